@@ -89,3 +89,22 @@ TContainer::~TContainer()
 }
 
 } // namespace tarsel
+
+namespace tarsel {
+namespace {
+TContainer *g_container = nullptr;
+}
+
+TContainer &GlobalContainer()
+{
+    if (!g_container)
+        g_container = new TContainer;
+    return *g_container;
+}
+
+void ReleaseGlobalContainer()
+{
+    delete g_container;
+    g_container = nullptr;
+}
+} // namespace tarsel

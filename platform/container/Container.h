@@ -104,3 +104,10 @@ private:
 };
 
 } // namespace tarsel
+
+namespace tarsel {
+// The program's container (the service locator of the windows). Created on first use,
+// released explicitly at shut-down so nothing it holds outlives the application object.
+TContainer &GlobalContainer();
+void ReleaseGlobalContainer();
+} // namespace tarsel

@@ -1,0 +1,33 @@
+#pragma once
+// Exceptions never cross Qt's event dispatch: every entry point (QApplication::notify,
+// queued calls, pool tasks) hands what escapes to one application-wide handler.
+
+#include <exception>
+#include <functional>
+#include <utility>
+
+namespace tarsel {
+
+using UnhandledExceptionHandler = std::function<void(std::exception_ptr)>;
+
+// Replaces the handler; returns the previous one (tests restore it).
+UnhandledExceptionHandler setUnhandledExceptionHandler(UnhandledExceptionHandler handler);
+
+// Sends the exception to the handler. The silent abort (EAbort) is swallowed here and
+// shows nothing; a handler that throws itself is contained too.
+void handleUnhandledException(std::exception_ptr error) noexcept;
+
+// Wraps a callable for a queued call, a timer slot or a pool task.
+template <typename F>
+auto guarded(F f)
+{
+    return [f = std::move(f)](auto &&...args) mutable noexcept {
+        try {
+            f(std::forward<decltype(args)>(args)...);
+        } catch (...) {
+            handleUnhandledException(std::current_exception());
+        }
+    };
+}
+
+} // namespace tarsel
