@@ -1,6 +1,12 @@
+#include "TestMain.h"
+
 #include <QApplication>
 #include <QLocale>
 #include <gtest/gtest.h>
+
+#include <memory>
+
+TestApplicationFactory tarselTestApplicationFactory = nullptr;
 
 int main(int argc, char **argv)
 {
@@ -8,6 +14,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
+    std::unique_ptr<QApplication> app(tarselTestApplicationFactory ? tarselTestApplicationFactory(argc, argv)
+                                                                    : new QApplication(argc, argv));
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,35 @@
+#include "Core.Common.Application.h"
+
+#include "ExceptionGuard.h"
+
+#include <QFont>
+#include <QLocale>
+
+TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    ApplyRegionalSettings();
+}
+
+bool TApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        tarsel::handleUnhandledException(std::current_exception());
+        return false;
+    }
+}
+
+void TApplication::ApplyRegionalSettings()
+{
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    // Asking for a family that is not installed costs a long look-up; map the
+    // Windows families the windows name onto installed ones.
+    const QStringList sans = {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")};
+    for (const char *family : {"Tahoma", "Segoe UI", "MS Sans Serif", "Arial", "Verdana", "Calibri"})
+        QFont::insertSubstitutions(QString::fromLatin1(family), sans);
+    QFont::insertSubstitutions(QStringLiteral("Courier New"),
+                               {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
+    QFont::insertSubstitutions(QStringLiteral("Times New Roman"),
+                               {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The application object of both programs: Brazilian Portuguese whatever the machine's
+// locale, installed font families in place of the Windows ones, and a guard that sends
+// every exception escaping an event handler to the application-wide handler.
+
+#include <QApplication>
+
+class TApplication : public QApplication {
+    Q_OBJECT
+public:
+    TApplication(int &argc, char **argv);
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    // pt-BR locale and font substitutions; also used by the test programs.
+    static void ApplyRegionalSettings();
+};
