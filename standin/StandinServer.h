@@ -1,0 +1,81 @@
+#pragma once
+
+// A stand-in for the company's main server: a real HTTP/1.1 server on 127.0.0.1
+// that speaks the XData conventions under "/tarsel" and "/tarseladmin", records
+// every request, can be told to fail, and answers from an in-memory store.
+// It links only Qt, so a wire mistake in the client is not mirrored here.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace standin {
+
+struct RecordedRequest {
+    QByteArray method;                       // "GET", "POST", ...
+    QString path;                            // decoded path, e.g. "/tarsel/UsuarioRest/Autenticar"
+    QByteArray rawQuery;                     // as sent, without "?"
+    QList<QPair<QString, QString>> query;    // each value percent-decoded exactly once ('+' stays '+')
+    QMap<QByteArray, QByteArray> headers;    // header names in lower case
+    QByteArray body;
+    QByteArray header(const QByteArray &lowerName) const;
+};
+
+struct Reply {                               // an answer a test scripts
+    int status = 200;
+    QByteArray body;
+    QByteArray contentType = "application/json; charset=utf-8";
+    QList<QPair<QByteArray, QByteArray>> headers;
+};
+
+class StandinServer {
+public:
+    explicit StandinServer(const QString &dataFile = QString()); // empty: the built-in demo data
+    ~StandinServer();
+    StandinServer(const StandinServer &) = delete;
+    StandinServer &operator=(const StandinServer &) = delete;
+
+    bool start(quint16 port = 0);           // listens on 127.0.0.1 in its own thread; 0 = ephemeral
+    void stop();
+    quint16 port() const;
+    QString baseUrl() const;                 // "http://127.0.0.1:<port>"
+    QString errorString() const;             // why start() or the data file failed
+
+    QList<RecordedRequest> requests() const; // every request, in arrival order (thread-safe)
+    void clearRequests();
+
+    // Scripted answers, tried before the built-in routes; path compared ignoring case,
+    // method ignoring case. A handler runs on the server's thread; the last one
+    // set for a (method, path) wins.
+    void setHandler(const QByteArray &method, const QString &path,
+                    std::function<Reply(const RecordedRequest &)> handler);
+    void clearHandlers();
+
+    // Faults for requests whose path starts with pathPrefix (ignoring case); count -1 = until cleared.
+    void failWithError(const QString &pathPrefix, int status, const QString &code, const QString &message, int count = -1);
+    void failWithRaw(const QString &pathPrefix, int status, const QByteArray &contentType, const QByteArray &body, int count = -1);
+    void delay(const QString &pathPrefix, int milliseconds, int count = -1);
+    void cutBody(const QString &pathPrefix, int count = -1);   // announces the full length, sends half, closes
+    void refuseConnections(bool refuse);                       // accepted sockets are closed at once
+    void clearFaults();
+
+    // Server clock for the date-time routes: a set clock stands still at that value;
+    // an invalid value goes back to the real time.
+    void setClock(const QDateTime &now);
+    QDateTime now() const;
+
+    // Tokens issued so far are forgotten (the next call that carries one is unauthorized).
+    void revokeTokens();
+
+    class Impl;
+private:
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace standin
