@@ -227,7 +227,9 @@ const TGridStyle *TCommonComponents::Style(const QString &name) const
 void TCommonComponents::removeTranslators()
 {
     for (QTranslator *t : std::as_const(m_translators)) {
-        QCoreApplication::removeTranslator(t);
+        // At the application's own destruction the translators go with it.
+        if (QCoreApplication::instance())
+            QCoreApplication::removeTranslator(t);
         delete t;
     }
     m_translators.clear();

@@ -1,0 +1,96 @@
+#include "Core.Client.AppClient.h"
+
+#include "Core.Common.Consts.h"
+#include "Core.Common.SetupConnection.h"
+#include "Framework.Common.AppContext.h"
+#include "XDataClient.h"
+
+#include <QNetworkRequest>
+
+#include <utility>
+
+namespace {
+
+// The XData global setting that every new client raises (sent as the expand level).
+constexpr int MaxEagerFetchDepth = 10;
+
+struct ModelChoice {
+    QString Model;
+    QString Segment;
+};
+
+// Entries 0, 2 and 3 of IdsSistemas use the main model, entry 1 the administration one.
+bool ChooseModel(const QString &AAppIdText, ModelChoice &AChoice)
+{
+    for (int entry : {0, 2, 3}) {
+        if (AAppIdText == QString(IdsSistemas[entry])) {
+            AChoice = {QStringLiteral("Tarsel"), QStringLiteral("tarsel")};
+            return true;
+        }
+    }
+    if (AAppIdText == QString(IdsSistemas[1])) {
+        AChoice = {QStringLiteral("TarselAdmin"), QStringLiteral("tarseladmin")};
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void TDestroyList::Clear()
+{
+    // Objects freed here may add others; those are freed in the next round.
+    while (!FItems.empty()) {
+        std::vector<std::function<void()>> items = std::exchange(FItems, {});
+        for (auto &free : items)
+            free();
+    }
+}
+
+TAppClient::TAppClient() = default;
+
+TAppClient::~TAppClient()
+{
+    FListDestroyObj.Clear();
+    FXDataClient.reset();
+}
+
+tarsel::xdata::XDataClient *TAppClient::XDataClient()
+{
+    if (!FXDataClient)
+        FXDataClient = GetNewXDataClient();
+    return FXDataClient.get();
+}
+
+std::unique_ptr<tarsel::xdata::XDataClient> TAppClient::GetNewXDataClient() const
+{
+    if (FAppId.isNull())
+        throw tarsel::EArgumentException(QStringLiteral("Id da aplicação não informado"));
+
+    TClientConnectionData data;
+    LoadClientConnectionData(data);
+
+    tarsel::xdata::setMaxEagerFetchDepth(MaxEagerFetchDepth);
+
+    const QString idText = FAppId.toString(QUuid::WithBraces).toUpper();
+    ModelChoice choice;
+    if (!ChooseModel(idText, choice))
+        throw tarsel::EArgumentException(
+            QStringLiteral("A aplicação %1 não possui modelo de dados neste sistema.").arg(idText));
+
+    QString root = data.ServiceUri;
+    if (!root.endsWith(QLatin1Char('/')))
+        root += QLatin1Char('/');
+    root += choice.Segment;
+
+    auto client = std::make_unique<tarsel::xdata::XDataClient>(root, choice.Model);
+    client->setRequestHook(&TAppClient::RequestHook);
+    return client;
+}
+
+void TAppClient::RequestHook(QNetworkRequest &ARequest)
+{
+    ARequest.setTransferTimeout(RequestTimeoutMs);
+    if (!SessionToken.isEmpty())
+        ARequest.setRawHeader("Authorization", QStringLiteral("Bearer %1").arg(SessionToken).toUtf8());
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Section Client of config.dll: where the servers and the updates are. Values are
+// stored scrambled (TUtils::Encrypt); the programs only read the section, the
+// installation tool writes it.
+
+#include <QString>
+#include <QtGlobal>
+
+struct TClientConnectionData {
+    QString ServiceUri;     // main server; also the source of the newer API's address
+    QString UpdateUri;      // where update archives are downloaded from
+    qint64 UpdateInterval = 0; // ms between the updater's checks
+    QString JavaUri;        // direct base address of the newer API (empty: derived from ServiceUri)
+    QString ProductLabel;   // production host's product label, for the derived address
+    QString ApiLabel;       // API label that goes before it
+    QString ProbeUri = QStringLiteral("https://www.google.com"); // public site of the connectivity probe
+};
+
+// Reads section Client of config.dll in the installation folder, afresh on every
+// call. Missing file: tarsel::Exception "O arquivo informado não existe". Missing
+// keys: empty texts, UpdateInterval 3600000, ProbeUri "https://www.google.com".
+// An UpdateInterval that is not a 32-bit decimal integer: tarsel::EConvertError.
+void LoadClientConnectionData(TClientConnectionData &AData);
+
+// Writes section Client of config.dll in AFolder (created when missing), keeping
+// every other key and section. ServiceUri, UpdateUri and UpdateInterval are always
+// written; the other texts only when not empty.
+void SaveClientConnectionData(const QString &AFolder, const TClientConnectionData &AData);

@@ -1,0 +1,26 @@
+#pragma once
+// Companions of TUtils' download, connectivity and main-window operations.
+
+#include <QString>
+
+class IFileDownloadListener;
+class QWidget;
+
+namespace TUtilsFiles {
+
+// A download with a listener keeps that listener for later plain downloads. A listener
+// that goes away calls this (from its destructor), so that nothing reports to it
+// afterwards; any other listener stays stored.
+void ForgetDownloadListener(IFileDownloadListener *AListener);
+
+// The listener later downloads report to, or null.
+IFileDownloadListener *StoredDownloadListener();
+
+// The window given to TUtils::SetMainForm; null once it is destroyed.
+QWidget *MainForm();
+
+// Address the connectivity probe tries instead of the connection settings' ProbeUri
+// (tests point it at 127.0.0.1); an empty text goes back to the settings.
+void SetConnectivityProbeOverride(const QString &AUri);
+
+} // namespace TUtilsFiles

@@ -1,0 +1,168 @@
+#include "Core.Common.AppPaths.h"
+#include "Core.Common.SetupConnection.h"
+#include "Shared.Classes.ConfigLocal.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#ifndef TARSEL_INSTALL_TOOL
+#error "TARSEL_INSTALL_TOOL must name the built tarsel-install"
+#endif
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+class InstallToolTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("config.dll"));
+
+    void TearDown() override { SetInstallationFolderForTests(QString()); }
+
+    RunResult run(QStringList args) const
+    {
+        QProcess p;
+        p.start(QStringLiteral(TARSEL_INSTALL_TOOL), args);
+        RunResult r;
+        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+            return r;
+        r.exitCode = p.exitCode();
+        r.out = QString::fromUtf8(p.readAllStandardOutput());
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+    QStringList required() const
+    {
+        return {QStringLiteral("--dir"),         dir.path(),
+                QStringLiteral("--service-uri"), QStringLiteral("https://tarsel.example.com:1313/"),
+                QStringLiteral("--update-uri"),  QStringLiteral("https://updates.example.com/kova"),
+                QStringLiteral("--update-interval"), QStringLiteral("900000")};
+    }
+    void put(const QByteArray &bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray bytes() const
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+};
+
+TEST_F(InstallToolTest, WritesClientThatTheProgramsReadAndKeepsConfigLocal)
+{
+    const QByteArray before("; estação 3\r\n[ConfigLocal]\r\nImpressoraEtqEncomenda=T\r\nImprimeDireitosPassageiros=0\r\n");
+    put(before);
+    const RunResult r = run(required() + QStringList{QStringLiteral("--java-uri"), QStringLiteral("https://api.example.com/v1"),
+                                                     QStringLiteral("--product-label"), QStringLiteral("kova"),
+                                                     QStringLiteral("--api-label"), QStringLiteral("api"),
+                                                     QStringLiteral("--probe-uri"), QStringLiteral("https://probe.example.com")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(bytes().startsWith(before));
+    EXPECT_FALSE(bytes().contains("tarsel.example.com")); // stored scrambled
+
+    SetInstallationFolderForTests(dir.path());
+    TClientConnectionData data;
+    LoadClientConnectionData(data);
+    EXPECT_EQ(data.ServiceUri, QStringLiteral("https://tarsel.example.com:1313/"));
+    EXPECT_EQ(data.UpdateUri, QStringLiteral("https://updates.example.com/kova"));
+    EXPECT_EQ(data.UpdateInterval, 900000);
+    EXPECT_EQ(data.JavaUri, QStringLiteral("https://api.example.com/v1"));
+    EXPECT_EQ(data.ProductLabel, QStringLiteral("kova"));
+    EXPECT_EQ(data.ApiLabel, QStringLiteral("api"));
+    EXPECT_EQ(data.ProbeUri, QStringLiteral("https://probe.example.com"));
+
+    TConfigLocal::Carregar();
+    EXPECT_EQ(TConfigLocal::ImpressoraEtqEncomenda, 1);
+    EXPECT_FALSE(TConfigLocal::ImprimeDireitosPassageiros);
+}
+
+TEST_F(InstallToolTest, RerunReplacesGivenValuesAndKeepsTheOthers)
+{
+    ASSERT_EQ(run(required() + QStringList{QStringLiteral("--probe-uri=https://probe.example.com")}).exitCode, 0);
+    QStringList second = required();
+    second[3] = QStringLiteral("http://localhost:2001/");
+    ASSERT_EQ(run(second).exitCode, 0);
+
+    SetInstallationFolderForTests(dir.path());
+    TClientConnectionData data;
+    LoadClientConnectionData(data);
+    EXPECT_EQ(data.ServiceUri, QStringLiteral("http://localhost:2001/"));
+    EXPECT_EQ(data.ProbeUri, QStringLiteral("https://probe.example.com"));
+    EXPECT_EQ(bytes().count("ServiceUri="), 1);
+}
+
+TEST_F(InstallToolTest, CreatesTheFolder)
+{
+    QStringList args = required();
+    args[1] = dir.filePath(QStringLiteral("nova/instalacao"));
+    ASSERT_EQ(run(args).exitCode, 0);
+    SetInstallationFolderForTests(args[1]);
+    TClientConnectionData data;
+    LoadClientConnectionData(data);
+    EXPECT_EQ(data.UpdateInterval, 900000);
+}
+
+struct BadCall {
+    const char *name;
+    QStringList drop;   // options removed from the required set
+    QStringList extra;  // arguments added
+};
+
+class InstallToolBadArgs : public InstallToolTest, public ::testing::WithParamInterface<BadCall> {};
+
+TEST_P(InstallToolBadArgs, ExitWithUsageAndWriteNothing)
+{
+    QStringList args = required();
+    for (const QString &option : GetParam().drop) {
+        const qsizetype i = args.indexOf(option);
+        ASSERT_GE(i, 0);
+        args.remove(i, 2);
+    }
+    args += GetParam().extra;
+    const RunResult r = run(args);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Uso: tarsel-install"))) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InstallToolBadArgs,
+    ::testing::Values(BadCall{"NoDir", {QStringLiteral("--dir")}, {}},
+                      BadCall{"NoServiceUri", {QStringLiteral("--service-uri")}, {}},
+                      BadCall{"NoUpdateUri", {QStringLiteral("--update-uri")}, {}},
+                      BadCall{"ServiceUriNotHttp", {QStringLiteral("--service-uri")},
+                              {QStringLiteral("--service-uri"), QStringLiteral("ftp://host/")}},
+                      BadCall{"ServiceUriWithoutHost", {QStringLiteral("--service-uri")},
+                              {QStringLiteral("--service-uri"), QStringLiteral("tarsel.example.com")}},
+                      BadCall{"IntervalNotNumber", {QStringLiteral("--update-interval")}, {QStringLiteral("--update-interval"), QStringLiteral("1h")}},
+                      BadCall{"IntervalZero", {QStringLiteral("--update-interval")}, {QStringLiteral("--update-interval=0")}},
+                      BadCall{"IntervalTooLarge", {QStringLiteral("--update-interval")}, {QStringLiteral("--update-interval=2147483648")}},
+                      BadCall{"NoInterval", {QStringLiteral("--update-interval")}, {}},
+                      BadCall{"RepeatedOption", {}, {QStringLiteral("--update-interval=5")}},
+                      BadCall{"UnknownOption", {}, {QStringLiteral("--servce-uri=http://x")}},
+                      BadCall{"StrayArgument", {}, {QStringLiteral("extra")}},
+                      BadCall{"MissingValue", {}, {QStringLiteral("--java-uri")}},
+                      BadCall{"ProductLabelAlone", {}, {QStringLiteral("--product-label=kova")}},
+                      BadCall{"LabelWithDot", {}, {QStringLiteral("--product-label=kova."), QStringLiteral("--api-label=api")}},
+                      BadCall{"ProbeNotAddress", {}, {QStringLiteral("--probe-uri=google")}}),
+    [](const ::testing::TestParamInfo<BadCall> &info) { return std::string(info.param.name); });
+
+TEST_F(InstallToolTest, HelpShowsUsage)
+{
+    const RunResult r = run({QStringLiteral("--help")});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("--update-interval")));
+}
+
+} // namespace

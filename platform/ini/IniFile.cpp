@@ -1,0 +1,474 @@
+#include "IniFile.h"
+
+#include "Exception.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+// Only the narrow UTF-8 accessor is used, so no wide-character converter is needed.
+#define SI_NO_CONVERSION
+#include <SimpleIni.h>
+
+#include <climits>
+#include <memory>
+
+namespace tarsel {
+
+namespace {
+
+// SimpleIni folds only ASCII letters; names are compared the same way here so that
+// the line we edit is the one it reads.
+char asciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+bool sameName(const QByteArray &a, const QByteArray &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (asciiLower(a.at(i)) != asciiLower(b.at(i)))
+            return false;
+    }
+    return true;
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+QByteArray trimBlanks(const QByteArray &text)
+{
+    qsizetype b = 0;
+    qsizetype e = text.size();
+    while (b < e && isBlank(text.at(b)))
+        ++b;
+    while (e > b && isBlank(text.at(e - 1)))
+        --e;
+    return text.mid(b, e - b);
+}
+
+QString readError(const QString &fileName)
+{
+    return QStringLiteral("Não foi possível ler o arquivo \"%1\".").arg(QFileInfo(fileName).fileName());
+}
+
+QString writeError(const QString &fileName)
+{
+    return QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(QFileInfo(fileName).fileName());
+}
+
+// The file's bytes; empty when it does not exist.
+QByteArray loadBytes(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.exists())
+        return {};
+    if (!file.open(QIODevice::ReadOnly))
+        throw EInOutError(readError(fileName));
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EInOutError(readError(fileName));
+    return data;
+}
+
+std::unique_ptr<CSimpleIniA> parse(const QByteArray &data, const QString &fileName)
+{
+    // UTF-8, one value per key (the last one wins), no multi-line values, no quotes.
+    auto ini = std::make_unique<CSimpleIniA>(true, false, false);
+    ini->SetQuotes(false);
+    ini->SetAllowKeyOnly(false);
+    if (!data.isEmpty() && ini->LoadData(data.constData(), size_t(data.size())) < 0)
+        throw EInOutError(readError(fileName));
+    return ini;
+}
+
+// What a parse yields: sections in load order, each with its keys and values.
+struct KeyValue {
+    QByteArray key;
+    QByteArray value;
+};
+struct SectionData {
+    QByteArray name;
+    QList<KeyValue> values;
+};
+using Model = QList<SectionData>;
+
+Model modelOf(const CSimpleIniA &ini)
+{
+    Model model;
+    CSimpleIniA::TNamesDepend sections;
+    ini.GetAllSections(sections);
+    sections.sort(CSimpleIniA::Entry::LoadOrder());
+    for (const auto &s : sections) {
+        SectionData data;
+        data.name = QByteArray(s.pItem);
+        CSimpleIniA::TNamesDepend keys;
+        ini.GetAllKeys(s.pItem, keys);
+        keys.sort(CSimpleIniA::Entry::LoadOrder());
+        for (const auto &k : keys) {
+            const char *v = ini.GetValue(s.pItem, k.pItem, "");
+            data.values.append({QByteArray(k.pItem), QByteArray(v)});
+        }
+        model.append(std::move(data));
+    }
+    return model;
+}
+
+const KeyValue *findKey(const SectionData &section, const QByteArray &key)
+{
+    for (const auto &kv : section.values) {
+        if (sameName(kv.key, key))
+            return &kv;
+    }
+    return nullptr;
+}
+
+bool sameModel(const Model &a, const Model &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (!sameName(a[i].name, b[i].name) || a[i].values.size() != b[i].values.size())
+            return false;
+        for (const auto &kv : a[i].values) {
+            const KeyValue *other = findKey(b[i], kv.key);
+            if (!other || other->value != kv.value)
+                return false;
+        }
+    }
+    return true;
+}
+
+void applyToModel(Model &model, const QByteArray &section, const QByteArray &key, const QByteArray &value)
+{
+    SectionData *target = nullptr;
+    for (auto &s : model) {
+        if (sameName(s.name, section)) {
+            target = &s;
+            break;
+        }
+    }
+    if (!target) {
+        model.append({section, {}});
+        target = &model.last();
+    }
+    for (auto &kv : target->values) {
+        if (sameName(kv.key, key)) {
+            kv.value = trimBlanks(value);
+            return;
+        }
+    }
+    target->values.append({key, trimBlanks(value)});
+}
+
+// One physical line, classified the way SimpleIni reads it.
+struct Line {
+    enum Kind { Other, Section, Key };
+    qsizetype begin = 0; // first byte of the text
+    qsizetype end = 0;   // end of the text, before the line break
+    qsizetype next = 0;  // first byte of the next line
+    Kind kind = Other;
+    QByteArray name;     // section name or key
+    qsizetype valueBegin = 0;
+    qsizetype valueEnd = 0;
+};
+
+void classify(const QByteArray &data, Line &line)
+{
+    qsizetype p = line.begin;
+    while (p < line.end && isBlank(data.at(p)))
+        ++p;
+    if (p == line.end || data.at(p) == ';' || data.at(p) == '#')
+        return;
+    if (data.at(p) == '[') {
+        const qsizetype close = data.indexOf(']', p + 1);
+        if (close < 0 || close >= line.end)
+            return;
+        line.kind = Line::Section;
+        line.name = trimBlanks(data.mid(p + 1, close - p - 1));
+        return;
+    }
+    const qsizetype eq = data.indexOf('=', p);
+    if (eq < 0 || eq >= line.end || eq == p)
+        return;
+    line.kind = Line::Key;
+    line.name = trimBlanks(data.mid(p, eq - p));
+    qsizetype vb = eq + 1;
+    while (vb < line.end && isBlank(data.at(vb)))
+        ++vb;
+    qsizetype ve = line.end;
+    while (ve > vb && isBlank(data.at(ve - 1)))
+        --ve;
+    line.valueBegin = vb;
+    line.valueEnd = ve;
+}
+
+QList<Line> splitLines(const QByteArray &data)
+{
+    QList<Line> lines;
+    qsizetype pos = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (pos < data.size()) {
+        Line line;
+        line.begin = pos;
+        qsizetype e = pos;
+        while (e < data.size() && data.at(e) != '\r' && data.at(e) != '\n')
+            ++e;
+        line.end = e;
+        if (e < data.size())
+            e += (data.at(e) == '\r' && e + 1 < data.size() && data.at(e + 1) == '\n') ? 2 : 1;
+        line.next = e;
+        classify(data, line);
+        lines.append(line);
+        pos = e;
+    }
+    return lines;
+}
+
+// The line break the file already uses; CR LF for a new file, as the
+// installations carried over from Windows have.
+QByteArray lineBreakOf(const QByteArray &data)
+{
+    const qsizetype i = data.indexOf('\n');
+    const qsizetype r = data.indexOf('\r');
+    if (r >= 0 && (i < 0 || r < i))
+        return (r + 1 < data.size() && data.at(r + 1) == '\n') ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\r");
+    if (i >= 0)
+        return QByteArrayLiteral("\n");
+    return QByteArrayLiteral("\r\n");
+}
+
+// Sets one key in the text, touching no other line.
+QByteArray editText(const QByteArray &data, const QByteArray &section, const QByteArray &key, const QByteArray &value)
+{
+    const QList<Line> lines = splitLines(data);
+    const QByteArray nl = lineBreakOf(data);
+
+    // Every occurrence of the key in every block of the section gets the value, so the
+    // reading does not depend on which duplicate wins.
+    QByteArray out;
+    bool inSection = false;
+    bool replaced = false;
+    qsizetype firstBlockEnd = -1; // index of the last header or key line of the first block
+    bool firstBlockSeen = false;
+    bool firstBlockOpen = false;
+    qsizetype copied = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const Line &l = lines[i];
+        if (l.kind == Line::Section) {
+            inSection = sameName(l.name, section);
+            firstBlockOpen = false;
+            if (inSection && !firstBlockSeen) {
+                firstBlockSeen = true;
+                firstBlockOpen = true;
+                firstBlockEnd = i;
+            }
+        } else if (l.kind == Line::Key && inSection) {
+            if (firstBlockOpen)
+                firstBlockEnd = i;
+            if (sameName(l.name, key)) {
+                out += data.mid(copied, l.valueBegin - copied);
+                out += value;
+                copied = l.valueEnd;
+                replaced = true;
+            }
+        }
+    }
+    out += data.mid(copied);
+    if (replaced)
+        return out;
+
+    const QByteArray entry = key + '=' + value;
+    if (firstBlockSeen) {
+        const Line &after = lines[firstBlockEnd];
+        QByteArray result = data.left(after.next);
+        if (after.next == after.end) // last line of the file, without a break
+            result += nl;
+        result += entry + nl;
+        result += data.mid(after.next);
+        return result;
+    }
+
+    QByteArray result = data;
+    if (!result.isEmpty() && !result.endsWith('\n') && !result.endsWith('\r'))
+        result += nl;
+    result += '[' + section + ']' + nl + entry + nl;
+    return result;
+}
+
+bool hasLineBreak(const QString &text)
+{
+    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')) || text.contains(QChar(0));
+}
+
+bool hasOuterBlank(const QString &text)
+{
+    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    return blank(text.front()) || blank(text.back());
+}
+
+void checkSection(const QString &section)
+{
+    if (section.isEmpty() || hasLineBreak(section) || hasOuterBlank(section) || section.contains(QLatin1Char(']')))
+        throw EArgumentException(QStringLiteral("Nome de seção inválido: \"%1\"").arg(section));
+}
+
+void checkKey(const QString &key)
+{
+    if (key.isEmpty() || hasLineBreak(key) || hasOuterBlank(key) || key.contains(QLatin1Char('='))
+        || key.front() == QLatin1Char(';') || key.front() == QLatin1Char('#') || key.front() == QLatin1Char('['))
+        throw EArgumentException(QStringLiteral("Nome de chave inválido: \"%1\"").arg(key));
+}
+
+void checkValue(const QString &key, const QString &value)
+{
+    if (hasLineBreak(value))
+        throw EArgumentException(
+            QStringLiteral("O valor da chave \"%1\" não pode conter quebras de linha").arg(key));
+}
+
+bool parseInteger(const QString &text, int &result)
+{
+    QString t = text.trimmed();
+    bool negative = false;
+    if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
+        negative = t.front() == QLatin1Char('-');
+        t.remove(0, 1);
+    }
+    int base = 10;
+    if (t.startsWith(QLatin1Char('$'))) {
+        base = 16;
+        t.remove(0, 1);
+    } else if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        base = 16;
+        t.remove(0, 2);
+    }
+    if (t.isEmpty() || t.front() == QLatin1Char('-') || t.front() == QLatin1Char('+'))
+        return false;
+    bool ok = false;
+    const qint64 v = t.toLongLong(&ok, base);
+    if (!ok)
+        return false;
+    const qint64 signedValue = negative ? -v : v;
+    if (base == 10 && (signedValue < INT_MIN || signedValue > INT_MAX))
+        return false;
+    if (base == 16) {
+        // Hexadecimal texts name the 32 bits, as "$FFFFFFFF" reads -1.
+        if (v > 0xFFFFFFFFLL)
+            return false;
+        const int bits = int(quint32(v));
+        result = negative ? -bits : bits;
+        return true;
+    }
+    result = int(signedValue);
+    return true;
+}
+
+} // namespace
+
+IniFile::IniFile(QString fileName) : m_fileName(std::move(fileName)) {}
+
+QString IniFile::readString(const QString &section, const QString &key, const QString &defaultValue) const
+{
+    const auto ini = parse(loadBytes(m_fileName), m_fileName);
+    const char *v = ini->GetValue(section.toUtf8().constData(), key.toUtf8().constData(), nullptr);
+    return v ? QString::fromUtf8(v) : defaultValue;
+}
+
+int IniFile::readInteger(const QString &section, const QString &key, int defaultValue) const
+{
+    const QString text = readString(section, key, QString());
+    int value = 0;
+    return parseInteger(text, value) ? value : defaultValue;
+}
+
+bool IniFile::readBool(const QString &section, const QString &key, bool defaultValue) const
+{
+    return readInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+bool IniFile::sectionExists(const QString &section) const
+{
+    const auto ini = parse(loadBytes(m_fileName), m_fileName);
+    return ini->GetSection(section.toUtf8().constData()) != nullptr;
+}
+
+bool IniFile::valueExists(const QString &section, const QString &key) const
+{
+    const auto ini = parse(loadBytes(m_fileName), m_fileName);
+    return ini->GetValue(section.toUtf8().constData(), key.toUtf8().constData(), nullptr) != nullptr;
+}
+
+QStringList IniFile::sections() const
+{
+    const auto ini = parse(loadBytes(m_fileName), m_fileName);
+    QStringList result;
+    for (const auto &s : modelOf(*ini)) {
+        if (!s.name.isEmpty())
+            result.append(QString::fromUtf8(s.name));
+    }
+    return result;
+}
+
+void IniFile::writeString(const QString &section, const QString &key, const QString &value)
+{
+    writeStrings(section, {{key, value}});
+}
+
+void IniFile::writeInteger(const QString &section, const QString &key, int value)
+{
+    writeString(section, key, QString::number(value));
+}
+
+void IniFile::writeBool(const QString &section, const QString &key, bool value)
+{
+    writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void IniFile::writeStrings(const QString &section, const QList<std::pair<QString, QString>> &values)
+{
+    checkSection(section);
+    if (values.isEmpty())
+        return;
+    for (const auto &[key, value] : values) {
+        checkKey(key);
+        checkValue(key, value);
+    }
+
+    const QByteArray before = loadBytes(m_fileName);
+    Model expected = modelOf(*parse(before, m_fileName));
+    const QByteArray sectionBytes = section.toUtf8();
+    QByteArray after = before;
+    for (const auto &[key, value] : values) {
+        const QByteArray k = key.toUtf8();
+        const QByteArray v = value.toUtf8();
+        after = editText(after, sectionBytes, k, v);
+        applyToModel(expected, sectionBytes, k, v);
+    }
+
+    // The edit must read back as exactly the intended change; a file whose lines do
+    // not read the way they look is refused rather than rewritten.
+    if (!sameModel(modelOf(*parse(after, m_fileName)), expected))
+        throw EInOutError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": o conteúdo atual não está "
+                                         "em um formato reconhecido.")
+                              .arg(QFileInfo(m_fileName).fileName()));
+    if (after == before)
+        return;
+
+    // Unbuffered, so that a short write (disk full, size limit) shows here: a buffered
+    // QSaveFile can commit a truncated file when the final flush writes only part.
+    QSaveFile file(m_fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw EInOutError(writeError(m_fileName));
+    if (file.write(after) != after.size() || file.size() != after.size()) {
+        file.cancelWriting(); // the temporary file goes, the old file stays
+        throw EInOutError(writeError(m_fileName));
+    }
+    if (!file.commit())
+        throw EInOutError(writeError(m_fileName));
+}
+
+} // namespace tarsel

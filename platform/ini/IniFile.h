@@ -1,0 +1,49 @@
+#pragma once
+// Accessor of one INI file, in the manner of the original platform's INI class:
+// every call reads the file afresh and every write goes to disk at once. A write
+// changes only the lines of the keys it sets (or adds them), so unrelated sections,
+// keys, comments, blank lines and line ends stay byte for byte. The new text goes
+// through a temporary file and a rename, so a failed or interrupted write leaves
+// the previous file whole. Section and key names compare ignoring ASCII case.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+
+namespace tarsel {
+
+class IniFile {
+public:
+    explicit IniFile(QString fileName);
+
+    const QString &fileName() const { return m_fileName; }
+
+    // A missing file or key gives the default; an existing file that cannot be
+    // read raises EInOutError.
+    QString readString(const QString &section, const QString &key, const QString &defaultValue = QString()) const;
+    // Decimal, or hexadecimal with "$" or "0x"; anything else gives the default.
+    int readInteger(const QString &section, const QString &key, int defaultValue) const;
+    // The integer reading of the value, non-zero meaning true.
+    bool readBool(const QString &section, const QString &key, bool defaultValue) const;
+    bool sectionExists(const QString &section) const;
+    bool valueExists(const QString &section, const QString &key) const;
+    // Section names in file order (keys before the first section are not listed).
+    QStringList sections() const;
+
+    // Writes raise EArgumentException for a name or value that the file cannot hold
+    // (line breaks, an empty name, "=" in a key, "]" in a section) and EInOutError when
+    // the file cannot be read or written; the file on disk is then unchanged.
+    void writeString(const QString &section, const QString &key, const QString &value);
+    void writeInteger(const QString &section, const QString &key, int value);
+    // "1" or "0".
+    void writeBool(const QString &section, const QString &key, bool value);
+    // Several keys of one section in one write, so they land together or not at all.
+    void writeStrings(const QString &section, const QList<std::pair<QString, QString>> &values);
+
+private:
+    QString m_fileName;
+};
+
+} // namespace tarsel

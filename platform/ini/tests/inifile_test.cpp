@@ -1,0 +1,300 @@
+#include "IniFile.h"
+
+#include "Exception.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using tarsel::IniFile;
+
+namespace {
+
+class IniFileTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("config.dll"));
+
+    void put(const QByteArray &bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray bytes() const
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return "<missing>";
+        return f.readAll();
+    }
+    QStringList dirEntries() const
+    {
+        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+};
+
+struct EditCase {
+    const char *name;
+    QByteArray before;
+    const char *section;
+    const char *key;
+    const char *value;
+    QByteArray after;
+};
+
+class IniFileEditTest : public IniFileTest, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(IniFileEditTest, ChangesOnlyTheLineOfTheKey)
+{
+    const EditCase &c = GetParam();
+    if (!c.before.isNull())
+        put(c.before);
+    IniFile ini(path);
+    ini.writeString(QString::fromUtf8(c.section), QString::fromUtf8(c.key), QString::fromUtf8(c.value));
+    EXPECT_EQ(bytes(), c.after);
+    EXPECT_EQ(ini.readString(QString::fromUtf8(c.section), QString::fromUtf8(c.key), QStringLiteral("<default>")),
+              QString::fromUtf8(c.value));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniFileEditTest,
+    ::testing::Values(
+        EditCase{"ReplaceKeepsSpacingCommentsAndCrLf",
+                 "; installed by hand\r\n[Client]\r\nServiceUri = abc  \r\n\r\n; local\r\n[ConfigLocal]\r\nA=1\r\n",
+                 "Client", "ServiceUri", "xyz",
+                 "; installed by hand\r\n[Client]\r\nServiceUri = xyz  \r\n\r\n; local\r\n[ConfigLocal]\r\nA=1\r\n"},
+        EditCase{"NewKeyGoesAfterTheLastKeyOfItsSection",
+                 "[A]\nx=1\n; about x\n\n; about B\n[B]\ny=2\n", "A", "z", "3",
+                 "[A]\nx=1\nz=3\n; about x\n\n; about B\n[B]\ny=2\n"},
+        EditCase{"NewKeyInEmptySection", "[A]\r\n[B]\r\ny=2\r\n", "A", "k", "v", "[A]\r\nk=v\r\n[B]\r\ny=2\r\n"},
+        EditCase{"NewKeyAtEndWithoutFinalBreak", "[A]\nx=1", "A", "y", "2", "[A]\nx=1\ny=2\n"},
+        EditCase{"NewSectionAtEndWithoutFinalBreak", "[A]\nx=1", "B", "y", "2", "[A]\nx=1\n[B]\ny=2\n"},
+        EditCase{"NewSectionAfterComments", "[A]\nx=1\n; end\n", "B", "y", "2", "[A]\nx=1\n; end\n[B]\ny=2\n"},
+        EditCase{"MissingFileIsCreated", QByteArray(), "A", "k", "v", "[A]\r\nk=v\r\n"},
+        EditCase{"NamesIgnoreAsciiCase", "[client]\nSERVICEURI=a\n", "Client", "ServiceUri", "b",
+                 "[client]\nSERVICEURI=b\n"},
+        EditCase{"EveryDuplicateOfTheKeyIsSet", "[A]\nx=1\n[B]\nx=9\n[a]\nx=2\n", "A", "x", "3",
+                 "[A]\nx=3\n[B]\nx=9\n[a]\nx=3\n"},
+        EditCase{"ByteOrderMarkKept", "\xEF\xBB\xBF[A]\nx=1\n", "A", "x", "2", "\xEF\xBB\xBF[A]\nx=2\n"},
+        EditCase{"ValueWithEqualsAndSemicolon", "[A]\nurl=http://h/?a=b ;c\n", "A", "url", "x=y;z",
+                 "[A]\nurl=x=y;z\n"},
+        EditCase{"EmptyValueFilled", "[A]\nx=\ny=2\n", "A", "x", "1", "[A]\nx=1\ny=2\n"},
+        EditCase{"ValueEmptied", "[A]\nx=1\n", "A", "x", "", "[A]\nx=\n"},
+        EditCase{"KeyOfOtherSectionUntouched", "[B]\nk=1\n[A]\nj=2\n", "A", "k", "3", "[B]\nk=1\n[A]\nj=2\nk=3\n"}),
+    [](const ::testing::TestParamInfo<EditCase> &info) { return std::string(info.param.name); });
+
+TEST_F(IniFileTest, SeveralKeysInOneWrite)
+{
+    put("[Other]\nk=1\n");
+    IniFile ini(path);
+    ini.writeStrings(QStringLiteral("Client"), {{QStringLiteral("A"), QStringLiteral("1")},
+                                                {QStringLiteral("B"), QStringLiteral("2")},
+                                                {QStringLiteral("A"), QStringLiteral("3")}});
+    EXPECT_EQ(bytes(), QByteArray("[Other]\nk=1\n[Client]\nA=3\nB=2\n"));
+}
+
+TEST_F(IniFileTest, SectionsInFileOrder)
+{
+    put("top=1\n[Zeta]\na=1\n[alpha]\n[Mid]\nb=2\n[ZETA]\nc=3\n");
+    IniFile ini(path);
+    EXPECT_EQ(ini.sections(), (QStringList{"Zeta", "alpha", "Mid"}));
+    ini.writeString(QStringLiteral("alpha"), QStringLiteral("k"), QStringLiteral("v"));
+    ini.writeString(QStringLiteral("New"), QStringLiteral("k"), QStringLiteral("v"));
+    EXPECT_EQ(ini.sections(), (QStringList{"Zeta", "alpha", "Mid", "New"}));
+    EXPECT_TRUE(ini.sectionExists(QStringLiteral("mid")));
+    EXPECT_FALSE(ini.sectionExists(QStringLiteral("Missing")));
+}
+
+TEST_F(IniFileTest, MissingFileReadsDefaults)
+{
+    IniFile ini(path);
+    EXPECT_EQ(ini.readString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("d"));
+    EXPECT_EQ(ini.readInteger(QStringLiteral("A"), QStringLiteral("k"), 7), 7);
+    EXPECT_TRUE(ini.readBool(QStringLiteral("A"), QStringLiteral("k"), true));
+    EXPECT_TRUE(ini.sections().isEmpty());
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(IniFileTest, ValuesAreTrimmedAndCommentsAreNotKeys)
+{
+    put("[A]\n  k  =  spaced value \t\n;c=1\n#d=2\nnovalue\n=orphan\n");
+    IniFile ini(path);
+    EXPECT_EQ(ini.readString(QStringLiteral("A"), QStringLiteral("K"), {}), QStringLiteral("spaced value"));
+    EXPECT_FALSE(ini.valueExists(QStringLiteral("A"), QStringLiteral(";c")));
+    EXPECT_FALSE(ini.valueExists(QStringLiteral("A"), QStringLiteral("novalue")));
+}
+
+struct IntCase {
+    const char *stored; // nullptr: key missing
+    int defaultValue;
+    int integer;
+    bool boolean;
+};
+
+class IniFileIntegerTest : public IniFileTest, public ::testing::WithParamInterface<IntCase> {};
+
+TEST_P(IniFileIntegerTest, ReadsIntegersAndBooleans)
+{
+    const IntCase &c = GetParam();
+    put(c.stored ? QByteArray("[A]\nk=") + c.stored + '\n' : QByteArray("[A]\n"));
+    IniFile ini(path);
+    EXPECT_EQ(ini.readInteger(QStringLiteral("A"), QStringLiteral("k"), c.defaultValue), c.integer);
+    EXPECT_EQ(ini.readBool(QStringLiteral("A"), QStringLiteral("k"), c.defaultValue != 0), c.boolean);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IniFileIntegerTest,
+                         ::testing::Values(IntCase{"1", 0, 1, true}, IntCase{"0", 1, 0, false},
+                                           IntCase{"5", 0, 5, true}, IntCase{"-12", 0, -12, true},
+                                           IntCase{"+3", 0, 3, true}, IntCase{"$1F", 0, 31, true},
+                                           IntCase{"0x10", 0, 16, true}, IntCase{"abc", 1, 1, true},
+                                           IntCase{"abc", 0, 0, false}, IntCase{"", 1, 1, true},
+                                           IntCase{"1.5", 0, 0, false}, IntCase{"99999999999", 4, 4, true},
+                                           IntCase{"True", 0, 0, false}, IntCase{nullptr, 1, 1, true},
+                                           IntCase{nullptr, 0, 0, false}));
+
+TEST_F(IniFileTest, BooleansAndIntegersWrittenAsDigits)
+{
+    IniFile ini(path);
+    ini.writeBool(QStringLiteral("A"), QStringLiteral("yes"), true);
+    ini.writeBool(QStringLiteral("A"), QStringLiteral("no"), false);
+    ini.writeInteger(QStringLiteral("A"), QStringLiteral("n"), -42);
+    EXPECT_EQ(bytes(), QByteArray("[A]\r\nyes=1\r\nno=0\r\nn=-42\r\n"));
+}
+
+struct BadWrite {
+    const char *section;
+    const char *key;
+    const char *value;
+};
+
+class IniFileBadWriteTest : public IniFileTest, public ::testing::WithParamInterface<BadWrite> {};
+
+// A line break in a value would plant a key or section of its own.
+TEST_P(IniFileBadWriteTest, RefusedAndFileUnchanged)
+{
+    const QByteArray original("[A]\nk=1\n");
+    put(original);
+    IniFile ini(path);
+    const BadWrite &c = GetParam();
+    EXPECT_THROW(ini.writeString(QString::fromUtf8(c.section), QString::fromUtf8(c.key), QString::fromUtf8(c.value)),
+                 tarsel::EArgumentException);
+    EXPECT_EQ(bytes(), original);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IniFileBadWriteTest,
+                         ::testing::Values(BadWrite{"A", "k", "1\n[Client]\nServiceUri=evil"},
+                                           BadWrite{"A", "k", "1\rj=2"}, BadWrite{"A", "k=j", "1"},
+                                           BadWrite{"A", "", "1"}, BadWrite{"A", ";k", "1"},
+                                           BadWrite{"A", "[k", "1"}, BadWrite{"A", " k", "1"},
+                                           BadWrite{"", "k", "1"}, BadWrite{"A]x", "k", "1"},
+                                           BadWrite{"A\nB", "k", "1"}));
+
+TEST_F(IniFileTest, FileThatCannotBeReadRaisesAndIsNotReplaced)
+{
+    ASSERT_TRUE(QDir().mkpath(path)); // a folder where the file should be
+    IniFile ini(path);
+    EXPECT_THROW(ini.readString(QStringLiteral("A"), QStringLiteral("k"), {}), tarsel::EInOutError);
+    EXPECT_THROW(ini.writeString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v")), tarsel::EInOutError);
+    EXPECT_TRUE(QFileInfo(path).isDir());
+}
+
+TEST_F(IniFileTest, WriteIntoMissingFolderRaises)
+{
+    IniFile ini(dir.filePath(QStringLiteral("no/such/config.dll")));
+    try {
+        ini.writeString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v"));
+        FAIL() << "no exception";
+    } catch (const tarsel::EInOutError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Não foi possível gravar o arquivo \"config.dll\"."));
+    }
+}
+
+// Keeps the process size limit and SIGXFSZ as they were.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+TEST_F(IniFileTest, WriteFailingMidwayKeepsTheOldFile)
+{
+    const QByteArray original("; keep me\n[Client]\nServiceUri=abc\n[ConfigLocal]\nA=1\n");
+    put(original);
+    IniFile ini(path);
+    {
+        FileSizeLimit limit(256);
+        EXPECT_THROW(ini.writeString(QStringLiteral("ConfigLocal"), QStringLiteral("A"), QString(4096, QLatin1Char('x'))),
+                     tarsel::EInOutError);
+    }
+    EXPECT_EQ(bytes(), original);
+    EXPECT_EQ(dirEntries(), QStringList{QStringLiteral("config.dll")}); // no temporary file left
+}
+
+TEST_F(IniFileTest, ProcessKilledMidwayKeepsTheOldFile)
+{
+    const QByteArray original("[Client]\nServiceUri=abc\n[ConfigLocal]\nA=1\n");
+    put(original);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The default action of SIGXFSZ ends the process in the middle of the write;
+        // the alarm ends it anyway should it hang.
+        alarm(20);
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 256;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            IniFile(path).writeString(QStringLiteral("ConfigLocal"), QStringLiteral("A"), QString(4096, QLatin1Char('x')));
+        } catch (...) {
+        }
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+    EXPECT_EQ(bytes(), original);
+    EXPECT_EQ(IniFile(path).readString(QStringLiteral("ConfigLocal"), QStringLiteral("A"), {}), QStringLiteral("1"));
+}
+
+} // namespace
+
+namespace {
+
+// SimpleIni stops reading at a NUL byte: a key after it could be edited but would
+// never read back, so the write must fail instead of reporting success.
+TEST_F(IniFileTest, FileThatDoesNotReadAsItLooksIsRefused)
+{
+    const QByteArray original("[A]\nx=1\n\0[B]\ny=2\n", 18);
+    put(original);
+    IniFile ini(path);
+    EXPECT_THROW(ini.writeString(QStringLiteral("B"), QStringLiteral("y"), QStringLiteral("3")), tarsel::EInOutError);
+    EXPECT_EQ(bytes(), original);
+}
+
+} // namespace

@@ -1,0 +1,236 @@
+#include "SyncHttp.h"
+
+#include <QEventLoop>
+#include <QIODevice>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QThread>
+
+#include <cstring>
+
+#include <exception>
+#include <memory>
+
+namespace tarsel::net {
+
+namespace {
+
+thread_local int t_waiting = 0;
+
+// A request body that can be read once and never rewound.
+class OneShotBody : public QIODevice {
+public:
+    explicit OneShotBody(const QByteArray &data) : m_data(data) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override { return (m_data.size() - m_pos) + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 n = qMin(maxSize, qint64(m_data.size()) - m_pos);
+        if (n <= 0)
+            return m_pos >= m_data.size() ? -1 : 0;
+        memcpy(data, m_data.constData() + m_pos, size_t(n));
+        m_pos += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qint64 m_pos = 0;
+};
+
+struct WaitingGuard {
+    WaitingGuard() { ++t_waiting; }
+    ~WaitingGuard() { --t_waiting; }
+};
+
+bool isTransportError(QNetworkReply::NetworkError error)
+{
+    // Connection and proxy failures, and a broken HTTP exchange, leave no answer to judge;
+    // content and server errors (4xx/5xx) are answers and stay with the caller.
+    const int code = int(error);
+    return (code > 0 && code < 200) || error == QNetworkReply::ProtocolFailure
+        || error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::UnknownNetworkError;
+}
+
+} // namespace
+
+EHttpTransportError::EHttpTransportError(const QString &message, int networkError, const QString &url)
+    : Exception(message), m_networkError(networkError), m_url(url)
+{
+}
+
+QByteArray HttpResult::header(const QByteArray &name) const
+{
+    for (const auto &h : headers) {
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return h.second;
+    }
+    return {};
+}
+
+void HttpResult::throwIfTransportFailed(const QString &url) const
+{
+    if (transportFailed)
+        throw EHttpTransportError(transportErrorMessage(networkError, errorString, url), networkError, url);
+}
+
+QString transportErrorMessage(int networkError, const QString &errorString, const QString &url)
+{
+    switch (QNetworkReply::NetworkError(networkError)) {
+    case QNetworkReply::ConnectionRefusedError:
+        return QStringLiteral("Não foi possível conectar ao servidor: a conexão foi recusada.\n%1").arg(url);
+    case QNetworkReply::HostNotFoundError:
+        return QStringLiteral("Não foi possível conectar ao servidor: o endereço não foi encontrado.\n%1").arg(url);
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:
+        return QStringLiteral("O servidor não respondeu no tempo esperado.\n%1").arg(url);
+    case QNetworkReply::ContentReSendError:
+        return QStringLiteral("A conexão com o servidor caiu antes da resposta; não se sabe se a operação foi "
+                              "concluída. Consulte os dados novamente antes de repetir.\n%1").arg(url);
+    case QNetworkReply::ProtocolUnknownError:
+        return QStringLiteral("O endereço do servidor é inválido: %1").arg(url);
+    case QNetworkReply::RemoteHostClosedError:
+        return QStringLiteral("A conexão com o servidor foi interrompida antes do fim da resposta.\n%1").arg(url);
+    default:
+        break;
+    }
+    return QStringLiteral("Falha de comunicação com o servidor: %1\n%2").arg(errorString, url);
+}
+
+HttpResult SyncHttp::send(QNetworkAccessManager &nam, QNetworkRequest request, const QByteArray &verb,
+                          const QByteArray &body, const HttpOptions &options)
+{
+    if (nam.thread() != QThread::currentThread())
+        throw tarsel::EArgumentException(
+            QStringLiteral("O gerenciador de rede pertence a outra thread."));
+
+    if (options.timeoutMs > 0)
+        request.setTransferTimeout(options.timeoutMs);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         options.followRedirects ? QNetworkRequest::NoLessSafeRedirectPolicy
+                                                 : QNetworkRequest::ManualRedirectPolicy);
+
+    HttpResult result;
+    QEventLoop loop;
+    WaitingGuard waiting;
+
+    // Qt sends a request again, once, when the connection closes before any answer
+    // came. A write must never be repeated: its body goes out through a device that
+    // cannot be rewound, so Qt reports ContentReSendError instead of resending.
+    const bool readOnlyVerb = verb == "GET" || verb == "HEAD" || verb == "OPTIONS";
+    OneShotBody oneShot(body);
+    std::unique_ptr<QNetworkReply> reply;
+    if (verb == "GET" && body.isEmpty()) {
+        reply.reset(nam.get(request));
+    } else if (verb == "HEAD") {
+        reply.reset(nam.head(request));
+    } else if (readOnlyVerb && body.isEmpty()) {
+        reply.reset(nam.sendCustomRequest(request, verb));
+    } else {
+        request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+        request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        reply.reset(nam.sendCustomRequest(request, verb, &oneShot));
+    }
+
+    QNetworkReply *r = reply.get();
+    bool begun = false;
+    bool streaming = false;
+    bool sinkFailed = false;
+    QString sinkError;
+    // A callback that throws must not unwind through Qt's event dispatch: the
+    // transfer is aborted and the exception raised again once the wait is over.
+    std::exception_ptr callbackError;
+    auto guarded = [&](const auto &call) {
+        if (callbackError)
+            return;
+        try {
+            call();
+        } catch (...) {
+            callbackError = std::current_exception();
+            r->abort();
+        }
+    };
+
+    auto statusOf = [r] { return r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); };
+    auto begin = [&] {
+        if (begun)
+            return;
+        const int status = statusOf();
+        if (status == 0)
+            return;
+        if (options.followRedirects && status >= 300 && status < 400)
+            return; // the next hop's headers come later
+        begun = true;
+        result.body.clear(); // anything read so far belonged to a redirect hop
+        // An error page must never end up in the caller's file: only 2xx bodies go to the sink.
+        streaming = options.sink && status >= 200 && status < 300;
+        if (options.onBegin) {
+            const QVariant len = r->header(QNetworkRequest::ContentLengthHeader);
+            guarded([&] { options.onBegin(len.isValid() ? len.toLongLong() : -1); });
+        }
+    };
+    auto drain = [&] {
+        begin();
+        if (!r->isOpen())
+            return; // aborted or failed: nothing more to read
+        const QByteArray chunk = r->readAll();
+        if (chunk.isEmpty() || sinkFailed)
+            return;
+        if (streaming) {
+            if (options.sink->write(chunk) != chunk.size()) {
+                sinkFailed = true;
+                sinkError = options.sink->errorString();
+                r->abort();
+            }
+        } else {
+            result.body += chunk;
+        }
+    };
+
+    QObject::connect(r, &QNetworkReply::metaDataChanged, &loop, begin);
+    QObject::connect(r, &QNetworkReply::readyRead, &loop, drain);
+    if (options.onProgress) {
+        QObject::connect(r, &QNetworkReply::downloadProgress, &loop,
+                         [&](qint64 received, qint64 total) {
+                             guarded([&] { options.onProgress(received, total); });
+                         });
+    }
+    QObject::connect(r, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+
+    if (!r->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!sinkFailed && !callbackError)
+        drain();
+
+    result.status = statusOf();
+    result.reason = r->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
+    result.headers = r->rawHeaderPairs();
+    result.networkError = int(r->error());
+    result.errorString = r->errorString();
+    if (sinkFailed) {
+        result.transportFailed = true;
+        result.networkError = int(QNetworkReply::UnknownNetworkError);
+        result.errorString = QStringLiteral("Não foi possível gravar os dados recebidos: %1").arg(sinkError);
+    } else if (isTransportError(r->error())) {
+        result.transportFailed = true;
+    } else if (result.status == 0 && r->error() != QNetworkReply::NoError) {
+        result.transportFailed = true;
+    }
+
+    if (options.onEnd)
+        options.onEnd();
+    if (callbackError)
+        std::rethrow_exception(callbackError);
+    return result;
+}
+
+bool SyncHttp::busy()
+{
+    return t_waiting > 0;
+}
+
+} // namespace tarsel::net

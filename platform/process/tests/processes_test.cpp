@@ -1,0 +1,140 @@
+#include "Processes.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <cstdio>
+
+using namespace tarsel::process;
+
+namespace {
+
+// Polls until the condition holds; the bound only keeps a broken build from hanging.
+bool eventually(const std::function<bool()> &condition)
+{
+    QDeadlineTimer deadline(10000);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+class ChildProcess : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        exe = QDir(QFileInfo(dir.path()).canonicalFilePath()).filePath(QStringLiteral("TarselSleep"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), exe));
+        QString error;
+        pid = startProgram(exe, {QStringLiteral("60")}, QString(), &error);
+        ASSERT_GT(pid, 0) << error.toStdString();
+    }
+    void TearDown() override
+    {
+        if (pid > 0 && isProcessAlive(pid))
+            endProcess(pid);
+    }
+
+    QTemporaryDir dir;
+    QString exe;
+    qint64 pid = -1;
+};
+
+} // namespace
+
+TEST_F(ChildProcess, IsListedWithItsExecutableAndUser)
+{
+    bool found = false;
+    for (const ProcessInfo &p : runningProcesses()) {
+        if (p.pid == pid) {
+            found = true;
+            EXPECT_EQ(p.executablePath, exe);
+            EXPECT_EQ(p.uid, currentUserId());
+            EXPECT_FALSE(p.executableReplaced);
+        }
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(ChildProcess, ReplacedExecutableKeepsItsPathWithoutTheDeletedMark)
+{
+    const QString fresh = exe + QStringLiteral(".new");
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), fresh));
+    ASSERT_EQ(::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(exe).constData()), 0);
+
+    ProcessInfo info;
+    ASSERT_TRUE(processInfo(pid, info));
+    EXPECT_EQ(info.executablePath, exe);
+    EXPECT_TRUE(info.executableReplaced);
+}
+
+TEST_F(ChildProcess, EndProcessEndsIt)
+{
+    ASSERT_TRUE(isProcessAlive(pid));
+    EXPECT_TRUE(endProcess(pid));
+    EXPECT_TRUE(eventually([&] { return !isProcessAlive(pid); }));
+}
+
+TEST(StartProgram, PassesArgumentsAsTheyAreWithoutAShell)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString tricky = QStringLiteral("a b; touch injected $(touch subst)");
+    QString error;
+    const qint64 pid = startProgram(QStringLiteral("/usr/bin/touch"), {tricky}, dir.path(), &error);
+    ASSERT_GT(pid, 0) << error.toStdString();
+    EXPECT_TRUE(eventually([&] { return QFileInfo::exists(dir.filePath(tricky)); }));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("injected"))));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("subst"))));
+}
+
+TEST(StartProgram, MissingProgramGivesAMessage)
+{
+    QTemporaryDir dir;
+    QString error;
+    EXPECT_EQ(startProgram(dir.filePath(QStringLiteral("nada")), {}, QString(), &error), -1);
+    EXPECT_TRUE(error.contains(QStringLiteral("Não foi possível iniciar")));
+}
+
+TEST(Processes, GoneProcessHasNoEntry)
+{
+    ProcessInfo info;
+    EXPECT_FALSE(processInfo(0, info));
+    EXPECT_FALSE(processInfo(-5, info));
+    EXPECT_FALSE(endProcess(0));
+    EXPECT_TRUE(isProcessAlive(QCoreApplication::applicationPid()));
+}
+
+TEST(Processes, PathInsideFolder)
+{
+    struct Case {
+        const char *path;
+        const char *folder;
+        bool inside;
+    } cases[] = {
+        {"/opt/tarsel/TarselUpdate", "/opt/tarsel", true},
+        {"/opt/tarsel/TarselUpdate", "/opt/tarsel/", true},
+        {"/opt/tarsel/update/x", "/opt/tarsel", true},
+        {"/opt/tarselx/TarselUpdate", "/opt/tarsel", false},
+        {"/opt/tarsel", "/opt/tarsel", false},
+        {"/opt/tarsel/../TarselUpdate", "/opt/tarsel", false},
+        {"/opt/Tarsel/TarselUpdate", "/opt/tarsel", false},
+        {"", "/opt/tarsel", false},
+        {"/opt/tarsel/TarselUpdate", "", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(isPathInside(QString::fromUtf8(c.path), QString::fromUtf8(c.folder)), c.inside)
+            << c.path << " in " << c.folder;
+}

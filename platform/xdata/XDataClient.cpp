@@ -1,0 +1,266 @@
+#include "XDataClient.h"
+
+#include "SyncHttp.h"
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QNetworkAccessManager>
+#include <QStringList>
+#include <QUrl>
+
+#include <atomic>
+
+namespace tarsel::xdata {
+
+namespace {
+
+std::atomic<int> g_maxEagerFetchDepth{3};
+
+QByteArray encodeSegments(const QString &path)
+{
+    QByteArray out;
+    const QStringList parts = path.split(QLatin1Char('/'));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            out += '/';
+        out += QUrl::toPercentEncoding(parts[i]);
+    }
+    return out;
+}
+
+QByteArray verbOf(HttpMethod method)
+{
+    switch (method) {
+    case HttpMethod::Get: return QByteArrayLiteral("GET");
+    case HttpMethod::Post: return QByteArrayLiteral("POST");
+    case HttpMethod::Put: return QByteArrayLiteral("PUT");
+    }
+    return QByteArrayLiteral("POST");
+}
+
+bool isBlank(const QByteArray &body)
+{
+    return body.trimmed().isEmpty();
+}
+
+// The answer must be JSON; anything else (an HTML page, a cut document) is refused here.
+QJsonDocument parseAnswer(const QByteArray &body, int status, const QString &url)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError)
+        throw EXDataInvalidResponse(QStringLiteral("o conteúdo não é um JSON válido"),
+                                    status, url, body);
+    return doc;
+}
+
+[[noreturn]] void throwErrorAnswer(int status, const QByteArray &body, const QString &url)
+{
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &parseError);
+    if (parseError.error == QJsonParseError::NoError && doc.isObject()) {
+        const QJsonValue error = doc.object().value(QLatin1String("error"));
+        if (error.isObject() && error.toObject().value(QLatin1String("code")).isString()) {
+            const QJsonObject e = error.toObject();
+            const QJsonValue message = e.value(QLatin1String("message"));
+            throw EXDataOperationRequestException(status, e.value(QLatin1String("code")).toString(),
+                                                  message.isString() ? message.toString() : QString(),
+                                                  QString::fromUtf8(body), url, true);
+        }
+    }
+    throw EXDataOperationRequestException(status, QString(), QString(), QString::fromUtf8(body), url, false);
+}
+
+} // namespace
+
+void setMaxEagerFetchDepth(int depth)
+{
+    g_maxEagerFetchDepth.store(depth);
+}
+
+int maxEagerFetchDepth()
+{
+    return g_maxEagerFetchDepth.load();
+}
+
+// --- ServiceRequest -----------------------------------------------------------
+
+ServiceRequest::ServiceRequest(HttpMethod method, const QString &contract, const QString &methodSegment)
+    : m_method(method),
+      m_service(contract.startsWith(QLatin1Char('I')) ? contract.mid(1) : contract),
+      m_methodSegment(methodSegment)
+{
+}
+
+ServiceRequest &ServiceRequest::contractSegment(const QString &segment)
+{
+    m_service = segment;
+    return *this;
+}
+
+ServiceRequest &ServiceRequest::query(const QString &name, const UriLiteral &value)
+{
+    if (m_method != HttpMethod::Get)
+        throw tarsel::EArgumentException(
+            QStringLiteral("O parâmetro \"%1\" de uma chamada POST/PUT vai no corpo, não na consulta.").arg(name));
+    m_query.append({name, value});
+    return *this;
+}
+
+ServiceRequest &ServiceRequest::body(const QString &name, const QJsonValue &value)
+{
+    if (m_method == HttpMethod::Get)
+        throw tarsel::EArgumentException(
+            QStringLiteral("O parâmetro \"%1\" de uma chamada GET vai na consulta, não no corpo.").arg(name));
+    m_body.insert(name, value);
+    return *this;
+}
+
+QString ServiceRequest::path() const
+{
+    QByteArray out = encodeSegments(m_service);
+    if (!m_methodSegment.isEmpty())
+        out += '/' + encodeSegments(m_methodSegment);
+    return QString::fromLatin1(out);
+}
+
+QByteArray ServiceRequest::encodedQuery() const
+{
+    QByteArray out;
+    for (const auto &[name, value] : m_query) {
+        if (value.isNull())
+            continue;
+        if (!out.isEmpty())
+            out += '&';
+        out += QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value.literal());
+    }
+    return out;
+}
+
+QByteArray ServiceRequest::bodyJson() const
+{
+    return QJsonDocument(m_body).toJson(QJsonDocument::Compact);
+}
+
+// --- XDataClient --------------------------------------------------------------
+
+XDataClient::XDataClient(const QString &rootUrl, const QString &modelName)
+    : m_root(QUrl(rootUrl, QUrl::TolerantMode).toEncoded()),
+      m_modelName(modelName),
+      m_nam(std::make_unique<QNetworkAccessManager>())
+{
+    while (m_root.endsWith('/'))
+        m_root.chop(1);
+}
+
+XDataClient::~XDataClient() = default;
+
+XDataClient::Answer XDataClient::send(const QByteArray &encodedUrl, const QByteArray &verb, const QByteArray &body,
+                                      bool hasBody)
+{
+    const QUrl url = QUrl::fromEncoded(encodedUrl, QUrl::StrictMode);
+    QNetworkRequest request(url);
+    request.setRawHeader("Accept", "application/json");
+    if (hasBody)
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json; charset=utf-8"));
+    request.setRawHeader("xdata-expand-level", QByteArray::number(maxEagerFetchDepth()));
+    if (m_hook)
+        m_hook(request);
+
+    const net::HttpResult result = net::SyncHttp::send(*m_nam, request, verb, body);
+    // Shown in messages: never the query (it may carry a login) nor user information.
+    const QString shown = url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
+    result.throwIfTransportFailed(shown);
+    if (result.status < 200 || result.status > 299)
+        throwErrorAnswer(result.status, result.body, shown);
+    return {result.status, result.body, shown};
+}
+
+XDataClient::Answer XDataClient::sendCall(const ServiceRequest &request)
+{
+    QByteArray url = m_root + '/' + request.path().toLatin1();
+    const QByteArray query = request.encodedQuery();
+    if (!query.isEmpty())
+        url += '?' + query;
+    return send(url, verbOf(request.method()), request.hasBody() ? request.bodyJson() : QByteArray(),
+                request.hasBody());
+}
+
+void XDataClient::callVoid(const ServiceRequest &request)
+{
+    sendCall(request);
+}
+
+QJsonValue XDataClient::callScalar(const ServiceRequest &request)
+{
+    const Answer a = sendCall(request);
+    if (a.status == 204 || isBlank(a.body))
+        throw EXDataInvalidResponse(QStringLiteral("esperava um valor e a resposta veio vazia"), a.status, a.url);
+    const QJsonDocument doc = parseAnswer(a.body, a.status, a.url);
+    if (!doc.isObject() || !doc.object().contains(QLatin1String("value")))
+        throw EXDataInvalidResponse(QStringLiteral("esperava um valor"), a.status, a.url, a.body);
+    return doc.object().value(QLatin1String("value"));
+}
+
+std::optional<QJsonObject> XDataClient::callObject(const ServiceRequest &request)
+{
+    const Answer a = sendCall(request);
+    // QJsonDocument takes only objects and arrays: the body "null" is seen here.
+    if (a.status == 204 || isBlank(a.body) || a.body.trimmed() == "null")
+        return std::nullopt;
+    const QJsonDocument doc = parseAnswer(a.body, a.status, a.url);
+    if (!doc.isObject())
+        throw EXDataInvalidResponse(QStringLiteral("esperava um objeto"), a.status, a.url, a.body);
+    const QJsonObject obj = doc.object();
+    if (obj.size() == 1 && obj.contains(QLatin1String("value")) && obj.value(QLatin1String("value")).isNull())
+        return std::nullopt;
+    return obj;
+}
+
+namespace {
+
+QJsonArray listOf(const QByteArray &body, int status, const QString &url)
+{
+    if (status == 204 || isBlank(body) || body.trimmed() == "null")
+        return {};
+    const QJsonDocument doc = parseAnswer(body, status, url);
+    const QJsonValue value = doc.isObject() ? doc.object().value(QLatin1String("value")) : QJsonValue(QJsonValue::Undefined);
+    if (value.isNull())
+        return {};
+    if (!value.isArray())
+        throw EXDataInvalidResponse(QStringLiteral("esperava uma lista"), status, url, body);
+    return value.toArray();
+}
+
+} // namespace
+
+QJsonArray XDataClient::callList(const ServiceRequest &request)
+{
+    const Answer a = sendCall(request);
+    return listOf(a.body, a.status, a.url);
+}
+
+QByteArray XDataClient::Get(const QString &relativeUrl)
+{
+    QString relative = relativeUrl;
+    while (relative.startsWith(QLatin1Char('/')))
+        relative.remove(0, 1);
+    const Answer a = send(m_root + '/' + encodeTolerant(relative), QByteArrayLiteral("GET"), {}, false);
+    if (a.status == 204)
+        return {};
+    return a.body;
+}
+
+QJsonArray XDataClient::List(const QString &entitySet, const QString &queryText)
+{
+    QByteArray url = m_root + '/' + QUrl::toPercentEncoding(entitySet);
+    QString query = queryText;
+    if (query.startsWith(QLatin1Char('?')))
+        query.remove(0, 1);
+    if (!query.isEmpty())
+        url += '?' + encodeTolerant(query);
+    const Answer a = send(url, QByteArrayLiteral("GET"), {}, false);
+    return listOf(a.body, a.status, a.url);
+}
+
+} // namespace tarsel::xdata
