@@ -1,0 +1,16 @@
+#pragma once
+// Helpers the output tests share: running poppler's tools and reading zip entries.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace reporttest {
+
+// Output of a poppler tool (pdftotext, pdfinfo) on `pdf`; `found` is false when the
+// tool is not installed.
+QString runPoppler(const QString &tool, const QStringList &arguments, bool *found);
+// The entry `name` of a zip archive (an .xlsx), read with libarchive; empty if absent.
+QByteArray zipEntry(const QString &archive, const QString &name);
+
+} // namespace reporttest
