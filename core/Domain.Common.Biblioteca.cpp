@@ -42,7 +42,7 @@ bool documentoValido(const QString &texto, const std::array<int, N> &pesos1, con
         else if (c.isLetter())
             return false; // the form shows its own warning for a mistyped document
         else
-            throw tarsel::EConvertError(QStringLiteral("'%1' não é um valor inteiro válido").arg(c));
+            throw tarsel::EConvertError(tarsel::invalidIntegerMessage(c));
     }
 
     int s1 = 0;

@@ -57,7 +57,7 @@ quint16 versionPart(const QString &part)
     bool ok = false;
     const int v = part.toInt(&ok, 10);
     if (!ok)
-        throw tarsel::EConvertError(QStringLiteral("'%1' não é um valor inteiro válido").arg(part));
+        throw tarsel::EConvertError(tarsel::invalidIntegerMessage(part));
     return static_cast<quint16>(v);
 }
 

@@ -10,19 +10,17 @@ void Exception::setMessage(const QString &message)
     m_utf8 = message.toUtf8();
 }
 
-namespace {
-QString notInteger(const QString &text)
+QString invalidIntegerMessage(const QString &text)
 {
-    return QStringLiteral("'%1' is not a valid integer value").arg(text);
+    return QStringLiteral("'%1' não é um valor inteiro válido").arg(text);
 }
-} // namespace
 
 int strToInt(const QString &text)
 {
     bool ok = false;
     const int v = text.trimmed().toInt(&ok, 10);
     if (!ok)
-        throw EConvertError(notInteger(text));
+        throw EConvertError(invalidIntegerMessage(text));
     return v;
 }
 
@@ -31,7 +29,7 @@ qint64 strToInt64(const QString &text)
     bool ok = false;
     const qint64 v = text.trimmed().toLongLong(&ok, 10);
     if (!ok)
-        throw EConvertError(notInteger(text));
+        throw EConvertError(invalidIntegerMessage(text));
     return v;
 }
 

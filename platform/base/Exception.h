@@ -55,7 +55,10 @@ public:
     const char *className() const noexcept override { return "EInOutError"; }
 };
 
-// Strict conversions that raise EConvertError, with the platform's wording.
+// The message of a text that is not a decimal integer.
+QString invalidIntegerMessage(const QString &text);
+
+// Strict conversions that raise EConvertError with that message.
 int strToInt(const QString &text);
 qint64 strToInt64(const QString &text);
 
