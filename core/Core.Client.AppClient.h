@@ -1,7 +1,7 @@
 #pragma once
 // The application client: the main server's XData clients (address, data model,
 // time-out and bearer token), the running module's identifier, the objects kept
-// until shut-down and the version file.
+// until shut-down, the version file and the application-wide error handler.
 
 #include "Core.Common.Singleton.h"
 
@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -53,6 +54,31 @@ private:
     std::vector<std::function<void()>> FItems;
 };
 
+// Kinds of dialog the application-wide error handler shows.
+enum class TAppMessageKind { amkWarning, amkError };
+
+// How the error handler shows its dialog: the view service registers itself here at
+// start-up (core cannot reach the windows). Button set Ok, no abandon.
+using TAppMessagePresenter = std::function<void(const QString &AMessage, const QString &ATitle, TAppMessageKind AKind)>;
+
+class TAppClient;
+
+// The application's events for the application client: activation, restore from
+// minimized and exceptions that reached the message loop (Core.Client.AppClient.ErrorHandler.cpp).
+class TApplicationEvents : public QObject {
+    Q_OBJECT
+public:
+    explicit TApplicationEvents(TAppClient *AClient);
+    ~TApplicationEvents() override;
+
+protected:
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
+
+private:
+    TAppClient *FClient;
+    std::function<void(std::exception_ptr)> FPreviousHandler;
+};
+
 class TAppClient : public TSingleton<TAppClient> {
 public:
     // Transfer time-out of every request to the main server.
@@ -81,6 +107,20 @@ public:
     QString GetAppVersion(const QUuid &AAppId, bool ABuildNumer) const;
     QStringList GetVersionedApps() const;
 
+    // Application-wide error handler (Core.Client.AppClient.ErrorHandler.cpp). Shows the
+    // exception in one dialog and returns, so the message loop goes on.
+    void HandleException(QObject *ASender, std::exception_ptr AError);
+    void DoActivate(QObject *ASender);
+    void DoRestore(QObject *ASender);
+    QString GetRandomFunMessage() const;
+
+    // Set by the main window; each receives the sender of the application event.
+    std::function<void(QObject *)> AppOnActivate;
+    std::function<void(QObject *)> AppOnRestore;
+
+    // Replaces the presenter of the handler's dialogs; returns the previous one.
+    static TAppMessagePresenter SetMessagePresenter(TAppMessagePresenter APresenter);
+
 private:
     friend class TSingleton<TAppClient>;
     TAppClient();
@@ -89,4 +129,6 @@ private:
     TDestroyList FListDestroyObj;
     QUuid FAppId;
     std::unique_ptr<tarsel::xdata::XDataClient> FXDataClient;
+    // Last member: its hooks go first at destruction.
+    TApplicationEvents FApplicationEvents{this};
 };

@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QLocale>
 
+#include <ctime>
+
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     ApplyRegionalSettings();
@@ -22,6 +24,12 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
 
 void TApplication::ApplyRegionalSettings()
 {
+    // Without TZ, the C library looks the zone file up again on every local time
+    // conversion; naming the system's own zone keeps it cached.
+    if (!qEnvironmentVariableIsSet("TZ")) {
+        qputenv("TZ", ":/etc/localtime");
+        tzset();
+    }
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     // Asking for a family that is not installed costs a long look-up; map the
     // Windows families the windows name onto installed ones.

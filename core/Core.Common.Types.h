@@ -1,5 +1,5 @@
 #pragma once
-// Records and enumerations shared by the core's utilities and its listeners.
+// Records and enumerations shared by the core's utilities, listeners and views.
 
 #include <QString>
 #include <QtGlobal>
@@ -12,6 +12,9 @@ enum class TCharMode {
     cmLettersAndNumbersOnly,
     cmLettersAndRealNumbersOnly,
 };
+
+// What the view service does with a report: preview it, or print it without preview.
+enum class TReportOperation { roView, roPrint };
 
 // Version-resource texts of a file, filled by TUtils::FileInfo.
 struct TFileInfo {

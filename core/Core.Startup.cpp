@@ -4,6 +4,7 @@
 #include "Core.Client.AppClient.h"
 #include "Core.Common.Components.h"
 #include "Core.Common.Consts.h"
+#include "Core.Common.Helpers.h"
 #include "Core.Common.MultiplesProcesses.h"
 #include "Exception.h"
 #include "Framework.Common.AppContext.h"
@@ -34,6 +35,13 @@ TStartupErrorPresenter &presenter()
 }
 
 bool g_initialized = false;
+TLayerUnits g_units;
+
+void run(const std::function<void()> &step)
+{
+    if (step)
+        step();
+}
 
 } // namespace
 
@@ -43,13 +51,17 @@ TStartupErrorPresenter SetStartupErrorPresenter(TStartupErrorPresenter p)
     return p;
 }
 
-void InitializeUnits()
+void InitializeUnits(const TLayerUnits &AUnits)
 {
+    g_units = AUnits;
+    g_initialized = true;
     TAppContext::GetInstance();
     TAppClient::GetInstance();
+    ObjectFactory();
+    run(g_units.ViewApi.Initialize);
+    run(g_units.Sessao.Initialize);
     TConfigLocal::Carregar();
     TMultiplesProcesses::GetInstance();
-    g_initialized = true;
 }
 
 void RunMainBlock()
@@ -77,16 +89,19 @@ void FinalizeUnits()
     g_initialized = false;
     tarsel::ReleaseGlobalContainer();
     TMultiplesProcesses::ReleaseInstance();
+    run(g_units.Sessao.Finalize);
+    run(g_units.ViewApi.Finalize);
+    g_units = {};
     TAppClient::GetInstance()->ListDestroyObj().Clear();
     TAppClient::ReleaseInstance();
     TAppContext::ReleaseInstance();
 }
 
-int RunKova()
+int RunKova(const TLayerUnits &AUnits)
 {
     int exitCode = 0;
     try {
-        InitializeUnits();
+        InitializeUnits(AUnits);
         RunMainBlock();
     } catch (const tarsel::Exception &e) {
         presenter()(e.message());

@@ -10,6 +10,20 @@
 #include <QString>
 #include <QUuid>
 
+// Reflection section (end of the class).
+#include "EntityFieldType.h"
+
+#include <QMetaObject>
+#include <QObject>
+#include <QVariant>
+#include <QVariantList>
+
+#include <type_traits>
+
+namespace tarsel::entity {
+QObject *cloneGraph(const QObject *source);  // EntityReflection.h
+}
+
 class QIODevice;
 class QWidget;
 
@@ -57,4 +71,65 @@ public:
     // --- The program's own reversible scrambler --------------------------------
     static QString Encrypt(const QString &AText);
     static QString Decrypt(const QString &AText);
+
+    // --- Reflection: creation, copy, destruction and property types -------------
+    // Implemented in Framework.Common.Utils.Reflection.cpp over the entity layer.
+
+    // Calls the method of T found by name (ignoring case) and by the exact types of the
+    // arguments; "Create" names T's constructors (Q_INVOKABLE, or the factory registered
+    // for T). Answers the new object (T *) in the variant; the caller owns it. Raises
+    // tarsel::Exception "Method <name> not found" when nothing fits.
+    template<class T>
+    static QVariant InvokeMethod(const QString &AMethodName, const QVariantList &AArgs = {});
+
+    // A deep copy by the source's run-time class (nullptr for nullptr): readable and
+    // writable stored properties, associated objects and list elements, shared objects
+    // copied once, cycles closed on the copy. Owning lists own their copies; every other
+    // copy is a QObject child of the returned object, so freeing it frees them all.
+    template<class T>
+    static T *Clone(const T *ASource);
+
+    // Frees the object and everything reachable through its associations and lists,
+    // each once, loading nothing. Only for graphs that no bin owns.
+    static void CascadeDestroy(QObject *AObject);
+    template<class T>
+    static void CascadeDestroy(T *&AObject, bool ASetNil);
+
+    // The field type of a property or dotted property path of the class; raises
+    // tarsel::EArgumentException "Property <name> not found in type <class>".
+    static TFieldType GetPropType(const QMetaObject &AClass, const QString &APropName);
+    template<class T>
+    static TFieldType GetPropType(const QString &APropName) { return GetPropType(T::staticMetaObject, APropName); }
+
+private:
+    static QObject *InvokeQObjectMethod(const QMetaObject &AClass, const QString &AMethodName, const QVariantList &AArgs);
+    [[noreturn]] static void MethodNotFound(const QString &AMethodName);
 };
+
+template<class T>
+QVariant TUtils::InvokeMethod(const QString &AMethodName, const QVariantList &AArgs)
+{
+    if constexpr (std::is_base_of_v<QObject, T>) {
+        return QVariant::fromValue(static_cast<T *>(InvokeQObjectMethod(T::staticMetaObject, AMethodName, AArgs)));
+    } else {
+        // Classes without type information (the lists): their parameterless constructor.
+        if (AArgs.isEmpty() && AMethodName.compare(QLatin1String("Create"), Qt::CaseInsensitive) == 0)
+            return QVariant::fromValue(new T());
+        MethodNotFound(AMethodName);
+    }
+}
+
+template<class T>
+T *TUtils::Clone(const T *ASource)
+{
+    static_assert(std::is_base_of_v<QObject, T>, "Clone copies QObject classes");
+    return static_cast<T *>(tarsel::entity::cloneGraph(ASource));
+}
+
+template<class T>
+void TUtils::CascadeDestroy(T *&AObject, bool ASetNil)
+{
+    CascadeDestroy(static_cast<QObject *>(AObject));
+    if (ASetNil)
+        AObject = nullptr;
+}

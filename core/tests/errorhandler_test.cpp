@@ -1,0 +1,295 @@
+// The application-wide error handler: which dialog each exception ends in, and the
+// activation hooks of the application client.
+
+#include "Core.Client.AppClient.h"
+#include "Exception.h"
+#include "ExceptionGuard.h"
+#include "Framework.Common.Utils.Download.h"
+#include "RestErrors.h"
+#include "SyncHttp.h"
+#include "XDataErrors.h"
+
+#include <QGuiApplication>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QThread>
+#include <QWidget>
+#include <QWindowStateChangeEvent>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Shown {
+    QString Message;
+    QString Title;
+    TAppMessageKind Kind;
+};
+
+enum class Probe { Unused, Reachable, Unreachable };
+
+struct HandlerCase {
+    const char *Name;
+    std::function<void()> Raise;
+    Probe ProbeState;
+    bool ShowsDialog;
+    QString Message;
+    QString Title;
+    TAppMessageKind Kind;
+};
+
+const QString Cr = QString(QChar(13));
+
+EXDataOperationRequestException ServerError(const QString &ACode)
+{
+    return EXDataOperationRequestException(400, ACode, QStringLiteral("Mensagem do servidor"),
+                                           QStringLiteral("{\"error\":{}}"), QStringLiteral("http://127.0.0.1/x"), true);
+}
+
+TGeneralError GeneralError(const QString &AMessage, const QStringList &ADetails)
+{
+    TGeneralError error;
+    error.SetErrorType(QStringLiteral("VALIDATION"));
+    error.SetMessage(AMessage);
+    for (int i = 0; i < ADetails.size(); ++i)
+        error.Details().append(TDetailedError(QStringLiteral("campo%1").arg(i), ADetails.at(i)));
+    return error;
+}
+
+QString Generic(const QString &AError)
+{
+    return QStringLiteral("Não foi possível concluir a operação. Erro: ") + AError;
+}
+
+std::vector<HandlerCase> Cases()
+{
+    const auto W = TAppMessageKind::amkWarning;
+    const auto E = TAppMessageKind::amkError;
+    std::vector<HandlerCase> cases = {
+        {"TransportWithInternet",
+         [] { throw tarsel::net::EHttpTransportError(QStringLiteral("Conexão recusada"), 1, QStringLiteral("http://x")); },
+         Probe::Reachable, true, QStringLiteral("Não foi possível se conectar ao servidor da aplicação. "),
+         QStringLiteral("Erro catastrófico"), E},
+        {"TransportWithoutInternet",
+         [] { throw tarsel::net::EHttpTransportError(QStringLiteral("Conexão recusada"), 1, QStringLiteral("http://x")); },
+         Probe::Unreachable, true, QStringLiteral("Você não está conectado à internet no momento."),
+         QStringLiteral("Erro"), E},
+        {"CodeInLowerCase", [] { throw ServerError(QStringLiteral("someerror")); }, Probe::Unused, true,
+         Generic(QStringLiteral("Mensagem do servidor")), QStringLiteral("Erro"), E},
+        {"CodeWithBlank", [] { throw ServerError(QStringLiteral("SomeError ")); }, Probe::Unused, true,
+         Generic(QStringLiteral("Mensagem do servidor")), QStringLiteral("Erro"), E},
+        {"CodeOutsideTheList", [] { throw ServerError(QStringLiteral("DatabaseLocked")); }, Probe::Unused, true,
+         Generic(QStringLiteral("Mensagem do servidor")), QStringLiteral("Erro"), E},
+        {"ErrorPageWithoutDocument",
+         [] {
+             throw EXDataOperationRequestException(502, QString(), QString(), QStringLiteral("<html>Bad gateway</html>"),
+                                                   QStringLiteral("http://x"), false);
+         },
+         Probe::Unused, true, Generic(QStringLiteral("O servidor respondeu com um erro inesperado (HTTP 502).")),
+         QStringLiteral("Erro"), E},
+        {"NewerApiWithDetails",
+         [] {
+             throw EWebServerException(422, QStringLiteral("Unprocessable"), QStringLiteral("{...}"),
+                                       GeneralError(QStringLiteral("Documento inválido"),
+                                                    {QStringLiteral("Placa vazia"), QStringLiteral("Ano inválido")}));
+         },
+         Probe::Unused, true,
+         QStringLiteral("Documento inválido") + Cr + QStringLiteral("Detalhes: ") + Cr + QStringLiteral(" - Placa vazia")
+             + Cr + QStringLiteral(" - Ano inválido"),
+         QStringLiteral("Atenção"), W},
+        {"NewerApiWithoutDetails",
+         [] {
+             throw EWebServerException(404, QStringLiteral("Not Found"), QStringLiteral("{\"message\":\"Não achado\"}"),
+                                       GeneralError(QStringLiteral("Não achado"), {}));
+         },
+         Probe::Unused, true, QStringLiteral("Não achado"), QStringLiteral("Atenção"), W},
+        {"NewerApiWithoutGeneralError",
+         [] {
+             throw EWebServerException(500, QStringLiteral("Internal Server Error"), QStringLiteral("<html>falha</html>"));
+         },
+         Probe::Unused, true, QStringLiteral("<html>falha</html>"), QStringLiteral("Atenção"), W},
+        {"NewerApiWithEmptyAnswer",
+         [] { throw EWebServerException(503, QStringLiteral("Service Unavailable"), QString()); }, Probe::Unused, true,
+         QStringLiteral("Service Unavailable"), QStringLiteral("Atenção"), W},
+        {"ConversionError", [] { throw tarsel::EConvertError(QStringLiteral("'12a' não é um inteiro válido")); },
+         Probe::Unused, true, Generic(QStringLiteral("'12a' não é um inteiro válido")), QStringLiteral("Erro"), E},
+        {"StandardException", [] { throw std::runtime_error("vector::_M_range_check"); }, Probe::Unused, true,
+         Generic(QStringLiteral("vector::_M_range_check")), QStringLiteral("Erro"), E},
+        {"UnreadableAnswer", [] { throw tarsel::xdata::EXDataInvalidResponse(QStringLiteral("JSON cortado")); },
+         Probe::Unused, true, Generic(QStringLiteral("A resposta do servidor não pôde ser lida: JSON cortado.")),
+         QStringLiteral("Erro"), E},
+        {"SilentAbort", [] { throw tarsel::EAbort(); }, Probe::Unused, false, QString(), QString(), E},
+    };
+    for (const char *code : {"AlreadyExists", "EmptyFieldValue", "OperationNotAllowed", "InvalidFieldValue",
+                             "AssociationRequired", "DependenceOtherEntries", "Unauthorized", "EntityNotFound",
+                             "ArgumentException", "SomeError", "WebServerException"}) {
+        cases.push_back({code, [code] { throw ServerError(QString::fromLatin1(code)); }, Probe::Unused, true,
+                         QStringLiteral("Mensagem do servidor"), QStringLiteral("Atenção"), W});
+    }
+    return cases;
+}
+
+class ErrorHandlerTable : public ::testing::TestWithParam<HandlerCase> {
+protected:
+    void SetUp() override
+    {
+        TAppClient::GetInstance();
+        FPrevious = TAppClient::SetMessagePresenter(
+            [this](const QString &AMessage, const QString &ATitle, TAppMessageKind AKind) {
+                FShown.push_back({AMessage, ATitle, AKind});
+            });
+    }
+
+    void TearDown() override
+    {
+        TAppClient::SetMessagePresenter(FPrevious);
+        TUtilsFiles::SetConnectivityProbeOverride(QString());
+        TAppClient::ReleaseInstance();
+    }
+
+    std::vector<Shown> FShown;
+    TAppMessagePresenter FPrevious;
+};
+
+TEST_P(ErrorHandlerTable, ShowsTheDialogOfItsRow)
+{
+    const HandlerCase &c = GetParam();
+    QTcpServer open;
+    if (c.ProbeState == Probe::Reachable) {
+        ASSERT_TRUE(open.listen(QHostAddress::LocalHost));
+        TUtilsFiles::SetConnectivityProbeOverride(QStringLiteral("http://127.0.0.1:%1").arg(open.serverPort()));
+    } else if (c.ProbeState == Probe::Unreachable) {
+        QTcpServer closed;
+        ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        TUtilsFiles::SetConnectivityProbeOverride(QStringLiteral("http://127.0.0.1:%1").arg(port));
+    } else {
+        // A row that consults the probe by mistake finds no connection and shows the wrong text.
+        TUtilsFiles::SetConnectivityProbeOverride(QStringLiteral("http://127.0.0.1:1"));
+    }
+
+    // The way an exception escaping an event handler arrives.
+    try {
+        c.Raise();
+    } catch (...) {
+        tarsel::handleUnhandledException(std::current_exception());
+    }
+
+    if (!c.ShowsDialog) {
+        EXPECT_TRUE(FShown.empty());
+        return;
+    }
+    ASSERT_EQ(FShown.size(), 1u);
+    EXPECT_EQ(FShown[0].Message, c.Message);
+    EXPECT_EQ(FShown[0].Title, c.Title);
+    EXPECT_EQ(FShown[0].Kind, c.Kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRow, ErrorHandlerTable, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<HandlerCase> &AInfo) { return AInfo.param.Name; });
+
+// --- Installation and hooks ----------------------------------------------------------
+
+TEST(ErrorHandlerInstallation, LivesAsLongAsTheApplicationClient)
+{
+    int before = 0;
+    tarsel::UnhandledExceptionHandler saved =
+        tarsel::setUnhandledExceptionHandler([&before](std::exception_ptr) { ++before; });
+    std::vector<Shown> shown;
+    TAppMessagePresenter previous = TAppClient::SetMessagePresenter(
+        [&shown](const QString &AMessage, const QString &ATitle, TAppMessageKind AKind) {
+            shown.push_back({AMessage, ATitle, AKind});
+        });
+
+    TAppClient::GetInstance();
+    tarsel::handleUnhandledException(std::make_exception_ptr(std::runtime_error("x")));
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_EQ(before, 0);
+
+    TAppClient::ReleaseInstance();
+    tarsel::handleUnhandledException(std::make_exception_ptr(std::runtime_error("x")));
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_EQ(before, 1);
+
+    TAppClient::SetMessagePresenter(previous);
+    tarsel::setUnhandledExceptionHandler(saved);
+}
+
+TEST(ErrorHandlerInstallation, FailureOfAPoolTaskIsShownOnTheUserInterfaceThread)
+{
+    std::vector<Shown> shown;
+    std::vector<QThread *> threads;
+    TAppMessagePresenter previous = TAppClient::SetMessagePresenter(
+        [&](const QString &AMessage, const QString &ATitle, TAppMessageKind AKind) {
+            shown.push_back({AMessage, ATitle, AKind});
+            threads.push_back(QThread::currentThread());
+        });
+    TAppClient::GetInstance();
+
+    std::thread worker([] { tarsel::handleUnhandledException(std::make_exception_ptr(std::runtime_error("tarefa"))); });
+    worker.join();
+    EXPECT_TRUE(shown.empty());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Message, Generic(QStringLiteral("tarefa")));
+    EXPECT_EQ(threads[0], QCoreApplication::instance()->thread());
+
+    TAppClient::ReleaseInstance();
+    TAppClient::SetMessagePresenter(previous);
+}
+
+TEST(ErrorHandlerInstallation, FunMessageIsEmpty)
+{
+    EXPECT_TRUE(TAppClient::GetInstance()->GetRandomFunMessage().isEmpty());
+    TAppClient::ReleaseInstance();
+}
+
+class ActivationHooks : public ::testing::Test {
+protected:
+    void TearDown() override { TAppClient::ReleaseInstance(); }
+};
+
+TEST_F(ActivationHooks, DoNothingUntilSetThenReceiveTheApplication)
+{
+    TAppClient *client = TAppClient::GetInstance();
+    auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    emit app->applicationStateChanged(Qt::ApplicationActive); // unset: nothing happens
+
+    std::vector<QObject *> activated;
+    client->AppOnActivate = [&activated](QObject *ASender) { activated.push_back(ASender); };
+    emit app->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_TRUE(activated.empty());
+    emit app->applicationStateChanged(Qt::ApplicationActive);
+    ASSERT_EQ(activated.size(), 1u);
+    EXPECT_EQ(activated[0], app);
+}
+
+TEST_F(ActivationHooks, RestoreFiresOnlyWhenAWindowLeavesMinimized)
+{
+    TAppClient *client = TAppClient::GetInstance();
+    int restored = 0;
+    client->AppOnRestore = [&restored](QObject *) { ++restored; };
+
+    QWidget window;
+    QWindowStateChangeEvent fromMaximized(Qt::WindowMaximized);
+    QCoreApplication::sendEvent(&window, &fromMaximized);
+    EXPECT_EQ(restored, 0);
+
+    QWindowStateChangeEvent fromMinimized(Qt::WindowMinimized);
+    QCoreApplication::sendEvent(&window, &fromMinimized);
+    EXPECT_EQ(restored, 1);
+
+    // A child's state change is not the program coming back.
+    QWidget child(&window);
+    QCoreApplication::sendEvent(&child, &fromMinimized);
+    EXPECT_EQ(restored, 1);
+}
+
+} // namespace

@@ -1,0 +1,246 @@
+#include "Core.Views.Api.h"
+
+#include "Balloon.h"
+#include "Core.Client.AppClient.h"
+#include "Exception.h"
+#include "ReportOutput.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+bool CanTakeFocus(const QWidget *AControl)
+{
+    return AControl && AControl->isVisible() && AControl->isEnabled() && AControl->focusPolicy() != Qt::NoFocus;
+}
+
+// The innermost tab page holding the control becomes its tab widget's current page.
+void ShowTabPageOf(QWidget *AControl)
+{
+    for (QWidget *w = AControl->parentWidget(); w && w->parentWidget(); w = w->parentWidget()) {
+        auto *stack = qobject_cast<QStackedWidget *>(w->parentWidget());
+        auto *tabs = stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr;
+        if (tabs && tabs->indexOf(w) >= 0) {
+            tabs->setCurrentWidget(w);
+            return;
+        }
+    }
+}
+
+TMsgDlgType BalloonKind(TMessageType AType)
+{
+    switch (AType) {
+    case TMessageType::mstInformation:
+        return TMsgDlgType::mtInformation;
+    case TMessageType::mstConfirmation:
+        return TMsgDlgType::mtConfirmation;
+    case TMessageType::mstWarning:
+        return TMsgDlgType::mtWarning;
+    case TMessageType::mstError:
+        return TMsgDlgType::mtError;
+    }
+    return TMsgDlgType::mtInformation;
+}
+
+QLabel *NewLoadingPanel()
+{
+    // Never shown on its own: it always goes into a window first.
+    auto *panel = new QLabel;
+    panel->setObjectName(QStringLiteral("PnlLoading"));
+    panel->setTextFormat(Qt::PlainText);
+    panel->setAlignment(Qt::AlignCenter);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setAutoFillBackground(true);
+    QFont font = panel->font();
+    font.setBold(true);
+    panel->setFont(font);
+    panel->resize(TViewApi::LoadingWidth, TViewApi::LoadingHeight);
+    return panel;
+}
+
+} // namespace
+
+// --- Stored searches -----------------------------------------------------------------
+
+void TStoredSearchList::Remove(const QString &AEntityClass)
+{
+    FItems.erase(std::remove_if(FItems.begin(), FItems.end(),
+                                [&](const TEntry &AEntry) { return AEntry.EntityClass == AEntityClass; }),
+                 FItems.end());
+}
+
+QStringList TStoredSearchList::EntityClasses() const
+{
+    QStringList classes;
+    for (const TEntry &entry : FItems)
+        classes << entry.EntityClass;
+    return classes;
+}
+
+// --- Service -------------------------------------------------------------------------
+
+TViewApi::TViewApi()
+{
+    TAppClient::SetMessagePresenter([](const QString &AMessage, const QString &ATitle, TAppMessageKind AKind) {
+        if (!TViewApi::HasInstance())
+            return;
+        TViewApi::GetInstance()->ShowMessage(
+            AMessage, ATitle, AKind == TAppMessageKind::amkWarning ? TMessageType::mstWarning : TMessageType::mstError,
+            TMessageButton::mbOk, false);
+    });
+}
+
+TViewApi::~TViewApi()
+{
+    TAppClient::SetMessagePresenter({});
+    delete FLoadingPanel.data();
+    delete FLoadingForm.data();
+    if (FBusyCursor && QCoreApplication::instance())
+        QApplication::restoreOverrideCursor();
+}
+
+TDialogResponder TViewApi::SetDialogResponder(TDialogResponder AResponder)
+{
+    std::swap(FResponder, AResponder);
+    return AResponder;
+}
+
+TMessageReturn TViewApi::ShowMessage(const QString &AMessage, const QString &ATitle, TMessageType AType,
+                                     TMessageButton AButtons, bool AAbort)
+{
+    TMessageReturn answer = TMessageReturn::msrOk;
+    if (FResponder) {
+        answer = FResponder({AMessage, ATitle, AType, AButtons, AAbort, nullptr});
+    } else {
+        // Owned by the application, freed once closed.
+        std::unique_ptr<TFrmMessage> dialog(TFrmBase::CreateForm<TFrmMessage>());
+        dialog->SetTitle(ATitle);
+        dialog->SetMessage(AMessage);
+        dialog->SetMessageType(AType);
+        dialog->SetButtons(AButtons);
+        answer = dialog->ShowMsg();
+    }
+    if (AAbort)
+        throw tarsel::EAbort();
+    return answer;
+}
+
+void TViewApi::ShowMessage(QWidget *AControl, const QString &AMessage, const QString &ATitle, TMessageType AType,
+                           bool AAbort)
+{
+    if (FResponder)
+        FResponder({AMessage, ATitle, AType, TMessageButton::mbDefault, AAbort, AControl});
+    if (AControl) {
+        // One holder per balloon, so that balloons shown one after the other all stay
+        // until the next click or key.
+        auto *holder = new TBalloonControl(qApp);
+        holder->ShowControlBalloon(AControl, ATitle, AMessage, BalloonKind(AType), TBalloonHoriz::blnRight,
+                                   TBalloonVert::blnTop, 0);
+        ShowTabPageOf(AControl);
+        if (CanTakeFocus(AControl))
+            AControl->setFocus(Qt::OtherFocusReason);
+    }
+    if (AAbort)
+        throw tarsel::EAbort();
+}
+
+void TViewApi::ShowMessage(const QString &AMessage)
+{
+    ShowMessage(AMessage, QString(), TMessageType::mstInformation, TMessageButton::mbDefault, false);
+}
+
+void TViewApi::SetBusyCursor()
+{
+    // One hourglass for the whole program, however many overlays asked for it.
+    if (FBusyCursor) {
+        QApplication::changeOverrideCursor(Qt::WaitCursor);
+    } else {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        FBusyCursor = true;
+    }
+}
+
+void TViewApi::StartLoading(const QString &AMessageText)
+{
+    SetBusyCursor();
+    if (!FLoadingPanel)
+        FLoadingPanel = NewLoadingPanel();
+    FLoadingPanel->setText(AMessageText);
+
+    if (FLoadingForm) {
+        if (FLoadingPanel->parentWidget() != FLoadingForm)
+            FLoadingPanel->setParent(FLoadingForm);
+        FLoadingPanel->setGeometry(FLoadingForm->rect());
+        FLoadingPanel->show();
+        FLoadingForm->show();
+        FLoadingForm->repaint();
+    } else if (QWidget *active = QApplication::activeWindow()) {
+        if (FLoadingPanel->parentWidget() != active)
+            FLoadingPanel->setParent(active);
+        FLoadingPanel->setGeometry(active->width() / 2 - LoadingWidth / 2, active->height() / 2 - 37, LoadingWidth,
+                                   LoadingHeight);
+        FLoadingPanel->show();
+        FLoadingPanel->raise();
+        // Painted now: the server call that follows blocks the user-interface thread.
+        active->repaint();
+    }
+}
+
+void TViewApi::StopLoading()
+{
+    delete FLoadingPanel.data();
+    FLoadingPanel = nullptr;
+    if (FBusyCursor) {
+        QApplication::restoreOverrideCursor();
+        FBusyCursor = false;
+    }
+}
+
+void TViewApi::StartFormLoading(const QString &AMessageText)
+{
+    if (!FLoadingForm) {
+        auto *form = new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        form->setObjectName(QStringLiteral("FrmLoading"));
+        form->resize(LoadingWidth, LoadingHeight);
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        form->move(screen.x() + (screen.width() - LoadingWidth) / 2, screen.y() + (screen.height() - LoadingHeight) / 2);
+        FLoadingForm = form;
+    }
+    StartLoading(AMessageText);
+}
+
+void TViewApi::StopFormLoading()
+{
+    StopLoading();
+    delete FLoadingForm.data();
+    FLoadingForm = nullptr;
+}
+
+void TViewApi::PrintReport(tarsel::report::Report &AReport, const QString &AFileName, TReportOperation AOperation)
+{
+    // Templates are compiled into the program: there is no template file to load, and
+    // every caller passes an empty name.
+    Q_UNUSED(AFileName);
+    switch (AOperation) {
+    case TReportOperation::roView:
+        tarsel::report::preview(AReport, QApplication::activeWindow());
+        break;
+    case TReportOperation::roPrint:
+        tarsel::report::print(AReport);
+        break;
+    }
+}
+
+void TViewApi::SetFocus(QWidget *AControl)
+{
+    if (CanTakeFocus(AControl))
+        AControl->setFocus(Qt::OtherFocusReason);
+}

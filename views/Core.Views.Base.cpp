@@ -1,0 +1,845 @@
+#include "Core.Views.Base.h"
+
+#include "Container.h"
+#include "Core.Common.Components.h"
+#include "Core.Views.Api.h"
+#include "Core.Views.FrameBase.h"
+#include "LineEdit.h"
+
+#include <QAbstractSpinBox>
+#include <QActionGroup>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QValidator>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+
+const char *const kTagProperty = "Tag";
+const char *const kFocusColorProperty = "tarselFocusColor";
+const char *const kPaletteBeforeFocus = "tarselPaletteBeforeFocus";
+const char *const kOwnCaseProperty = "tarselOwnCharCase";
+
+constexpr int kTitleHeight = 34;
+constexpr int kTitleButtonSide = 22;
+constexpr int kTitleButtonTop = 6;
+
+QFont tahoma(int pixelSize)
+{
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPixelSize(pixelSize);
+    return f;
+}
+
+bool isPackWidget(const QWidget *w)
+{
+    return w && QByteArray(w->metaObject()->className()).startsWith("tarsel::widgets::");
+}
+
+bool isInputControl(const QWidget *w)
+{
+    return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QAbstractSpinBox *>(w)
+           || qobject_cast<const QComboBox *>(w) || qobject_cast<const QPlainTextEdit *>(w)
+           || qobject_cast<const QTextEdit *>(w);
+}
+
+// Whether the widget is a part of another input control (the edit of a spin box or of
+// a combo, or a piece of a composite edit of the widget pack).
+bool insideInputControl(const QWidget *w)
+{
+    for (const QWidget *p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget()) {
+        if (isInputControl(p) || isPackWidget(p))
+            return true;
+        if (qobject_cast<const TFrameBase *>(p))
+            return false;
+    }
+    return false;
+}
+
+// Upper-case letters one for one, so cursor positions keep their meaning.
+QString upperChars(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out)
+        c = c.toUpper();
+    return out;
+}
+
+// A password keeps the case it is typed in: forcing it would change the password.
+bool keepsTypedCase(const QLineEdit *edit)
+{
+    return edit->echoMode() != QLineEdit::Normal;
+}
+
+// Upper case typed and pasted text before the edit takes it; whatever validator the
+// edit had still decides on the result.
+class TUpperCaseValidator : public QValidator {
+public:
+    TUpperCaseValidator(QLineEdit *edit, const QValidator *inner) : QValidator(edit), m_edit(edit), m_inner(inner) {}
+    State validate(QString &input, int &pos) const override
+    {
+        if (!keepsTypedCase(m_edit))
+            input = upperChars(input);
+        return m_inner ? m_inner->validate(input, pos) : Acceptable;
+    }
+    void fixup(QString &input) const override
+    {
+        if (m_inner)
+            m_inner->fixup(input);
+        if (!keepsTypedCase(m_edit))
+            input = upperChars(input);
+    }
+    const QValidator *inner() const { return m_inner.data(); }
+
+private:
+    const QLineEdit *m_edit;
+    QPointer<const QValidator> m_inner;
+};
+
+// Program-set text (setText) skips validators: bring it to upper case afterwards.
+void enforceUpper(QLineEdit *edit)
+{
+    if (keepsTypedCase(edit))
+        return;
+    const QString text = edit->text();
+    const QString upper = upperChars(text);
+    if (upper == text)
+        return;
+    const int pos = edit->cursorPosition();
+    const bool modified = edit->isModified();
+    edit->setText(upper);
+    edit->setCursorPosition(pos);
+    edit->setModified(modified);
+}
+
+TUpperCaseValidator *upperValidatorOf(const QLineEdit *edit)
+{
+    return edit->findChild<TUpperCaseValidator *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+// One watcher for the program: the focused colour follows the focus.
+class TFocusColorWatcher : public QObject {
+public:
+    static void ensure()
+    {
+        static QPointer<TFocusColorWatcher> instance;
+        if (!instance && qApp)
+            instance = new TFocusColorWatcher(qApp);
+    }
+
+    // A control styled while it already has the focus shows the colour at once.
+    static void styledNow(QWidget *w)
+    {
+        if (w->hasFocus())
+            apply(w);
+    }
+
+private:
+    explicit TFocusColorWatcher(QObject *parent) : QObject(parent)
+    {
+        connect(qApp, &QApplication::focusChanged, this, &TFocusColorWatcher::focusChanged);
+    }
+
+    static QWidget *markedOf(QWidget *w)
+    {
+        for (; w; w = w->parentWidget()) {
+            if (w->property(kFocusColorProperty).toBool())
+                return w;
+            if (w->isWindow())
+                break;
+        }
+        return nullptr;
+    }
+
+    void focusChanged(QWidget *old, QWidget *now)
+    {
+        QWidget *was = markedOf(old);
+        QWidget *is = markedOf(now);
+        if (was && was != is)
+            restore(was);
+        if (is && is != was)
+            apply(is);
+    }
+
+    static void apply(QWidget *w)
+    {
+        if (w->property(kPaletteBeforeFocus).isValid())
+            return;
+        QPalette p = w->palette();
+        w->setProperty(kPaletteBeforeFocus, QVariant::fromValue(p));
+        const QColor focused = tarsel::views::FocusedEditColor();
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+            p.setColor(g, QPalette::Base, focused);
+            if (qobject_cast<QComboBox *>(w))
+                p.setColor(g, QPalette::Button, focused);
+        }
+        w->setPalette(p);
+    }
+
+    static void restore(QWidget *w)
+    {
+        const QVariant before = w->property(kPaletteBeforeFocus);
+        if (!before.isValid())
+            return;
+        w->setProperty(kPaletteBeforeFocus, QVariant());
+        w->setPalette(before.value<QPalette>());
+    }
+};
+
+void styleTextTypeEdit(QWidget *w)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Disabled, QPalette::Text, tarsel::views::DisabledEditTextColor());
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, tarsel::views::DisabledEditTextColor());
+    w->setPalette(p);
+    w->setProperty(kFocusColorProperty, true);
+    TFocusColorWatcher::ensure();
+    TFocusColorWatcher::styledNow(w);
+}
+
+void styleChildren(QWidget *parent, tarsel::views::TStylingKind kind)
+{
+    using tarsel::views::TStylingKind;
+    const QObjectList children = parent->children();
+    for (QObject *o : children) {
+        auto *w = qobject_cast<QWidget *>(o);
+        if (!w || w->isWindow())
+            continue;
+        if (auto *frame = qobject_cast<TFrameBase *>(w)) {
+            frame->EnsureStyled();
+            continue;
+        }
+        const bool keep = ControlTag(w) == TagKeepAsDesigned;
+        if (tarsel::views::IsTextTypeEdit(w)) {
+            if (kind == TStylingKind::Frame && keep)
+                continue;
+            styleTextTypeEdit(w);
+            if (kind == TStylingKind::Form && !keep && tarsel::views::IsPlainTextEdit(w))
+                tarsel::views::SetUpperCase(static_cast<QLineEdit *>(w), true);
+            continue;
+        }
+        if (isInputControl(w))
+            continue; // memos: nothing, and never their insides
+        if (tarsel::views::IsEditFamilyLabel(w)) {
+            if (!keep)
+                w->setAutoFillBackground(false);
+            continue;
+        }
+        styleChildren(w, kind);
+    }
+}
+
+TFrmBase::TRectProvider &mainClientAreaProvider()
+{
+    static TFrmBase::TRectProvider provider;
+    return provider;
+}
+
+// The view service's record of the active window; nothing to record before the
+// service exists (or after it was released at shut-down).
+void recordActiveForm(TFrmBase *AForm)
+{
+    if (TViewApi::HasInstance())
+        ViewApi()->SetActiveForm(AForm);
+}
+
+} // namespace
+
+int ControlTag(const QObject *AControl)
+{
+    return AControl ? AControl->property(kTagProperty).toInt() : 0;
+}
+
+void SetControlTag(QObject *AControl, int ATag)
+{
+    if (AControl)
+        AControl->setProperty(kTagProperty, ATag);
+}
+
+TTitlePanel::TTitlePanel(QWidget *AParent) : QFrame(AParent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, tarsel::views::TitleStripColor());
+    p.setColor(QPalette::WindowText, Qt::white);
+    setPalette(p);
+    setFont(tahoma(15));
+}
+
+void TTitlePanel::SetCaption(const QString &AValue)
+{
+    if (FCaption == AValue)
+        return;
+    FCaption = AValue;
+    update();
+}
+
+void TTitlePanel::paintEvent(QPaintEvent *AEvent)
+{
+    QFrame::paintEvent(AEvent);
+    QPainter p(this);
+    p.setPen(Qt::white);
+    p.setFont(font());
+    p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, FCaption);
+}
+
+namespace tarsel::views {
+
+QColor FocusedEditColor()
+{
+    return QColor(0, 255, 255);
+}
+
+QColor DisabledEditTextColor()
+{
+    return QColor(Qt::black);
+}
+
+QColor TitleStripColor()
+{
+    return QColor(17, 22, 81);
+}
+
+bool IsTextTypeEdit(const QWidget *AControl)
+{
+    if (!AControl)
+        return false;
+    if (qobject_cast<const QAbstractSpinBox *>(AControl) || qobject_cast<const QComboBox *>(AControl))
+        return true;
+    if (!qobject_cast<const QLineEdit *>(AControl))
+        return false;
+    // The edit of a spin box or a combo belongs to it; a composite edit of the widget
+    // pack is styled through its pieces.
+    for (const QWidget *p = AControl->parentWidget(); p && !p->isWindow(); p = p->parentWidget()) {
+        if (qobject_cast<const QAbstractSpinBox *>(p) || qobject_cast<const QComboBox *>(p))
+            return false;
+        if (qobject_cast<const TFrameBase *>(p))
+            break;
+    }
+    return true;
+}
+
+bool IsPlainTextEdit(const QWidget *AControl)
+{
+    const auto *edit = qobject_cast<const QLineEdit *>(AControl);
+    if (!edit)
+        return false;
+    const QMetaObject *mo = edit->metaObject();
+    if (mo != &QLineEdit::staticMetaObject && mo != &tarsel::widgets::LineEdit::staticMetaObject)
+        return false;
+    return edit->inputMask().isEmpty() && !insideInputControl(edit);
+}
+
+bool IsEditFamilyLabel(const QWidget *AControl)
+{
+    return qobject_cast<const QLabel *>(AControl) != nullptr;
+}
+
+void SetUpperCase(QLineEdit *AEdit, bool AUpper)
+{
+    if (!AEdit)
+        return;
+    if (auto *packEdit = qobject_cast<tarsel::widgets::LineEdit *>(AEdit)) {
+        const QVariant own = packEdit->property(kOwnCaseProperty);
+        if (AUpper) {
+            if (!own.isValid())
+                packEdit->setProperty(kOwnCaseProperty, int(packEdit->charCase()));
+            packEdit->setCharCase(tarsel::widgets::CharCase::Upper);
+        } else if (own.isValid()) {
+            packEdit->setCharCase(tarsel::widgets::CharCase(own.toInt()));
+            packEdit->setProperty(kOwnCaseProperty, QVariant());
+        }
+        return;
+    }
+    TUpperCaseValidator *current = upperValidatorOf(AEdit);
+    if (AUpper) {
+        if (current)
+            return;
+        auto *validator = new TUpperCaseValidator(AEdit, AEdit->validator());
+        AEdit->setValidator(validator);
+        QObject::connect(AEdit, &QLineEdit::textChanged, validator, [AEdit] { enforceUpper(AEdit); });
+        enforceUpper(AEdit);
+    } else if (current) {
+        if (AEdit->validator() == current)
+            AEdit->setValidator(current->inner());
+        delete current;
+    }
+}
+
+bool IsUpperCase(const QLineEdit *AEdit)
+{
+    if (!AEdit)
+        return false;
+    if (const auto *packEdit = qobject_cast<const tarsel::widgets::LineEdit *>(AEdit))
+        return packEdit->charCase() == tarsel::widgets::CharCase::Upper;
+    return upperValidatorOf(AEdit) != nullptr;
+}
+
+void StyleInputControls(QWidget *ARoot, TStylingKind AKind)
+{
+    if (ARoot)
+        styleChildren(ARoot, AKind);
+}
+
+} // namespace tarsel::views
+
+TFrmBase::TFrmBase(QWidget *AOwner)
+    : QDialog(AOwner, Qt::Dialog | Qt::FramelessWindowHint), FFactory(std::make_unique<TObjectFactory>())
+{
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setFont(tahoma(11));
+
+    BvlContorno = new QFrame(this);
+    BvlContorno->setObjectName(QStringLiteral("BvlContorno"));
+    BvlContorno->setFrameShape(QFrame::Box);
+    BvlContorno->setFrameShadow(QFrame::Plain);
+    QPalette outline = BvlContorno->palette();
+    outline.setColor(QPalette::WindowText, QColor(0xA0, 0xA0, 0xA0));
+    BvlContorno->setPalette(outline);
+    BvlContorno->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    PnlTitle = new TTitlePanel(this);
+    PnlTitle->setObjectName(QStringLiteral("PnlTitle"));
+    PnlTitle->setFixedHeight(kTitleHeight);
+
+    const QString flat = QStringLiteral("QToolButton { background-color: %1; border: none; }")
+                             .arg(tarsel::views::TitleStripColor().name());
+    for (QToolButton **button : {&BtnMaximize, &BtnClose}) {
+        *button = new QToolButton(PnlTitle);
+        (*button)->setFixedSize(kTitleButtonSide, kTitleButtonSide);
+        (*button)->setFocusPolicy(Qt::NoFocus);
+        (*button)->setAutoRaise(true);
+        (*button)->setIconSize(QSize(16, 16));
+        (*button)->setStyleSheet(flat);
+    }
+    BtnMaximize->setObjectName(QStringLiteral("BtnMaximize"));
+    BtnClose->setObjectName(QStringLiteral("BtnClose"));
+    connect(BtnMaximize, &QToolButton::clicked, this, &TFrmBase::BtnMaximizeClick);
+    connect(BtnClose, &QToolButton::clicked, this, &TFrmBase::BtnCloseClick);
+
+    FClientArea = new QWidget(this);
+    FClientArea->setObjectName(QStringLiteral("ClientArea"));
+    FClientArea->setContentsMargins(1, 0, 1, 1); // inside the outline
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(PnlTitle);
+    layout->addWidget(FClientArea, 1);
+
+    ActLstBase = new QActionGroup(this);
+    ActLstBase->setObjectName(QStringLiteral("ActLstBase"));
+    ActLstBase->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
+
+    // Key preview (this window sees the keys of its controls before they do) and the
+    // title strip's mouse: one filter on the application sees both, once per event.
+    qApp->installEventFilter(this);
+}
+
+TFrmBase::~TFrmBase()
+{
+    if (qApp)
+        qApp->removeEventFilter(this);
+    // Hidden here, while this class still answers hideEvent, so the record of the
+    // active window never points at a window that is gone.
+    if (isVisible())
+        hide();
+    FormDestroy();
+}
+
+void TFrmBase::EnsureCreated()
+{
+    if (FCreated)
+        return;
+    FCreated = true;
+    FormCreate();
+}
+
+void TFrmBase::FormCreate()
+{
+    if (windowFlags() & Qt::WindowStaysOnTopHint)
+        setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    SetTitle(windowTitle());
+    FState = Qt::WindowNoState;
+    FMaximizationType = mtMainForm;
+    LayoutChrome();
+    if (CommonComponents) {
+        BtnClose->setIcon(CommonComponents->ImgLstMenuBar.Icon(0));
+        BtnMaximize->setIcon(CommonComponents->ImgLstMenuBar.Icon(1));
+        FMaximizePicture = 1;
+    }
+    if (!FFactory)
+        FFactory = std::make_unique<TObjectFactory>();
+    tarsel::views::StyleInputControls(this, tarsel::views::TStylingKind::Form);
+    TurnOffAutoDefault();
+}
+
+QString TFrmBase::Title() const
+{
+    return PnlTitle->Caption();
+}
+
+void TFrmBase::SetTitle(const QString &AValue)
+{
+    PnlTitle->SetCaption(QStringLiteral("   ") + AValue);
+    setWindowTitle(AValue);
+}
+
+void TFrmBase::DestroyObjects()
+{
+    if (FFactory)
+        FFactory->DestroyObjects();
+}
+
+void TFrmBase::FormDestroy()
+{
+    if (FDestroyed)
+        return;
+    FDestroyed = true;
+    DestroyObjects();
+    FFactory.reset();
+}
+
+tarsel::TContainer &TFrmBase::GetServiceLocator()
+{
+    return tarsel::GlobalContainer();
+}
+
+void TFrmBase::SetMainClientAreaProvider(TRectProvider AProvider)
+{
+    mainClientAreaProvider() = std::move(AProvider);
+}
+
+QRect TFrmBase::MainClientArea() const
+{
+    if (const TRectProvider &provider = mainClientAreaProvider())
+        return provider();
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    for (QWidget *w : tops) {
+        auto *main = qobject_cast<QMainWindow *>(w);
+        if (!main || !main->isVisible())
+            continue;
+        QWidget *area = main->centralWidget() ? main->centralWidget() : main;
+        return QRect(area->mapToGlobal(QPoint(0, 0)), area->size());
+    }
+    return screen() ? screen()->availableGeometry() : QRect();
+}
+
+QRect TFrmBase::ScreenRect() const
+{
+    return screen() ? screen()->geometry() : QRect();
+}
+
+void TFrmBase::ToggleMaximize()
+{
+    if (FState == Qt::WindowMaximized) {
+        FState = Qt::WindowNoState;
+        setGeometry(FLeft, FTop, FWidth, FHeight);
+    } else {
+        FState = Qt::WindowMaximized;
+        const QRect now = geometry();
+        FTop = now.top();
+        FLeft = now.left();
+        FWidth = now.width();
+        FHeight = now.height();
+        if (FMaximizationType == mtMainForm) {
+            setGeometry(MainClientArea());
+        } else {
+            const QRect whole = ScreenRect();
+            // Without a task bar the available area is the whole screen.
+            const int taskBar = screen() ? whole.height() - screen()->availableGeometry().height() : 0;
+            setGeometry(whole.left(), whole.top(), whole.width(), whole.height() - taskBar);
+        }
+    }
+    UpdateMaximizePicture();
+    repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TFrmBase::FocusNextControl()
+{
+    QWidget::focusNextPrevChild(true);
+}
+
+void TFrmBase::BtnMaximizeClick()
+{
+    ToggleMaximize();
+}
+
+void TFrmBase::BtnCloseClick()
+{
+    close();
+}
+
+void TFrmBase::PnlTitleMouseMove(Qt::MouseButtons AShift, int X, int Y)
+{
+    if (!(AShift & Qt::LeftButton))
+        return;
+    const QPoint mouse = geometry().topLeft() + QPoint(X, Y); // the strip lies at the window's origin
+    if (!FManualDrag && !FPressed)
+        FDragOffset = QPoint(X, Y); // no press seen: the drag holds the window here
+    if (FState == Qt::WindowMaximized) {
+        FTop = geometry().top();
+        FLeft = mouse.x() - FWidth / 2;
+        const QRect whole = ScreenRect();
+        if (FLeft < whole.left())
+            FLeft = whole.left();
+        if (FLeft + FWidth > whole.left() + whole.width())
+            FLeft = whole.left() + whole.width() - FWidth;
+        ToggleMaximize();
+        FDragOffset = mouse - QPoint(FLeft, FTop);
+    }
+    if (!FManualDrag) {
+        if (QWindow *handle = windowHandle(); handle && handle->startSystemMove()) {
+            FPressed = false; // the window manager has the mouse until the release
+            return;
+        }
+        FManualDrag = true; // the platform cannot move it: follow the mouse ourselves
+    }
+    move(mouse - FDragOffset);
+}
+
+int TFrmBase::MaximizePicture() const
+{
+    return FMaximizePicture;
+}
+
+void TFrmBase::UpdateMaximizePicture()
+{
+    const int wanted = FState == Qt::WindowMaximized ? 2 : 1;
+    if (wanted == FMaximizePicture || !CommonComponents)
+        return;
+    BtnMaximize->setIcon(CommonComponents->ImgLstMenuBar.Icon(wanted));
+    FMaximizePicture = wanted;
+}
+
+void TFrmBase::LayoutChrome()
+{
+    BvlContorno->setGeometry(0, 0, width(), height());
+    BvlContorno->lower();
+    BtnClose->move(PnlTitle->width() - BtnClose->width() - 4, kTitleButtonTop);
+    BtnMaximize->move(BtnClose->x() - BtnClose->width(), kTitleButtonTop);
+}
+
+void TFrmBase::TurnOffAutoDefault()
+{
+    const QList<QPushButton *> buttons = findChildren<QPushButton *>();
+    for (QPushButton *b : buttons) {
+        if (b->window() != this)
+            continue;
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+}
+
+void TFrmBase::CentreOnScreen()
+{
+    if (!testAttribute(Qt::WA_Resized))
+        adjustSize();
+    const QRect whole = ScreenRect();
+    if (whole.isValid())
+        move(whole.left() + (whole.width() - width()) / 2, whole.top() + (whole.height() - height()) / 2);
+}
+
+void TFrmBase::setVisible(bool AVisible)
+{
+    if (AVisible && !isVisible()) {
+        EnsureCreated();
+        TurnOffAutoDefault();
+        if (!FPlaced && !testAttribute(Qt::WA_Moved))
+            CentreOnScreen();
+        FPlaced = true;
+    }
+    QDialog::setVisible(AVisible);
+}
+
+void TFrmBase::FormActivate()
+{
+    recordActiveForm(this);
+}
+
+void TFrmBase::FormHide()
+{
+    recordActiveForm(nullptr);
+}
+
+void TFrmBase::FormResize()
+{
+    UpdateMaximizePicture();
+}
+
+void TFrmBase::FormKeyPress(QChar &AKey)
+{
+    if (AKey == QChar(13)) {
+        if (isVisible())
+            QueueFocusNext(); // the key goes on to the control
+    } else if (AKey == QChar(27)) {
+        AKey = QChar();
+        close();
+    }
+}
+
+namespace {
+QWidget *currentFocus(const QWidget *window)
+{
+    QWidget *app = QApplication::focusWidget();
+    return app ? app : window->focusWidget();
+}
+} // namespace
+
+void TFrmBase::QueueFocusNext()
+{
+    const QPointer<QWidget> origin = currentFocus(this);
+    const bool hadFocus = !origin.isNull();
+    QTimer::singleShot(0, this, [this, origin, hadFocus] {
+        if (!isVisible())
+            return;
+        // The control's own handler moved the focus (or opened another window): leave it.
+        if (hadFocus && (origin.isNull() || currentFocus(this) != origin.data()))
+            return;
+        FocusNextControl();
+    });
+}
+
+bool TFrmBase::PreviewKey(QKeyEvent *AEvent)
+{
+    const int key = AEvent->key();
+    const Qt::KeyboardModifiers mods = AEvent->modifiers();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    // A focused push button takes Enter as a click (no button is a dialog default).
+    if (enter && !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        auto *button = qobject_cast<QPushButton *>(focusWidget());
+        if (button && button->isVisible() && button->isEnabled()) {
+            button->click();
+            return true;
+        }
+    }
+    if (!FKeyPreview)
+        return false;
+    int code = key;
+    FormKeyDown(code, mods);
+    if (code == 0)
+        return true;
+    QChar ch;
+    if (enter) {
+        if (!(mods & Qt::AltModifier))
+            ch = (mods & Qt::ControlModifier) ? QChar(10) : QChar(13);
+    } else if (key == Qt::Key_Escape) {
+        ch = QChar(27);
+    } else if (!AEvent->text().isEmpty()) {
+        ch = AEvent->text().at(0);
+    }
+    if (ch.isNull())
+        return false;
+    FormKeyPress(ch);
+    return ch.isNull();
+}
+
+bool TFrmBase::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+    if (AWatched == PnlTitle) {
+        switch (AEvent->type()) {
+        case QEvent::Resize:
+            LayoutChrome();
+            break;
+        case QEvent::MouseButtonPress: {
+            auto *me = static_cast<QMouseEvent *>(AEvent);
+            FManualDrag = false;
+            FPressed = me->button() == Qt::LeftButton;
+            if (FPressed)
+                FDragOffset = me->position().toPoint();
+            break;
+        }
+        case QEvent::MouseMove: {
+            auto *me = static_cast<QMouseEvent *>(AEvent);
+            const QPoint at = me->position().toPoint();
+            PnlTitleMouseMove(me->buttons(), at.x(), at.y());
+            break;
+        }
+        case QEvent::MouseButtonRelease:
+            FManualDrag = false;
+            FPressed = false;
+            break;
+        default:
+            break;
+        }
+        return QDialog::eventFilter(AWatched, AEvent);
+    }
+    if (AEvent->type() == QEvent::KeyPress) {
+        auto *w = qobject_cast<QWidget *>(AWatched);
+        // Only at the first receiver of the key (it travels on to the parents when ignored).
+        QWidget *first = focusWidget() ? focusWidget() : this;
+        if (w && w == first && w->window() == this)
+            return PreviewKey(static_cast<QKeyEvent *>(AEvent));
+    }
+    return QDialog::eventFilter(AWatched, AEvent);
+}
+
+void TFrmBase::showEvent(QShowEvent *AEvent)
+{
+    QDialog::showEvent(AEvent);
+    FormShow();
+}
+
+void TFrmBase::hideEvent(QHideEvent *AEvent)
+{
+    QDialog::hideEvent(AEvent);
+    FormHide();
+}
+
+void TFrmBase::resizeEvent(QResizeEvent *AEvent)
+{
+    QDialog::resizeEvent(AEvent);
+    LayoutChrome();
+    FormResize();
+}
+
+void TFrmBase::changeEvent(QEvent *AEvent)
+{
+    QDialog::changeEvent(AEvent);
+    if (AEvent->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TFrmBase::closeEvent(QCloseEvent *AEvent)
+{
+    bool canClose = true;
+    FormCloseQuery(canClose);
+    if (!canClose) {
+        AEvent->ignore();
+        return;
+    }
+    QDialog::closeEvent(AEvent);
+}
+
+void TFrmBase::keyPressEvent(QKeyEvent *AEvent)
+{
+    switch (AEvent->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        // Not the dialog's own meaning (default button, reject): the key preview
+        // decides, and with it off these keys do nothing.
+        AEvent->accept();
+        return;
+    default:
+        QWidget::keyPressEvent(AEvent);
+    }
+}
