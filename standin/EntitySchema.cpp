@@ -83,6 +83,8 @@ bool EntitySchema::load(const QJsonObject &document, QString *error)
             type.key = parent->key;
         }
         type.publicAccess = t.value(QStringLiteral("public")).toBool();
+        if (t.contains(QStringLiteral("scope")))
+            type.scope = t.value(QStringLiteral("scope")).toString().split(QLatin1Char('/'), Qt::SkipEmptyParts);
         if (t.contains(QStringLiteral("key")))
             type.key = toStringList(t.value(QStringLiteral("key")));
         if (type.key.isEmpty())
@@ -107,7 +109,9 @@ bool EntitySchema::load(const QJsonObject &document, QString *error)
             def.target = p.value(QStringLiteral("target")).toString();
             def.enumName = p.value(QStringLiteral("enum")).toString();
             def.mappedBy = p.value(QStringLiteral("mappedBy")).toString();
-            def.orderBy = p.value(QStringLiteral("orderBy")).toString();
+            const QStringList order = p.value(QStringLiteral("orderBy")).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            def.orderBy = order.value(0);
+            def.orderDescending = order.value(1).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
             def.lazy = p.value(QStringLiteral("lazy")).toBool();
             def.nullable = p.value(QStringLiteral("nullable")).toBool();
             def.excluded = p.value(QStringLiteral("excluded")).toBool();
@@ -141,6 +145,20 @@ bool EntitySchema::load(const QJsonObject &document, QString *error)
                 *error = QStringLiteral("Tipo %1: lista %2 mapeada por %3, que %4 não tem.").arg(type.name, p.name, p.mappedBy, target->name);
                 return false;
             }
+        }
+        // The scope must end at a company, or a misspelt path would hide every record.
+        const EntityType *current = &type;
+        for (qsizetype i = 0; i < type.scope.size(); ++i) {
+            const PropertyDef *p = current->property(type.scope.at(i));
+            const bool last = i + 1 == type.scope.size();
+            const bool ok = p && (last ? (p->name == QLatin1String("Id") ? current->name == QLatin1String("Empresa")
+                                                                          : p->kind == PropertyKind::Entity && p->target == QLatin1String("Empresa"))
+                                       : p->kind == PropertyKind::Entity);
+            if (!ok) {
+                *error = QStringLiteral("Tipo %1: escopo \"%2\" não leva à empresa.").arg(type.name, type.scope.join(QLatin1Char('/')));
+                return false;
+            }
+            current = this->type(p->target);
         }
     }
     return true;

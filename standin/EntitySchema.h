@@ -22,6 +22,7 @@ struct PropertyDef {
     QString enumName;      // Enum
     QString mappedBy;      // List: the child's association back to the owner; empty: ids stored in the owner
     QString orderBy;       // List: the child's property that orders it
+    bool orderDescending = false;
     bool lazy = false;     // Entity, List, Blob: travels as a proxy unless expanded
     bool nullable = false;
     bool excluded = false; // never travels (kept in the store only)
@@ -38,6 +39,7 @@ struct EntityType {
     QList<PropertyDef> properties; // inherited ones first
     QStringList key;               // "Id", or the associations that make the key
     bool publicAccess = false;     // readable without a token
+    QStringList scope;             // path to the company's key; empty: shared by every company
 
     const PropertyDef *property(const QString &name) const; // ignoring case
 };

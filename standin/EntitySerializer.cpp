@@ -1,5 +1,6 @@
 #include "EntitySerializer.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 
 namespace standin {
@@ -145,6 +146,148 @@ void EntitySerializer::write(JsonWriter &w, const EntityType &type, const QStrin
         }
     }
     w.endObject();
+}
+
+} // namespace standin
+
+namespace standin {
+
+namespace {
+const QString kZeroGuid = QStringLiteral("00000000-0000-0000-0000-000000000000");
+}
+
+bool EntityReader::association(const PropertyDef &p, const QJsonValue &v, QJsonValue *key, QString *error)
+{
+    const EntityType *target = m_store.schema().type(p.target);
+    if (v.isNull()) {
+        *key = QJsonValue::Null;
+        return true;
+    }
+    if (!v.isObject()) {
+        *error = QStringLiteral("%1: esperado um objeto %2.").arg(p.name, p.target);
+        return false;
+    }
+    const QJsonObject o = v.toObject();
+    if (o.contains(QStringLiteral("$ref"))) {
+        const QString k = m_refs.value(o.value(QStringLiteral("$ref")).toInt());
+        if (k.isEmpty()) {
+            *error = QStringLiteral("%1: referência $ref desconhecida.").arg(p.name);
+            return false;
+        }
+        *key = k;
+        return true;
+    }
+    QJsonObject nested;
+    if (!read(*target, o, &nested, error))
+        return false;
+    QString k = m_store.keyOf(*target, nested);
+    if (target->key == QStringList{QStringLiteral("Id")} && (k.isEmpty() || k == kZeroGuid)) {
+        k = EntityStore::newGuid();
+        nested.insert(QStringLiteral("Id"), k);
+        const PropertyDef *empresa = target->property(QStringLiteral("Empresa"));
+        if (empresa && empresa->kind == PropertyKind::Entity && !m_empresa.isEmpty() && !nested.value(QStringLiteral("Empresa")).isString())
+            nested.insert(QStringLiteral("Empresa"), m_empresa);
+        if (!m_store.add(target->name, nested, error))
+            return false;
+    } else if (!m_store.find(target->name, k)) {
+        *error = QStringLiteral("%1: %2(%3) não existe.").arg(p.name, target->name, k);
+        return false;
+    } else if (m_merge) {
+        QJsonObject stored = *m_store.find(target->name, k);
+        for (auto it = nested.begin(); it != nested.end(); ++it)
+            stored.insert(it.key(), it.value());
+        m_store.put(target->name, stored);
+    }
+    if (o.contains(QStringLiteral("$id")))
+        m_refs.insert(o.value(QStringLiteral("$id")).toInt(), k);
+    *key = k;
+    return true;
+}
+
+bool EntityReader::read(const EntityType &type, const QJsonObject &json, QJsonObject *record, QString *error)
+{
+    QJsonObject out;
+    for (auto it = json.begin(); it != json.end(); ++it) {
+        QString name = it.key();
+        if (name.startsWith(QLatin1Char('$')) || name.startsWith(QLatin1Char('@')) || name.endsWith(QLatin1String("@xdata.proxy")))
+            continue;
+        const bool reference = name.endsWith(QLatin1String("@xdata.ref"));
+        if (reference)
+            name.chop(int(qstrlen("@xdata.ref")));
+        const PropertyDef *p = type.property(name);
+        if (!p || p->excluded)
+            continue;   // computed members the client may echo are not the server's
+        const QJsonValue v = it.value();
+        if (reference) {
+            const QString text = v.toString();
+            const qsizetype open = text.indexOf(QLatin1Char('('));
+            const QString k = EntityStore::normalizeGuid(text.mid(open + 1, text.size() - open - 2));
+            if (open < 0 || k.isEmpty() || !m_store.find(p->target, k)) {
+                *error = QStringLiteral("%1: referência \"%2\" desconhecida.").arg(p->name, text);
+                return false;
+            }
+            out.insert(p->name, k);
+            continue;
+        }
+        switch (p->kind) {
+        case PropertyKind::Entity: {
+            QJsonValue k;
+            if (!association(*p, v, &k, error))
+                return false;
+            out.insert(p->name, k);
+            break;
+        }
+        case PropertyKind::List: {
+            if (!p->mappedBy.isEmpty())
+                break;   // children carry their owner; they are written on their own
+            QJsonArray keys;
+            for (const QJsonValue &item : v.toArray()) {
+                QJsonValue k;
+                if (!association(*p, item, &k, error))
+                    return false;
+                keys.append(k);
+            }
+            out.insert(p->name, keys);
+            break;
+        }
+        case PropertyKind::Guid: {
+            if (v.isNull()) {
+                out.insert(p->name, QJsonValue::Null);
+                break;
+            }
+            const QString g = EntityStore::normalizeGuid(v.toString(), true);
+            if (g.isEmpty()) {
+                *error = QStringLiteral("%1: GUID inválido.").arg(p->name);
+                return false;
+            }
+            out.insert(p->name, g);
+            break;
+        }
+        case PropertyKind::DateTime: {
+            // The client writes milliseconds; the store keeps seconds.
+            const QDateTime dt = QDateTime::fromString(v.toString(), Qt::ISODateWithMs);
+            out.insert(p->name, v.isNull() || !dt.isValid() ? QJsonValue(v) : QJsonValue(dt.toString(Qt::ISODate)));
+            break;
+        }
+        case PropertyKind::Money:
+        case PropertyKind::Float:
+            if (v.isString()) {
+                *error = QStringLiteral("%1: esperado um número.").arg(p->name);
+                return false;
+            }
+            out.insert(p->name, v);
+            break;
+        default:
+            out.insert(p->name, v);
+        }
+    }
+    if (json.contains(QStringLiteral("$id"))) {
+        const QString k = m_store.keyOf(type, out);
+        if (!k.isEmpty() && k != kZeroGuid)
+            m_refs.insert(json.value(QStringLiteral("$id")).toInt(), k);
+    }
+    *record = out;
+    return true;
 }
 
 } // namespace standin

@@ -39,3 +39,35 @@ private:
 };
 
 } // namespace standin
+
+namespace standin {
+
+// Entities as the client sends them in a body: scalars in their JSON forms,
+// associations inline (with "$id"/"$ref" for shared instances) or as
+// "X@xdata.ref"; "X@xdata.proxy" members leave the association alone. The
+// result holds only the members sent, in store form (associations as keys), so
+// it can be merged onto a stored record. An inline association without an Id
+// (or with the all-zero one) is a new entity and is added to the store.
+class EntityReader {
+public:
+    explicit EntityReader(EntityStore &store) : m_store(store) {}
+
+    // Sent members of an inline association that exists are written onto it
+    // (the server's merge cascade), as a register's save expects.
+    void setMergeNested(bool merge) { m_merge = merge; }
+    // New entities with a company association left out belong to this company.
+    void setCompany(const QString &empresa) { m_empresa = empresa; }
+
+    // False with a Portuguese message when a member does not fit its property.
+    bool read(const EntityType &type, const QJsonObject &json, QJsonObject *record, QString *error);
+
+private:
+    bool association(const PropertyDef &p, const QJsonValue &v, QJsonValue *key, QString *error);
+
+    EntityStore &m_store;
+    QHash<int, QString> m_refs;   // "$id" -> key of the entity read for it
+    bool m_merge = false;
+    QString m_empresa;
+};
+
+} // namespace standin

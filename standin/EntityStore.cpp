@@ -216,6 +216,39 @@ QString EntityStore::keyOf(const EntityType &type, const QJsonObject &record) co
     return parts.join(QLatin1Char(','));
 }
 
+bool EntityStore::add(const QString &type, QJsonObject record, QString *error)
+{
+    const EntityType *t = m_schema.type(type);
+    if (!t) {
+        *error = QStringLiteral("Conjunto de entidades desconhecido: \"%1\".").arg(type);
+        return false;
+    }
+    if (!checkRecord(*t, record, error))
+        return false;
+    const QString key = keyOf(*t, record);
+    if (key.isEmpty() || find(t->name, key)) {
+        *error = QStringLiteral("%1: chave vazia ou repetida (%2).").arg(t->name, key);
+        return false;
+    }
+    for (const PropertyDef &p : t->properties) {
+        const QJsonValue v = record.value(p.name);
+        if (p.kind == PropertyKind::Entity && v.isString() && !find(p.target, v.toString())) {
+            *error = QStringLiteral("%1 %2: %3 refere %4(%5), que não existe.").arg(t->name, key, p.name, p.target, v.toString());
+            return false;
+        }
+        if (p.kind == PropertyKind::List && v.isArray()) {
+            for (const QJsonValue &k : v.toArray()) {
+                if (!find(p.target, k.toString())) {
+                    *error = QStringLiteral("%1 %2: %3 lista %4(%5), que não existe.").arg(t->name, key, p.name, p.target, k.toString());
+                    return false;
+                }
+            }
+        }
+    }
+    put(t->name, record);
+    return true;
+}
+
 void EntityStore::put(const QString &type, const QJsonObject &record)
 {
     const EntityType *t = m_schema.type(type);
@@ -241,6 +274,52 @@ bool EntityStore::update(const QString &type, const QString &key, const QString 
         return false;
     it.value().insert(property, value);
     return true;
+}
+
+void EntityStore::remove(const QString &type, const QString &key)
+{
+    const EntityType *t = m_schema.type(type);
+    if (!t)
+        return;
+    auto sit = m_sets.find(t->name);
+    if (sit == m_sets.end())
+        return;
+    sit->byKey.remove(key);
+    sit->order.removeAll(key);
+}
+
+QString EntityStore::companyOf(const EntityType &type, const QString &key) const
+{
+    if (type.scope.isEmpty())
+        return {};
+    const EntityType *current = &type;
+    QString currentKey = key;
+    for (qsizetype i = 0; i < type.scope.size(); ++i) {
+        const QJsonObject *record = find(current->name, currentKey);
+        if (!record)
+            return {};
+        const PropertyDef *p = current->property(type.scope.at(i));
+        if (!p)
+            return {};
+        if (p->name == QLatin1String("Id") || i + 1 == type.scope.size())
+            return record->value(p->name).toString();
+        const EntityType *next = m_schema.type(p->target);
+        if (p->kind != PropertyKind::Entity || !next)
+            return {};
+        current = next;
+        currentKey = record->value(p->name).toString();
+    }
+    return {};
+}
+
+bool EntityStore::visibleTo(const EntityType &type, const QString &key, const QString &empresa) const
+{
+    return type.scope.isEmpty() || companyOf(type, key) == empresa;
+}
+
+QString EntityStore::newGuid()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
 }
 
 QStringList EntityStore::listMembers(const EntityType &owner, const QString &ownerKey, const PropertyDef &list) const
@@ -274,8 +353,14 @@ QStringList EntityStore::listMembers(const EntityType &owner, const QString &own
             return double(e->names.indexOf(v.toString()));
         return v;
     };
+    const bool descending = list.orderDescending;
+    // Of equal values the one stored later comes first when newest first is asked.
+    if (descending)
+        std::reverse(members.begin(), members.end());
     std::stable_sort(members.begin(), members.end(), [&](const QString &a, const QString &b) {
-        const QJsonValue va = sortValue(a), vb = sortValue(b);
+        QJsonValue va = sortValue(a), vb = sortValue(b);
+        if (descending)
+            std::swap(va, vb);
         if (va.isDouble() && vb.isDouble())
             return va.toDouble() < vb.toDouble();
         // Text order, as a database orders a text column (so "1.0.10" comes before "1.0.9").

@@ -29,7 +29,19 @@ public:
     QList<QJsonObject> records(const QString &type) const;
     QString keyOf(const EntityType &type, const QJsonObject &record) const;
     void put(const QString &type, const QJsonObject &record); // adds or replaces by key
+    // Adds a new record checked as the data file's are (members, forms, associations).
+    bool add(const QString &type, QJsonObject record, QString *error);
     bool update(const QString &type, const QString &key, const QString &property, const QJsonValue &value);
+
+    void remove(const QString &type, const QString &key);
+
+    // The company key reached by the type's scope path; empty when the type is shared
+    // or the path ends nowhere.
+    QString companyOf(const EntityType &type, const QString &key) const;
+    bool visibleTo(const EntityType &type, const QString &key, const QString &empresa) const;
+
+    // A fresh key in the wire form.
+    static QString newGuid();
 
     // Members of a list property, in the schema's order when it names one.
     QStringList listMembers(const EntityType &owner, const QString &ownerKey, const PropertyDef &list) const;
@@ -42,11 +54,16 @@ public:
 
     const EntitySchema &schema() const { return m_schema; }
 
-private:
     struct Set {
         QHash<QString, QJsonObject> byKey;
         QStringList order;
     };
+    // The whole store, for putting it back when a write is refused half-way (shared until changed).
+    using Snapshot = QHash<QString, Set>;
+    Snapshot snapshot() const { return m_sets; }
+    void restore(const Snapshot &snapshot) { m_sets = snapshot; }
+
+private:
     bool checkRecord(const EntityType &type, QJsonObject &record, QString *error) const;
 
     const EntitySchema &m_schema;

@@ -42,8 +42,39 @@ public:
     void setClock(const QDateTime &now);
     QDateTime now() const;
 
+    // Coaches the newer API describes, as far as the main server needs them.
+    struct Coach {
+        QString codigo;
+        int assentos = 0;
+    };
+    std::optional<Coach> coach(const QString &idCarro) const;
+
+    // Running numbers, one past the highest in the data.
+    qint64 next(const QString &counter);
+
+    // Departure of a service from the boarding city of a stretch (the line's
+    // minutes from the first section), in the first section's local time.
+    QDateTime boarding(const QString &servico, const QString &trajeto) const;
+    // The positions on the line of a stretch's ends, lower first; {-1,-1} when unknown.
+    std::pair<int, int> stretchRange(const QString &trajeto) const;
+
+    // The stretch's base fare: the line's price per kilometre times the distance.
+    double fare(const QString &trajeto) const;
+    static double roundCents(double value);
+
+    // Books a financial entry and answers its key.
+    QString book(const QString &categoria, const QString &operacao, double valor, const QString &historico,
+                 const QString &formaPagto, const QString &usuario, const QString &unidade, const QDateTime &data = {});
+
+    // A stable key for records the data file describes by template.
+    static QString derivedGuid(const QString &name);
+
 private:
+    bool generateWeek(const QJsonObject &semana, QString *error);
+
     mutable QRecursiveMutex m_mutex;
+    QHash<QString, Coach> m_coaches;
+    QHash<QString, qint64> m_counters;
     EntitySchema m_schema;
     EntityStore m_store;
     QHash<QString, Session> m_tokens;

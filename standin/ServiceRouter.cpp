@@ -1,5 +1,6 @@
 #include "ServiceRouter.h"
 
+#include "EntityQuery.h"
 #include "EntitySerializer.h"
 #include "JsonWriter.h"
 #include "QueryLiteral.h"
@@ -225,6 +226,69 @@ QJsonObject ServiceCall::loneObject(const QString &name, const QString &entityTy
     return m_body;
 }
 
+QJsonObject ServiceCall::entityParam(const QString &name, const QString &entityType, EntityReader &reader) const
+{
+    const EntityType *type = m_state.schema().type(entityType);
+    QJsonObject json;
+    const std::optional<QJsonValue> member = raw(name);
+    if (member && member->isObject())
+        json = member->toObject();
+    else if (!member && m_body.size() > 0)
+        json = loneObject(name, entityType);
+    else
+        fail(400, QStringLiteral("ArgumentException"), QStringLiteral("Parâmetro \"%1\" não informado.").arg(name));
+    if (m_session)
+        reader.setCompany(m_session->empresa);
+    QJsonObject out;
+    QString why;
+    if (!reader.read(*type, json, &out, &why))
+        fail(400, QStringLiteral("InvalidFieldValue"), QStringLiteral("%1: %2").arg(name, why));
+    return out;
+}
+
+QList<QJsonObject> ServiceCall::entityListParam(const QString &name, const QString &entityType, EntityReader &reader) const
+{
+    const EntityType *type = m_state.schema().type(entityType);
+    QList<QJsonObject> out;
+    const std::optional<QJsonValue> member = raw(name);
+    if (!member || member->isNull())
+        return out;
+    if (!member->isArray())
+        invalid(name, QStringLiteral("uma lista"));
+    if (m_session)
+        reader.setCompany(m_session->empresa);
+    for (const QJsonValue &item : member->toArray()) {
+        QJsonObject r;
+        QString why;
+        if (!item.isObject() || !reader.read(*type, item.toObject(), &r, &why))
+            fail(400, QStringLiteral("InvalidFieldValue"), QStringLiteral("%1: %2").arg(name, why.isEmpty() ? QStringLiteral("esperado um objeto") : why));
+        out.append(r);
+    }
+    return out;
+}
+
+QJsonObject ServiceCall::record(const QString &type, const QString &key) const
+{
+    const QJsonObject *r = m_state.store().find(type, key);
+    return r ? *r : QJsonObject();
+}
+
+QJsonObject ServiceCall::required(const QString &type, const QString &key, const QString &what) const
+{
+    const EntityType *t = m_state.schema().type(type);
+    const QJsonObject *r = m_state.store().find(type, key);
+    if (!r || (m_session && !m_state.store().visibleTo(*t, key, m_session->empresa)))
+        fail(404, QStringLiteral("EntityNotFound"), QStringLiteral("%1 não encontrado(a).").arg(what));
+    return *r;
+}
+
+Reply ServiceCall::plain(const QByteArray &json) const
+{
+    Reply r;
+    r.body = json;
+    return r;
+}
+
 Reply ServiceCall::value(const QJsonValue &scalar) const
 {
     JsonWriter w;
@@ -280,6 +344,11 @@ ServiceRouter::ServiceRouter(ServerState &state) : m_state(state)
     addUsuarioRoutes(*this);
     addEmpresaRoutes(*this);
     addSistemaRoutes(*this);
+    addCadastroRoutes(*this);
+    addServicoRoutes(*this);
+    addPassagemRoutes(*this);
+    addVendaRoutes(*this);
+    addEncomendaRoutes(*this);
 }
 
 QString ServiceRouter::routeKey(const QByteArray &verb, const QString &root, const QString &service, const QString &segment)
@@ -299,10 +368,16 @@ void ServiceRouter::add(const RouteDef &route)
 Reply ServiceRouter::handle(const RecordedRequest &request)
 {
     QMutexLocker lock(&m_state.mutex());
+    // A refused write leaves no trace: codes stay unused, nested records unmade.
+    const EntityStore::Snapshot before = m_state.store().snapshot();
     try {
         return dispatch(request);
     } catch (const ServiceError &e) {
+        m_state.store().restore(before);
         return ServiceCall::error(e.status, e.code, e.message);
+    } catch (...) {
+        m_state.store().restore(before);
+        throw;
     }
 }
 
@@ -348,15 +423,28 @@ Reply ServiceRouter::entityRoute(ServiceCall &call, const QStringList &segments)
                                   QStringLiteral("Somente GET é aceito em %1.").arg(call.request().path));
     if (!type->publicAccess && !call.session())
         ServiceCall::fail(401, QStringLiteral("Unauthorized"), QStringLiteral("Acesso não autorizado: faça o login novamente."));
-    if (!keyLiteral)
-        return ServiceCall::error(501, QStringLiteral("NotImplemented"),
-                                  QStringLiteral("Consultas ao conjunto %1 ainda não são atendidas pelo servidor de teste.").arg(type->name));
-    if (segments.size() > 3)
+    if (segments.size() > 3 || (!keyLiteral && segments.size() > 2))
         return ServiceCall::error(404, QStringLiteral("NotFound"), QStringLiteral("Recurso não encontrado: %1").arg(call.request().path));
+    // Entities of another company than the token's are not there for this caller.
+    const QString empresa = call.session() ? call.session()->empresa : QString();
+    if (!keyLiteral) {
+        EntityQuery query(m_state.store(), *type);
+        QString why;
+        if (!query.parse(call.request().query, &why))
+            ServiceCall::fail(400, QStringLiteral("ArgumentException"), why);
+        QStringList keys;
+        for (const QString &k : m_state.store().keys(type->name))
+            if (m_state.store().visibleTo(*type, k, empresa))
+                keys.append(k);
+        QStringList found;
+        if (!query.run(keys, &found, &why))
+            ServiceCall::fail(400, QStringLiteral("ArgumentException"), why);
+        return call.list(type->name, found);
+    }
 
     const QString key = parseKeyLiteral(*keyLiteral);
     const QJsonObject *record = m_state.store().find(type->name, key);
-    if (!record)
+    if (!record || (!type->publicAccess && !m_state.store().visibleTo(*type, key, empresa)))
         return ServiceCall::error(404, QStringLiteral("EntityNotFound"),
                                   QStringLiteral("%1 não encontrado(a): %2.").arg(type->name, *keyLiteral));
     if (segments.size() == 2)

@@ -4,6 +4,7 @@
 // (verb, service, segment), matched ignoring case; entity addressing
 // ("/{root}/{Set}({key})[/{Property}]") for references and proxies.
 
+#include "EntitySerializer.h"
 #include "ServerState.h"
 #include "StandinServer.h"
 
@@ -58,11 +59,23 @@ public:
     QJsonValue json(const QString &name) const;         // body member as sent
     // A lone object parameter: wrapped under its name or sent bare.
     QJsonObject loneObject(const QString &name, const QString &entityType) const;
+    // An entity parameter in store form (EntityReader); a bad member is a 400 "InvalidFieldValue".
+    QJsonObject entityParam(const QString &name, const QString &entityType, EntityReader &reader) const;
+    QList<QJsonObject> entityListParam(const QString &name, const QString &entityType, EntityReader &reader) const;
+
+    // The stored record, or an empty object.
+    QJsonObject record(const QString &type, const QString &key) const;
+    // The stored record the caller's company may see, or a 404 "EntityNotFound" naming what.
+    QJsonObject required(const QString &type, const QString &key, const QString &what) const;
+    const QString &empresa() const { return m_session->empresa; }
+    const QString &usuario() const { return m_session->usuario; }
+    const QString &unidade() const { return m_session->unidade; }
 
     // Answers.
     Reply value(const QJsonValue &scalar) const;        // {"value": ...}
     Reply entity(const QString &type, const QString &key, const QStringList &expand = {}) const; // 204 when empty key
     Reply list(const QString &type, const QStringList &keys, const QStringList &expand = {}) const;
+    Reply plain(const QByteArray &json) const;          // a document written by the route itself
     static Reply noContent();
     static Reply error(int status, const QString &code, const QString &message);
 
@@ -115,5 +128,10 @@ private:
 void addUsuarioRoutes(ServiceRouter &router);
 void addEmpresaRoutes(ServiceRouter &router);
 void addSistemaRoutes(ServiceRouter &router);
+void addCadastroRoutes(ServiceRouter &router);
+void addServicoRoutes(ServiceRouter &router);
+void addPassagemRoutes(ServiceRouter &router);
+void addVendaRoutes(ServiceRouter &router);
+void addEncomendaRoutes(ServiceRouter &router);
 
 } // namespace standin

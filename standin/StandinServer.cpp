@@ -2,6 +2,8 @@
 
 #include "HttpWire.h"
 #include "JsonWriter.h"
+#include "NewApiError.h"
+#include "NewApiRouter.h"
 #include "ServerState.h"
 #include "ServiceRouter.h"
 
@@ -61,6 +63,7 @@ public:
 
     std::unique_ptr<ServerState> state;
     std::unique_ptr<ServiceRouter> router;
+    std::unique_ptr<NewApiRouter> newApi;   // "/carros", "/fiscal", "/antt"
     QString loadError;
 
     QThread thread;
@@ -128,6 +131,8 @@ public:
         try {
             if (scripted)
                 return scripted(request);
+            if (newApi && NewApiRouter::owns(request.path))
+                return newApi->handle(request, QStringLiteral("http://127.0.0.1:%1").arg(port));
             if (!router) {
                 Reply r;
                 r.status = 500;
@@ -275,6 +280,7 @@ StandinServer::StandinServer(const QString &dataFile) : d(std::make_unique<Impl>
     QString error;
     if (d->state->load(dataFile, &error)) {
         d->router = std::make_unique<ServiceRouter>(*d->state);
+        d->newApi = std::make_unique<NewApiRouter>(*d->state);
     } else {
         d->loadError = error;
         d->error = error;
@@ -371,7 +377,8 @@ void StandinServer::failWithError(const QString &pathPrefix, int status, const Q
     rule.prefix = pathPrefix;
     rule.count = count;
     rule.reply.status = status;
-    rule.reply.body = errorDocument(code, message);
+    // The newer API's paths refuse with its own error body.
+    rule.reply.body = NewApiRouter::owns(pathPrefix) ? newApiErrorBody(code, message) : errorDocument(code, message);
     QMutexLocker lock(&d->mutex);
     d->faults.append(rule);
 }

@@ -1,0 +1,250 @@
+// The BP-e of the newer API, made from the tickets of the main server's store:
+// tag names as keys, money as decimal text, dates with their state's offset.
+
+#include "NewApiBpe.h"
+#include "NewApiProbe.h"
+#include "StandinServer.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using standin::StandinServer;
+
+namespace {
+
+constexpr char kVendida[] = "A1000000-0000-4000-8000-000000000001";
+constexpr char kPapel[] = "A1000000-0000-4000-8000-000000000002";
+constexpr char kReservada[] = "A1000000-0000-4000-8000-000000000003";
+constexpr char kCancelada[] = "A1000000-0000-4000-8000-000000000004";
+constexpr char kProcessando[] = "A1000000-0000-4000-8000-000000000005";
+
+// A company selling in Cuiabá (MT, -04:00) for a trip to São Paulo.
+const char *const kData = R"({"entities": {
+  "Estado": [{"Id": "E0000000-0000-4000-8000-000000000001", "Nome": "SAO PAULO", "Uf": "SP"},
+             {"Id": "E0000000-0000-4000-8000-000000000002", "Nome": "MATO GROSSO", "Uf": "MT"}],
+  "Cidade": [{"Id": "C0000000-0000-4000-8000-000000000001", "Codigo": 3550308, "Nome": "SAO PAULO", "Estado": "E0000000-0000-4000-8000-000000000001"},
+             {"Id": "C0000000-0000-4000-8000-000000000002", "Codigo": 5103403, "Nome": "CUIABA", "Estado": "E0000000-0000-4000-8000-000000000002"}],
+  "Endereco": [{"Id": "D0000000-0000-4000-8000-000000000001", "Logradouro": "AV. CRUZEIRO DO SUL", "Numero": 1800, "Bairro": "SANTANA", "Cidade": "C0000000-0000-4000-8000-000000000001"},
+               {"Id": "D0000000-0000-4000-8000-000000000002", "Logradouro": "AV. MARECHAL DEODORO", "Numero": 0, "Bairro": "ALVORADA", "Cidade": "C0000000-0000-4000-8000-000000000002"}],
+  "Empresa": [{"Id": "7F2026A1-6C83-954C-D708-AD78CEBB7E34", "Codigo": 25, "NomeFantasia": "TARSEL TRANSPORTES", "RazaoSocial": "TARSEL TRANSPORTES RODOVIARIOS LTDA",
+               "Cnpj": "12345678000195", "InscEstadual": "110042490114", "Endereco": "D0000000-0000-4000-8000-000000000001", "Situacao": "Ativo", "DtCadastro": "2015-03-02"},
+              {"Id": "F3E4C5CB-7FA3-FAE3-4DCC-7AA1696C01E9", "Codigo": 31, "NomeFantasia": "VIACAO SERRA AZUL", "RazaoSocial": "VIACAO SERRA AZUL LTDA",
+               "Cnpj": "98765432000110", "Situacao": "Ativo", "DtCadastro": "2018-05-10"}],
+  "UnidadeEmpresa": [{"Id": "B0000000-0000-4000-8000-000000000001", "Empresa": "7F2026A1-6C83-954C-D708-AD78CEBB7E34", "Codigo": "00005", "Nome": "RODOVIARIA DE CUIABA",
+                      "Endereco": "D0000000-0000-4000-8000-000000000002", "Situacao": "Ativo", "DtCadastro": "2015-03-02"}],
+  "Usuario": [{"Id": "F74B2C60-BD2D-ADDC-E1E4-8ACE70BD1F0F", "Codigo": 1, "Nome": "ANA PAULA SOUZA", "Login": "ANA", "Senha": "ana123",
+               "Empresa": "7F2026A1-6C83-954C-D708-AD78CEBB7E34", "Situacao": "Ativo", "DtCadastro": "2023-01-10"},
+              {"Id": "B96BC2D3-9AEF-D25A-44C4-BB300383F0A1", "Codigo": 1, "Nome": "DORA LIMA", "Login": "DORA", "Senha": "dora123",
+               "Empresa": "F3E4C5CB-7FA3-FAE3-4DCC-7AA1696C01E9", "Situacao": "Ativo", "DtCadastro": "2023-01-10"}],
+  "Linha": [{"Id": "10000000-0000-4000-8000-000000000001", "Prefixo": "12-0345-00", "Nome": "CUIABA - SAO PAULO", "Empresa": "7F2026A1-6C83-954C-D708-AD78CEBB7E34",
+             "DtCadastro": "2019-01-01", "Situacao": "Ativo", "ValorKm": 0.158, "TipoServico": "Conv. c/ Sanitário", "Categoria": "clInterestadual"}],
+  "CidadeLinha": [{"Id": "20000000-0000-4000-8000-000000000001", "Cidade": "C0000000-0000-4000-8000-000000000002", "Linha": "10000000-0000-4000-8000-000000000001", "Sequencia": 1, "Situacao": "Ativo"},
+                  {"Id": "20000000-0000-4000-8000-000000000002", "Cidade": "C0000000-0000-4000-8000-000000000001", "Linha": "10000000-0000-4000-8000-000000000001", "Sequencia": 2, "Situacao": "Ativo", "TempoIda": 1500}],
+  "TrajetoLinha": [{"Id": "30000000-0000-4000-8000-000000000001", "CidadeA": "20000000-0000-4000-8000-000000000001", "CidadeB": "20000000-0000-4000-8000-000000000002", "Situacao": "Ativo", "Distancia": 1640}],
+  "Servico": [{"Id": "40000000-0000-4000-8000-000000000001", "Codigo": 1201, "Empresa": "7F2026A1-6C83-954C-D708-AD78CEBB7E34", "IdCarro": "6F1C2A3B-0D4E-4F5A-8B6C-7D8E9F0A1B2C",
+               "Linha": "10000000-0000-4000-8000-000000000001", "SentidoLinha": "Ida", "Data": "2026-12-20", "Hora": "21:30:00", "Situacao": "ssAtivo",
+               "SecaoInicial": "20000000-0000-4000-8000-000000000001", "SecaoFinal": "20000000-0000-4000-8000-000000000002"}],
+  "Pessoa": [{"Id": "50000000-0000-4000-8000-000000000001", "Empresa": "7F2026A1-6C83-954C-D708-AD78CEBB7E34", "Codigo": 77, "Nome": "MARIA APARECIDA SILVA", "Tipo": "Fisica", "CpfCnpj": "52998224725"}],
+  "Passageiro": [{"Id": "60000000-0000-4000-8000-000000000001", "Pessoa": "50000000-0000-4000-8000-000000000001"}],
+  "FormaPagto": [{"Id": "70000000-0000-4000-8000-000000000001", "Nome": "DINHEIRO"}],
+  "BlocoPassagem": [{"Id": "80000000-0000-4000-8000-000000000001", "Numero": 7, "Empresa": "7F2026A1-6C83-954C-D708-AD78CEBB7E34", "DtCadastro": "2026-01-05T08:00:00",
+                     "Situacao": "sblAberto", "NumInicial": 501, "NumFinal": 600, "Tipo": "tblNormal"}],
+  "BilheteBloco": [{"Id": "90000000-0000-4000-8000-000000000001", "Bloco": "80000000-0000-4000-8000-000000000001", "Numero": 501,
+                    "Unidade": "B0000000-0000-4000-8000-000000000001", "Situacao": "sbUtilizado"}],
+  "Passagem": [
+    {"Id": "A1000000-0000-4000-8000-000000000001", "Servico": "40000000-0000-4000-8000-000000000001", "Trajeto": "30000000-0000-4000-8000-000000000001",
+     "Empresa": "7F2026A1-6C83-954C-D708-AD78CEBB7E34", "Numero": 123456, "Valor": 250.0, "ValorDesconto": 10.0, "ValorTarifa": 260.0,
+     "NumAssento": 12, "NumBox": 3, "Situacao": "spVendida", "Tipo": "tpNormal", "TaxaEmb": 5.5, "ValorSeguro": 2.35, "ValorPedagio": 7.1,
+     "Emitida": true, "DtEmbarque": "2026-12-20T21:30:00", "Localizador": "K7Q2M9XA", "Passageiro": "60000000-0000-4000-8000-000000000001", "PassageiroInformado": true},
+    {"Id": "A1000000-0000-4000-8000-000000000002", "Servico": "40000000-0000-4000-8000-000000000001", "Trajeto": "30000000-0000-4000-8000-000000000001",
+     "Empresa": "7F2026A1-6C83-954C-D708-AD78CEBB7E34", "Numero": 501, "Valor": 260.0, "ValorTarifa": 260.0, "NumAssento": 13, "Situacao": "spVendida",
+     "Tipo": "tpNormal", "Emitida": true, "Bilhete": "90000000-0000-4000-8000-000000000001", "DtEmbarque": "2026-12-20T21:30:00", "Localizador": "P4W8N2ZC"},
+    {"Id": "A1000000-0000-4000-8000-000000000003", "Servico": "40000000-0000-4000-8000-000000000001", "Trajeto": "30000000-0000-4000-8000-000000000001",
+     "Empresa": "7F2026A1-6C83-954C-D708-AD78CEBB7E34", "Numero": 123457, "Valor": 260.0, "ValorTarifa": 260.0, "NumAssento": 14, "Situacao": "spReservada",
+     "Tipo": "tpNormal", "DtEmbarque": "2026-12-20T21:30:00", "Localizador": "R2D2C3PO"},
+    {"Id": "A1000000-0000-4000-8000-000000000004", "Servico": "40000000-0000-4000-8000-000000000001", "Trajeto": "30000000-0000-4000-8000-000000000001",
+     "Empresa": "7F2026A1-6C83-954C-D708-AD78CEBB7E34", "Numero": 123458, "Valor": 260.0, "ValorTarifa": 260.0, "NumAssento": 15, "Situacao": "spCancelada",
+     "Tipo": "tpNormal", "Emitida": true, "DtEmbarque": "2026-12-20T21:30:00", "Localizador": "X9Y8Z7W6"},
+    {"Id": "A1000000-0000-4000-8000-000000000005", "Servico": "40000000-0000-4000-8000-000000000001", "Trajeto": "30000000-0000-4000-8000-000000000001",
+     "Empresa": "7F2026A1-6C83-954C-D708-AD78CEBB7E34", "Numero": 123459, "Valor": 260.0, "ValorTarifa": 260.0, "NumAssento": 16, "Situacao": "spVendida",
+     "Tipo": "tpNormal", "Emitida": false, "DtEmbarque": "2026-12-20T21:30:00", "Localizador": "M3N4B5V6"}],
+  "OperacaoPassagem": [{"Id": "A2000000-0000-4000-8000-000000000001", "Passagem": "A1000000-0000-4000-8000-000000000001", "Tipo": "topVenda",
+                        "Unidade": "B0000000-0000-4000-8000-000000000001", "Data": "2026-12-16T09:15:20"}],
+  "PagtoPassagem": [{"Id": "A3000000-0000-4000-8000-000000000001", "FormaPagto": "70000000-0000-4000-8000-000000000001", "Valor": 300.0,
+                     "Operacao": "A2000000-0000-4000-8000-000000000001"}]
+}})";
+
+// Modulo 11 with weights 2..9 from the right, written here from the BP-e manual.
+int checkDigit(const QString &digits)
+{
+    int sum = 0;
+    for (qsizetype i = 0; i < digits.size(); ++i)
+        sum += digits.at(digits.size() - 1 - i).digitValue() * int(2 + i % 8);
+    const int dv = 11 - sum % 11;
+    return dv >= 10 ? 0 : dv;
+}
+
+class BpeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        QFile file(dir.filePath(QStringLiteral("bpe.json")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kData);
+        file.close();
+        server = std::make_unique<StandinServer>(file.fileName());
+        ASSERT_TRUE(server->start()) << server->errorString().toStdString();
+        api = std::make_unique<ApiProbe>(server->baseUrl());
+        ASSERT_TRUE(api->login(QStringLiteral("ANA"), QStringLiteral("ana123"))) << api->lastLogin.body.constData();
+    }
+
+    ApiReply bpeDaPassagem(const QByteArray &id) { return api->get("/fiscal/documentos/bpe/passagem/" + id); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<StandinServer> server;
+    std::unique_ptr<ApiProbe> api;
+};
+
+QJsonObject at(const QJsonObject &o, const char *path)
+{
+    QJsonObject cur = o;
+    for (const QString &part : QString::fromLatin1(path).split(QLatin1Char('.')))
+        cur = cur.value(part).toObject();
+    return cur;
+}
+
+} // namespace
+
+TEST_F(BpeTest, SoldTicketHasAnAuthorizedBpeWithTagNamesMoneyTextsAndOffsets)
+{
+    const ApiReply r = bpeDaPassagem(QByteArray(kVendida).toLower());
+    ASSERT_EQ(r.status, 200) << r.body.constData();
+    const QJsonObject bpe = r.object();
+    EXPECT_EQ(bpe.keys(), (QStringList{"chBPe", "dhRecbto", "id", "infBPe", "infBPeSupl", "nProt"}));
+
+    const QJsonObject ide = at(bpe, "infBPe.ide");
+    EXPECT_EQ(ide.value("tpAmb").toInt(), 2);   // the issuer's settings: homologation
+    EXPECT_EQ(ide.value("serie").toInt(), 1);
+    EXPECT_EQ(ide.value("nBP").toInt(), 123456);
+    EXPECT_EQ(ide.value("dhEmi").toString(), QStringLiteral("2026-12-16T09:15:20-04:00"));   // sold in Cuiabá
+    EXPECT_EQ(ide.value("UFIni").toString(), QStringLiteral("MT"));
+    EXPECT_EQ(ide.value("UFFim").toString(), QStringLiteral("SP"));
+
+    const QJsonObject emitente = at(bpe, "infBPe.emit");
+    EXPECT_EQ(emitente.value("CNPJ").toString(), QStringLiteral("12345678000195"));
+    EXPECT_EQ(emitente.value("IE").toString(), QStringLiteral("110042490114"));
+    EXPECT_EQ(emitente.value("xNome").toString(), QStringLiteral("TARSEL TRANSPORTES RODOVIARIOS LTDA"));
+    const QJsonObject ender = at(bpe, "infBPe.emit.enderEmit");
+    EXPECT_EQ(ender.keys(), (QStringList{"UF", "nro", "xBairro", "xCpl", "xLgr", "xMun"}));
+    EXPECT_EQ(ender.value("nro").toString(), QStringLiteral("1800"));
+    EXPECT_EQ(ender.value("xMun").toString(), QStringLiteral("SAO PAULO"));
+    EXPECT_EQ(ender.value("UF").toString(), QStringLiteral("SP"));
+
+    const QJsonObject passagem = at(bpe, "infBPe.infPassagem");
+    EXPECT_EQ(passagem.value("xLocOrig").toString(), QStringLiteral("CUIABA"));
+    EXPECT_EQ(passagem.value("xLocDest").toString(), QStringLiteral("SAO PAULO"));
+    EXPECT_EQ(passagem.value("dhEmb").toString(), QStringLiteral("2026-12-20T21:30:00-04:00"));
+    EXPECT_EQ(at(passagem, "infPassageiro").value("xNome").toString(), QStringLiteral("MARIA APARECIDA SILVA"));
+    EXPECT_EQ(at(passagem, "infPassageiro").value("nDoc").toString(), QStringLiteral("52998224725"));
+
+    const QJsonObject viagem = at(bpe, "infBPe.infViagem");
+    EXPECT_EQ(viagem.value("xPercurso").toString(), QStringLiteral("CUIABA - SAO PAULO"));
+    EXPECT_EQ(viagem.value("tpServ").toInt(), 1);   // "Conv. c/ Sanitário"
+    EXPECT_EQ(viagem.value("prefixo").toString(), QStringLiteral("12-0345-00"));
+    EXPECT_EQ(viagem.value("poltrona").toInt(), 12);
+    EXPECT_EQ(viagem.value("plataforma").toString(), QStringLiteral("3"));
+
+    // Fare 260.00 less a promotion to 250.00 and a discount of 10.00; toll, boarding fee and insurance.
+    const QJsonObject valor = at(bpe, "infBPe.infValorBPe");
+    EXPECT_EQ(valor.value("vBP").toString(), QStringLiteral("274.95"));
+    EXPECT_EQ(valor.value("vDesconto").toString(), QStringLiteral("20.00"));
+    EXPECT_EQ(valor.value("vPgto").toString(), QStringLiteral("254.95"));
+    EXPECT_EQ(valor.value("vTroco").toString(), QStringLiteral("45.05"));   // 300.00 in cash
+    EXPECT_EQ(valor.value("tpDesconto").toString(), QStringLiteral("01"));
+    const QJsonArray comp = valor.value("Comp").toArray();
+    ASSERT_EQ(comp.size(), 4);
+    const char *const comps[][2] = {{"01", "260.00"}, {"02", "7.10"}, {"03", "5.50"}, {"04", "2.35"}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(comp.at(i).toObject().value("tpComp").toString(), QString::fromLatin1(comps[i][0]));
+        EXPECT_EQ(comp.at(i).toObject().value("vComp").toString(), QString::fromLatin1(comps[i][1]));
+    }
+    const QJsonArray pag = bpe.value("infBPe").toObject().value("pag").toArray();
+    ASSERT_EQ(pag.size(), 1);
+    EXPECT_EQ(pag.at(0).toObject().value("tPag").toString(), QStringLiteral("01"));
+    EXPECT_EQ(pag.at(0).toObject().value("vPag").toString(), QStringLiteral("300.00"));
+
+    // Access key: state, year and month, CNPJ, model 63, series, number, emission type, code, check digit.
+    const QString key = bpe.value("chBPe").toString();
+    ASSERT_EQ(key.size(), 44);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]{44}$")).match(key).hasMatch());
+    EXPECT_TRUE(key.startsWith(QStringLiteral("35" "2612" "12345678000195" "63" "001" "000123456" "1"))) << key.toStdString();
+    EXPECT_EQ(key.right(1).toInt(), checkDigit(key.left(43)));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]{15}$")).match(bpe.value("nProt").toString()).hasMatch());
+    EXPECT_TRUE(bpe.value("dhRecbto").toString().endsWith(QStringLiteral("-04:00")));
+
+    const QJsonObject supl = bpe.value("infBPeSupl").toObject();
+    EXPECT_TRUE(supl.value("qrCodBPe").toString().contains(QStringLiteral("chBPe=") + key));
+    EXPECT_TRUE(supl.value("qrCodBPe").toString().contains(QStringLiteral("tpAmb=2")));
+    EXPECT_TRUE(supl.value("boardPassBPe").toString().startsWith(QStringLiteral("K7Q2M9XA")));
+
+    // The same document by its own identifier, and by the ticket's id in upper case.
+    const QString id = bpe.value("id").toString();
+    EXPECT_EQ(id, id.toLower());
+    const ApiReply byId = api->get("/fiscal/documentos/bpe/" + id.toLatin1());
+    EXPECT_EQ(byId.status, 200);
+    EXPECT_EQ(byId.body, r.body);
+    EXPECT_EQ(bpeDaPassagem(kVendida).body, r.body);
+}
+
+TEST_F(BpeTest, TicketsWithoutAnAuthorizedBpeAnswerTheErrorBody)
+{
+    struct Case {
+        const char *id;
+        const char *message;
+    };
+    const Case cases[] = {
+        {kPapel, "Não há BP-e autorizado para esta passagem."},
+        {kReservada, "Não há BP-e autorizado para esta passagem."},
+        {kCancelada, "Não há BP-e autorizado para esta passagem."},
+        {kProcessando, "Não há BP-e autorizado para esta passagem."},
+        {"A1000000-0000-4000-8000-0000000000FF", "Passagem não encontrada."},
+    };
+    for (const Case &c : cases) {
+        const ApiReply r = bpeDaPassagem(QByteArray(c.id).toLower());
+        EXPECT_EQ(r.status, 404) << c.id;
+        EXPECT_TRUE(r.isErrorBody()) << r.body.constData();
+        EXPECT_EQ(r.message(), QString::fromUtf8(c.message)) << c.id;
+        ASSERT_EQ(r.details().size(), 1) << c.id;
+        EXPECT_EQ(r.detailIdentifier(), QStringLiteral("idPassagem"));
+        EXPECT_FALSE(r.details().at(0).toObject().value("message").toString().isEmpty());
+    }
+    EXPECT_EQ(api->get("/fiscal/documentos/bpe/00000000-0000-0000-0000-000000000000").status, 404);
+    EXPECT_EQ(bpeDaPassagem("{" + QByteArray(kVendida) + "}").status, 400);
+
+    // Another company's agent does not see this company's tickets.
+    ASSERT_TRUE(api->login(QStringLiteral("DORA"), QStringLiteral("dora123"))) << api->lastLogin.body.constData();
+    const ApiReply other = bpeDaPassagem(QByteArray(kVendida).toLower());
+    EXPECT_EQ(other.status, 404);
+    EXPECT_EQ(other.message(), QStringLiteral("Passagem não encontrada."));
+}
+
+TEST(BpeText, MoneyDatesAndCheckDigit)
+{
+    EXPECT_EQ(standin::bpeMoney(45.5), QStringLiteral("45.50"));
+    EXPECT_EQ(standin::bpeMoney(1234.5), QStringLiteral("1234.50"));
+    EXPECT_EQ(standin::bpeMoney(0), QStringLiteral("0.00"));
+    const QDateTime t(QDate(2026, 12, 16), QTime(8, 5, 9));
+    EXPECT_EQ(standin::bpeDateTime(t, QStringLiteral("SP")), QStringLiteral("2026-12-16T08:05:09-03:00"));
+    EXPECT_EQ(standin::bpeDateTime(t, QStringLiteral("AC")), QStringLiteral("2026-12-16T08:05:09-05:00"));
+    EXPECT_EQ(standin::bpeDateTime(t, QStringLiteral("MS")), QStringLiteral("2026-12-16T08:05:09-04:00"));
+
+    const QString zeros(42, QLatin1Char('0'));
+    EXPECT_EQ(standin::bpeCheckDigit(zeros + QLatin1Char('1')), 9);          // 2 -> 11 - 2
+    EXPECT_EQ(standin::bpeCheckDigit(zeros + QLatin1Char('6')), 0);          // 12 % 11 = 1 -> 0
+    EXPECT_EQ(standin::bpeCheckDigit(zeros.left(41) + QStringLiteral("10")), 8);   // weight 3
+    EXPECT_EQ(standin::bpeCheckDigit(QStringLiteral("1") + zeros), checkDigit(QStringLiteral("1") + zeros));   // weights wrap after 9
+}
