@@ -1,10 +1,23 @@
 #!/usr/bin/env bash
-# The whole test suite on a fresh Debian 12 machine: packages, build, ctest.
+# The whole test suite on a fresh Debian 12 machine: packages, build, a short fuzzing
+# pass over the entity reader, then every test through ctest.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/deps.sh"
 "$root/scripts/build.sh"
 build="${TARSEL_BUILD_DIR:-$root/build}"
 export QT_QPA_PLATFORM=offscreen
+
+# The entity reader under libFuzzer (clang, address sanitizer), briefly, from its seeds.
+fuzz_build="$build-fuzz"
+CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz_build" -G Ninja -DTARSEL_FUZZ=ON \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$fuzz_build" --target entity_reader_fuzz -j"$(nproc)" >/dev/null
+fuzz_work="$(mktemp -d)"
+trap 'rm -rf "$fuzz_work"' EXIT
+echo "Fuzzing the entity reader for ${TARSEL_FUZZ_SECONDS:-30} s"
+"$fuzz_build/fuzz/entity_reader_fuzz" -max_total_time="${TARSEL_FUZZ_SECONDS:-30}" -max_len=16384 \
+  -rss_limit_mb=2048 -print_final_stats=1 "$fuzz_work" "$root/platform/entity/fuzz/corpus" 2>&1 | tail -n 12
+
 cd "$build"
 ctest --output-on-failure -j"$(nproc)" --timeout 600

@@ -4,6 +4,9 @@
 #ifdef TARSEL_HAS_VIEWS
 #include "Core.Views.Api.h"
 #endif
+#ifdef TARSEL_HAS_DOMAIN
+#include "Domain.Common.Sessao.h"
+#endif
 
 int main(int argc, char **argv)
 {
@@ -12,6 +15,9 @@ int main(int argc, char **argv)
     Startup::TLayerUnits units;
 #ifdef TARSEL_HAS_VIEWS
     units.ViewApi = {[] { TViewApi::GetInstance(); }, [] { TViewApi::ReleaseInstance(); }};
+#endif
+#ifdef TARSEL_HAS_DOMAIN
+    units.Sessao = SessaoUnit();
 #endif
     return Startup::RunKova(units);
 }
