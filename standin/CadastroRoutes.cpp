@@ -10,15 +10,9 @@ namespace standin {
 
 namespace {
 
-const QStringList kTarsel{QStringLiteral("tarsel")};
 const QString kCliente = QStringLiteral("Cliente");
 const QString kPessoa = QStringLiteral("Pessoa");
-const QString kZero = QStringLiteral("00000000-0000-0000-0000-000000000000");
 
-QString text(const QJsonObject &o, const char *name)
-{
-    return o.value(QLatin1String(name)).toString();
-}
 
 QString digits(const QString &s)
 {

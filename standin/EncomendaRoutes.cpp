@@ -11,17 +11,11 @@ namespace standin {
 
 namespace {
 
-const QStringList kTarsel{QStringLiteral("tarsel")};
 const QString kEncomenda = QStringLiteral("Encomenda");
 const QString kItem = QStringLiteral("ItemEncomenda");
 const QString kOperacao = QStringLiteral("OperacaoItemEncomenda");
 const QString kPagto = QStringLiteral("PagtoEncomenda");
-const QString kZero = QStringLiteral("00000000-0000-0000-0000-000000000000");
 
-QString text(const QJsonObject &o, const char *name)
-{
-    return o.value(QLatin1String(name)).toString();
-}
 
 QString optionalGuid(ServiceCall &call, const QString &name)
 {

@@ -13,17 +13,11 @@ namespace standin {
 
 namespace {
 
-const QStringList kTarsel{QStringLiteral("tarsel")};
 const QString kPassagem = QStringLiteral("Passagem");
 const QString kOperacao = QStringLiteral("OperacaoPassagem");
 const QString kPagto = QStringLiteral("PagtoPassagem");
 const QString kServico = QStringLiteral("Servico");
-const QString kZero = QStringLiteral("00000000-0000-0000-0000-000000000000");
 
-QString text(const QJsonObject &o, const char *name)
-{
-    return o.value(QLatin1String(name)).toString();
-}
 
 [[noreturn]] void refuse(const QString &message)
 {

@@ -19,6 +19,16 @@
 
 namespace standin {
 
+// Shared by the route files.
+inline const QStringList kTarsel{QStringLiteral("tarsel")};
+inline const QString kZero = QStringLiteral("00000000-0000-0000-0000-000000000000");
+// A text member of a record, empty when missing.
+inline QString text(const QJsonObject &o, const char *name)
+{
+    return o.value(QLatin1String(name)).toString();
+}
+
+
 // A refusal: becomes {"error": {"code", "message"}} with this status.
 struct ServiceError {
     int status = 400;

@@ -11,15 +11,10 @@ namespace standin {
 
 namespace {
 
-const QStringList kTarsel{QStringLiteral("tarsel")};
 const QString kServico = QStringLiteral("Servico");
 const QString kCidadeLinha = QStringLiteral("CidadeLinha");
 const QString kTrajetoLinha = QStringLiteral("TrajetoLinha");
 
-QString text(const QJsonObject &o, const char *name)
-{
-    return o.value(QLatin1String(name)).toString();
-}
 
 // Hours of a state's local time against UTC.
 int utcOffset(const QString &uf)

@@ -12,12 +12,7 @@ namespace standin {
 
 namespace {
 
-const QStringList kTarsel{QStringLiteral("tarsel")};
 
-QString text(const QJsonObject &o, const char *name)
-{
-    return o.value(QLatin1String(name)).toString();
-}
 
 Reply firstOf(ServiceCall &call, const QString &type)
 {
