@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "Core.Common.AppPaths.h"
 #include "Core.Common.SetupConnection.h"
 #include "Shared.Classes.ConfigLocal.h"
@@ -46,17 +47,8 @@ protected:
                 QStringLiteral("--update-uri"),  QStringLiteral("https://updates.example.com/kova"),
                 QStringLiteral("--update-interval"), QStringLiteral("900000")};
     }
-    void put(const QByteArray &bytes)
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    QByteArray bytes() const
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
+    void put(const QByteArray &content) { WriteTestFile(path, content); }
+    QByteArray bytes() const { return ReadTestFile(path); }
 };
 
 TEST_F(InstallToolTest, WritesClientThatTheProgramsReadAndKeepsConfigLocal)

@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "Core.Client.AppClient.h"
 
 #include "Core.Common.AppPaths.h"
@@ -34,17 +35,8 @@ protected:
         SetInstallationFolderForTests(QString());
     }
 
-    void put(const QByteArray &bytes)
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    QByteArray bytes() const
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
+    void put(const QByteArray &content) { WriteTestFile(path, content); }
+    QByteArray bytes() const { return ReadTestFile(path); }
 };
 
 struct VersionCase {
