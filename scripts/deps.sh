@@ -3,7 +3,7 @@
 set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-httpserver-dev qt6-websockets-dev libqt6svg6-dev
+  qt6-base-dev qt6-base-dev-tools qt6-httpserver-dev qt6-websockets-dev qt6-svg-dev
   qt6-translations-l10n qt6-l10n-tools libgl1-mesa-dev
   libzint-dev libxlsxwriter-dev libarchive-dev libsimpleini-dev libzxing-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
