@@ -14,6 +14,24 @@
 namespace tarsel::net {
 
 namespace {
+// The answer announced its length and less arrived. Skipped for compressed answers,
+// whose announced length is the compressed one.
+bool bodyShorterThanAnnounced(const QNetworkReply &reply, const QByteArray &verb, qint64 received)
+{
+    if (verb == "HEAD")
+        return false;
+    const QVariant announced = reply.header(QNetworkRequest::ContentLengthHeader);
+    if (!announced.isValid())
+        return false;
+    const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+    if (!encoding.isEmpty() && encoding != "identity")
+        return false;
+    return received < announced.toLongLong();
+}
+} // namespace
+
+
+namespace {
 
 thread_local int t_waiting = 0;
 
@@ -139,6 +157,7 @@ HttpResult SyncHttp::send(QNetworkAccessManager &nam, QNetworkRequest request, c
     QNetworkReply *r = reply.get();
     bool begun = false;
     bool streaming = false;
+    qint64 bodyBytes = 0; // of the final answer
     bool sinkFailed = false;
     QString sinkError;
     // A callback that throws must not unwind through Qt's event dispatch: the
@@ -165,6 +184,7 @@ HttpResult SyncHttp::send(QNetworkAccessManager &nam, QNetworkRequest request, c
         if (options.followRedirects && status >= 300 && status < 400)
             return; // the next hop's headers come later
         begun = true;
+        bodyBytes = 0;
         result.body.clear(); // anything read so far belonged to a redirect hop
         // An error page must never end up in the caller's file: only 2xx bodies go to the sink.
         streaming = options.sink && status >= 200 && status < 300;
@@ -180,6 +200,7 @@ HttpResult SyncHttp::send(QNetworkAccessManager &nam, QNetworkRequest request, c
         const QByteArray chunk = r->readAll();
         if (chunk.isEmpty() || sinkFailed)
             return;
+        bodyBytes += chunk.size();
         if (streaming) {
             if (options.sink->write(chunk) != chunk.size()) {
                 sinkFailed = true;
@@ -219,6 +240,11 @@ HttpResult SyncHttp::send(QNetworkAccessManager &nam, QNetworkRequest request, c
         result.transportFailed = true;
     } else if (result.status == 0 && r->error() != QNetworkReply::NoError) {
         result.transportFailed = true;
+    } else if (bodyShorterThanAnnounced(*r, verb, bodyBytes)) {
+        // A connection closed halfway can still end without an error from Qt.
+        result.transportFailed = true;
+        result.networkError = int(QNetworkReply::RemoteHostClosedError);
+        result.errorString = QStringLiteral("A conexão foi encerrada antes do fim da resposta.");
     }
 
     if (options.onEnd)
