@@ -1,7 +1,9 @@
 #include "XDataClient.h"
 
+#include "EntityLazy.h"
 #include "SyncHttp.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QNetworkAccessManager>
@@ -112,7 +114,22 @@ ServiceRequest &ServiceRequest::body(const QString &name, const QJsonValue &valu
     if (m_method == HttpMethod::Get)
         throw tarsel::EArgumentException(
             QStringLiteral("O parâmetro \"%1\" de uma chamada GET vai na consulta, não no corpo.").arg(name));
-    m_body.insert(name, value);
+    QByteArray text = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return bodyJsonText(name, text.mid(1, text.size() - 2));
+}
+
+ServiceRequest &ServiceRequest::bodyJsonText(const QString &name, const QByteArray &json)
+{
+    if (m_method == HttpMethod::Get)
+        throw tarsel::EArgumentException(
+            QStringLiteral("O parâmetro \"%1\" de uma chamada GET vai na consulta, não no corpo.").arg(name));
+    for (auto &member : m_body) {
+        if (member.first == name) {
+            member.second = json;
+            return *this;
+        }
+    }
+    m_body.append({name, json});
     return *this;
 }
 
@@ -139,7 +156,15 @@ QByteArray ServiceRequest::encodedQuery() const
 
 QByteArray ServiceRequest::bodyJson() const
 {
-    return QJsonDocument(m_body).toJson(QJsonDocument::Compact);
+    QByteArray out("{");
+    for (const auto &[name, json] : m_body) {
+        if (out.size() > 1)
+            out += ',';
+        QByteArray key = QJsonDocument(QJsonArray{name}).toJson(QJsonDocument::Compact);
+        out += key.mid(1, key.size() - 2) + ':' + json;
+    }
+    out += '}';
+    return out;
 }
 
 // --- XDataClient --------------------------------------------------------------
@@ -151,6 +176,7 @@ XDataClient::XDataClient(const QString &rootUrl, const QString &modelName)
 {
     while (m_root.endsWith('/'))
         m_root.chop(1);
+    m_loader = makeEntityLoader([this](const QString &relativeUrl) { return Get(relativeUrl); });
 }
 
 XDataClient::~XDataClient() = default;
@@ -238,6 +264,14 @@ QJsonArray XDataClient::callList(const ServiceRequest &request)
 {
     const Answer a = sendCall(request);
     return listOf(a.body, a.status, a.url);
+}
+
+QByteArray XDataClient::callBody(const ServiceRequest &request)
+{
+    const Answer a = sendCall(request);
+    if (a.status == 204)
+        return {};
+    return a.body;
 }
 
 QByteArray XDataClient::Get(const QString &relativeUrl)

@@ -25,6 +25,10 @@
 
 class QNetworkAccessManager;
 
+namespace tarsel {
+class IEntityLoader;
+}
+
 namespace tarsel::xdata {
 
 // The process-wide maximum eager-fetch depth, sent as "xdata-expand-level".
@@ -47,19 +51,21 @@ public:
     ServiceRequest &query(const QString &name, const UriLiteral &value);
     // POST/PUT parameters: one body member per parameter under its declared name.
     ServiceRequest &body(const QString &name, const QJsonValue &value);
+    // A member whose JSON text is already written (entity JSON, exact amounts).
+    ServiceRequest &bodyJsonText(const QString &name, const QByteArray &json);
 
     HttpMethod method() const { return m_method; }
     QString path() const;                 // "ServicoRest/codigo", percent-encoded segments
     QByteArray encodedQuery() const;      // "Codigo=1234&Nome=%27A%27", empty without parameters
     bool hasBody() const { return m_method != HttpMethod::Get; }
-    QByteArray bodyJson() const;          // "{}" without parameters
+    QByteArray bodyJson() const;          // "{}" without parameters; members in call order
 
 private:
     HttpMethod m_method;
     QString m_service;
     QString m_methodSegment;
     QList<QPair<QString, UriLiteral>> m_query;
-    QJsonObject m_body;
+    QList<QPair<QString, QByteArray>> m_body;
 };
 
 class XDataClient {
@@ -87,6 +93,13 @@ public:
     std::optional<QJsonObject> callObject(const ServiceRequest &request);
     // A list: the array of {"value": [...]}; 204 or an empty body gives an empty list.
     QJsonArray callList(const ServiceRequest &request);
+    // The answer's body as sent (empty for 204), for readers that parse entity JSON
+    // themselves: the document is parsed once.
+    QByteArray callBody(const ServiceRequest &request);
+
+    // Loads the proxies and references of the graphs this client delivered. The client
+    // keeps the only strong handle: after it is gone, such loads fail cleanly.
+    std::shared_ptr<tarsel::IEntityLoader> entityLoader() const { return m_loader; }
 
     // GET {root}/{relativeUrl} (proxy and reference loads); 204 gives an empty result.
     QByteArray Get(const QString &relativeUrl);
@@ -108,6 +121,7 @@ private:
     QString m_modelName;
     std::unique_ptr<QNetworkAccessManager> m_nam;
     RequestHook m_hook;
+    std::shared_ptr<tarsel::IEntityLoader> m_loader;
 };
 
 } // namespace tarsel::xdata

@@ -101,7 +101,7 @@ TEST(ServiceRequest, ParametersGoWhereTheVerbSends)
     EXPECT_THROW(post.query(QStringLiteral("Login"), UriLiteral::text(QStringLiteral("X"))),
                  tarsel::EArgumentException);
     post.body(QStringLiteral("Login"), QStringLiteral("ANA")).body(QStringLiteral("Filtro"), QJsonObject{{"Ativo", true}});
-    EXPECT_EQ(post.bodyJson(), QByteArray(R"({"Filtro":{"Ativo":true},"Login":"ANA"})"));
+    EXPECT_EQ(post.bodyJson(), QByteArray(R"({"Login":"ANA","Filtro":{"Ativo":true}})"));
 }
 
 TEST(JsonValues, ReadsDateTimeInEveryPartialForm)

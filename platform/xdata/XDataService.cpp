@@ -1,0 +1,89 @@
+#include "XDataService.h"
+
+#include "EntityErrors.h"
+#include "EntityWriter.h"
+
+#include <QJsonDocument>
+
+namespace tarsel::xdata {
+
+namespace {
+
+// A 2xx answer whose entity JSON cannot be read: shown like every unreadable answer.
+[[noreturn]] void throwUnreadable(const tarsel::Exception &e, const XDataClient &client, const ServiceRequest &request,
+                                  const QByteArray &body)
+{
+    throw EXDataInvalidResponse(e.message(), 200, client.rootUrl() + QLatin1Char('/') + request.path(), body);
+}
+
+} // namespace
+
+ServiceRequest ServiceProxy::Get(const QString &methodSegment) const
+{
+    return ServiceRequest(HttpMethod::Get, m_contract, methodSegment).contractSegment(m_contract);
+}
+
+ServiceRequest ServiceProxy::Post(const QString &methodSegment) const
+{
+    return ServiceRequest(HttpMethod::Post, m_contract, methodSegment).contractSegment(m_contract);
+}
+
+ServiceRequest ServiceProxy::Put(const QString &methodSegment) const
+{
+    return ServiceRequest(HttpMethod::Put, m_contract, methodSegment).contractSegment(m_contract);
+}
+
+entity::EntityGraph ServiceProxy::readObject(const ServiceRequest &request, const QMetaObject &cls) const
+{
+    const QByteArray body = m_client->callBody(request);
+    entity::ReadOptions options;
+    options.loader = m_client->entityLoader();
+    try {
+        return entity::EntityReader(options).readObject(body, cls);
+    } catch (const tarsel::entity::EEntityJsonError &e) {
+        throwUnreadable(e, *m_client, request, body);
+    }
+}
+
+entity::EntityGraph ServiceProxy::readList(const ServiceRequest &request, const QMetaObject &cls) const
+{
+    const QByteArray body = m_client->callBody(request);
+    entity::ReadOptions options;
+    options.loader = m_client->entityLoader();
+    try {
+        return entity::EntityReader(options).readList(body, cls);
+    } catch (const tarsel::entity::EEntityJsonError &e) {
+        throwUnreadable(e, *m_client, request, body);
+    }
+}
+
+QByteArray entityJson(const QObject *entity)
+{
+    if (!entity)
+        return QByteArrayLiteral("null");
+    return entity::EntityWriter::toJson(entity);
+}
+
+QByteArray entityListJson(const QList<QObject *> &entities)
+{
+    return entity::EntityWriter::toJson(entities);
+}
+
+QByteArray moneyJson(tarsel::Money value)
+{
+    return value.toJsonText();
+}
+
+QByteArray guidListJson(const QList<QUuid> &ids)
+{
+    QByteArray out("[");
+    for (const QUuid &id : ids) {
+        if (out.size() > 1)
+            out += ',';
+        out += '"' + id.toString(QUuid::WithoutBraces).toUpper().toLatin1() + '"';
+    }
+    out += ']';
+    return out;
+}
+
+} // namespace tarsel::xdata

@@ -1,0 +1,112 @@
+#pragma once
+// The base of the typed proxies of the main server's service contracts, and the
+// results they hand back. A proxy method builds one ServiceRequest, sends it through
+// the XData client and decodes the answer; entity answers are read straight from the
+// body by the entity reader (one parse), with the client's loader for their proxies.
+//
+// Ownership: an entity result owns the objects its document created until the caller
+// moves them into a bin (TObjectFactory::AddGraph(result.takeGraph())) or keeps the
+// result; objects read through it die with it otherwise.
+
+#include "EntityGraph.h"
+#include "Money.h"
+#include "EntityReader.h"
+#include "XDataClient.h"
+
+#include <QJsonArray>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+
+#include <utility>
+
+namespace tarsel::xdata {
+
+// One object of a call, or none.
+template<class T>
+class EntityResult {
+public:
+    EntityResult() = default;
+    explicit EntityResult(entity::EntityGraph graph) : m_graph(std::move(graph)) {}
+
+    T *get() const { return m_graph.rootAs<T>(); }
+    T *operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+
+    // Every object of the document; the result keeps its root pointer but owns nothing.
+    entity::EntityGraph takeGraph() { return std::move(m_graph); }
+
+private:
+    entity::EntityGraph m_graph;
+};
+
+// The objects of a list answer, in the server's order.
+template<class T>
+class EntityListResult {
+public:
+    EntityListResult() = default;
+    explicit EntityListResult(entity::EntityGraph graph) : m_graph(std::move(graph)) {}
+
+    QList<T *> items() const { return m_graph.rootsAs<T>(); }
+    qsizetype size() const { return m_graph.roots().size(); }
+    bool isEmpty() const { return m_graph.roots().isEmpty(); }
+    T *at(qsizetype i) const { return static_cast<T *>(m_graph.roots().at(i)); }
+
+    entity::EntityGraph takeGraph() { return std::move(m_graph); }
+
+private:
+    entity::EntityGraph m_graph;
+};
+
+class ServiceProxy {
+public:
+    XDataClient &client() const { return *m_client; }
+
+protected:
+    // contract: the interface name without its leading "I" ("UsuarioRest"), or the
+    // contract's own declared segment ("viagens").
+    ServiceProxy(XDataClient &client, QString contract) : m_client(&client), m_contract(std::move(contract)) {}
+
+    ServiceRequest Get(const QString &methodSegment) const;
+    ServiceRequest Post(const QString &methodSegment) const;
+    ServiceRequest Put(const QString &methodSegment) const;
+
+    void callVoid(const ServiceRequest &request) const { m_client->callVoid(request); }
+    QJsonValue callScalar(const ServiceRequest &request) const { return m_client->callScalar(request); }
+
+    template<class T>
+    EntityResult<T> callObject(const ServiceRequest &request) const
+    {
+        return EntityResult<T>(readObject(request, T::staticMetaObject));
+    }
+    template<class T>
+    EntityListResult<T> callList(const ServiceRequest &request) const
+    {
+        return EntityListResult<T>(readList(request, T::staticMetaObject));
+    }
+
+private:
+    entity::EntityGraph readObject(const ServiceRequest &request, const QMetaObject &cls) const;
+    entity::EntityGraph readList(const ServiceRequest &request, const QMetaObject &cls) const;
+
+    XDataClient *m_client;
+    QString m_contract;
+};
+
+// JSON texts of body members (ServiceRequest::bodyJsonText): entities and lists as
+// entity JSON (none is null), amounts exact, lists of GUIDs.
+QByteArray entityJson(const QObject *entity);
+QByteArray entityListJson(const QList<QObject *> &entities);
+template<class T>
+QByteArray entityListJson(const QList<T *> &entities)
+{
+    QList<QObject *> objects;
+    objects.reserve(entities.size());
+    for (T *e : entities)
+        objects.append(e);
+    return entityListJson(objects);
+}
+QByteArray moneyJson(tarsel::Money value);
+QByteArray guidListJson(const QList<QUuid> &ids);
+
+} // namespace tarsel::xdata
