@@ -1,6 +1,7 @@
 #include "XDataService.h"
 
 #include "EntityErrors.h"
+#include "EntityJsonDom.h"
 #include "EntityWriter.h"
 
 #include <QJsonDocument>
@@ -31,6 +32,40 @@ ServiceRequest ServiceProxy::Post(const QString &methodSegment) const
 ServiceRequest ServiceProxy::Put(const QString &methodSegment) const
 {
     return ServiceRequest(HttpMethod::Put, m_contract, methodSegment).contractSegment(m_contract);
+}
+
+tarsel::Money ServiceProxy::callMoney(const ServiceRequest &request) const
+{
+    const QByteArray body = m_client->callBody(request);
+    const QString url = m_client->rootUrl() + QLatin1Char('/') + request.path();
+    try {
+        const auto doc = entity::json::Document::parse(body, 4);
+        const auto &root = doc.node(0);
+        if (root.type() == entity::json::Type::Object) {
+            QByteArray scratch;
+            for (quint32 i = entity::json::Document::firstChild(0); i < root.len; i = doc.next(i)) {
+                const auto &member = doc.node(i);
+                if (doc.key(member, scratch) != QByteArrayView("value"))
+                    continue;
+                if (member.type() == entity::json::Type::Number)
+                    return tarsel::Money::parse(doc.raw(member));
+                if (member.type() == entity::json::Type::Null)
+                    return tarsel::Money();
+            }
+        }
+    } catch (const tarsel::Exception &) {
+    }
+    throw EXDataInvalidResponse(QStringLiteral("esperava um valor monetário"), 200, url, body);
+}
+
+QList<TCriteriaResult> ServiceProxy::callCriteria(const ServiceRequest &request) const
+{
+    const QByteArray body = m_client->callBody(request);
+    try {
+        return TCriteriaResult::ReadList(body);
+    } catch (const tarsel::Exception &e) {
+        throwUnreadable(e, *m_client, request, body);
+    }
 }
 
 entity::EntityGraph ServiceProxy::readObject(const ServiceRequest &request, const QMetaObject &cls) const

@@ -8,10 +8,12 @@
 // moves them into a bin (TObjectFactory::AddGraph(result.takeGraph())) or keeps the
 // result; objects read through it die with it otherwise.
 
+#include "EntityEnums.h"
 #include "EntityGraph.h"
 #include "Money.h"
 #include "EntityReader.h"
 #include "XDataClient.h"
+#include "XDataCriteria.h"
 
 #include <QJsonArray>
 #include <QJsonValue>
@@ -73,6 +75,11 @@ protected:
 
     void callVoid(const ServiceRequest &request) const { m_client->callVoid(request); }
     QJsonValue callScalar(const ServiceRequest &request) const { return m_client->callScalar(request); }
+    // An amount {"value": 12.5}, read exactly from its decimal text.
+    tarsel::Money callMoney(const ServiceRequest &request) const;
+
+    // Projection rows (lists of TCriteriaResult).
+    QList<TCriteriaResult> callCriteria(const ServiceRequest &request) const;
 
     template<class T>
     EntityResult<T> callObject(const ServiceRequest &request) const
@@ -107,6 +114,17 @@ QByteArray entityListJson(const QList<T *> &entities)
     return entityListJson(objects);
 }
 QByteArray moneyJson(tarsel::Money value);
+// An enumeration parameter: the JSON name in a query or as a body member.
+template<class E>
+UriLiteral enumLiteral(E value)
+{
+    return UriLiteral::enumeration(tarsel::enumJsonName(value));
+}
+template<class E>
+QJsonValue enumJson(E value)
+{
+    return tarsel::enumJsonName(value);
+}
 QByteArray guidListJson(const QList<QUuid> &ids);
 
 } // namespace tarsel::xdata
