@@ -29,6 +29,7 @@ StandinSession::StandinSession(const QString &dataFile) : m_server(dataFile)
     SetInstallationFolderForTests(m_dir.path());
     TClientConnectionData data;
     data.ServiceUri = m_server.baseUrl();
+    data.JavaUri = m_server.baseUrl();   // the newer API answers on the same port
     data.UpdateInterval = 3600000;
     SaveClientConnectionData(m_dir.path(), data);
     TAppClient::GetInstance()->SetAppId(QUuid::fromString(QString(IdsSistemas[2])));

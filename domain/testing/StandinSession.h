@@ -2,7 +2,8 @@
 // A test's connection to a fresh stand-in server, the way the client itself connects:
 // config.dll in a temporary installation folder pointing at the server, the running
 // module's identifier set on the application client, and the login of a demo agent
-// (token on the calling thread), optionally bound to one of their units.
+// (token on the calling thread), optionally bound to one of their units. The newer
+// API (JavaUri) is the same server.
 
 #include "StandinServer.h"
 
