@@ -1,23 +1,19 @@
-// Decoding a list of 10,000 tickets with their operations and payments into entities,
-// next to QJsonDocument::fromJson of the same bytes. The entity layer's goal is to add
-// less than that parse costs: "ratio_to_fromJson" below 2.
+// Decoding a list of 10,000 tickets with their operations and payments into the domain's
+// entities, next to QJsonDocument::fromJson of the same bytes. The entity layer's goal
+// is to add less than that parse costs: "ratio_to_fromJson" below 2.
 //
 // Run: build-<dir>/bench/entity_decode_bench --benchmark_min_time=2
 
-#include "EntityEnums.h"
-#include "EntityLazy.h"
+#include "Domain.Model.FormaPagto.h"
+#include "Domain.Model.Passageiro.h"
+#include "Domain.Model.Passagem.h"
+#include "Domain.Model.Pessoa.h"
+#include "Domain.Model.Registry.h"
 #include "EntityList.h"
 #include "EntityReader.h"
-#include "EntityRegistry.h"
 #include "EntityWriter.h"
-#include "Money.h"
-#include "Nullable.h"
 
-#include <QDate>
-#include <QDateTime>
 #include <QJsonDocument>
-#include <QObject>
-#include <QUuid>
 
 #include <benchmark/benchmark.h>
 
@@ -26,182 +22,31 @@
 
 namespace bench {
 
-enum class TSituacao : quint8 { spVendida, spReservada, spCancelada };
-enum class TTipoOperacao : quint8 { topVenda, topReserva, topRemarcacao, topDevolucao };
-
-class TFormaPagto : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(QUuid Id MEMBER FId)
-    Q_PROPERTY(QString Nome MEMBER FNome)
-public:
-    Q_INVOKABLE TFormaPagto() = default;
-    QUuid FId;
-    QString FNome;
-};
-
-class TLinha : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(QUuid Id MEMBER FId)
-    Q_PROPERTY(QString Prefixo MEMBER FPrefixo)
-public:
-    Q_INVOKABLE TLinha() = default;
-    QUuid FId;
-    QString FPrefixo;
-};
-
-class TServico : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(QUuid Id MEMBER FId)
-    Q_PROPERTY(int Codigo MEMBER FCodigo)
-    Q_PROPERTY(QDate Data MEMBER FData)
-    Q_PROPERTY(tarsel::LazyHolder *Linha READ LinhaHolder)
-public:
-    Q_INVOKABLE TServico() = default;
-    QUuid FId;
-    int FCodigo = 0;
-    QDate FData;
-    tarsel::Lazy<TLinha> FLinha;
-private:
-    tarsel::LazyHolder *LinhaHolder() { return &FLinha; }
-};
-
-class TPessoa : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(QUuid Id MEMBER FId)
-    Q_PROPERTY(QString Nome MEMBER FNome)
-    Q_PROPERTY(tarsel::Nullable<QString> CpfCnpj MEMBER FCpfCnpj)
-public:
-    Q_INVOKABLE TPessoa() = default;
-    QUuid FId;
-    QString FNome;
-    tarsel::Nullable<QString> FCpfCnpj;
-};
-
-class TPassageiro : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(QUuid Id MEMBER FId)
-    Q_PROPERTY(tarsel::LazyHolder *Pessoa READ PessoaHolder)
-public:
-    Q_INVOKABLE TPassageiro() = default;
-    QUuid FId;
-    tarsel::Lazy<TPessoa> FPessoa;
-private:
-    tarsel::LazyHolder *PessoaHolder() { return &FPessoa; }
-};
-
-class TLancto : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(QUuid Id MEMBER FId)
-public:
-    Q_INVOKABLE TLancto() = default;
-    QUuid FId;
-};
-
-class TOperacao;
-
-class TPagto : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(QUuid Id MEMBER FId)
-    Q_PROPERTY(tarsel::LazyHolder *FormaPagto READ FormaHolder)
-    Q_PROPERTY(tarsel::Money Valor MEMBER FValor)
-    Q_PROPERTY(tarsel::LazyHolder *Operacao READ OperacaoHolder)
-    Q_PROPERTY(tarsel::LazyHolder *LanctoFinanceiro READ LanctoHolder)
-public:
-    Q_INVOKABLE TPagto() = default;
-    QUuid FId;
-    tarsel::Money FValor;
-    tarsel::Lazy<TFormaPagto> FFormaPagto;
-    tarsel::Lazy<TOperacao> FOperacao;
-    tarsel::Lazy<TLancto> FLancto;
-private:
-    tarsel::LazyHolder *FormaHolder() { return &FFormaPagto; }
-    tarsel::LazyHolder *OperacaoHolder() { return &FOperacao; }
-    tarsel::LazyHolder *LanctoHolder() { return &FLancto; }
-};
-
-class TPassagem;
-
-class TOperacao : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(QUuid Id MEMBER FId)
-    Q_PROPERTY(tarsel::LazyHolder *Passagem READ PassagemHolder)
-    Q_PROPERTY(bench::TTipoOperacao Tipo MEMBER FTipo)
-    Q_PROPERTY(QDateTime Data MEMBER FData)
-    Q_PROPERTY(QString Obs MEMBER FObs)
-    Q_PROPERTY(tarsel::Money ValorTaxa MEMBER FValorTaxa)
-    Q_PROPERTY(tarsel::LazyHolder *Pagamentos READ PagamentosHolder)
-public:
-    Q_INVOKABLE TOperacao() = default;
-    QUuid FId;
-    TTipoOperacao FTipo = TTipoOperacao::topVenda;
-    QDateTime FData;
-    QString FObs;
-    tarsel::Money FValorTaxa;
-    tarsel::Lazy<TPassagem> FPassagem;
-    tarsel::LazyList<TPagto> FPagamentos;
-private:
-    tarsel::LazyHolder *PassagemHolder() { return &FPassagem; }
-    tarsel::LazyHolder *PagamentosHolder() { return &FPagamentos; }
-};
-
-class TPassagem : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(QUuid Id MEMBER FId)
-    Q_PROPERTY(tarsel::LazyHolder *Servico READ ServicoHolder)
-    Q_PROPERTY(qint64 Numero MEMBER FNumero)
-    Q_PROPERTY(tarsel::Money Valor MEMBER FValor)
-    Q_PROPERTY(tarsel::Money ValorDesconto MEMBER FValorDesconto)
-    Q_PROPERTY(quint8 NumAssento MEMBER FNumAssento)
-    Q_PROPERTY(bench::TSituacao Situacao MEMBER FSituacao)
-    Q_PROPERTY(tarsel::Money TaxaEmb MEMBER FTaxaEmb)
-    Q_PROPERTY(tarsel::LazyHolder *Operacoes READ OperacoesHolder)
-    Q_PROPERTY(bool Emitida MEMBER FEmitida)
-    Q_PROPERTY(QDateTime DtEmbarque MEMBER FDtEmbarque)
-    Q_PROPERTY(QString Localizador MEMBER FLocalizador)
-    Q_PROPERTY(tarsel::LazyHolder *Passageiro READ PassageiroHolder)
-    Q_PROPERTY(QDate DataValidade MEMBER FDataValidade)
-public:
-    Q_INVOKABLE TPassagem() = default;
-    QUuid FId;
-    qint64 FNumero = 0;
-    tarsel::Money FValor;
-    tarsel::Money FValorDesconto;
-    quint8 FNumAssento = 0;
-    TSituacao FSituacao = TSituacao::spVendida;
-    tarsel::Money FTaxaEmb;
-    bool FEmitida = false;
-    QDateTime FDtEmbarque;
-    QString FLocalizador;
-    QDate FDataValidade;
-    tarsel::Lazy<TServico> FServico;
-    tarsel::LazyList<TOperacao> FOperacoes;
-    tarsel::Lazy<TPassageiro> FPassageiro;
-private:
-    tarsel::LazyHolder *ServicoHolder() { return &FServico; }
-    tarsel::LazyHolder *OperacoesHolder() { return &FOperacoes; }
-    tarsel::LazyHolder *PassageiroHolder() { return &FPassageiro; }
-};
-
 void registerAll()
 {
-    static const bool done = [] {
-        using namespace tarsel::entity;
-        registerClass<TFormaPagto>();
-        registerClass<TLinha>();
-        registerClass<TServico>();
-        registerClass<TPessoa>();
-        registerClass<TPassageiro>();
-        registerClass<TLancto>();
-        registerClass<TPagto>();
-        registerClass<TOperacao>();
-        registerClass<TPassagem>();
-        tarsel::registerEnumJsonNames<TSituacao>({QStringLiteral("spVendida"), QStringLiteral("spReservada"),
-                                                  QStringLiteral("spCancelada")});
-        tarsel::registerEnumJsonNames<TTipoOperacao>({QStringLiteral("topVenda"), QStringLiteral("topReserva"),
-                                                      QStringLiteral("topRemarcacao"), QStringLiteral("topDevolucao")});
-        return true;
-    }();
-    (void)done;
+    RegisterDomainModel();
+}
+
+// The decoded list is the one the server sent: every ticket with three operations of
+// two payments each, the payment kinds shared.
+bool decodedAsSent(const tarsel::entity::EntityGraph &graph)
+{
+    const QList<TPassagem *> passagens = graph.rootsAs<TPassagem>();
+    if (passagens.size() != 10000)
+        return false;
+    TPassagem *last = passagens.last();
+    tarsel::NoLoadScope noLoads;
+    const auto *ops = last->Operacoes();
+    if (ops->Count() != 3 || last->Numero() != 9007199254740993LL + 9999)
+        return false;
+    for (TOperacaoPassagem *op : *ops) {
+        if (op->Passagem() != last || op->Pagamentos()->Count() != 2)
+            return false;
+        for (TPagtoPassagem *p : *op->Pagamentos())
+            if (!p->FormaPagto() || p->Operacao() != op)
+                return false;
+    }
+    return last->Passageiro() && last->Passageiro()->Pessoa() && last->Passageiro()->Pessoa()->Nome() == QStringLiteral("MARIA DA SILVA");
 }
 
 // {"value": [...]} of 10,000 tickets as the main server writes them: one service shared
@@ -230,10 +75,10 @@ const QByteArray &tickets()
             } else {
                 servicoId = ++id;
                 out += R"(,"Servico":{"$id":)" + QByteArray::number(servicoId) + R"(,"Id":)" + guid()
-                    + R"(,"Codigo":1234,"Data":"2025-03-05","Linha@xdata.proxy":"Servico(1)/Linha"})";
+                    + R"(,"Codigo":1234,"Data":"2025-03-05","Hora":"07:00:00","Linha@xdata.proxy":"Servico(1)/Linha"})";
             }
             out += R"(,"Numero":)" + QByteArray::number(9007199254740993LL + t) + R"(,"Valor":45.55,"ValorDesconto":0.125)"
-                   R"(,"NumAssento":)" + QByteArray::number(t % 46 + 1) + R"(,"Situacao":"spVendida","TaxaEmb":4.5,"Operacoes":[)";
+                   R"(,"NumAssento":)" + QByteArray::number(t % 46 + 1) + R"(,"Situacao":"spVendida","Tipo":"tpNormal","TaxaEmb":4.5,"Operacoes":[)";
             for (int o = 0; o < 3; ++o) {
                 if (o)
                     out += ',';
@@ -301,6 +146,10 @@ void BM_EntityDecodeTickets(benchmark::State &state)
         benchmark::DoNotOptimize(graph.roots().size());
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.PauseTiming();
+        if (!decodedAsSent(graph)) {
+            state.SkipWithError("the decoded tickets differ from the document");
+            break;
+        }
         graph = tarsel::entity::EntityGraph();  // freeing is not decoding
         state.ResumeTiming();
     }
@@ -321,5 +170,3 @@ BENCHMARK(BM_EntityEncodeTickets)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace bench
 
 BENCHMARK_MAIN();
-
-#include "entity_decode_bench.moc"

@@ -13,8 +13,11 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
 
 #include <cstdio>
+#include <memory>
 
 namespace Startup {
 
@@ -36,6 +39,8 @@ TStartupErrorPresenter &presenter()
 
 bool g_initialized = false;
 TLayerUnits g_units;
+bool g_terminationRequested = false;
+TTerminationHandler g_terminationHandler;
 
 void run(const std::function<void()> &step)
 {
@@ -49,6 +54,31 @@ TStartupErrorPresenter SetStartupErrorPresenter(TStartupErrorPresenter p)
 {
     std::swap(presenter(), p);
     return p;
+}
+
+void RequestTermination()
+{
+    g_terminationRequested = true;
+    if (g_terminationHandler)
+        g_terminationHandler();
+    else if (QCoreApplication::instance())
+        QCoreApplication::quit();
+}
+
+bool TerminationRequested()
+{
+    return g_terminationRequested;
+}
+
+void ResetTermination()
+{
+    g_terminationRequested = false;
+}
+
+TTerminationHandler SetTerminationHandler(TTerminationHandler AHandler)
+{
+    std::swap(g_terminationHandler, AHandler);
+    return AHandler;
 }
 
 void InitializeUnits(const TLayerUnits &AUnits)
@@ -70,6 +100,7 @@ void RunMainBlock()
     const QString javaUri = TAppContext::GetInstance()->JavaUri();
     tarsel::TContainer &container = tarsel::GlobalContainer();
     container.RegisterInstance<TBaseUrl>(std::make_shared<TBaseUrl>(javaUri));
+    run(g_units.Registrar);
     container.Build();
 
     TAppClient *appClient = TAppClient::GetInstance();
@@ -100,15 +131,39 @@ void FinalizeUnits()
 int RunKova(const TLayerUnits &AUnits)
 {
     int exitCode = 0;
+    std::unique_ptr<QWidget> mainForm;
     try {
         InitializeUnits(AUnits);
         RunMainBlock();
+        // A top-level window has its task-bar entry by itself; the main window is the
+        // last window created and lives until the loop has ended.
+        if (AUnits.CreateMainForm && !TerminationRequested()) {
+            mainForm.reset(AUnits.CreateMainForm());
+            if (mainForm)
+                mainForm->show();
+            // QCoreApplication::quit before exec() does nothing: a termination already
+            // requested (the hand-over to the updater) skips the loop instead.
+            if (!TerminationRequested())
+                exitCode = QApplication::exec();
+        }
     } catch (const tarsel::Exception &e) {
         presenter()(e.message());
         exitCode = 1;
     } catch (const std::exception &e) {
         presenter()(QString::fromUtf8(e.what()));
         exitCode = 1;
+    }
+    // Windows go before the services they use: the main window, then every routine
+    // window still open (top-level windows have no owner that frees them).
+    mainForm.reset();
+    if (QCoreApplication::instance()) {
+        QList<QPointer<QWidget>> windows;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (!w->parentWidget())
+                windows.append(w);
+        }
+        for (const QPointer<QWidget> &w : windows)
+            delete w.data();
     }
     FinalizeUnits();
     return exitCode;

@@ -34,6 +34,11 @@
 #include "Passagem.Application.Dto.BlocoPassagem.h"
 #include "Configuracao.Domain.Model.BloqueioGerencial.h"
 #include "Configuracao.Application.Dto.BloqueioGerencial.h"
+#include "Passagem.Application.Search.Model.Carro.h"
+#include "Passagem.Domain.Model.Bpe.h"
+#include "Passagem.Domain.Model.Carro.h"
+#include "Passagem.Domain.Model.ConfiguracaoAntt.h"
+#include "Passagem.Domain.Model.ConfiguracaoBpe.h"
 
 void RegisterDomainModel()
 {
@@ -71,4 +76,10 @@ void RegisterDomainModel()
     RegisterBlocoPassagemDto();
     RegisterBloqueioGerencial();
     RegisterBloqueioGerencialDto();
+    // The newer API's documents.
+    RegisterCarroModel();
+    RegisterCarroSearch();
+    RegisterBpeModel();
+    RegisterConfiguracaoAnttModel();
+    RegisterConfiguracaoBpeModel();
 }

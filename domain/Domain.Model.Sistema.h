@@ -2,6 +2,7 @@
 // Deliverable modules of the product family and their versions.
 
 #include "Domain.Common.Tipos.h"
+#include "EntityBlob.h"
 #include "EntityLazy.h"
 #include "EntityList.h"
 
@@ -60,7 +61,7 @@ class TVersaoSistema : public QObject {
     Q_PROPERTY(QUuid Id READ Id WRITE SetId)
     Q_PROPERTY(tarsel::LazyHolder *Sistema READ SistemaHolder)
     Q_PROPERTY(QString Versao READ Versao WRITE SetVersao)
-    Q_PROPERTY(QByteArray Descricao READ Descricao WRITE SetDescricao)
+    Q_PROPERTY(tarsel::LazyBlob *Descricao READ DescricaoHolder)
 public:
     Q_INVOKABLE TVersaoSistema();
     ~TVersaoSistema() override;
@@ -72,17 +73,18 @@ public:
     // Dotted version number ("1.0.10").
     QString Versao() const { return FVersao; }
     void SetVersao(const QString &AValue) { FVersao = AValue; }
-    // The release notes (a large object).
-    QByteArray Descricao() const { return FDescricao; }
-    void SetDescricao(const QByteArray &AValue) { FDescricao = AValue; }
+    // The release notes (a large object: loaded from the server on the first read).
+    QByteArray Descricao() const { return FDescricao.Get(); }
+    void SetDescricao(const QByteArray &AValue) { FDescricao.Set(AValue); }
 
 private:
     tarsel::LazyHolder *SistemaHolder() { return &FSistema; }
+    tarsel::LazyBlob *DescricaoHolder() { return &FDescricao; }
 
     QUuid FId;
     tarsel::Lazy<TSistema> FSistema;
     QString FVersao;
-    QByteArray FDescricao;
+    tarsel::LazyBlob FDescricao;
 };
 
 void RegisterSistema();

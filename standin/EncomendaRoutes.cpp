@@ -209,6 +209,37 @@ void addMovimento(ServiceCall &call, const QString &item, const QString &tipo, c
                                             {QStringLiteral("Obs"), obs.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(obs)}});
 }
 
+QJsonValue membro(ServiceCall &call, const QString &name)
+{
+    return call.has(name) ? call.json(name) : QJsonValue(QJsonValue::Null);
+}
+
+QJsonObject lerEntidade(ServiceCall &call, const QString &name, const QString &type, const QJsonValue &json, EntityReader &reader)
+{
+    if (!json.isObject())
+        ServiceCall::fail(400, QStringLiteral("InvalidFieldValue"), QStringLiteral("%1: esperado um objeto").arg(name));
+    reader.setCompany(call.empresa());
+    QJsonObject out;
+    QString why;
+    if (!reader.read(*call.state().schema().type(type), json.toObject(), &out, &why))
+        ServiceCall::fail(400, QStringLiteral("InvalidFieldValue"), QStringLiteral("%1: %2").arg(name, why));
+    return out;
+}
+
+QList<QJsonObject> lerLista(ServiceCall &call, const QString &name, const QString &type, EntityReader &reader)
+{
+    const QJsonValue v = membro(call, name);
+    QList<QJsonObject> out;
+    if (v.isNull())
+        return out;
+    if (!v.isArray())
+        ServiceCall::fail(400, QStringLiteral("InvalidFieldValue"), QStringLiteral("Parâmetro \"%1\" inválido: esperada uma lista.").arg(name));
+    reader.beginDocument(v);
+    for (const QJsonValue &item : v.toArray())
+        out.append(lerEntidade(call, name, type, item, reader));
+    return out;
+}
+
 double cents(double v)
 {
     return std::nearbyint(v * 100.0) / 100.0;
@@ -217,9 +248,12 @@ double cents(double v)
 Reply postar(ServiceCall &call)
 {
     EntityReader reader(call.store());
-    QJsonObject sent = call.entityParam(kEncomenda, kEncomenda, reader);
-    const QList<QJsonObject> volumes = call.entityListParam(QStringLiteral("Itens"), kItem, reader);
-    const QList<QJsonObject> pagtos = call.entityListParam(QStringLiteral("Pagtos"), kPagto, reader);
+    if (!call.has(kEncomenda))
+        ServiceCall::fail(400, QStringLiteral("ArgumentException"), QStringLiteral("Parâmetro \"Encomenda\" não informado."));
+    reader.beginDocument(membro(call, kEncomenda));
+    QJsonObject sent = lerEntidade(call, kEncomenda, kEncomenda, membro(call, kEncomenda), reader);
+    const QList<QJsonObject> volumes = lerLista(call, QStringLiteral("Itens"), kItem, reader);
+    const QList<QJsonObject> pagtos = lerLista(call, QStringLiteral("Pagtos"), kPagto, reader);
 
     QString id = text(sent, "Id");
     const bool nova = id.isEmpty() || id == kZero;

@@ -169,7 +169,14 @@ bool EntityReader::association(const PropertyDef &p, const QJsonValue &v, QJsonV
     }
     const QJsonObject o = v.toObject();
     if (o.contains(QStringLiteral("$ref"))) {
-        const QString k = m_refs.value(o.value(QStringLiteral("$ref")).toInt());
+        const int ref = o.value(QStringLiteral("$ref")).toInt();
+        QString k = m_refs.value(ref);
+        if (k.isEmpty() && m_pending.contains(ref)) {
+            QJsonValue ahead;
+            if (!association(p, m_pending.take(ref), &ahead, error))
+                return false;
+            k = ahead.toString();
+        }
         if (k.isEmpty()) {
             *error = QStringLiteral("%1: referência $ref desconhecida.").arg(p.name);
             return false;
@@ -177,8 +184,20 @@ bool EntityReader::association(const PropertyDef &p, const QJsonValue &v, QJsonV
         *key = k;
         return true;
     }
+    if (o.contains(QStringLiteral("$id"))) {
+        const int id = o.value(QStringLiteral("$id")).toInt();
+        m_pending.remove(id);
+        if (m_refs.contains(id)) {   // already read where a "$ref" named it first
+            *key = m_refs.value(id);
+            return true;
+        }
+        // An existing entity is known by its Id while its own members are read (cycles).
+        const QString known = EntityStore::normalizeGuid(o.value(QStringLiteral("Id")).toString(), true);
+        if (!known.isEmpty() && known != kZeroGuid && m_store.find(target->name, known))
+            m_refs.insert(id, known);
+    }
     QJsonObject nested;
-    if (!read(*target, o, &nested, error))
+    if (!readMembers(*target, o, &nested, error))
         return false;
     QString k = m_store.keyOf(*target, nested);
     if (target->key == QStringList{QStringLiteral("Id")} && (k.isEmpty() || k == kZeroGuid)) {
@@ -204,7 +223,37 @@ bool EntityReader::association(const PropertyDef &p, const QJsonValue &v, QJsonV
     return true;
 }
 
+void EntityReader::indexIds(const QJsonValue &v)
+{
+    if (v.isArray()) {
+        for (const QJsonValue &e : v.toArray())
+            indexIds(e);
+        return;
+    }
+    if (!v.isObject())
+        return;
+    const QJsonObject o = v.toObject();
+    if (o.contains(QStringLiteral("$id")))
+        m_pending.insert(o.value(QStringLiteral("$id")).toInt(), o);
+    for (auto it = o.begin(); it != o.end(); ++it)
+        indexIds(it.value());
+}
+
+void EntityReader::beginDocument(const QJsonValue &member)
+{
+    m_refs.clear();
+    m_pending.clear();
+    indexIds(member);
+}
+
 bool EntityReader::read(const EntityType &type, const QJsonObject &json, QJsonObject *record, QString *error)
+{
+    if (json.contains(QStringLiteral("$id")))
+        m_pending.remove(json.value(QStringLiteral("$id")).toInt());
+    return readMembers(type, json, record, error);
+}
+
+bool EntityReader::readMembers(const EntityType &type, const QJsonObject &json, QJsonObject *record, QString *error)
 {
     QJsonObject out;
     for (auto it = json.begin(); it != json.end(); ++it) {

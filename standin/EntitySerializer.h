@@ -58,14 +58,22 @@ public:
     // New entities with a company association left out belong to this company.
     void setCompany(const QString &empresa) { m_empresa = empresa; }
 
+    // Each body member is its own document with its own "$id" numbering: call this
+    // with the member before reading it (or the elements of a list member).
+    void beginDocument(const QJsonValue &member);
     // False with a Portuguese message when a member does not fit its property.
     bool read(const EntityType &type, const QJsonObject &json, QJsonObject *record, QString *error);
 
 private:
     bool association(const PropertyDef &p, const QJsonValue &v, QJsonValue *key, QString *error);
+    bool readMembers(const EntityType &type, const QJsonObject &json, QJsonObject *record, QString *error);
+    void indexIds(const QJsonValue &v);
 
     EntityStore &m_store;
     QHash<int, QString> m_refs;   // "$id" -> key of the entity read for it
+    // Every "$id" object of the document: members arrive in key order, so a "$ref"
+    // may come before the object it names; that object is then read at the "$ref".
+    QHash<int, QJsonObject> m_pending;
     bool m_merge = false;
     QString m_empresa;
 };

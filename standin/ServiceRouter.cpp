@@ -241,6 +241,7 @@ QJsonObject ServiceCall::entityParam(const QString &name, const QString &entityT
         reader.setCompany(m_session->empresa);
     QJsonObject out;
     QString why;
+    reader.beginDocument(json);
     if (!reader.read(*type, json, &out, &why))
         fail(400, QStringLiteral("InvalidFieldValue"), QStringLiteral("%1: %2").arg(name, why));
     return out;
@@ -257,6 +258,7 @@ QList<QJsonObject> ServiceCall::entityListParam(const QString &name, const QStri
         invalid(name, QStringLiteral("uma lista"));
     if (m_session)
         reader.setCompany(m_session->empresa);
+    reader.beginDocument(*member);
     for (const QJsonValue &item : member->toArray()) {
         QJsonObject r;
         QString why;

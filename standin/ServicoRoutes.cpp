@@ -231,6 +231,8 @@ Reply assentosLivres(ServiceCall &call)
 Reply salvar(ServiceCall &call)
 {
     EntityReader reader(call.store());
+    // The held seats travel inside the service: moving one to another unit changes the entry.
+    reader.setMergeNested(true);
     QJsonObject sent = call.entityParam(QStringLiteral("Servico"), kServico, reader);
     const QString id = text(sent, "Id");
     if (id.isEmpty() || id == QLatin1String("00000000-0000-0000-0000-000000000000"))

@@ -1,11 +1,15 @@
 #include "Core.Common.Application.h"
 #include "Core.Startup.h"
+#include "Passagem.Application.Registro.h"
 
 #ifdef TARSEL_HAS_VIEWS
 #include "Core.Views.Api.h"
 #endif
 #ifdef TARSEL_HAS_DOMAIN
 #include "Domain.Common.Sessao.h"
+#endif
+#ifdef TARSEL_HAS_SHELL
+#include "Modules.Kova.Main.h"
 #endif
 
 int main(int argc, char **argv)
@@ -18,6 +22,10 @@ int main(int argc, char **argv)
 #endif
 #ifdef TARSEL_HAS_DOMAIN
     units.Sessao = SessaoUnit();
+#endif
+    units.Registrar = [] { Registrar(); };
+#ifdef TARSEL_HAS_SHELL
+    units.CreateMainForm = [] { return static_cast<QWidget *>(new TFrmMain); };
 #endif
     return Startup::RunKova(units);
 }

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -82,7 +83,7 @@ TEST_F(StartupTest, MissingConfigurationEndsTheStartWithItsMessage)
     EXPECT_FALSE(TAppClient::HasInstance());
 }
 
-TEST_F(StartupTest, TheProgramStartsInItsInstallationFolderAndEndsCleanly)
+TEST_F(StartupTest, TheProgramStartsInItsInstallationFolderRecordsItsVersionAndWaitsForTheAgent)
 {
     // The real executable, copied into an installation folder of its own.
     const QString exe = dir.filePath(QStringLiteral("TarselKova"));
@@ -91,8 +92,17 @@ TEST_F(StartupTest, TheProgramStartsInItsInstallationFolderAndEndsCleanly)
     QProcess program;
     program.setWorkingDirectory(QDir::tempPath());
     program.start(exe, {});
-    ASSERT_TRUE(program.waitForFinished(30000));
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
-    EXPECT_TRUE(readVersionFile().contains(QStringLiteral("CurrentyVersion=" TARSEL_VERSION)));
+    ASSERT_TRUE(program.waitForStarted(30000));
+    // The version is recorded before the main window exists; the login then waits.
+    QElapsedTimer waited;
+    waited.start();
+    while (!readVersionFile().contains(QStringLiteral("CurrentyVersion=" TARSEL_VERSION)) && waited.elapsed() < 30000
+           && program.state() == QProcess::Running)
+        program.waitForFinished(100);
+    EXPECT_TRUE(readVersionFile().contains(QStringLiteral("CurrentyVersion=" TARSEL_VERSION)))
+        << program.readAllStandardError().toStdString();
+    EXPECT_FALSE(program.waitForFinished(1000)) << "ended before the agent logged in: "
+                                                << program.readAllStandardError().toStdString();
+    program.kill();
+    program.waitForFinished(5000);
 }

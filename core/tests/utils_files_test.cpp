@@ -266,7 +266,7 @@ TEST_F(Downloads, ProgressReachesTheListenerInOrder)
     ASSERT_TRUE(TUtils::FileDownload(server.baseUrl() + QStringLiteral("/antigo/TarselKova.7z"),
                                      QStringLiteral("TarselKova.7z"), dir.path(), &listener));
     const auto &calls = listener.calls;
-    ASSERT_GE(calls.size(), 3);
+    ASSERT_GE(calls.size(), 2);   // a fast transfer may arrive whole: begin, then done
     // Begin: the announced size, nothing received yet.
     EXPECT_EQ(calls.first().FileSize, payload.size());
     EXPECT_EQ(calls.first().DownloadedFileSize, 0);

@@ -311,10 +311,20 @@ void Decoder::fill(QObject *object, const ClassDescriptor &cd, quint32 index, in
             continue;
         if (at > 0) {
             const PropertyInfo *p = cd.byJsonName(key.first(at));
-            if (!p || p->kind != PropertyKind::Holder || !p->readsJson)
+            if (!p || (p->kind != PropertyKind::Holder && p->kind != PropertyKind::Blob) || !p->readsJson)
                 continue;
-            mention(p);
             const QByteArrayView annotation = key.sliced(at + 1);
+            if (p->kind == PropertyKind::Blob) {
+                if (annotation == "xdata.proxy") {
+                    mention(p);
+                    const Node &val = m_doc.node(v);
+                    if (val.type() != Type::String)
+                        wrongType(object, *p, "texto (proxy)", val);
+                    blobOf(object, *p)->setProxy(m_doc.text(val), m_loader);
+                }
+                continue;
+            }
+            mention(p);
             if (annotation == "xdata.proxy") {
                 const Node &val = m_doc.node(v);
                 if (val.type() != Type::String)
@@ -334,8 +344,12 @@ void Decoder::fill(QObject *object, const ClassDescriptor &cd, quint32 index, in
     if (cd.nonDefault)
         return;
     for (const PropertyInfo &p : cd.properties) {
-        if (p.kind == PropertyKind::Holder && p.readsJson && !mentioned[&p - cd.properties.data()])
+        if (!p.readsJson || mentioned[&p - cd.properties.data()])
+            continue;
+        if (p.kind == PropertyKind::Holder)
             holderOf(object, p)->markUnknown();
+        else if (p.kind == PropertyKind::Blob)
+            blobOf(object, p)->markUnknown();
     }
 }
 
@@ -367,6 +381,22 @@ void Decoder::property(QObject *object, const PropertyInfo &p, quint32 valueInde
         if (!list)
             fail(QStringLiteral("%1.%2: lista não criada pelo construtor").arg(classOf(object->metaObject()), QString::fromLatin1(p.name)));
         fillList(valueIndex, list, list->elementClass(), depth, p);
+        return;
+    }
+    case PropertyKind::Blob: {
+        // Inline: base64, null for an empty value.
+        const Node &n = m_doc.node(valueIndex);
+        QByteArray bytes;
+        if (n.type() == Type::String) {
+            QByteArray scratch;
+            auto decoded = QByteArray::fromBase64Encoding(m_doc.utf8(n, scratch).toByteArray(), QByteArray::AbortOnBase64DecodingErrors);
+            if (!decoded)
+                badValue(object, p, n, "base64 inválido");
+            bytes = *decoded;
+        } else if (n.type() != Type::Null) {
+            wrongType(object, p, "texto (base64)", n);
+        }
+        blobOf(object, p)->Set(bytes);
         return;
     }
     case PropertyKind::Value:

@@ -166,6 +166,16 @@ QObject *objectOf(QObject *object, const PropertyInfo &property)
     return *static_cast<QObject *const *>(storage.constData());
 }
 
+LazyBlob *blobOf(QObject *object, const PropertyInfo &property)
+{
+    LazyBlob *blob = nullptr;
+    property.read(object, &blob);
+    if (!blob)
+        throw EReflectionError(QStringLiteral("O membro %1 de %2 não tem portador")
+                                   .arg(QString::fromLatin1(property.name), QString::fromLatin1(object->metaObject()->className())));
+    return blob;
+}
+
 TListBase *listOf(QObject *object, const PropertyInfo &property)
 {
     const ListCaster caster = listCaster(property.type);
@@ -228,6 +238,8 @@ TFieldType fieldTypeOf(PropertyKind kind, ValueKind value)
     case PropertyKind::Object:
     case PropertyKind::List:
         return TFieldType::ftObject;
+    case PropertyKind::Blob:
+        return TFieldType::ftUnknown;
     case PropertyKind::Value:
     case PropertyKind::Nullable:
         break;
@@ -309,6 +321,7 @@ ClassDescriptor *build(const QMetaObject *mo)
     }
 
     const QMetaType holderType = QMetaType::fromType<LazyHolder *>();
+    const QMetaType blobType = QMetaType::fromType<LazyBlob *>();
     for (int i = QObject::staticMetaObject.propertyCount(); i < mo->propertyCount(); ++i) {
         const QMetaProperty mp = mo->property(i);
         if (!mp.isReadable())
@@ -333,6 +346,8 @@ ClassDescriptor *build(const QMetaObject *mo)
                     p.holderIsList = h->isList();
                 }
             }
+        } else if (p.type == blobType) {
+            p.kind = PropertyKind::Blob;
         } else if (const ListCaster caster = listCaster(p.type)) {
             p.kind = PropertyKind::List;
             if (prototype) {
@@ -367,10 +382,10 @@ ClassDescriptor *build(const QMetaObject *mo)
         } else if (const auto it = carriedBy.constFind(p.name); it != carriedBy.constEnd()) {
             p.carriesField = true;
             p.jsonName = jsonNameOf(*it);
-            travels = p.writable || p.kind == PropertyKind::Holder || p.kind == PropertyKind::List;
+            travels = p.writable || p.kind == PropertyKind::Holder || p.kind == PropertyKind::List || p.kind == PropertyKind::Blob;
         } else if (!mp.isStored()) {
             travels = false;
-        } else if (p.kind == PropertyKind::Holder || p.kind == PropertyKind::List) {
+        } else if (p.kind == PropertyKind::Holder || p.kind == PropertyKind::List || p.kind == PropertyKind::Blob) {
             travels = true;
         } else if (p.writable) {
             travels = true;
@@ -520,6 +535,8 @@ QVariant readProperty(QObject *object, const PropertyInfo &property, PathMode mo
                 return QVariant::fromValue(objectOf(object, property));
             case PropertyKind::List:
                 return QVariant::fromValue(listOf(object, property));
+            case PropertyKind::Blob:
+                return QVariant(blobOf(object, property)->Get());
             default:
                 return readScalar(object, property);
             }
@@ -538,6 +555,8 @@ QVariant readProperty(QObject *object, const PropertyInfo &property, PathMode mo
         return QVariant::fromValue(objectOf(object, property));
     case PropertyKind::List:
         return QVariant::fromValue(listOf(object, property));
+    case PropertyKind::Blob:
+        return QVariant(blobOf(object, property)->Get());
     default:
         return readScalar(object, property);
     }
@@ -757,6 +776,22 @@ private:
         case PropertyKind::Holder:
             copyHolder(holderOf(src, p), holderOf(dst, p));
             return;
+        case PropertyKind::Blob: {
+            const LazyBlob *from = blobOf(src, p);
+            LazyBlob *to = blobOf(dst, p);
+            switch (from->state()) {
+            case LazyBlob::State::Proxy:
+                to->setProxy(from->pendingUrl(), from->loader());
+                return;
+            case LazyBlob::State::Unknown:
+                to->markUnknown();
+                return;
+            case LazyBlob::State::Loaded:
+                to->Set(from->Peek());
+                return;
+            }
+            return;
+        }
         }
     }
 

@@ -4,6 +4,7 @@
 // and the operations on it: property paths for grids and reports, the reachable graph,
 // deep copies and cascade destruction.
 
+#include "EntityBlob.h"
 #include "EntityFieldType.h"
 #include "EntityLazy.h"
 #include "EntityList.h"
@@ -53,6 +54,7 @@ enum class PropertyKind : quint8 {
     Holder,    // a LazyHolder (Lazy<T> or LazyList<T>)
     Object,    // a plain pointer to a QObject class
     List,      // a pointer to a TList<T> or TObjectList<T>
+    Blob,      // a LazyBlob (a large object, possibly still on the server)
 };
 
 struct PropertyInfo {
@@ -113,6 +115,7 @@ const ClassDescriptor &describe(const QMetaObject *metaObject);
 LazyHolder *holderOf(QObject *object, const PropertyInfo &property);
 QObject *objectOf(QObject *object, const PropertyInfo &property);
 TListBase *listOf(QObject *object, const PropertyInfo &property);
+LazyBlob *blobOf(QObject *object, const PropertyInfo &property);
 void setObject(QObject *object, const PropertyInfo &property, QObject *value);
 
 // How property paths treat unloaded associations: Load reads through them (a request

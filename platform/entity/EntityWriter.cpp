@@ -348,6 +348,25 @@ void EntityWriter::entity(const QObject *object)
             }
             break;
         }
+        case PropertyKind::Blob: {
+            // Never loaded or not mentioned: the server keeps what it has.
+            const LazyBlob *blob = blobOf(obj, p);
+            if (blob->state() != LazyBlob::State::Loaded)
+                break;
+            const QByteArray bytes = blob->Peek();
+            if (bytes.isEmpty()) {
+                if (!d.nonDefault) {
+                    key(p.jsonName);
+                    m_out += "null";
+                }
+                break;
+            }
+            key(p.jsonName);
+            m_out += '"';
+            m_out += bytes.toBase64();
+            m_out += '"';
+            break;
+        }
         case PropertyKind::Object: {
             QObject *value = objectOf(obj, p);
             if (d.nonDefault && !value)

@@ -31,9 +31,11 @@ public:
     EntityResult() = default;
     explicit EntityResult(entity::EntityGraph graph) : m_graph(std::move(graph)) {}
 
-    T *get() const { return m_graph.rootAs<T>(); }
-    T *operator->() const { return get(); }
-    explicit operator bool() const { return get() != nullptr; }
+    // Not on a temporary result: its objects die with it at the end of the statement.
+    T *get() const & { return m_graph.rootAs<T>(); }
+    T *get() const && = delete;
+    T *operator->() const { return m_graph.rootAs<T>(); }
+    explicit operator bool() const { return m_graph.root() != nullptr; }
 
     // Every object of the document; the result keeps its root pointer but owns nothing.
     entity::EntityGraph takeGraph() { return std::move(m_graph); }
@@ -49,7 +51,10 @@ public:
     EntityListResult() = default;
     explicit EntityListResult(entity::EntityGraph graph) : m_graph(std::move(graph)) {}
 
-    QList<T *> items() const { return m_graph.rootsAs<T>(); }
+    // Not on a temporary result (a range-for over proxy.Buscar().items() would walk
+    // freed objects): keep the result in a variable first.
+    QList<T *> items() const & { return m_graph.rootsAs<T>(); }
+    QList<T *> items() const && = delete;
     qsizetype size() const { return m_graph.roots().size(); }
     bool isEmpty() const { return m_graph.roots().isEmpty(); }
     T *at(qsizetype i) const { return static_cast<T *>(m_graph.roots().at(i)); }

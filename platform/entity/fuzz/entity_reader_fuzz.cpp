@@ -21,6 +21,7 @@ const QMetaObject *const kClasses[] = {
     &sample::TEmitente::staticMetaObject,
     &sample::TUsuario::staticMetaObject,
     &sample::TNo::staticMetaObject,
+    &sample::TVersao::staticMetaObject,
 };
 
 void exercise(QObject *root, const QMetaObject *cls)

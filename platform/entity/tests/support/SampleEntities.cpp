@@ -45,6 +45,7 @@ void registerSamples()
         registerClass<TFiltroUsuario>();
         registerClass<TEmitente>();
         registerClass<TNo>();
+        registerClass<TVersao>();
         tarsel::registerEnumJsonNames<TSituacaoPadrao>({QStringLiteral("Ativo"), QStringLiteral("Cancelado")});
         tarsel::registerEnumJsonNames<TSituacaoPassagem>(
             {QStringLiteral("spVendida"), QStringLiteral("spReservada"), QStringLiteral("spCancelada"),

@@ -3,6 +3,7 @@
 // tickets with operations and payments, filter records), declared the way the domain
 // declares its own: Q_PROPERTY per member, a LazyHolder property per association.
 
+#include "EntityBlob.h"
 #include "EntityEnums.h"
 #include "EntityLazy.h"
 #include "EntityList.h"
@@ -481,6 +482,23 @@ public:
     tarsel::Lazy<TNo> FProximo;
 private:
     tarsel::LazyHolder *ProximoHolder() { return &FProximo; }
+};
+
+// A module version whose release notes are a large object.
+class TVersao : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QUuid Id MEMBER FId)
+    Q_PROPERTY(QString Versao MEMBER FVersao)
+    Q_PROPERTY(tarsel::LazyBlob *Descricao READ DescricaoHolder)
+public:
+    Q_INVOKABLE TVersao() = default;
+    QByteArray Descricao() const { return FDescricao.Get(); }
+    void SetDescricao(const QByteArray &AValue) { FDescricao.Set(AValue); }
+    QUuid FId;
+    QString FVersao;
+    tarsel::LazyBlob FDescricao;
+private:
+    tarsel::LazyBlob *DescricaoHolder() { return &FDescricao; }
 };
 
 } // namespace sample

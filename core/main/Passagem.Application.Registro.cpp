@@ -1,0 +1,47 @@
+#include "Passagem.Application.Registro.h"
+
+#include "Container.h"
+#include "Framework.Common.SearchRepository.h"
+#include "Framework.Common.WebRepository.h"
+#include "Passagem.Infrastructure.Repository.Bpe.h"
+#include "Passagem.Infrastructure.Repository.Carro.h"
+#include "Passagem.Infrastructure.Repository.ConfiguracaoAntt.h"
+#include "Passagem.Infrastructure.Repository.ConfiguracaoBpe.h"
+#ifdef TARSEL_HAS_TICKETS
+#include "Passagem.Application.Controller.MapaCarro.h"
+#endif
+
+namespace {
+
+// The repositories of the newer API take the registered base address.
+template<class Component>
+std::shared_ptr<Component> onBaseUrl(tarsel::TContainer &AContainer)
+{
+    return std::make_shared<Component>(*AContainer.Resolve<TBaseUrl>());
+}
+
+} // namespace
+
+void Registrar()
+{
+    Registrar(tarsel::GlobalContainer());
+}
+
+void Registrar(tarsel::TContainer &AContainer)
+{
+    using tarsel::TLifetime;
+    AContainer.RegisterType<TSearchRepository>(TLifetime::Singleton, onBaseUrl<TSearchRepository>);
+    AContainer.RegisterType<IConfiguracaoBpeRepository, TConfiguracaoBpeRepository>(
+        TLifetime::Transient, onBaseUrl<TConfiguracaoBpeRepository>);
+    AContainer.RegisterType<IConfiguracaoAnttRepository, TConfiguracaoAnttRepository>(
+        TLifetime::Transient, onBaseUrl<TConfiguracaoAnttRepository>);
+    AContainer.RegisterType<IBpeRepository, TBpeRepository>(TLifetime::Transient, onBaseUrl<TBpeRepository>);
+    AContainer.RegisterType<ICarroRepository, TCarroRepository>(TLifetime::Transient, onBaseUrl<TCarroRepository>);
+
+    // TPesquisa (the newer API's predefined searches) comes here, a singleton on the
+    // registered TSearchRepository, with the search framework.
+#ifdef TARSEL_HAS_TICKETS
+    AContainer.RegisterType<TMapaCarroController>(TLifetime::Transient,
+                                                  [](tarsel::TContainer &) { return std::make_shared<TMapaCarroController>(); });
+#endif
+}

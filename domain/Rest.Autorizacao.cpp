@@ -1,0 +1,26 @@
+#include "Rest.Autorizacao.h"
+
+#include "Domain.Contracts.Client.h"
+
+#include <QByteArray>
+
+using namespace tarsel::xdata;
+
+IAutorizacaoRest::IAutorizacaoRest(XDataClient *AClient)
+    : ServiceProxy(ContractClient(AClient), QStringLiteral("AutorizacaoRest"))
+{
+}
+
+QString IAutorizacaoRest::Gerar(const TAutorizacao *Autorizacao, qint64 Minutos)
+{
+    // A 64-bit count goes as its decimal text, never through double.
+    return json::toText(callScalar(Post(QStringLiteral("Gerar"))
+                                       .bodyJsonText(QStringLiteral("Autorizacao"), entityJson(Autorizacao))
+                                       .bodyJsonText(QStringLiteral("Minutos"), QByteArray::number(Minutos))));
+}
+
+EntityListResult<TAutorizacao> IAutorizacaoRest::BuscarDisponiveisPorUsuario(TOperacaoAutorizacao Operacao)
+{
+    return callList<TAutorizacao>(
+        Post(QStringLiteral("BuscarDisponiveisPorUsuario")).body(QStringLiteral("Operacao"), enumJson(Operacao)));
+}

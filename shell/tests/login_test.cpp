@@ -1,0 +1,196 @@
+// The login dialog: the remembered logins of users.dll, a wrong password, a password
+// that must be changed, the checks before anything is sent and the Caps Lock label.
+
+#include "Core.Common.AppPaths.h"
+#include "Domain.Common.Sessao.h"
+#include "Domain.Model.Usuario.h"
+#include "Exception.h"
+#include "Framework.Common.AppContext.h"
+#include "Framework.Common.Utils.h"
+#include "Modules.Kova.Login.h"
+#include "ShellTest.h"
+#include "Shared.Views.AlterarSenha.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <memory>
+
+namespace {
+
+class LoginTest : public ShellTest {
+protected:
+    void TearDown() override
+    {
+        dialog.reset();
+        ShellTest::TearDown();
+    }
+
+    // A dialog as the main window shows it; the agent types and presses Enter.
+    int Entrar(const QString &ALogin, const QString &ASenha, std::function<void()> ADepois = {})
+    {
+        dialog.reset(TFrmBase::CreateForm<TFrmLogin>());
+        QuandoModal<TFrmLogin>([=](TFrmLogin *d) {
+            Digitar(d->CmbLogin->lineEdit(), ALogin);
+            Digitar(d->EdtSenha, ASenha);
+            QTest::keyClick(d->EdtSenha, Qt::Key_Return);
+            if (ADepois)
+                ADepois();
+            if (d->isVisible())
+                d->reject();
+        });
+        return dialog->exec();
+    }
+
+    std::unique_ptr<TFrmLogin> dialog;
+};
+
+TEST_F(LoginTest, ASuccessfulLoginKeepsTheTokenTheUserAndRemembersTheLoginOnce)
+{
+    ASSERT_FALSE(QFile::exists(TFrmLogin::ArquivoUsuarios()));
+    // Typed in lower case: shown, sent and stored in upper case.
+    EXPECT_EQ(Entrar(QStringLiteral("ana"), QStringLiteral("ana123")), QDialog::Accepted);
+    EXPECT_FALSE(SessionToken.isEmpty());
+    ASSERT_NE(Sessao()->UsuarioLogado(), nullptr);
+    EXPECT_EQ(Sessao()->UsuarioLogado()->Nome(), QStringLiteral("ANA PAULA SOUZA"));
+    EXPECT_EQ(linhasUsuarios(), QStringList{TUtils::Encrypt(QStringLiteral("ANA"))});
+    // The user outlives the dialog: the session keeps it.
+    dialog.reset();
+    EXPECT_EQ(Sessao()->UsuarioLogado()->Login(), QStringLiteral("ANA"));
+
+    // The next dialog lists the login; the same login again adds no line.
+    EXPECT_EQ(Entrar(QStringLiteral("ANA"), QStringLiteral("ana123")), QDialog::Accepted);
+    EXPECT_EQ(dialog->CmbLogin->count(), 1);
+    EXPECT_EQ(dialog->CmbLogin->itemText(0), QStringLiteral("ANA"));
+    EXPECT_EQ(Entrar(QStringLiteral("BETO"), QStringLiteral("beto123")), QDialog::Accepted);
+    EXPECT_EQ(linhasUsuarios(),
+              (QStringList{TUtils::Encrypt(QStringLiteral("ANA")), TUtils::Encrypt(QStringLiteral("BETO"))}));
+    EXPECT_TRUE(mensagens.empty()) << textos().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(LoginTest, TheLoginFieldTakesLettersAndDigitsOnly)
+{
+    dialog.reset(TFrmBase::CreateForm<TFrmLogin>());
+    Digitar(dialog->CmbLogin->lineEdit(), QStringLiteral("a-n a.1"));
+    EXPECT_EQ(dialog->CmbLogin->currentText(), QStringLiteral("ANA1"));
+}
+
+TEST_F(LoginTest, AWrongPasswordShowsTheServersMessageAndTheDialogStaysOpen)
+{
+    bool aberto = false;
+    QWidget *foco = nullptr;
+    EXPECT_NE(Entrar(QStringLiteral("ANA"), QStringLiteral("errada"),
+                     [&] {
+                         aberto = dialog->isVisible();
+                         foco = QApplication::focusWidget();
+                     }),
+              QDialog::Accepted);
+    EXPECT_TRUE(aberto);
+    EXPECT_EQ(foco, dialog->EdtSenha);
+    ASSERT_EQ(mensagens.size(), 1u);
+    EXPECT_EQ(mensagens[0].Message, QStringLiteral("Usuário ou senha inválidos."));
+    EXPECT_EQ(mensagens[0].Title, QStringLiteral("Atenção"));
+    EXPECT_EQ(mensagens[0].Buttons, TMessageButton::mbOk);
+    EXPECT_TRUE(SessionToken.isEmpty());
+    EXPECT_EQ(Sessao()->UsuarioLogado(), nullptr);
+    EXPECT_FALSE(QFile::exists(TFrmLogin::ArquivoUsuarios()));
+}
+
+TEST_F(LoginTest, EmptyFieldsAreReportedAtTheFirstOneAndNothingIsSent)
+{
+    struct Caso {
+        const char *login;
+        const char *senha;
+        const char *mensagem;
+        const char *campo;
+    };
+    const Caso casos[] = {
+        {"", "", "Informe o usuário", "CmbLogin"},
+        {"", "ana123", "Informe o usuário", "CmbLogin"},
+        {"ANA", "", "Informe a senha", "EdtSenha"},
+    };
+    dialog.reset(TFrmBase::CreateForm<TFrmLogin>());
+    server().clearRequests();
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.mensagem);
+        mensagens.clear();
+        dialog->CmbLogin->setEditText(QString::fromUtf8(caso.login));
+        dialog->EdtSenha->setText(QString::fromUtf8(caso.senha));
+        EXPECT_THROW(dialog->BtnOkClick(), tarsel::EAbort);
+        ASSERT_EQ(mensagens.size(), 1u);
+        EXPECT_EQ(mensagens[0].Message, QString::fromUtf8(caso.mensagem));
+        EXPECT_EQ(mensagens[0].Title, QStringLiteral("Aviso"));
+        ASSERT_TRUE(mensagens[0].Control);
+        EXPECT_EQ(mensagens[0].Control->objectName(), QString::fromUtf8(caso.campo));
+    }
+    EXPECT_TRUE(server().requests().isEmpty());
+}
+
+TEST_F(LoginTest, APasswordThatMustBeChangedIsChangedAndTheLoginGoesOn)
+{
+    dialog.reset(TFrmBase::CreateForm<TFrmLogin>());
+    QuandoModal<TFrmLogin>([this](TFrmLogin *d) {
+        QuandoModal<TFrmAlterarSenha>([](TFrmAlterarSenha *a) {
+            EXPECT_EQ(a->EdtCodUsuario->text(), QStringLiteral("CAIO"));
+            Digitar(a->EdtSenhaAtual, QStringLiteral("caio123"));
+            Digitar(a->EdtNovaSenha, QStringLiteral("caio456"));
+            Digitar(a->EdtConfirmarNovaSenha, QStringLiteral("caio456"));
+            QTest::mouseClick(a->BtnOk, Qt::LeftButton);
+        });
+        Digitar(d->CmbLogin->lineEdit(), QStringLiteral("CAIO"));
+        Digitar(d->EdtSenha, QStringLiteral("caio123"));
+        QTest::mouseClick(d->BtnOk, Qt::LeftButton);
+    });
+    EXPECT_EQ(dialog->exec(), QDialog::Accepted);
+    EXPECT_EQ(textos(), (QStringList{QStringLiteral("É necessário alterar a senha atual para uma nova senha"),
+                                     QStringLiteral("Senha alterada com sucesso!")}));
+    EXPECT_EQ(dialog->EdtSenha->text(), QStringLiteral("caio456"));
+    ASSERT_NE(Sessao()->UsuarioLogado(), nullptr);
+    EXPECT_EQ(Sessao()->UsuarioLogado()->Login(), QStringLiteral("CAIO"));
+    EXPECT_EQ(linhasUsuarios(), QStringList{TUtils::Encrypt(QStringLiteral("CAIO"))});
+}
+
+TEST_F(LoginTest, CancellingThePasswordChangeLeavesTheLoginOpenAndStoresNothing)
+{
+    bool aberto = false;
+    QuandoModal<TFrmAlterarSenha>([](TFrmAlterarSenha *a) { QTest::mouseClick(a->BtnCancel, Qt::LeftButton); });
+    EXPECT_NE(Entrar(QStringLiteral("CAIO"), QStringLiteral("caio123"), [&] { aberto = dialog->isVisible(); }),
+              QDialog::Accepted);
+    EXPECT_TRUE(aberto);
+    EXPECT_TRUE(mostrou(QStringLiteral("É necessário alterar a senha atual para uma nova senha")));
+    EXPECT_EQ(Sessao()->UsuarioLogado(), nullptr);
+    EXPECT_FALSE(QFile::exists(TFrmLogin::ArquivoUsuarios()));
+}
+
+TEST_F(LoginTest, AUsersFileThatCannotBeWrittenDoesNotStopTheLogin)
+{
+    // A folder where the file should be: reading and writing it fail.
+    ASSERT_TRUE(QDir().mkpath(TFrmLogin::ArquivoUsuarios()));
+    EXPECT_EQ(Entrar(QStringLiteral("ANA"), QStringLiteral("ana123")), QDialog::Accepted);
+    ASSERT_NE(Sessao()->UsuarioLogado(), nullptr);
+    EXPECT_FALSE(mensagens.empty());
+    for (const TMessageRequest &m : mensagens)
+        EXPECT_TRUE(m.Message.contains(QStringLiteral("users.dll"))) << m.Message.toStdString();
+}
+
+TEST_F(LoginTest, TheCapsLockLabelFollowsTheKeyboard)
+{
+    bool capsLock = true;
+    const auto previous = TFrmLogin::SetCapsLockProbe([&] { return capsLock; });
+    dialog.reset(TFrmBase::CreateForm<TFrmLogin>());
+    dialog->show();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    EXPECT_TRUE(dialog->LblCaps->isVisible());
+    EXPECT_TRUE(dialog->CmbLogin->hasFocus());
+    capsLock = false;
+    QTest::keyRelease(dialog->CmbLogin->lineEdit(), Qt::Key_CapsLock);
+    EXPECT_FALSE(dialog->LblCaps->isVisible());
+    TFrmLogin::SetCapsLockProbe(previous);
+}
+
+} // namespace

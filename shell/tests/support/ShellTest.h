@@ -1,0 +1,71 @@
+#pragma once
+// What the shell's tests share: a fresh stand-in server with the client's installation
+// folder pointing at it, the view service answering every message in place of the
+// agent (and recording it), the session, a recorded termination, and helpers that
+// drive modal dialogs the way an agent would.
+
+#include "Core.Views.Api.h"
+#include "StandinSession.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    standin::StandinServer &server() { return standin->server(); }
+    // The message texts shown so far (dialogs and balloons), in order.
+    QStringList textos() const;
+    bool mostrou(const QString &AText) const { return textos().contains(AText); }
+    // users.dll of the installation folder, line by line.
+    QStringList linhasUsuarios() const;
+    // The Authorization header of the last request to that path (ignoring case).
+    QByteArray autorizacaoDe(const QString &APathEnd) const;
+
+    std::unique_ptr<testing_support::StandinSession> standin;
+    std::vector<TMessageRequest> mensagens;
+    int terminacoes = 0;
+};
+
+// Waits (running events) until the condition holds; false after the time-out.
+bool EsperarAte(const std::function<bool()> &ACondicao, int ATimeoutMs = 10000);
+
+// Runs the action once on the first modal dialog of type T that shows, from the event
+// loop of that dialog (the way the agent would act on it).
+template <class T>
+void QuandoModal(std::function<void(T *)> AAcao, int ATimeoutMs = 10000)
+{
+    auto *timer = new QTimer(qApp);
+    auto elapsed = std::make_shared<QElapsedTimer>();
+    elapsed->start();
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, elapsed, AAcao, ATimeoutMs] {
+        T *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (dialog && dialog->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            AAcao(dialog);
+        } else if (elapsed->elapsed() > ATimeoutMs) {
+            timer->stop();
+            timer->deleteLater();
+            ADD_FAILURE() << "no modal " << T::staticMetaObject.className() << " showed";
+        }
+    });
+    timer->start();
+}
+
+// Types the text into the control as keys.
+void Digitar(QWidget *AControl, const QString &AText);

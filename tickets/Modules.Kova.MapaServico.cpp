@@ -1,0 +1,1128 @@
+#include "Modules.Kova.MapaServico.h"
+
+#include "Container.h"
+#include "Core.Views.Api.h"
+#include "DateEdit.h"
+#include "DecimalEdit.h"
+#include "Domain.Common.Sessao.h"
+#include "Domain.Model.Empresa.h"
+#include "Domain.Model.Endereco.h"
+#include "Domain.Model.Linha.h"
+#include "Domain.Model.Passagem.h"
+#include "Domain.Model.Servico.h"
+#include "Domain.Model.TabelaPreco.h"
+#include "EntityListModel.h"
+#include "Exception.h"
+#include "Framework.Common.Utils.h"
+#include "LookupCombo.h"
+#include "Passagem.Application.Controller.MapaCarro.h"
+#include "Passagem.Domain.Model.Carro.h"
+#include "Passagem.Domain.Repository.Bpe.h"
+#include "Passagem.Domain.Repository.Carro.h"
+#include "RestErrors.h"
+#include "Rest.Linha.h"
+#include "Rest.Parametro.h"
+#include "Rest.Passagem.h"
+#include "Rest.Servico.h"
+#include "Rest.Util.h"
+
+#include <QCloseEvent>
+#include <QEnterEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace {
+
+const QString Aviso = QStringLiteral("Aviso");
+
+TFrmMapaServico::TMostrarDetalhes &MostrarDetalhes()
+{
+    static TFrmMapaServico::TMostrarDetalhes hook;
+    return hook;
+}
+
+// Texts of the line's service class in the services grid, by value.
+QString TextoTipoServicoGrade(const QVariant &AValor)
+{
+    static const QStringList textos{QStringLiteral("CONV. S/ SANITÁRIO"), QStringLiteral("CONV. C/ SANITÁRIO"),
+                                    QStringLiteral("EXECUTIVO"), QStringLiteral("SEMILEITO"),
+                                    QStringLiteral("LEITO S/ AR"), QStringLiteral("LEITO C/ AR"),
+                                    QStringLiteral("SEMIURBANO")};
+    if (!AValor.isValid() || AValor.isNull())
+        return QString();
+    const int indice = AValor.canConvert<TTipoServicoLinha>() ? int(AValor.value<TTipoServicoLinha>()) : AValor.toInt();
+    return textos.value(indice);
+}
+
+QString TextoDataHoraGrade(const QVariant &AValor)
+{
+    const QDateTime valor = AValor.toDateTime();
+    return valor.isValid() ? valor.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString();
+}
+
+QLabel *CriarRotulo(QWidget *AParent, const QString &ATexto, const QRect &ALimites)
+{
+    auto *rotulo = new QLabel(ATexto, AParent);
+    rotulo->setTextFormat(Qt::PlainText);
+    rotulo->setGeometry(ALimites);
+    return rotulo;
+}
+
+QLabel *CriarLegenda(QWidget *AParent, const QString &ATexto, const QColor &AFundo, const QColor &ATextoCor,
+                     const QPoint &APosicao)
+{
+    auto *legenda = new QLabel(ATexto, AParent);
+    // Painted on its own colour: the styling pass leaves it alone.
+    SetControlTag(legenda, TagKeepAsDesigned);
+    legenda->setAlignment(Qt::AlignCenter);
+    legenda->setGeometry(QRect(APosicao, QSize(80, 20)));
+    legenda->setAutoFillBackground(true);
+    QPalette paleta = legenda->palette();
+    paleta.setColor(QPalette::Window, AFundo);
+    paleta.setColor(QPalette::WindowText, ATextoCor);
+    legenda->setPalette(paleta);
+    QFont fonte = legenda->font();
+    fonte.setBold(true);
+    legenda->setFont(fonte);
+    return legenda;
+}
+
+QString NomeComUf(const TCidadeLinha *ACidadeLinha)
+{
+    const TCidade *cidade = ACidadeLinha ? ACidadeLinha->Cidade() : nullptr;
+    if (!cidade)
+        return QString();
+    const TEstado *estado = cidade->Estado();
+    return cidade->Nome() + QLatin1Char('(') + (estado ? estado->Uf() : QString()) + QLatin1Char(')');
+}
+
+const QColor CorBarraPiso(0x11, 0x16, 0x51);
+const QColor CorBarraPisoSobPonteiro(0x69, 0x72, 0xE0);
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+
+TLabelVertical::TLabelVertical(int AAngulo, QWidget *AParent) : QWidget(AParent), FAngulo(AAngulo)
+{
+    setCursor(Qt::PointingHandCursor);
+    QFont fonte = font();
+    fonte.setBold(true);
+    setFont(fonte);
+}
+
+void TLabelVertical::SetText(const QString &AValue)
+{
+    FTexto = AValue;
+    update();
+}
+
+void TLabelVertical::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), FSobPonteiro ? CorBarraPisoSobPonteiro : CorBarraPiso);
+    painter.setPen(Qt::white);
+    painter.setFont(font());
+    painter.translate(width() / 2.0, height() / 2.0);
+    painter.rotate(FAngulo == 90 ? -90 : 90);
+    const QRect area(-height() / 2, -width() / 2, height(), width());
+    painter.drawText(area, Qt::AlignCenter, FTexto);
+}
+
+void TLabelVertical::mouseReleaseEvent(QMouseEvent *AEvent)
+{
+    if (AEvent->button() == Qt::LeftButton && rect().contains(AEvent->position().toPoint()) && OnClick)
+        OnClick();
+}
+
+void TLabelVertical::enterEvent(QEnterEvent *)
+{
+    FSobPonteiro = true;
+    update();
+}
+
+void TLabelVertical::leaveEvent(QEvent *)
+{
+    FSobPonteiro = false;
+    update();
+}
+
+// ---------------------------------------------------------------------------------------
+
+void TFrmMapaServico::SetMostrarDetalhesPassagens(TMostrarDetalhes AValue)
+{
+    MostrarDetalhes() = std::move(AValue);
+}
+
+TFrmMapaServico::TFrmMapaServico(QWidget *AOwner) : TFrmWebClientBase(AOwner)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("303 - Mapa de Serviço"));
+    // Enter and Esc have their own meaning in the filter and the services grid.
+    SetKeyPreview(false);
+    resize(Largura, Altura);
+    CriarControles();
+}
+
+TFrmMapaServico::~TFrmMapaServico()
+{
+    // The lookups and the grid read these lists; detach them before the bin goes.
+    if (FCidadesModel)
+        FCidadesModel->clear();
+    if (FServicosModel)
+        FServicosModel->clear();
+    FormDestroy();
+    FMapaController.reset();
+}
+
+// --- Controls ------------------------------------------------------------------------
+
+void TFrmMapaServico::CriarControles()
+{
+    CriarPainelFiltro(this);
+    CriarPainelDados(this);
+    CriarPainelMapa(this);
+    CriarPainelServicos(this);
+
+    PnlAcoes = new QFrame(this);
+    PnlAcoes->setObjectName(QStringLiteral("PnlAcoes"));
+    PnlAcoes->setGeometry(16, 520, Largura - 32, 96);
+    PnlRemarcacao = new QFrame(this);
+    PnlRemarcacao->setObjectName(QStringLiteral("PnlRemarcacao"));
+    PnlRemarcacao->setGeometry(PnlAcoes->geometry());
+    PnlRemarcacao->hide();
+
+    TmrCidades = new QTimer(this);
+    TmrCidades->setSingleShot(true);
+    TmrCidades->setInterval(1);
+    connect(TmrCidades, &QTimer::timeout, this, [this] { TmrCidadesTimer(); });
+}
+
+void TFrmMapaServico::CriarPainelFiltro(QWidget *AParent)
+{
+    CriarRotulo(AParent, QStringLiteral("Data"), QRect(16, 42, 110, 16));
+    EdtData = new tarsel::widgets::DateEdit(AParent);
+    EdtData->setObjectName(QStringLiteral("EdtData"));
+    EdtData->setGeometry(16, 58, 110, 24);
+    connect(EdtData, &tarsel::widgets::DateEdit::dateChanged, this, [this] { EdtDataPropertiesEditValueChanged(); });
+
+    FCidadesModel = new tarsel::widgets::EntityListModel(this);
+    FCidadesModel->addColumn(QStringLiteral("Id"));
+    FCidadesModel->addColumn(QStringLiteral("Nome"), QStringLiteral("Nome"));
+    FCidadesModel->addColumn(QStringLiteral("Estado.Uf"), QStringLiteral("UF"), 25);
+
+    auto criarCidade = [&](const QString &ANome, const QString &ARotulo, int AEsquerda) {
+        CriarRotulo(AParent, ARotulo, QRect(AEsquerda, 42, 260, 16));
+        auto *combo = new tarsel::widgets::LookupCombo(AParent);
+        combo->setObjectName(ANome);
+        combo->setGeometry(AEsquerda, 58, 260, 24);
+        combo->setLookup(FCidadesModel, 0, {{1, QString(), 0}, {2, QStringLiteral("UF"), 25}});
+        combo->setDisplayColumn(1);
+        combo->setHeaderVisible(false);
+        combo->installEventFilter(this);
+        return combo;
+    };
+    CmbCidadeOrigem = criarCidade(QStringLiteral("CmbCidadeOrigem"), QStringLiteral("Origem"), 136);
+    CmbCidadeDestino = criarCidade(QStringLiteral("CmbCidadeDestino"), QStringLiteral("Destino"), 436);
+    connect(CmbCidadeOrigem, &tarsel::widgets::LookupCombo::keyValueChanged, this,
+            [this] { CmbCidadeOrigemPropertiesEditValueChanged(); });
+    connect(CmbCidadeDestino, &tarsel::widgets::LookupCombo::keyValueChanged, this,
+            [this] { CmbCidadeDestinoPropertiesEditValueChanged(); });
+    EdtData->installEventFilter(this);
+
+    BtnInverterTrajetos = new QToolButton(AParent);
+    BtnInverterTrajetos->setObjectName(QStringLiteral("BtnInverterTrajetos"));
+    BtnInverterTrajetos->setText(QStringLiteral("⇄"));
+    BtnInverterTrajetos->setGeometry(402, 58, 28, 24);
+    connect(BtnInverterTrajetos, &QToolButton::clicked, this, [this] { BtnInverterTrajetosClick(); });
+
+    BtnLocalizarServicos = new QPushButton(QStringLiteral("Localizar Serviços"), AParent);
+    BtnLocalizarServicos->setObjectName(QStringLiteral("BtnLocalizarServicos"));
+    BtnLocalizarServicos->setGeometry(706, 56, 147, 28);
+    connect(BtnLocalizarServicos, &QPushButton::clicked, this, [this] { BtnLocalizarServicosClick(); });
+}
+
+void TFrmMapaServico::CriarPainelDados(QWidget *AParent)
+{
+    PnlDadosServico = new QFrame(AParent);
+    PnlDadosServico->setObjectName(QStringLiteral("PnlDadosServico"));
+    PnlDadosServico->setGeometry(16, 92, 680, 96);
+    const int linha = 20;
+    LblServico = CriarRotulo(PnlDadosServico, QString(), QRect(0, 0, 330, linha));
+    LblPrefixo = CriarRotulo(PnlDadosServico, QString(), QRect(0, linha, 330, linha));
+    LblLinha = CriarRotulo(PnlDadosServico, QString(), QRect(0, 2 * linha, 420, linha));
+    LblTipoCarro = CriarRotulo(PnlDadosServico, QString(), QRect(0, 3 * linha, 330, linha));
+    LblSaida = CriarRotulo(PnlDadosServico, QString(), QRect(430, 0, 250, linha));
+    LblChegada = CriarRotulo(PnlDadosServico, QString(), QRect(430, linha, 250, linha));
+    LblDuracao = CriarRotulo(PnlDadosServico, QString(), QRect(430, 2 * linha, 250, linha));
+    for (QLabel *rotulo : {LblServico, LblPrefixo, LblLinha, LblTipoCarro, LblSaida, LblChegada, LblDuracao}) {
+        QFont fonte = rotulo->font();
+        fonte.setBold(true);
+        rotulo->setFont(fonte);
+    }
+    LblServico->setObjectName(QStringLiteral("LblServico"));
+
+    LblServicoBloqueado = new QLabel(QStringLiteral("SERVIÇO BLOQUEADO PARA VENDA"), PnlDadosServico);
+    LblServicoBloqueado->setObjectName(QStringLiteral("LblServicoBloqueado"));
+    SetControlTag(LblServicoBloqueado, TagKeepAsDesigned);
+    LblServicoBloqueado->setAlignment(Qt::AlignCenter);
+    LblServicoBloqueado->setGeometry(430, 3 * linha, 250, linha);
+    LblServicoBloqueado->setAutoFillBackground(true);
+    QPalette paleta = LblServicoBloqueado->palette();
+    paleta.setColor(QPalette::Window, Qt::red);
+    paleta.setColor(QPalette::WindowText, Qt::white);
+    LblServicoBloqueado->setPalette(paleta);
+    QFont negrito = LblServicoBloqueado->font();
+    negrito.setBold(true);
+    LblServicoBloqueado->setFont(negrito);
+    LblServicoBloqueado->hide();
+
+    LblValor = CriarRotulo(AParent, QString(), QRect(706, 92, 147, 16));
+    EdtValor = new tarsel::widgets::MoneyEdit(AParent);
+    EdtValor->setObjectName(QStringLiteral("EdtValor"));
+    EdtValor->setGeometry(706, 108, 147, 24);
+    EdtValor->setReadOnly(true);
+    EdtValor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    EdtValor->setFocusPolicy(Qt::NoFocus);
+    EdtValor->clear();
+
+    LblPoltronaSelecionada = CriarRotulo(AParent, QString(), QRect(706, 138, 147, 16));
+    LblPoltrona = CriarRotulo(AParent, QString(), QRect(706, 152, 147, 36));
+    QFont grande = LblPoltrona->font();
+    grande.setBold(true);
+    grande.setPointSize(20);
+    LblPoltrona->setFont(grande);
+}
+
+void TFrmMapaServico::CriarPainelMapa(QWidget *AParent)
+{
+    PnlMapaCarro = new QFrame(AParent);
+    PnlMapaCarro->setObjectName(QStringLiteral("PnlMapaCarro"));
+    PnlMapaCarro->setGeometry(16, 196, 837, 318);
+
+    auto criarBarra = [&](const QString &ANome, int AEsquerda, int AAngulo, TLabelVertical *&ARotulo) {
+        auto *barra = new QFrame(PnlMapaCarro);
+        barra->setObjectName(ANome);
+        barra->setGeometry(AEsquerda, 0, 30, TFraMapaCarro::AlturaPadrao);
+        ARotulo = new TLabelVertical(AAngulo, barra);
+        ARotulo->setGeometry(0, 0, 30, TFraMapaCarro::AlturaPadrao);
+        barra->hide();
+        return barra;
+    };
+    PnlPisoAnterior = criarBarra(QStringLiteral("PnlPisoAnterior"), 0, 90, LblPisoAnterior);
+    FraMapaCarro = TFrameBase::CreateFrame<TFraMapaCarro>(PnlMapaCarro);
+    FraMapaCarro->setObjectName(QStringLiteral("FraMapaCarro"));
+    FraMapaCarro->setGeometry(34, 0, 762, TFraMapaCarro::AlturaPadrao);
+    PnlProximoPiso = criarBarra(QStringLiteral("PnlProximoPiso"), 800, 270, LblProximoPiso);
+    LblPisoAnterior->OnClick = [this] { LblPisoAnteriorClick(); };
+    LblProximoPiso->OnClick = [this] { LblProximoPisoClick(); };
+
+    PnlLegendas = new QFrame(PnlMapaCarro);
+    PnlLegendas->setObjectName(QStringLiteral("PnlLegendas"));
+    PnlLegendas->setGeometry(0, TFraMapaCarro::AlturaPadrao + 8, 837, 80);
+    struct TLegenda {
+        const char *Texto;
+        QRgb Fundo;
+        bool TextoBranco;
+    };
+    const TLegenda legendas[] = {{"Livre", 0x00A859, true},     {"Ocupada", 0xED3237, true},
+                                 {"Reservada", 0xF58634, false}, {"Idoso", 0x3E4095, true},
+                                 {"Id. Jovem", 0xA7C4D2, false}, {"Bloqueada", 0x414242, true},
+                                 {"PNE", 0x0098DA, false},       {"Mulher", 0xEC268F, false}};
+    int esquerda = 34;
+    for (const TLegenda &legenda : legendas) {
+        CriarLegenda(PnlLegendas, QString::fromUtf8(legenda.Texto), QColor(legenda.Fundo),
+                     legenda.TextoBranco ? Qt::white : Qt::black, QPoint(esquerda, 0));
+        esquerda += 86;
+    }
+    LblPoltronasLivres = CriarRotulo(PnlLegendas, QStringLiteral("Poltronas livres:"), QRect(34, 34, 120, 18));
+    LblQtLivres = CriarRotulo(PnlLegendas, QString(), QRect(154, 34, 60, 18));
+    LblPoltronasOcupadas = CriarRotulo(PnlLegendas, QStringLiteral("Poltronas ocupadas:"), QRect(234, 34, 140, 18));
+    LblQtOcupados = CriarRotulo(PnlLegendas, QString(), QRect(374, 34, 60, 18));
+    LblQtLivres->setObjectName(QStringLiteral("LblQtLivres"));
+    LblQtOcupados->setObjectName(QStringLiteral("LblQtOcupados"));
+    LimparTotais();
+}
+
+void TFrmMapaServico::CriarPainelServicos(QWidget *AParent)
+{
+    PnlServicos = new QFrame(AParent);
+    PnlServicos->setObjectName(QStringLiteral("PnlServicos"));
+    PnlServicos->setFrameShape(QFrame::Box);
+    PnlServicos->setAutoFillBackground(true);
+    PnlServicos->setGeometry(16, 84, Largura - 32, 300);
+
+    FServicosModel = new tarsel::widgets::EntityListModel(this);
+    using TColuna = tarsel::widgets::EntityListModel::Column;
+    using TFormato = tarsel::widgets::EntityListModel::Format;
+    FServicosModel->addColumn(TColuna{QStringLiteral("Servico.Codigo"), QStringLiteral("Serviço"), 70, TFormato::Text, {}, false});
+    FServicosModel->addColumn(TColuna{QStringLiteral("DtSaida"), QStringLiteral("Saída"), 130, TFormato::Auto, TextoDataHoraGrade, false});
+    FServicosModel->addColumn(TColuna{QStringLiteral("DtChegada"), QStringLiteral("Chegada"), 130, TFormato::Auto, TextoDataHoraGrade, false});
+    FServicosModel->addColumn(TColuna{QStringLiteral("Duracao"), QStringLiteral("Duração"), 70, TFormato::Text, {}, false});
+    FServicosModel->addColumn(TColuna{QStringLiteral("CodigoCarro"), QStringLiteral("Carro"), 70, TFormato::Text, {}, false});
+    FServicosModel->addColumn(TColuna{QStringLiteral("Servico.Linha.TipoServico"), QStringLiteral("Tipo"), 150,
+                                      TFormato::Auto, TextoTipoServicoGrade, false});
+    FServicosModel->addColumn(TColuna{QStringLiteral("Valor"), QStringLiteral("Valor"), 100, TFormato::Money, {}, false});
+
+    GrdServicos = new QTableView(PnlServicos);
+    GrdServicos->setObjectName(QStringLiteral("GrdServicos"));
+    GrdServicos->setModel(FServicosModel);
+    GrdServicos->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GrdServicos->setSelectionBehavior(QAbstractItemView::SelectRows);
+    GrdServicos->setSelectionMode(QAbstractItemView::SingleSelection);
+    GrdServicos->verticalHeader()->hide();
+    GrdServicos->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    GrdServicos->horizontalHeader()->setStretchLastSection(true);
+    for (int c = 0; c < FServicosModel->columnCount(); ++c)
+        GrdServicos->setColumnWidth(c, FServicosModel->column(c).width);
+    GrdServicos->setGeometry(8, 8, PnlServicos->width() - 16, PnlServicos->height() - 54);
+    GrdServicos->installEventFilter(this);
+    connect(GrdServicos, &QTableView::doubleClicked, this, [this] { SelecionarServico(); });
+
+    BtnOk = new QPushButton(QStringLiteral("&Ok"), PnlServicos);
+    BtnOk->setObjectName(QStringLiteral("BtnOk"));
+    BtnOk->setGeometry(PnlServicos->width() - 208, PnlServicos->height() - 40, 96, 30);
+    connect(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
+    BtnCancelar = new QPushButton(QStringLiteral("&Cancelar"), PnlServicos);
+    BtnCancelar->setObjectName(QStringLiteral("BtnCancelar"));
+    BtnCancelar->setGeometry(PnlServicos->width() - 104, PnlServicos->height() - 40, 96, 30);
+    connect(BtnCancelar, &QPushButton::clicked, this, [this] { BtnCancelarClick(); });
+    PnlServicos->hide();
+}
+
+// --- Creation, show, close -------------------------------------------------------------
+
+void TFrmMapaServico::FormCreate()
+{
+    TFrmWebClientBase::FormCreate();
+    tarsel::xdata::XDataClient *client = GetXDataClient();
+    FWebServiceCidadeLinha = std::make_unique<ICidadeLinhaRest>(client);
+    FWebServiceServico = std::make_unique<IServicoRest>(client);
+    FWebServicePassagem = std::make_unique<IPassagemRest>(client);
+    FWebServiceUtil = std::make_unique<IUtilRest>(client);
+    FWebServiceParametroEmpresa = std::make_unique<IParametroEmpresaRest>(client);
+
+    tarsel::TContainer &container = GetServiceLocator();
+    FCarroRepository = container.Resolve<ICarroRepository>();
+    if (container.IsRegistered<IBpeRepository>())
+        FBpeRepository = container.Resolve<IBpeRepository>();
+    FMapaController = container.Resolve<TMapaCarroController>();
+
+    BtnOk->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    BtnCancelar->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    FEmModoDeRemarcacao = false;
+    FraMapaCarro->SetModoDesenho(false);
+    FraMapaCarro->SetOnPosicaoSelecionada([this](int X, int Y) { FraMapaCarroPosicaoSelecionada(X, Y); });
+    FraMapaCarro->SetOnSituacaoPoltronaAlterada(
+        [this](int X, int Y, TSituacaoPoltrona Situacao) { FraMapaCarroSituacaoPoltronaAlterada(X, Y, Situacao); });
+}
+
+void TFrmMapaServico::FormShow()
+{
+    if (const QScreen *tela = screen(); tela && height() > tela->availableGeometry().height())
+        resize(width(), tela->availableGeometry().height());
+    if (!FExibida) {
+        FExibida = true;
+        EdtData->setDate(FWebServiceUtil->BuscarDataHora().date());
+        ViewApi()->SetFocus(CmbCidadeOrigem);
+        TmrCidades->start();
+    }
+}
+
+void TFrmMapaServico::TmrCidadesTimer()
+{
+    TmrCidades->stop();
+    if (!FCidadesCarregadas)
+        CarregarCidades();
+}
+
+// --- Cities and filter -----------------------------------------------------------------
+
+void TFrmMapaServico::CarregarCidades()
+{
+    FCidadesCarregadas = true;
+    ViewApi()->StartLoading(QStringLiteral("Carregando cidades..."));
+    try {
+        auto cidades = FWebServiceCidadeLinha->BuscarTodasCidades();
+        FCidades = cidades.items();
+        Factory()->AddGraph(cidades.takeGraph());
+        for (TCidade *cidade : std::as_const(FCidades))
+            cidade->SetNome(TUtils::RemoveAccent(cidade->Nome()));
+        FCidadesModel->setObjects(FCidades);
+
+        const TUnidadeEmpresa *unidade = Sessao()->UnidadeSelecionada();
+        const TEndereco *endereco = unidade ? unidade->Endereco() : nullptr;
+        const TCidade *cidadeUnidade = endereco ? endereco->Cidade() : nullptr;
+        if (cidadeUnidade) {
+            const QString nome = TUtils::RemoveAccent(cidadeUnidade->Nome());
+            const auto it = std::find_if(FCidades.cbegin(), FCidades.cend(),
+                                         [&](const TCidade *c) { return c->Nome() == nome; });
+            if (it != FCidades.cend()) {
+                CmbCidadeOrigem->setKeyValue(QVariant::fromValue((*it)->Id()));
+                if (!CmbCidadeOrigem->currentText().isEmpty())
+                    ViewApi()->SetFocus(CmbCidadeDestino);
+            }
+        }
+    } catch (...) {
+        ViewApi()->StopLoading();
+        throw;
+    }
+    ViewApi()->StopLoading();
+}
+
+int TFrmMapaServico::IndiceCidade(const QUuid &AId) const
+{
+    for (int i = 0; i < FCidades.size(); ++i) {
+        if (FCidades.at(i)->Id() == AId)
+            return i;
+    }
+    return -1;
+}
+
+void TFrmMapaServico::EdtDataPropertiesEditValueChanged()
+{
+    FFiltroServico.Data = EdtData->date();
+    LimparServico();
+    if (FEmModoDeRemarcacao)
+        LocalizarServicos(0);
+}
+
+void TFrmMapaServico::CmbCidadeOrigemPropertiesEditValueChanged()
+{
+    const QVariant valor = CmbCidadeOrigem->keyValue();
+    if (!valor.isValid() || valor.isNull())
+        return;
+    FFiltroServico.IdCidadeOrigem = valor.toUuid();
+    LimparServico();
+}
+
+void TFrmMapaServico::CmbCidadeDestinoPropertiesEditValueChanged()
+{
+    const QVariant valor = CmbCidadeDestino->keyValue();
+    if (!valor.isValid() || valor.isNull())
+        return;
+    FFiltroServico.IdCidadeDestino = valor.toUuid();
+    LimparServico();
+}
+
+void TFrmMapaServico::BtnInverterTrajetosClick()
+{
+    const QVariant origem = CmbCidadeOrigem->keyValue();
+    const QVariant destino = CmbCidadeDestino->keyValue();
+    CmbCidadeOrigem->setKeyValue(destino);
+    CmbCidadeDestino->setKeyValue(origem);
+}
+
+void TFrmMapaServico::BtnLocalizarServicosClick()
+{
+    LimparServico();
+    AtualizarAcoes();
+    LocalizarServicos(0);
+}
+
+bool TFrmMapaServico::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+    if (AEvent->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent *>(AEvent)->key();
+        const bool enter = tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
+        if (AWatched == GrdServicos && (enter || tecla == Qt::Key_Escape)) {
+            GrdServicosKeyDown(tecla);
+            return true;
+        }
+        if (enter && (AWatched == EdtData || AWatched == CmbCidadeOrigem || AWatched == CmbCidadeDestino)) {
+            if (AWatched == EdtData)
+                EdtData->commitText();
+            LocalizarServicos(0);
+            return true;
+        }
+    } else if (AEvent->type() == QEvent::FocusIn
+               && (AWatched == CmbCidadeOrigem || AWatched == CmbCidadeDestino)) {
+        const auto razao = static_cast<QFocusEvent *>(AEvent)->reason();
+        if (razao == Qt::TabFocusReason || razao == Qt::BacktabFocusReason || razao == Qt::MouseFocusReason) {
+            QPointer<tarsel::widgets::LookupCombo> combo = static_cast<tarsel::widgets::LookupCombo *>(AWatched);
+            QTimer::singleShot(0, this, [combo] {
+                if (combo && combo->hasFocus())
+                    combo->showPopup();
+            });
+        }
+    }
+    return TFrmWebClientBase::eventFilter(AWatched, AEvent);
+}
+
+// --- Services ----------------------------------------------------------------------------
+
+void TFrmMapaServico::LocalizarServicos(int CodigoServico)
+{
+    if (!FFiltroServico.Data.isValid())
+        ViewApi()->ShowMessage(EdtData, QStringLiteral("Informa a data"), Aviso, TMessageType::mstWarning, true);
+    if (FFiltroServico.IdCidadeOrigem.isNull() || CmbCidadeOrigem->currentText().isEmpty())
+        ViewApi()->ShowMessage(CmbCidadeOrigem, QStringLiteral("Informa a cidade de origem"), Aviso,
+                               TMessageType::mstWarning, true);
+    if (FFiltroServico.IdCidadeDestino.isNull() || CmbCidadeDestino->currentText().isEmpty())
+        ViewApi()->ShowMessage(CmbCidadeDestino, QStringLiteral("Informa a cidade de destino"), Aviso,
+                               TMessageType::mstWarning, true);
+
+    ViewApi()->StartLoading(QStringLiteral("Carregando serviços..."));
+    QList<TServicoTrajeto *> servicos;
+    try {
+        auto resultado = FWebServiceServico->BuscarServicoTrajeto(FFiltroServico.IdCidadeOrigem,
+                                                                  FFiltroServico.IdCidadeDestino, FFiltroServico.Data);
+        servicos = resultado.items();
+        Factory()->AddGraph(resultado.takeGraph());
+        // The grid paints without loading: read here, once, what its columns show.
+        for (const TServicoTrajeto *servico : std::as_const(servicos)) {
+            servico->DtSaida();
+            servico->DtChegada();
+            servico->Valor();
+            servico->TipoServico();
+        }
+    } catch (...) {
+        ViewApi()->StopLoading();
+        throw;
+    }
+    ViewApi()->StopLoading();
+
+    if (servicos.isEmpty()) {
+        LimparServico();
+        ViewApi()->SetFocus(EdtData);
+        ViewApi()->ShowMessage(QStringLiteral("Não há serviços disponíveis para este trajeto ou esta data"), Aviso,
+                               TMessageType::mstWarning, TMessageButton::mbOk, true);
+        return;
+    }
+    FServicos = servicos;
+    FServicosModel->setObjects(FServicos);
+    GrdServicos->selectRow(0);
+    if (CodigoServico > 0) {
+        for (int linha = 0; linha < FServicosModel->rowCount(); ++linha) {
+            const auto *servico = FServicosModel->objectAt<TServicoTrajeto>(linha);
+            if (servico && servico->Servico() && servico->Servico()->Codigo() == CodigoServico) {
+                GrdServicos->selectRow(linha);
+                SelecionarServico();
+                return;
+            }
+        }
+        return;
+    }
+    MostrarServicos();
+}
+
+void TFrmMapaServico::MostrarServicos()
+{
+    PnlServicos->setGeometry(16, 84, width() - 32, PnlServicos->height());
+    PnlServicos->show();
+    PnlServicos->raise();
+    GrdServicos->setFocus();
+}
+
+void TFrmMapaServico::SelecionarServico()
+{
+    const QModelIndex atual = GrdServicos->currentIndex();
+    auto *servico = FServicosModel->objectAt<TServicoTrajeto>(atual.isValid() ? atual.row() : -1);
+    if (!servico)
+        return;
+    FServico = servico;
+    if (qAbs(FServico->Valor().raw()) <= tarsel::Money::Scale / 10)
+        ViewApi()->ShowMessage(QStringLiteral("Não é permitido selecionar serviços com o valor zerado"), Aviso,
+                               TMessageType::mstWarning, TMessageButton::mbOk, true);
+    AbrirServico();
+    PnlServicos->hide();
+}
+
+void TFrmMapaServico::BtnOkClick()
+{
+    SelecionarServico();
+}
+
+void TFrmMapaServico::BtnCancelarClick()
+{
+    LimparServico();
+}
+
+void TFrmMapaServico::GrdServicosKeyDown(int AKey)
+{
+    if (AKey == Qt::Key_Escape)
+        LimparServico();
+    else
+        SelecionarServico();
+}
+
+void TFrmMapaServico::AbrirServico()
+{
+    if (!FServico) {
+        LimparServico();
+        return;
+    }
+    TServico *servico = FServico->Servico();
+    const TLinha *linha = servico ? servico->Linha() : nullptr;
+    LblValor->setText(QStringLiteral("Valor"));
+    EdtValor->setValue(FServico->Valor());
+
+    LblServico->setText(QStringLiteral("Serviço: ") + TUtils::ZeroFill(servico ? servico->Codigo() : 0, 4, true));
+    LblPrefixo->setText(QStringLiteral("Prefixo: ") + (linha ? linha->Prefixo() : QString()));
+    LblLinha->setText(QStringLiteral("Linha: ") + ObterDescricaoLinha());
+    LblTipoCarro->setText(QStringLiteral("Tipo de serviço: ") + (linha ? TipoServicoLinhaToStr(linha->TipoServico()) : QString()));
+    const QString formato = QStringLiteral("dd/MM/yyyy - HH:mm");
+    LblSaida->setText(QStringLiteral("Saída: ") + FServico->DtSaida().toString(formato));
+    LblChegada->setText(QStringLiteral("Chegada: ") + FServico->DtChegada().toString(formato));
+    LblDuracao->setText(QStringLiteral("Duração: ") + FServico->Duracao());
+    LblServicoBloqueado->setVisible(servico && servico->Situacao() == TSituacaoServico::ssBloqueado);
+
+    CarregarPassagens();
+    ViewApi()->StartLoading(QStringLiteral("Desenhando mapa do serviço..."));
+    try {
+        CarregarMapaCarro();
+        LimparPassagem();
+    } catch (...) {
+        ViewApi()->StopLoading();
+        throw;
+    }
+    ViewApi()->StopLoading();
+
+    if (FEmModoDeRemarcacao)
+        ViewApi()->ShowMessage(PnlMapaCarro, QStringLiteral("Passo 2"), QStringLiteral("Selecione a nova poltrona"),
+                               TMessageType::mstInformation, false);
+}
+
+QString TFrmMapaServico::ObterDescricaoLinha()
+{
+    if (!FServico)
+        return QString();
+    const QUuid idLinha = FServico->IdLinha();
+    auto primeira = FWebServiceCidadeLinha->BuscarPrimeira(idLinha);
+    auto ultima = FWebServiceCidadeLinha->BuscarUltima(idLinha);
+    const TCidadeLinha *a = primeira.get();
+    const TCidadeLinha *b = ultima.get();
+    Factory()->AddGraph(primeira.takeGraph());
+    Factory()->AddGraph(ultima.takeGraph());
+    const bool volta = FServico->Servico() && FServico->Servico()->SentidoLinha() == TSentidoLocomocao::slVolta;
+    if (volta)
+        std::swap(a, b);
+    return NomeComUf(a) + QStringLiteral(" - ") + NomeComUf(b);
+}
+
+// --- Tickets and coach -------------------------------------------------------------------
+
+void TFrmMapaServico::CarregarPassagens()
+{
+    if (!FServico || !FServico->Servico())
+        return;
+    ViewApi()->StartLoading(QStringLiteral("Carregando passagens do mapa..."));
+    try {
+        auto passagens = FWebServicePassagem->BuscarPorTrajeto(FServico->Servico()->Id(), FFiltroServico.IdCidadeOrigem,
+                                                               FFiltroServico.IdCidadeDestino);
+        FListaPassagens = passagens.items();
+        Factory()->AddGraph(passagens.takeGraph());
+    } catch (...) {
+        ViewApi()->StopLoading();
+        throw;
+    }
+    ViewApi()->StopLoading();
+}
+
+void TFrmMapaServico::CarregarMapaCarro()
+{
+    if (!FServico || !FServico->Servico())
+        return;
+    PnlMapaCarro->hide();
+    LimparPoltronaSelecionada();
+    // A coach that fails to load leaves no seats of the previous service on screen.
+    FraMapaCarro->Limpar();
+    FListaPisos.clear();
+    FPisoAtual = nullptr;
+    FCarro = nullptr;
+    try {
+        std::unique_ptr<TCarro> carro;
+        try {
+            carro = FCarroRepository->BuscarPorId(TUtils::GetGuidToUuid(FServico->Servico()->IdCarro()));
+        } catch (const EWebServerException &erro) {
+            // A coach the newer API does not know is a service without a map.
+            if (erro.StatusCode() != 404)
+                throw;
+        }
+        if (carro) {
+            FCarro = carro.release();
+            Factory()->AddObject(FCarro);
+        }
+        if (FCarro && FCarro->Mapa()) {
+            for (TPiso *piso : *FCarro->Mapa()->Pisos())
+                FListaPisos.append(piso);
+        }
+        if (FListaPisos.isEmpty())
+            ViewApi()->ShowMessage(QStringLiteral("Mapa do carro não encontrado para este serviço."), Aviso,
+                                   TMessageType::mstWarning, TMessageButton::mbOk, true);
+        FPisoAtual = FListaPisos.first();
+        DesenharPiso();
+        AtualizarTotaisPoltronas();
+    } catch (...) {
+        AtualizarAcoes();
+        PnlMapaCarro->show();
+        PnlMapaCarro->setEnabled(true);
+        throw;
+    }
+    AtualizarAcoes();
+    PnlMapaCarro->show();
+    PnlMapaCarro->setEnabled(true);
+}
+
+void TFrmMapaServico::AtualizarNavegacaoPisos()
+{
+    PnlPisoAnterior->hide();
+    PnlProximoPiso->hide();
+    if (FListaPisos.size() < 2)
+        return;
+    const qsizetype indice = FListaPisos.indexOf(FPisoAtual);
+    if (indice > 0) {
+        LblPisoAnterior->SetText(FListaPisos.at(indice - 1)->Identificacao());
+        PnlPisoAnterior->show();
+    }
+    if (indice >= 0 && indice < FListaPisos.size() - 1) {
+        LblProximoPiso->SetText(FListaPisos.at(indice + 1)->Identificacao());
+        PnlProximoPiso->show();
+    }
+}
+
+void TFrmMapaServico::MudarPiso(int ADeslocamento)
+{
+    const qsizetype indice = FListaPisos.indexOf(FPisoAtual) + ADeslocamento;
+    if (indice < 0 || indice >= FListaPisos.size())
+        return;
+    ViewApi()->StartLoading(QStringLiteral("Desenhando mapa do piso..."));
+    try {
+        FPisoAtual = FListaPisos.at(indice);
+        DesenharPiso();
+    } catch (...) {
+        ViewApi()->StopLoading();
+        throw;
+    }
+    ViewApi()->StopLoading();
+}
+
+void TFrmMapaServico::LblPisoAnteriorClick()
+{
+    MudarPiso(-1);
+}
+
+void TFrmMapaServico::LblProximoPisoClick()
+{
+    MudarPiso(+1);
+}
+
+QDateTime TFrmMapaServico::LimiteReservaPoltrona(const QDate &AData, const QTime &AHora)
+{
+    const QTime hora(AHora.hour(), AHora.minute(), AHora.second(), 999);
+    return QDateTime(AData, hora).addSecs(-60LL * MinutosReservaPoltrona);
+}
+
+bool TFrmMapaServico::LinhaConvencional() const
+{
+    const TServico *servico = FServico ? FServico->Servico() : nullptr;
+    const TLinha *linha = servico ? servico->Linha() : nullptr;
+    return linha
+           && (linha->TipoServico() == TTipoServicoLinha::tslConvSemSanitario
+               || linha->TipoServico() == TTipoServicoLinha::tslConvComSanitario);
+}
+
+void TFrmMapaServico::DesenharPiso()
+{
+    AtualizarNavegacaoPisos();
+    FMapaController->DesenharMapa(FraMapaCarro, FPisoAtual);
+    const QDateTime agora = FWebServiceUtil->BuscarDataHora();
+    const bool convencional = LinhaConvencional();
+    const TServico *servico = FServico ? FServico->Servico() : nullptr;
+    const QDateTime limite = servico ? LimiteReservaPoltrona(servico->Data(), servico->Hora()) : QDateTime();
+    const QList<QPoint> posicoes = FraMapaCarro->PosicoesMapa();
+    for (const QPoint &p : posicoes) {
+        if (FraMapaCarro->GetElementoPosicao(p.x(), p.y()) != epPoltrona)
+            continue;
+        const int numero = FraMapaCarro->GetNumeroPoltrona(p.x(), p.y());
+        FraMapaCarro->AlterarSituacaoPoltrona(p.x(), p.y(), ObterSituacaoPoltrona(numero));
+        if (!convencional)
+            FraMapaCarro->AlterarReserva(p.x(), p.y(), rpNenhum);
+        else if (FraMapaCarro->GetReservaPoltrona(p.x(), p.y()) != rpNenhum && !(agora < limite))
+            FraMapaCarro->AlterarReserva(p.x(), p.y(), rpNenhum);
+    }
+    LimparPoltronaSelecionada();
+}
+
+// --- Seat statuses -----------------------------------------------------------------------
+
+TSituacaoPoltrona TFrmMapaServico::ObterSituacaoPoltrona(int Numero) const
+{
+    TSituacaoPoltrona situacao = spLivre;
+    for (const TPassagem *passagem : FListaPassagens) {
+        if (passagem->NumAssento() != Numero)
+            continue;
+        switch (passagem->Situacao()) {
+        case TSituacaoPassagem::spVendida:
+            return spOcupada;
+        case TSituacaoPassagem::spReservada:
+            if (passagem->Tipo() != TTipoPassagem::tpIdoso && passagem->Tipo() != TTipoPassagem::tpIdJovem)
+                situacao = spReservada;
+            break;
+        case TSituacaoPassagem::spReservadaIntegracao:
+            situacao = spBloqueada;
+            break;
+        case TSituacaoPassagem::spCancelada:
+            break;
+        }
+    }
+    if (situacao == spLivre && PoltronaReservadaUnidade(Numero, false))
+        situacao = spBloqueada;
+    return situacao;
+}
+
+QUuid TFrmMapaServico::IdUnidadeLogada() const
+{
+    const TUnidadeEmpresa *unidade = Sessao()->UnidadeSelecionada();
+    return unidade ? unidade->Id() : QUuid();
+}
+
+bool TFrmMapaServico::PoltronaReservadaUnidade(int Numero, bool QualquerUnidade) const
+{
+    const TServico *servico = FServico ? FServico->Servico() : nullptr;
+    if (!servico || !servico->ReservaAssentoUnidade())
+        return false;
+    for (const TAssentoUnidadeServico *assento : *servico->AssentosUnidades()) {
+        if (assento->NumAssento() != Numero)
+            continue;
+        if (QualquerUnidade)
+            return true;
+        const TUnidadeEmpresa *unidade = assento->Unidade();
+        return (unidade ? unidade->Id() : QUuid()) != IdUnidadeLogada();
+    }
+    return false;
+}
+
+void TFrmMapaServico::FraMapaCarroSituacaoPoltronaAlterada(int X, int Y, TSituacaoPoltrona Situacao)
+{
+    if (Situacao == spLivre || Situacao == spBloqueada) {
+        FraMapaCarro->DesativarDrag(X, Y);
+        FraMapaCarro->AtivarDrop(X, Y);
+    } else if (Situacao == spReservada || Situacao == spOcupada) {
+        FraMapaCarro->AtivarDrag(X, Y);
+        FraMapaCarro->DesativarDrop(X, Y);
+    }
+    FPoltronaSelecionada.Situacao = Situacao;
+    AtualizarAcoes();
+}
+
+void TFrmMapaServico::AtualizarTotaisPoltronas()
+{
+    int livres = 0;
+    int ocupadas = 0;
+    for (const TPiso *piso : std::as_const(FListaPisos)) {
+        for (const TPosicaoMapa *posicao : *piso->PosicoesMapa()) {
+            if (FMapaController->ObterElementoPosicao(posicao->Elemento()) != epPoltrona)
+                continue;
+            const bool ocupada = std::any_of(FListaPassagens.cbegin(), FListaPassagens.cend(), [&](const TPassagem *p) {
+                return p->NumAssento() == posicao->NumeroPoltrona();
+            });
+            ++(ocupada ? ocupadas : livres);
+        }
+    }
+    LblPoltronasLivres->show();
+    LblPoltronasOcupadas->show();
+    LblQtLivres->setText(QString::number(livres));
+    LblQtOcupados->setText(QString::number(ocupadas));
+}
+
+QList<int> TFrmMapaServico::BuscarPoltronasLivres() const
+{
+    QList<int> livres;
+    for (const TPiso *piso : FListaPisos) {
+        for (const TPosicaoMapa *posicao : *piso->PosicoesMapa()) {
+            if (FMapaController->ObterElementoPosicao(posicao->Elemento()) == epPoltrona
+                && ObterSituacaoPoltrona(posicao->NumeroPoltrona()) == spLivre)
+                livres.append(posicao->NumeroPoltrona());
+        }
+    }
+    std::sort(livres.begin(), livres.end());
+    return livres;
+}
+
+QPoint TFrmMapaServico::BuscarPoltrona(int Numero) const
+{
+    return FraMapaCarro->GetLocalizacaoPoltrona(Numero);
+}
+
+// --- Seat selection ----------------------------------------------------------------------
+
+bool TFrmMapaServico::TemPoltronaSelecionada() const
+{
+    return FPoltronaSelecionada.Localizacao.x() >= 0 && FPoltronaSelecionada.Localizacao.y() >= 0;
+}
+
+void TFrmMapaServico::FraMapaCarroPosicaoSelecionada(int X, int Y)
+{
+    FPoltronaSelecionada.Localizacao = QPoint(X, Y);
+    FPoltronaSelecionada.Numero = FraMapaCarro->GetNumeroPoltrona(X, Y);
+    FPoltronaSelecionada.Situacao = FraMapaCarro->GetSituacaoPoltrona(X, Y);
+    LblPoltronaSelecionada->setText(QStringLiteral("Poltrona selecionada"));
+    LblPoltrona->setText(QString::number(FPoltronaSelecionada.Numero));
+    CarregarPassagensPoltrona(false);
+    if (FPoltronaSelecionada.Situacao == spReservada || FPoltronaSelecionada.Situacao == spOcupada)
+        MostrarDetalhesPassagens(false);
+    if (!FPassagem || FPassagem->Situacao() == TSituacaoPassagem::spReservada
+        || FPassagem->Situacao() == TSituacaoPassagem::spReservadaIntegracao)
+        AtualizarAcoes();
+}
+
+QList<TPassagem *> TFrmMapaServico::BuscarPassagensPoltrona(int Numero) const
+{
+    QList<TPassagem *> passagens;
+    for (TPassagem *passagem : FListaPassagens) {
+        if (passagem->NumAssento() == Numero)
+            passagens.append(passagem);
+    }
+    return passagens;
+}
+
+void TFrmMapaServico::CarregarPassagensPoltrona(bool AvisarVariosTrajetos)
+{
+    FPassagensSelecionadas = BuscarPassagensPoltrona(FPoltronaSelecionada.Numero);
+    if (FPassagensSelecionadas.isEmpty()) {
+        FPassagem = nullptr;
+        return;
+    }
+    if (FPassagensSelecionadas.size() == 1) {
+        FPassagem = FPassagensSelecionadas.first();
+        return;
+    }
+    if (AvisarVariosTrajetos)
+        ViewApi()->ShowMessage(
+            QStringLiteral("Esta poltrona está associada a mais de um trajeto. Selecione o trajeto da passagem desejada"),
+            Aviso, TMessageType::mstWarning, TMessageButton::mbOk, true);
+    const auto vendida = std::find_if(FPassagensSelecionadas.cbegin(), FPassagensSelecionadas.cend(),
+                                      [](const TPassagem *p) { return p->Situacao() == TSituacaoPassagem::spVendida; });
+    FPassagem = vendida != FPassagensSelecionadas.cend() ? *vendida : FPassagensSelecionadas.last();
+}
+
+void TFrmMapaServico::MostrarDetalhesPassagens(bool SelecionarUltima)
+{
+    if (!TemPoltronaSelecionada() || FPassagensSelecionadas.isEmpty()
+        || FraMapaCarro->IsPosicaoArrastando(FPoltronaSelecionada.Localizacao.x(), FPoltronaSelecionada.Localizacao.y()))
+        return;
+    if (!MostrarDetalhes())
+        return;
+    MostrarDetalhes()(this, PnlMapaCarro->mapToGlobal(QPoint(0, 0)), FPassagensSelecionadas,
+                      SelecionarUltima ? FPassagensSelecionadas.last() : nullptr,
+                      [self = QPointer<TFrmMapaServico>(this)](TPassagem *APassagem) {
+                          if (self)
+                              self->DetalhesPassagensSelecionar(APassagem);
+                      });
+}
+
+void TFrmMapaServico::DetalhesPassagensSelecionar(TPassagem *APassagem)
+{
+    FPassagem = APassagem;
+    AtualizarAcoes();
+}
+
+QList<TPassagem *> TFrmMapaServico::BuscarPassagensServicoPorTipo(TTipoPassagem Tipo)
+{
+    QList<TPassagem *> passagens;
+    if (!FServico || !FServico->Servico())
+        return passagens;
+    auto resultado = FWebServicePassagem->Buscar(FServico->Servico()->Id());
+    const QList<TPassagem *> todas = resultado.items();
+    Factory()->AddGraph(resultado.takeGraph());
+    for (TPassagem *passagem : todas) {
+        if (passagem->Tipo() == Tipo && !passagem->Id().isNull())
+            passagens.append(passagem);
+    }
+    return passagens;
+}
+
+bool TFrmMapaServico::TemPassagemCriancaColo() const
+{
+    return std::any_of(FPassagensSelecionadas.cbegin(), FPassagensSelecionadas.cend(),
+                       [](const TPassagem *p) { return p->Tipo() == TTipoPassagem::tpCriancaColo; });
+}
+
+void TFrmMapaServico::SelecionarCidadesPassagem(TPassagem *APassagem)
+{
+    if (!APassagem || !APassagem->Trajeto())
+        return;
+    const TTrajetoLinha *trajeto = APassagem->Trajeto();
+    const TCidade *a = trajeto->CidadeA() ? trajeto->CidadeA()->Cidade() : nullptr;
+    const TCidade *b = trajeto->CidadeB() ? trajeto->CidadeB()->Cidade() : nullptr;
+    const bool volta = APassagem->Servico() && APassagem->Servico()->SentidoLinha() == TSentidoLocomocao::slVolta;
+    if (volta)
+        std::swap(a, b);
+    if (a && IndiceCidade(a->Id()) >= 0)
+        CmbCidadeOrigem->setKeyValue(QVariant::fromValue(a->Id()));
+    if (b && IndiceCidade(b->Id()) >= 0)
+        CmbCidadeDestino->setKeyValue(QVariant::fromValue(b->Id()));
+}
+
+void TFrmMapaServico::SelecionarDataPassagem(TPassagem *APassagem)
+{
+    if (APassagem)
+        EdtData->setDate(APassagem->DtEmbarque().date());
+}
+
+// --- Clearing ----------------------------------------------------------------------------
+
+void TFrmMapaServico::LimparServico()
+{
+    FServico = nullptr;
+    PnlServicos->hide();
+    LblValor->clear();
+    EdtValor->clear();
+    for (QLabel *rotulo : {LblServico, LblTipoCarro, LblPrefixo, LblLinha, LblSaida, LblChegada, LblDuracao})
+        rotulo->clear();
+    LblServicoBloqueado->hide();
+    LimparMapa();
+    LimparPassagem();
+    LimparPoltronaSelecionada();
+    LimparTotais();
+}
+
+void TFrmMapaServico::LimparMapa()
+{
+    FraMapaCarro->Limpar();
+    FListaPisos.clear();
+    FPisoAtual = nullptr;
+    FListaPassagens.clear();
+    LimparPoltronaSelecionada();
+    PnlPisoAnterior->hide();
+    PnlProximoPiso->hide();
+    AtualizarAcoes();
+}
+
+void TFrmMapaServico::LimparTotais()
+{
+    LblPoltronasLivres->hide();
+    LblPoltronasOcupadas->hide();
+    LblQtLivres->clear();
+    LblQtOcupados->clear();
+}
+
+void TFrmMapaServico::LimparPassagem()
+{
+    FPassagem = nullptr;
+    FPassagensSelecionadas.clear();
+}
+
+void TFrmMapaServico::LimparPoltronaSelecionada()
+{
+    FPoltronaSelecionada.Localizacao = QPoint(-1, -1);
+    LblPoltronaSelecionada->clear();
+    LblPoltrona->clear();
+    FraMapaCarro->LimparSelecao();
+}
+
+void TFrmMapaServico::AtualizarAcoes()
+{
+    // The guards of the ticket actions run here once the actions exist.
+}

@@ -1,0 +1,265 @@
+#pragma once
+// Routine 303, the service map: the agent picks a date, an origin and a destination,
+// lists the services of that stretch and day, opens one, and sees its coach on the
+// seat map with a status per seat derived from the service's tickets.
+//
+// The main window opens it once and keeps a guarded reference; closing frees it:
+//   if (!FFrmMapaServico) {
+//       FFrmMapaServico = TFrmBase::CreateForm<TFrmMapaServico>(this);
+//       FFrmMapaServico->SetTitle(QStringLiteral("303 - Mapa de Serviço"));
+//   }
+//   FFrmMapaServico->show();   // modeless; QPointer<TFrmMapaServico> FFrmMapaServico
+//
+// Everything runs on the user-interface thread; server calls are synchronous.
+
+#include "Core.Views.WebClientBase.h"
+#include "Shared.Views.MapaCarro.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QPoint>
+#include <QPointer>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QTableView;
+class QTimer;
+class QToolButton;
+
+class IBpeRepository;
+class ICarroRepository;
+class ICidadeLinhaRest;
+class IParametroEmpresaRest;
+class IPassagemRest;
+class IServicoRest;
+class IUtilRest;
+class TCarro;
+class TCidade;
+class TMapaCarroController;
+class TPassagem;
+class TPiso;
+class TServicoTrajeto;
+
+enum class TTipoPassagem : quint8;
+
+namespace tarsel::widgets {
+class DateEdit;
+class EntityListModel;
+class LookupCombo;
+class MoneyEdit;
+} // namespace tarsel::widgets
+
+// A label whose text runs vertically (the floor side bars); clicking it raises Click.
+class TLabelVertical : public QWidget {
+    Q_OBJECT
+public:
+    // AAngulo 90 reads bottom to top, 270 top to bottom.
+    TLabelVertical(int AAngulo, QWidget *AParent = nullptr);
+    QString Text() const { return FTexto; }
+    void SetText(const QString &AValue);
+    std::function<void()> OnClick;
+
+protected:
+    void paintEvent(QPaintEvent *AEvent) override;
+    void mouseReleaseEvent(QMouseEvent *AEvent) override;
+    void enterEvent(QEnterEvent *AEvent) override;
+    void leaveEvent(QEvent *AEvent) override;
+
+private:
+    int FAngulo;
+    QString FTexto;
+    bool FSobPonteiro = false;
+};
+
+class TFrmMapaServico : public TFrmWebClientBase {
+    Q_OBJECT
+public:
+    struct TFiltroServico {
+        QUuid IdCidadeOrigem;
+        QUuid IdCidadeDestino;
+        QDate Data;
+    };
+    struct TPoltronaSelecionada {
+        QPoint Localizacao{-1, -1};
+        int Numero = 0;
+        TSituacaoPoltrona Situacao = spLivre;
+    };
+    struct TServicoAtual {
+        TServicoTrajeto *Servico = nullptr;
+        TFiltroServico Filtro;
+        TPassagem *Passagem = nullptr;
+    };
+
+    // The ticket-details pop-up: where it opens (screen point it places itself above),
+    // the seat's tickets, the default ticket (null: the first) and what to call with
+    // the ticket it shows. The pop-up's unit installs it.
+    using TMostrarDetalhes = std::function<void(QWidget *AOwner, const QPoint &APosicao,
+                                                const QList<TPassagem *> &APassagens, TPassagem *APadrao,
+                                                std::function<void(TPassagem *)> ASelecionar)>;
+    static void SetMostrarDetalhesPassagens(TMostrarDetalhes AValue);
+
+    static constexpr int Largura = 869;
+    static constexpr int Altura = 625;
+    // Minutes before departure after which the seat marks of a conventional line go.
+    static constexpr int MinutosReservaPoltrona = 180;
+
+    explicit TFrmMapaServico(QWidget *AOwner = nullptr);
+    ~TFrmMapaServico() override;
+
+    // --- Controls that matter --------------------------------------------------------
+    tarsel::widgets::DateEdit *EdtData = nullptr;
+    tarsel::widgets::LookupCombo *CmbCidadeOrigem = nullptr;
+    tarsel::widgets::LookupCombo *CmbCidadeDestino = nullptr;
+    QToolButton *BtnInverterTrajetos = nullptr;
+    QPushButton *BtnLocalizarServicos = nullptr;
+    QLabel *LblValor = nullptr;
+    tarsel::widgets::MoneyEdit *EdtValor = nullptr;
+    QFrame *PnlServicos = nullptr;
+    QTableView *GrdServicos = nullptr;
+    QPushButton *BtnOk = nullptr;
+    QPushButton *BtnCancelar = nullptr;
+    QFrame *PnlDadosServico = nullptr;
+    QLabel *LblServico = nullptr;
+    QLabel *LblTipoCarro = nullptr;
+    QLabel *LblPrefixo = nullptr;
+    QLabel *LblLinha = nullptr;
+    QLabel *LblSaida = nullptr;
+    QLabel *LblChegada = nullptr;
+    QLabel *LblDuracao = nullptr;
+    QLabel *LblServicoBloqueado = nullptr;
+    QLabel *LblPoltronaSelecionada = nullptr;
+    QLabel *LblPoltrona = nullptr;
+    QFrame *PnlMapaCarro = nullptr;
+    TFraMapaCarro *FraMapaCarro = nullptr;
+    QFrame *PnlPisoAnterior = nullptr;
+    QFrame *PnlProximoPiso = nullptr;
+    TLabelVertical *LblPisoAnterior = nullptr;
+    TLabelVertical *LblProximoPiso = nullptr;
+    QFrame *PnlLegendas = nullptr;
+    QLabel *LblPoltronasLivres = nullptr;
+    QLabel *LblQtLivres = nullptr;
+    QLabel *LblPoltronasOcupadas = nullptr;
+    QLabel *LblQtOcupados = nullptr;
+    QFrame *PnlAcoes = nullptr;
+    QFrame *PnlRemarcacao = nullptr;
+    QTimer *TmrCidades = nullptr;
+
+    // --- State, read by the actions and by tests -------------------------------------
+    bool EmModoDeRemarcacao() const { return FEmModoDeRemarcacao; }
+    const TFiltroServico &FiltroServico() const { return FFiltroServico; }
+    TServicoTrajeto *Servico() const { return FServico; }
+    const QList<TPassagem *> &ListaPassagens() const { return FListaPassagens; }
+    const QList<TPassagem *> &PassagensSelecionadas() const { return FPassagensSelecionadas; }
+    TPassagem *Passagem() const { return FPassagem; }
+    const TPoltronaSelecionada &PoltronaSelecionada() const { return FPoltronaSelecionada; }
+    const QList<TPiso *> &ListaPisos() const { return FListaPisos; }
+    TPiso *PisoAtual() const { return FPisoAtual; }
+    // The services of the last search, as the grid lists them.
+    const QList<TServicoTrajeto *> &ServicosEncontrados() const { return FServicos; }
+    const QList<TCidade *> &Cidades() const { return FCidades; }
+
+    // --- Operations of the window (the ticket actions build on them) ------------------
+    void CarregarCidades();
+    // Plain search with 0; with a code, opens the listed service of that code.
+    void LocalizarServicos(int CodigoServico = 0);
+    // Opens the grid's current row.
+    void SelecionarServico();
+    void AbrirServico();
+    void CarregarPassagens();
+    void CarregarMapaCarro();
+    void CarregarPassagensPoltrona(bool AvisarVariosTrajetos);
+    QList<TPassagem *> BuscarPassagensPoltrona(int Numero) const;
+    QList<TPassagem *> BuscarPassagensServicoPorTipo(TTipoPassagem Tipo);
+    TSituacaoPoltrona ObterSituacaoPoltrona(int Numero) const;
+    QList<int> BuscarPoltronasLivres() const;
+    QPoint BuscarPoltrona(int Numero) const;
+    bool PoltronaReservadaUnidade(int Numero, bool QualquerUnidade) const;
+    bool TemPassagemCriancaColo() const;
+    bool TemPoltronaSelecionada() const;
+    void AtualizarTotaisPoltronas();
+    void MostrarDetalhesPassagens(bool SelecionarUltima);
+    void SelecionarCidadesPassagem(TPassagem *APassagem);
+    void SelecionarDataPassagem(TPassagem *APassagem);
+    void DesenharPiso();
+    void LimparServico();
+    void LimparPassagem();
+    void LimparPoltronaSelecionada();
+    QString ObterDescricaoLinha();
+
+    // Floor navigation (the side bars' labels).
+    void LblPisoAnteriorClick();
+    void LblProximoPisoClick();
+    // Handlers of the frame's events.
+    void FraMapaCarroPosicaoSelecionada(int X, int Y);
+    void FraMapaCarroSituacaoPoltronaAlterada(int X, int Y, TSituacaoPoltrona Situacao);
+    // The details pop-up's callback: the ticket it shows becomes the current one.
+    void DetalhesPassagensSelecionar(TPassagem *APassagem);
+
+    // The date-time limit after which a seat mark goes: the service's date and time
+    // (milliseconds 999) minus 180 minutes.
+    static QDateTime LimiteReservaPoltrona(const QDate &AData, const QTime &AHora);
+
+protected:
+    void FormCreate() override;
+    void FormShow() override;
+
+private:
+    void CriarControles();
+    void CriarPainelFiltro(QWidget *AParent);
+    void CriarPainelServicos(QWidget *AParent);
+    void CriarPainelDados(QWidget *AParent);
+    void CriarPainelMapa(QWidget *AParent);
+    void TmrCidadesTimer();
+    void EdtDataPropertiesEditValueChanged();
+    void CmbCidadeOrigemPropertiesEditValueChanged();
+    void CmbCidadeDestinoPropertiesEditValueChanged();
+    void BtnInverterTrajetosClick();
+    void BtnLocalizarServicosClick();
+    void BtnOkClick();
+    void BtnCancelarClick();
+    void GrdServicosKeyDown(int AKey);
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
+    void MostrarServicos();
+    void AtualizarNavegacaoPisos();
+    void LimparMapa();
+    void LimparTotais();
+    void AtualizarAcoes();
+    void MudarPiso(int ADeslocamento);
+    QUuid IdUnidadeLogada() const;
+    bool LinhaConvencional() const;
+    int IndiceCidade(const QUuid &AId) const;
+
+    bool FEmModoDeRemarcacao = false;
+    TServicoAtual ServicoAtual;
+
+    std::unique_ptr<ICidadeLinhaRest> FWebServiceCidadeLinha;
+    std::unique_ptr<IServicoRest> FWebServiceServico;
+    std::unique_ptr<IPassagemRest> FWebServicePassagem;
+    std::unique_ptr<IUtilRest> FWebServiceUtil;
+    std::unique_ptr<IParametroEmpresaRest> FWebServiceParametroEmpresa;
+    std::shared_ptr<IBpeRepository> FBpeRepository;
+    std::shared_ptr<ICarroRepository> FCarroRepository;
+    std::shared_ptr<TMapaCarroController> FMapaController;
+
+    TPoltronaSelecionada FPoltronaSelecionada;
+    TFiltroServico FFiltroServico;
+    TServicoTrajeto *FServico = nullptr;
+    QList<TPassagem *> FListaPassagens;
+    QList<TPassagem *> FPassagensSelecionadas;
+    TPassagem *FPassagem = nullptr;
+    TCarro *FCarro = nullptr;
+    QList<TPiso *> FListaPisos;
+    TPiso *FPisoAtual = nullptr;
+
+    QList<TCidade *> FCidades;
+    QList<TServicoTrajeto *> FServicos;
+    tarsel::widgets::EntityListModel *FCidadesModel = nullptr;
+    tarsel::widgets::EntityListModel *FServicosModel = nullptr;
+    bool FCidadesCarregadas = false;
+    bool FExibida = false;
+};
