@@ -12,6 +12,7 @@
 #include "Rest.Imposto.h"
 #include "Rest.Parametro.h"
 #include "Rest.Passageiro.h"
+#include "ScriptedCases.h"
 #include "StandinSession.h"
 #include "XDataClient.h"
 
@@ -33,75 +34,11 @@ namespace {
 constexpr char kUnidadeCuritiba[] = "D6CB90CD-7812-12E6-D9EA-85E882C3633F";   // 00004, paper block 401
 constexpr char kLinhaSpCuritiba[] = "3C60849C-E764-5DF7-9DA5-0AA5BC6FF6EC";
 
-using Query = QList<QPair<QString, QString>>;
+using namespace scripted_cases;
 
 QUuid id(const char *text)
 {
     return QUuid::fromString(QLatin1String(text));
-}
-
-QJsonObject bodyOf(const standin::RecordedRequest &r)
-{
-    return QJsonDocument::fromJson(r.body).object();
-}
-
-// Every member expected is in the actual value (objects recursively).
-bool contains(const QJsonValue &expected, const QJsonValue &actual)
-{
-    if (expected.isObject()) {
-        if (!actual.isObject())
-            return false;
-        const QJsonObject e = expected.toObject();
-        const QJsonObject a = actual.toObject();
-        for (auto it = e.begin(); it != e.end(); ++it)
-            if (!a.contains(it.key()) || !contains(it.value(), a.value(it.key())))
-                return false;
-        return true;
-    }
-    return expected == actual;
-}
-
-// One method no window calls: the request it must make, a scripted answer, and what
-// the proxy must decode from it.
-struct ScriptedCase {
-    const char *name;
-    QByteArray verb;
-    QString path;
-    Query query;
-    QByteArray body;   // expected members (entities: the members that matter); null for GET
-    int status;
-    QByteArray answer;
-    std::function<QString()> call;
-    QString decoded;
-};
-
-void runScripted(StandinSession &session, const ScriptedCase &c)
-{
-    SCOPED_TRACE(c.name);
-    session.server().clearRequests();
-    const int status = c.status;
-    const QByteArray answer = c.answer;
-    session.server().setHandler(c.verb, c.path, [status, answer](const standin::RecordedRequest &) {
-        standin::Reply reply;
-        reply.status = status;
-        reply.body = answer;
-        return reply;
-    });
-    EXPECT_EQ(c.call(), c.decoded);
-    const auto seen = session.server().requests();
-    ASSERT_EQ(seen.size(), 1);
-    EXPECT_EQ(seen[0].method, c.verb);
-    EXPECT_EQ(seen[0].path, c.path);
-    EXPECT_EQ(seen[0].query, c.query);
-    if (!c.body.isNull()) {
-        const QJsonObject expected = QJsonDocument::fromJson(c.body).object();
-        const QJsonObject actual = bodyOf(seen[0]);
-        EXPECT_EQ(actual.keys(), expected.keys()) << seen[0].body.constData();
-        EXPECT_TRUE(contains(expected, actual)) << seen[0].body.constData();
-    } else {
-        EXPECT_TRUE(seen[0].body.isEmpty());
-    }
-    session.server().clearHandlers();
 }
 
 class VendaContractsTest : public ::testing::Test {
