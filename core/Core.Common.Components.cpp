@@ -15,11 +15,25 @@ void TImageList::Add(const QString &name, const QIcon &icon)
 {
     m_names.append(name);
     m_icons.append(icon);
+    m_makers.append(nullptr);
+}
+
+void TImageList::Add(const QString &name, std::function<QIcon()> maker)
+{
+    m_names.append(name);
+    m_icons.append(QIcon());
+    m_makers.append(std::move(maker));
 }
 
 QIcon TImageList::Icon(int index) const
 {
-    return index >= 0 && index < m_icons.size() ? m_icons.at(index) : QIcon();
+    if (index < 0 || index >= m_icons.size())
+        return QIcon();
+    if (m_makers.at(index)) {
+        m_icons[index] = m_makers.at(index)();
+        m_makers[index] = nullptr;
+    }
+    return m_icons.at(index);
 }
 
 QIcon TImageList::Icon(const QString &name) const
@@ -134,9 +148,9 @@ QIcon glyph(const QString &name, int size, const QColor &ink = kInk)
     return QIcon(pm);
 }
 
-QIcon standard(QStyle::StandardPixmap sp)
+std::function<QIcon()> standard(QStyle::StandardPixmap sp)
 {
-    return QApplication::style() ? QApplication::style()->standardIcon(sp) : QIcon();
+    return [sp] { return QApplication::style() ? QApplication::style()->standardIcon(sp) : QIcon(); };
 }
 
 } // namespace
@@ -185,7 +199,7 @@ void TCommonComponents::buildImages()
     for (const char *n : {"incluir", "salvar", "alterar", "excluir", "voltar", "pesquisar", "imprimir", "fechar"}) {
         const QString name = QString::fromLatin1(n);
         const int i = ImgList16x16.IndexOf(name);
-        ImgLstActions.Add(name, ImgList16x16.Icon(i));
+        ImgLstActions.Add(name, [this, i] { return ImgList16x16.Icon(i); });
     }
 
     // White pictures: they sit on the dark title strip.
@@ -194,7 +208,10 @@ void TCommonComponents::buildImages()
 
     for (const char *n : {"atualizar", "encomenda", "pesquisar", "mapa", "imprimir", "onibus"}) {
         const QString name = QString::fromLatin1(n);
-        ImgLst24x24.Add(name, name == QLatin1String("atualizar") ? standard(QStyle::SP_BrowserReload) : glyph(name, 24));
+        if (name == QLatin1String("atualizar"))
+            ImgLst24x24.Add(name, standard(QStyle::SP_BrowserReload));
+        else
+            ImgLst24x24.Add(name, glyph(name, 24));
     }
 }
 

@@ -11,15 +11,20 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QTranslator;
 
 // A fixed-size list of pictures, addressed by index (as the windows' buttons are) or name.
+// A picture given as a maker is made on its first use: the style's icons load files,
+// which the start-up need not wait for.
 class TImageList {
 public:
     explicit TImageList(QSize size = QSize(16, 16)) : m_size(size) {}
     QSize Size() const { return m_size; }
     int Count() const { return m_icons.size(); }
     void Add(const QString &name, const QIcon &icon);
+    void Add(const QString &name, std::function<QIcon()> maker);
     QIcon Icon(int index) const;            // empty icon outside the list
     QIcon Icon(const QString &name) const;  // empty icon for an unknown name
     int IndexOf(const QString &name) const; // -1 when unknown
@@ -27,7 +32,8 @@ public:
 
 private:
     QSize m_size;
-    QList<QIcon> m_icons;
+    mutable QList<QIcon> m_icons;
+    mutable QList<std::function<QIcon()>> m_makers;
     QStringList m_names;
 };
 
