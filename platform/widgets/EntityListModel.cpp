@@ -10,6 +10,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QMetaProperty>
 #include <QSize>
@@ -481,8 +483,11 @@ QVariant EntityListModel::headerData(int section, Qt::Orientation orientation, i
     const Column &c = m_columns.at(section);
     if (role == Qt::DisplayRole)
         return c.caption;
-    if (role == Qt::SizeHintRole && c.width > 0)
-        return QSize(c.width, 0);
+    if (role == Qt::SizeHintRole && c.width > 0) {
+        // A header takes this size as it is: the height must be a real one.
+        const int height = QFontMetrics(QGuiApplication::font()).height() + 8;
+        return QSize(c.width, height);
+    }
     return QVariant();
 }
 

@@ -150,6 +150,8 @@ TEST_F(EntityListModelTest, ShowsPathsThroughAssociationsInBrazilianForms)
     EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Número"));
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Nome"));
     EXPECT_EQ(model.headerData(0, Qt::Horizontal, Qt::SizeHintRole).toSize().width(), 60);
+    // A header view shows a column given a width at a readable height.
+    EXPECT_GT(model.headerData(0, Qt::Horizontal, Qt::SizeHintRole).toSize().height(), 10);
     EXPECT_EQ(model.objectAt(1), tickets[1].get());
     EXPECT_EQ(model.objectAt(3), nullptr);
     EXPECT_EQ(model.columnIndex(u"servico.linha.descricao"), 3);
