@@ -170,7 +170,9 @@ TEST_F(SelecionarUnidadeTest, EnterOnTheShownCodeConfirmsAndTheUnitOutlivesTheDi
         Digitar(d->EdtCodUnidade, QStringLiteral("00004"));
         EXPECT_EQ(d->StsPadrao->currentMessage(), QStringLiteral("F2 - Pesquisa"));
         QTest::keyClick(d->EdtCodUnidade, Qt::Key_Return); // looks the code up
-        QTest::qWait(20);
+        // The look-up and the focus move are queued: wait for the name, not for a time.
+        QTRY_COMPARE_WITH_TIMEOUT(d->EdtNomeUnidade->text(), QStringLiteral("RODOFERROVIARIA DE CURITIBA"), 5000);
+        QTest::qWait(0);
         d->EdtCodUnidade->setFocus();
         QTest::keyClick(d->EdtCodUnidade, Qt::Key_Return); // the code shown: confirms
     });
