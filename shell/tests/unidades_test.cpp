@@ -168,7 +168,7 @@ TEST_F(SelecionarUnidadeTest, EnterOnTheShownCodeConfirmsAndTheUnitOutlivesTheDi
     TObjectFactory destino;
     QuandoModal<TFrmSelecionarUnidade>([](TFrmSelecionarUnidade *d) {
         Digitar(d->EdtCodUnidade, QStringLiteral("00004"));
-        EXPECT_EQ(d->StsPadrao->currentMessage(), QStringLiteral("F2 - Pesquisa"));
+        QTRY_COMPARE_WITH_TIMEOUT(d->StsPadrao->currentMessage(), QStringLiteral("F2 - Pesquisa"), 5000);
         QTest::keyClick(d->EdtCodUnidade, Qt::Key_Return); // looks the code up
         // The look-up and the focus move are queued: wait for the name, not for a time.
         QTRY_COMPARE_WITH_TIMEOUT(d->EdtNomeUnidade->text(), QStringLiteral("RODOFERROVIARIA DE CURITIBA"), 5000);

@@ -57,6 +57,9 @@ void QuandoModal(std::function<void(T *)> AAcao, int ATimeoutMs = 10000)
         if (dialog && dialog->isVisible()) {
             timer->stop();
             timer->deleteLater();
+            // Keys and focus need the dialog shown and active (slow on a busy machine).
+            if (!QTest::qWaitForWindowActive(dialog, 5000))
+                ADD_FAILURE() << T::staticMetaObject.className() << " never became active";
             AAcao(dialog);
         } else if (elapsed->elapsed() > ATimeoutMs) {
             timer->stop();
