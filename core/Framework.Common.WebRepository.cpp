@@ -51,33 +51,6 @@ QByteArray compactJson(const QByteArray &AJson)
     return out;
 }
 
-// The newer API has no instance numbering: drop the writer's "$id" members. Outside
-// strings only: inside one a quote is always escaped, so '{' '"' never occurs there.
-QByteArray withoutInstanceIds(const QByteArray &AJson)
-{
-    static const QByteArray marker = QByteArrayLiteral("{\"$id\":");
-    if (!AJson.contains(marker))
-        return AJson;
-    QByteArray out;
-    out.reserve(AJson.size());
-    qsizetype i = 0;
-    while (i < AJson.size()) {
-        const qsizetype at = AJson.indexOf(marker, i);
-        if (at < 0) {
-            out += QByteArrayView(AJson).sliced(i);
-            break;
-        }
-        out += QByteArrayView(AJson).sliced(i, at - i + 1);   // up to and with '{'
-        qsizetype j = at + marker.size();
-        while (j < AJson.size() && AJson.at(j) >= '0' && AJson.at(j) <= '9')
-            ++j;
-        if (j < AJson.size() && AJson.at(j) == ',')
-            ++j;
-        i = j;
-    }
-    return out;
-}
-
 // The texts of the elements of a JSON array that is already known to be valid.
 QList<QByteArray> arrayElements(const QByteArray &AJson)
 {
@@ -339,5 +312,5 @@ std::vector<std::unique_ptr<QObject>> TAbstractWebRepository::ReadDocumentList(c
 
 QByteArray TAbstractWebRepository::WriteDocument(const QObject *ABody)
 {
-    return withoutInstanceIds(tarsel::entity::EntityWriter::toJson(ABody));
+    return tarsel::entity::EntityWriter::toJson(ABody);
 }

@@ -15,6 +15,7 @@
 class TPosicaoMapa : public QObject {
     Q_OBJECT
     Q_CLASSINFO("JsonNaming", "CamelCase")
+    Q_CLASSINFO("JsonInclude", "Always")
     Q_PROPERTY(int CoordenadaX READ CoordenadaX WRITE SetCoordenadaX)
     Q_PROPERTY(int CoordenadaY READ CoordenadaY WRITE SetCoordenadaY)
     Q_PROPERTY(QString Elemento READ Elemento WRITE SetElemento)
@@ -158,6 +159,7 @@ private:
 class TAlteracaoPosicaoMapa : public QObject {
     Q_OBJECT
     Q_CLASSINFO("JsonNaming", "CamelCase")
+    Q_CLASSINFO("JsonInclude", "Always")
     Q_PROPERTY(int CoordenadaX READ CoordenadaX WRITE SetCoordenadaX)
     Q_PROPERTY(int CoordenadaY READ CoordenadaY WRITE SetCoordenadaY)
     Q_PROPERTY(QString Elemento READ Elemento WRITE SetElemento)

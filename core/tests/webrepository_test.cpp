@@ -183,7 +183,7 @@ TEST_F(WebRepositoryTest, BodyIsJsonWithoutInstanceNumbers)
     auto *vazia = new TTestCelula;       // every member of a cell goes out, also 0 and ""
     auto *cheia = new TTestCelula;
     cheia->FNumero = 7;
-    cheia->FTexto = QStringLiteral("{\"$id\":1,");   // text that looks like the writer's numbering
+    cheia->FTexto = QStringLiteral("{\"$id\":1,");   // text that looks like instance numbering stays as it is
     doc.Celulas()->Add(vazia);
     doc.Celulas()->Add(cheia);
     repository.Post(QStringLiteral("/teste/doc"), &doc);

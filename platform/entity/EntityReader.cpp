@@ -341,8 +341,8 @@ void Decoder::fill(QObject *object, const ClassDescriptor &cd, quint32 index, in
             property(object, *p, v, depth);
         }
     }
-    if (cd.nonDefault)
-        return;
+    if (!cd.instanceIds)
+        return;   // the newer API's documents know no proxies: a member left out is empty
     for (const PropertyInfo &p : cd.properties) {
         if (!p.readsJson || mentioned[&p - cd.properties.data()])
             continue;

@@ -294,8 +294,12 @@ ClassDescriptor *build(const QMetaObject *mo)
             fields.insert(pairList(value));
         else if (key == "JsonNaming")
             camelCase = value.trimmed().compare("CamelCase", Qt::CaseInsensitive) == 0;
-        else if (key == "JsonInclude")
+        else if (key == "JsonInclude") {
+            // "NonDefault" leaves defaults out, "Always" writes every member; both are
+            // documents of the newer API, which has no instance numbering.
             d->nonDefault = value.trimmed().compare("NonDefault", Qt::CaseInsensitive) == 0;
+            d->instanceIds = !d->nonDefault && value.trimmed().compare("Always", Qt::CaseInsensitive) != 0;
+        }
     }
     QHash<QByteArray, QByteArray> carriedBy;  // property -> JSON member it carries
     for (auto it = fields.cbegin(); it != fields.cend(); ++it)

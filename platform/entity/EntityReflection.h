@@ -89,6 +89,7 @@ public:
     const QMetaObject *metaObject = nullptr;
     std::vector<PropertyInfo> properties;  // base class first, each in declaration order
     bool nonDefault = false;               // default values are left out of its JSON
+    bool instanceIds = true;               // "$id"/"$ref" numbering (the main server's documents)
     const PropertyInfo *key = nullptr;     // "Id", for the stubs of references
     QString unsupportedTravel;             // a travelling property without a JSON form
     bool incomplete = false;               // some holder's or list's class is not known yet

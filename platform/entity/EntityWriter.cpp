@@ -290,7 +290,7 @@ void EntityWriter::entity(const QObject *object)
                                    .arg(QString::fromLatin1(obj->metaObject()->className()), d.unsupportedTravel));
     m_out += '{';
     m_first.append(true);
-    if (!d.nonDefault) {
+    if (d.instanceIds) {
         if (const auto it = m_ids.constFind(object); it != m_ids.constEnd()) {
             key("$ref");
             m_out += QByteArray::number(*it);
@@ -432,7 +432,7 @@ void EntityWriter::entity(const QObject *object)
         }
         }
     }
-    if (d.nonDefault)
+    if (!d.instanceIds)
         m_inProgress.remove(object);
     endObject();
 }

@@ -10,6 +10,7 @@
 class TTestCelula : public QObject {
     Q_OBJECT
     Q_CLASSINFO("JsonNaming", "CamelCase")
+    Q_CLASSINFO("JsonInclude", "Always")
     Q_PROPERTY(int Numero MEMBER FNumero)
     Q_PROPERTY(QString Texto MEMBER FTexto)
 public:
