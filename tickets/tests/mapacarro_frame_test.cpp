@@ -209,6 +209,17 @@ TEST_F(FraMapaCarroTest, ScrollBarsAppearOnlyWhenTheGridOverflows)
     EXPECT_GT(passo, 0);
 }
 
+TEST_F(FraMapaCarroTest, FiveRowsFitTheDefaultHeightWithTheFloorsName)
+{
+    Frame->resize(762, TFraMapaCarro::AlturaPadrao);
+    Frame->SetModoDesenho(false);
+    Frame->SetQuantidadeColunas(12);
+    Frame->SetQuantidadeLinhas(5);
+    QApplication::processEvents();
+    EXPECT_EQ(Frame->ScbMapa()->viewport()->height(), 5 * 40);
+    EXPECT_EQ(Frame->ScbMapa()->verticalScrollBar()->maximum(), 0);
+}
+
 // --- getters -----------------------------------------------------------------------
 
 TEST_F(FraMapaCarroTest, GettersWhereNoCellOrNoSeatIs)
