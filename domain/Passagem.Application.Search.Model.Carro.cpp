@@ -1,5 +1,6 @@
 #include "Passagem.Application.Search.Model.Carro.h"
 
+#include "EntityOwnership.h"
 #include "EntityRegistry.h"
 
 TCarroSearch::TCarroSearch() = default;
@@ -11,13 +12,7 @@ TCarroSearch::~TCarroSearch()
 
 void TCarroSearch::SetVeiculo(TVeiculoSearch *AValue)
 {
-    if (FVeiculo == AValue)
-        return;
-    delete FVeiculo;
-    FVeiculo = AValue;
-    // The reader may have made it a child of the document; one owner either way.
-    if (AValue)
-        AValue->setParent(this);
+    tarsel::entity::replaceOwned(this, FVeiculo, AValue);
 }
 
 void RegisterCarroSearch()

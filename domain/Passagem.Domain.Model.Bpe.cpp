@@ -1,22 +1,12 @@
 #include "Passagem.Domain.Model.Bpe.h"
 
+#include "EntityOwnership.h"
 #include "EntityRegistry.h"
 #include "Exception.h"
 
-namespace {
+using tarsel::entity::replaceOwned;
 
-// Nested blocks are QObject children of their owner: the reader may already have made
-// them children of the document it fills, and re-parenting keeps one owner.
-template<class T>
-void replaceOwned(QObject *owner, T *&field, T *value)
-{
-    if (field == value)
-        return;
-    delete field;
-    field = value;
-    if (value)
-        value->setParent(owner);
-}
+namespace {
 
 // Invariant decimal text: a point separator, no grouping; anything else does not convert.
 tarsel::Money moneyOf(const QString &AText)

@@ -1,23 +1,9 @@
 #include "Passagem.Domain.Model.Carro.h"
 
+#include "EntityOwnership.h"
 #include "EntityRegistry.h"
 
-namespace {
-
-// Nested documents are QObject children of their owner: the reader may already have
-// made them children of the document it fills, and re-parenting keeps one owner.
-template<class T>
-void replaceOwned(QObject *owner, T *&field, T *value)
-{
-    if (field == value)
-        return;
-    delete field;
-    field = value;
-    if (value)
-        value->setParent(owner);
-}
-
-} // namespace
+using tarsel::entity::replaceOwned;
 
 TPosicaoMapa::TPosicaoMapa() = default;
 TPosicaoMapa::~TPosicaoMapa() = default;
