@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages the build, the tests and the demo need (only those missing).
 set -euo pipefail
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-httpserver-dev qt6-websockets-dev qt6-svg-dev
   qt6-translations-l10n qt6-l10n-tools libgl1-mesa-dev
   libzint-dev libxlsxwriter-dev libarchive-dev libsimpleini-dev libzxing-dev
