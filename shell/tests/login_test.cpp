@@ -8,7 +8,7 @@
 #include "Framework.Common.AppContext.h"
 #include "Framework.Common.Utils.h"
 #include "Modules.Kova.Login.h"
-#include "ShellTest.h"
+#include "WindowTest.h"
 #include "Shared.Views.AlterarSenha.h"
 
 #include <QComboBox>
@@ -22,12 +22,12 @@
 
 namespace {
 
-class LoginTest : public ShellTest {
+class LoginTest : public WindowTest {
 protected:
     void TearDown() override
     {
         dialog.reset();
-        ShellTest::TearDown();
+        WindowTest::TearDown();
     }
 
     // A dialog as the main window shows it; the agent types and presses Enter.
