@@ -13,6 +13,7 @@
 #include "Exception.h"
 #include "ExceptionGuard.h"
 #include "Framework.Common.Utils.h"
+#include "Core.Views.Loading.h"
 #include "Core.Views.Wiring.h"
 #include "Modules.Kova.Login.h"
 #include "Modules.Kova.UnidadesUsuario.h"

@@ -3,6 +3,7 @@
 #include "Container.h"
 #include "Core.Views.Api.h"
 #include "Core.Views.Layout.h"
+#include "Core.Views.Loading.h"
 #include "Core.Views.Wiring.h"
 #include "DateEdit.h"
 #include "DecimalEdit.h"

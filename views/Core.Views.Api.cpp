@@ -1,7 +1,6 @@
 #include "Core.Views.Api.h"
 
 #include "Balloon.h"
-#include "Core.Views.Wiring.h"
 #include "Theme.h"
 #include "Core.Client.AppClient.h"
 #include "Exception.h"

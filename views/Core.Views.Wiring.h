@@ -1,23 +1,16 @@
 #pragma once
-// How a window's controls reach its handlers, keep the busy overlay honest and take
-// what the server returned. Every window uses these three and nothing hand-made:
+// How a window's controls reach its handlers; every window uses this and nothing
+// hand-made:
 //
 //   tarsel::views::Connect(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
 //
-//   void TFrmX::Carregar()
-//   {
-//       TLoadingScope carregando(QStringLiteral("Carregando dados. Aguarde..."));
-//       FItens = Factory()->Adopt(FWebServiceX->Buscar());
-//   }   // overlay closed here, also when Buscar raised
-//
 // An exception that escapes a handler (the silent abort included) goes to the
 // application-wide handler exactly once, where it was connected; nothing crosses Qt's
-// event dispatch.
+// event dispatch. (Loads run in a TLoadingScope, Core.Views.Loading.h.)
 
 #include "ExceptionGuard.h"
 
 #include <QObject>
-#include <QString>
 
 #include <type_traits>
 #include <utility>
@@ -68,22 +61,3 @@ void Guard(F &&AHandler) noexcept
 }
 
 } // namespace tarsel::views
-
-// The busy overlay of the view service for as long as the scope lasts. It closes on
-// every exit, before the error that ended the scope is shown; Close() ends it early,
-// before a message of the scope's own.
-class TLoadingScope {
-public:
-    // On the active window (StartLoading) or in a window of its own (StartFormLoading).
-    enum class TKind { Window, Form };
-    explicit TLoadingScope(const QString &AMessageText, TKind AKind = TKind::Window);
-    ~TLoadingScope();
-    TLoadingScope(const TLoadingScope &) = delete;
-    TLoadingScope &operator=(const TLoadingScope &) = delete;
-
-    void Close();
-
-private:
-    TKind FKind;
-    bool FOpen = true;
-};

@@ -7,6 +7,7 @@
 #include "Core.Views.Base.h"
 #include "Core.Views.Layout.h"
 #include "Core.Views.Routines.h"
+#include "Core.Views.Loading.h"
 #include "Core.Views.Wiring.h"
 #include "Exception.h"
 #include "ExceptionGuard.h"

@@ -1,4 +1,4 @@
-#include "Core.Views.Wiring.h"
+#include "Core.Views.Loading.h"
 
 #include "Core.Views.Api.h"
 
