@@ -8,7 +8,9 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -275,5 +277,11 @@ void TViewApi::SetFocus(QWidget *AControl)
     if (CanTakeFocus(AControl)) {
         AControl->setFocus(Qt::OtherFocusReason);
         TFrmBase::NoteFocusChosen();
+        // Focused by program, an edit selects its text, also when it had the focus
+        // already: what the agent types next replaces it.
+        if (auto *edit = qobject_cast<QLineEdit *>(AControl))
+            edit->selectAll();
+        else if (auto *combo = qobject_cast<QComboBox *>(AControl); combo && combo->lineEdit())
+            combo->lineEdit()->selectAll();
     }
 }
