@@ -105,7 +105,7 @@ void RunMainBlock()
     container.Build();
 
     TAppClient *appClient = TAppClient::GetInstance();
-    appClient->SetAppId(QUuid::fromString(QString(IdsSistemas[2])));
+    appClient->SetAppId(QUuid::fromString(QString(IdsSistemas[IdxSistemaKova])));
 
     if (!CommonComponents)
         CommonComponents = new TCommonComponents(qApp);

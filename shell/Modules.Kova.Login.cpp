@@ -1,5 +1,6 @@
 #include "Modules.Kova.Login.h"
 
+#include "Core.Views.Wiring.h"
 #include "Core.Client.AppClient.h"
 #include "Core.Common.AppPaths.h"
 #include "Core.Common.Components.h"
@@ -140,9 +141,9 @@ TFrmLogin::TFrmLogin(QWidget *AOwner) : TFrmWebClientBase(AOwner)
         BtnOk->setIcon(CommonComponents->ImgList16x16.Icon(QStringLiteral("ok")));
         BtnCancel->setIcon(CommonComponents->ImgList16x16.Icon(QStringLiteral("cancelar")));
     }
-    connect(BtnOk, &QPushButton::clicked, this, tarsel::guarded([this](bool) { BtnOkClick(); }));
-    connect(BtnCancel, &QPushButton::clicked, this, &TFrmLogin::reject);
-    connect(EdtSenha, &QLineEdit::returnPressed, this, tarsel::guarded([this] { BtnOkClick(); }));
+    tarsel::views::Connect(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
+    tarsel::views::Connect(BtnCancel, &QPushButton::clicked, this, [this] { reject(); });
+    tarsel::views::Connect(EdtSenha, &QLineEdit::returnPressed, this, [this] { BtnOkClick(); });
 
     setTabOrder(CmbLogin, EdtSenha);
     setTabOrder(EdtSenha, BtnOk);
