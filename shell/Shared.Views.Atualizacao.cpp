@@ -23,17 +23,17 @@ TFrmAtualizacao::TFrmAtualizacao(QWidget *AOwner) : TFrmBase(AOwner)
     setObjectName(QStringLiteral("FrmAtualizacao"));
     setWindowTitle(QStringLiteral("Atualização"));
     SetTitle(QStringLiteral("Atualização"));
-    resize(560, 404);
+    resize(640, 404);
     BtnMaximize->hide();
     BtnClose->hide();
 
     tarsel::views::TFormLayout layout(ClientArea());
-    LblTitulo = layout.Add<QLabel>("LblTitulo", {16, 12, 528, 30});
+    LblTitulo = layout.Add<QLabel>("LblTitulo", {16, 12, 608, 30});
     LblTitulo->setText(QStringLiteral("Uma atualização está disponível, deseja atualizar agora?"));
-    LblTitulo->setFont(tarsel::theme::UiFont(17, true));
+    LblTitulo->setFont(tarsel::theme::UiFont(16, true));
     SetControlTag(LblTitulo, TagKeepAsDesigned);
 
-    MemAviso = layout.Add<QPlainTextEdit>("MemAviso", {16, 50, 528, 196});
+    MemAviso = layout.Add<QPlainTextEdit>("MemAviso", {16, 50, 608, 196});
     MemAviso->setPlainText(QStringLiteral("ATENÇÃO\n"
                                           "\n"
                                           "Utilizar uma versão desatualizada do sistema poderá causar erros e \n"
@@ -48,6 +48,8 @@ TFrmAtualizacao::TFrmAtualizacao(QWidget *AOwner) : TFrmBase(AOwner)
         red.setColor(group, QPalette::Text, Qt::red);
     MemAviso->setPalette(red);
     MemAviso->setLineWrapMode(QPlainTextEdit::NoWrap);
+    MemAviso->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    MemAviso->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     MemAviso->setEnabled(false);
 
     LblAdiar = layout.Label(QStringLiteral("Adiar por:"), {16, 262, 120, 18}, nullptr, "LblAdiar");
@@ -58,8 +60,8 @@ TFrmAtualizacao::TFrmAtualizacao(QWidget *AOwner) : TFrmBase(AOwner)
                         {QStringLiteral("1 Hora"), 60}});
     LblAdiar->setBuddy(CmbAdiar);
 
-    BtnAtualizar = layout.Button("BtnAtualizar", QStringLiteral("Atualizar"), {296, 316, 120, 36});
-    BtnAdiar = layout.Button("BtnAdiar", QStringLiteral("Adiar"), {424, 316, 120, 36});
+    BtnAtualizar = layout.Button("BtnAtualizar", QStringLiteral("Atualizar"), {376, 316, 120, 36});
+    BtnAdiar = layout.Button("BtnAdiar", QStringLiteral("Adiar"), {504, 316, 120, 36});
     if (CommonComponents) {
         BtnAtualizar->setIcon(CommonComponents->ImgLst24x24.Icon(QStringLiteral("atualizar")));
         BtnAtualizar->setIconSize(QSize(24, 24));
