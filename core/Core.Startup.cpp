@@ -62,7 +62,8 @@ void RequestTermination()
     if (g_terminationHandler)
         g_terminationHandler();
     else if (QCoreApplication::instance())
-        QCoreApplication::quit();
+        // exit, not quit: Qt 6's quit asks every window to close and gives up when one refuses.
+        QCoreApplication::exit(0);
 }
 
 bool TerminationRequested()
