@@ -57,10 +57,13 @@ namespace KovaReports {
 
 QString LinhaCnpjContatos(const QString &ACnpj, const QString &ATelefone, const QString &ASac)
 {
-    const QString fone = ATelefone.isEmpty() ? QString() : QStringLiteral("  | FONE: ") + ATelefone;
     const QString sac = ASac.isEmpty() ? QString() : QStringLiteral("\rSAC: ") + ASac;
-    if (ACnpj.isEmpty())
-        return (fone + QLatin1Char(' ') + sac).trimmed();
+    if (ACnpj.isEmpty()) {
+        // Nothing to separate the phone from.
+        const QString fone = ATelefone.isEmpty() ? QString() : QStringLiteral("FONE: ") + ATelefone;
+        return fone.isEmpty() ? sac.mid(1) : fone + QLatin1Char(' ') + sac;
+    }
+    const QString fone = ATelefone.isEmpty() ? QString() : QStringLiteral("  | FONE: ") + ATelefone;
     return QStringLiteral("CNPJ: ") + ACnpj + QLatin1Char(' ') + fone + QLatin1Char(' ') + sac;
 }
 

@@ -32,7 +32,7 @@ namespace KovaReports {
 
 // "CNPJ: " + CNPJ + " " + the phone part + " " + the SAC part; the phone part is
 // "  | FONE: " + the phone, the SAC part a line break + "SAC: " + the SAC, each only
-// when given. Without a CNPJ the line starts with the phone part.
+// when given. Without a CNPJ the phone reads "FONE: " + the phone.
 QString LinhaCnpjContatos(const QString &ACnpj, const QString &ATelefone, const QString &ASac);
 // OFP header: the fiscal issuer (name and CNPJ), else the unit (name and address),
 // else the company (name, address and CNPJ).

@@ -256,7 +256,7 @@ void TRptDabpe::Montar()
         .setFont(negrito.withSize(8)).setAlign(HAlign::Center).setCanGrow();
     emitente.addText({0, 4, w, 3.5}, QStringLiteral("CNPJ: [EmitCNPJ] IE: [EmitIE]")).setFont(Normal).setAlign(HAlign::Center).setCanGrow();
     emitente.addText({0, 7.5, w, 3.5}, QStringLiteral("[EnderEmit]")).setName(QStringLiteral("EnderEmit"))
-        .setFont(Normal).setAlign(HAlign::Center).setCanGrow();
+        .setFont(Normal.withSize(6.5)).setAlign(HAlign::Center).setCanGrow();
     emitente.addText({0, 11, w, 3.5}, QStringLiteral("Documento auxiliar do Bilhete de Passagem Eletrônico"))
         .setFont(Normal).setAlign(HAlign::Center).setCanGrow();
     emitente.addHLine(15.2, 0, w, 0.3);

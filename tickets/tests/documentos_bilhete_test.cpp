@@ -14,54 +14,6 @@ using tarsel::report::PreparedReport;
 
 namespace {
 
-QJsonObject Cidade(const char *nome, const char *uf)
-{
-    return {{"Cidade", QJsonObject{{"Nome", nome}, {"Estado", QJsonObject{{"Uf", uf}}}}}};
-}
-
-QJsonObject Endereco(const char *logradouro, int numero, const char *bairro, const char *cidade, const char *uf)
-{
-    return {{"Logradouro", logradouro}, {"Numero", numero}, {"Bairro", bairro},
-            {"Cidade", QJsonObject{{"Nome", cidade}, {"Estado", QJsonObject{{"Uf", uf}}}}}};
-}
-
-// A boarding pass of an outbound ticket from São Paulo to Belo Horizonte sold on paper.
-QJsonObject Documento()
-{
-    const QJsonObject passagem{
-        {"Numero", 3010001},
-        {"NumAssento", 10},
-        {"NumBox", 4},
-        {"Localizador", "K7Q2M9XA"},
-        {"Tipo", "tpIdoso"},
-        {"Situacao", "spVendida"},
-        {"ValorTarifa", 115.0},
-        {"Valor", 100.0},
-        {"ValorDesconto", 10.0},
-        {"TaxaEmb", 5.25},
-        {"ValorSeguro", 2.35},
-        {"ValorPedagio", 7.1},
-        {"Servico", QJsonObject{{"Codigo", 1010}, {"SentidoLinha", "Ida"}}},
-        {"Passageiro", QJsonObject{{"Pessoa", QJsonObject{{"Nome", "MARIA APARECIDA SILVA"}, {"RgIe", "12.345.678-9"}}}}},
-    };
-    return {
-        {"Passagem", passagem},
-        {"Empresa", QJsonObject{{"NomeFantasia", "TARSEL TRANSPORTES"}, {"Cnpj", "12345678000195"},
-                                {"Endereco", Endereco("AV. CRUZEIRO DO SUL", 1800, "SANTANA", "SAO PAULO", "SP")}}},
-        {"Telefone", "(11) 3333-4444"},
-        {"SAC", "0800 123 4567"},
-        {"Imposto", QJsonObject{{"ValorIcms", 10.8}, {"AliquotaIcms", 12.0}, {"ValorPis", 0.59}, {"AliquotaPis", 0.65},
-                                {"ValorCofins", 2.7}, {"AliquotaCofins", 3.0}}},
-        {"Pagamentos", "DINHEIRO 100,00 / CARTAO DE DEBITO 9,35"},
-        {"Operacao", QJsonObject{{"Tipo", "topVenda"}, {"Unidade", QJsonObject{{"Codigo", "00002"}, {"Nome", "RODOVIARIA DE CAMPINAS"}}},
-                                 {"Usuario", QJsonObject{{"Codigo", 7}}}}},
-        {"Saida", "2025-03-15T07:00:00"},
-        {"Linha", QJsonObject{{"Prefixo", "12-0451-00"}, {"Nome", "SAO PAULO - BELO HORIZONTE"}, {"TipoServico", "Conv. c/ Sanitário"}}},
-        {"Trajeto", QJsonObject{{"CidadeA", Cidade("SAO PAULO", "SP")}, {"CidadeB", Cidade("BELO HORIZONTE", "MG")}}},
-        {"Bilhete", QJsonObject{{"Numero", 3010001}, {"Bloco", QJsonObject{{"Tipo", "tblNormal"}}}}},
-    };
-}
-
 class Documentos : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -163,8 +115,14 @@ TEST_F(Documentos, PhoneAndSacParts)
         EXPECT_EQ(linhas.mid(cnpj, titulo - cnpj), c.linhas) << c.caso;
     }
     // The raw text keeps the separators the line is made of.
-    EXPECT_EQ(KovaReports::LinhaCnpjContatos(QStringLiteral("X"), QStringLiteral("1"), QStringLiteral("2")),
-              QStringLiteral("CNPJ: X   | FONE: 1 \rSAC: 2"));
+    struct Texto {
+        const char *cnpj, *fone, *sac, *texto;
+    };
+    for (const Texto &t : {Texto{"X", "1", "2", "CNPJ: X   | FONE: 1 \rSAC: 2"}, Texto{"X", "", "", "CNPJ: X  "},
+                           Texto{"", "1", "2", "FONE: 1 \rSAC: 2"}, Texto{"", "", "2", "SAC: 2"}, Texto{"", "1", "", "FONE: 1 "},
+                           Texto{"", "", "", ""}})
+        EXPECT_EQ(KovaReports::LinhaCnpjContatos(QString::fromLatin1(t.cnpj), QString::fromLatin1(t.fone), QString::fromLatin1(t.sac)),
+                  QString::fromLatin1(t.texto));
 }
 
 TEST_F(Documentos, StretchFollowsTheDirectionOfTheService)
@@ -276,7 +234,7 @@ TEST_F(Documentos, OfpHeaderFromIssuerUnitOrCompany)
           QStringLiteral("SAC: 0800 123 4567")}},
         {"then the unit: name and address, no CNPJ", false, true,
          {QStringLiteral("RODOVIARIA DE CAMPINAS"), QStringLiteral("RUA DR. PEREIRA LIMA, 85, VILA INDUSTRIAL, CAMPINAS-SP"),
-          QStringLiteral("| FONE: (11) 3333-4444"), QStringLiteral("SAC: 0800 123 4567")}},
+          QStringLiteral("FONE: (11) 3333-4444"), QStringLiteral("SAC: 0800 123 4567")}},
         {"then the company: name, address and CNPJ", false, false,
          {QStringLiteral("TARSEL TRANSPORTES"), QStringLiteral("AV. CRUZEIRO DO SUL, 1800, SANTANA, SAO PAULO-SP"),
           QStringLiteral("CNPJ: 12.345.678/0001-95   | FONE: (11) 3333-4444"), QStringLiteral("SAC: 0800 123 4567")}},

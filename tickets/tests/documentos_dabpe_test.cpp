@@ -185,9 +185,7 @@ TEST_F(Dabpe, BlocksInPrintOrder)
     const QStringList ordem{
         QStringLiteral("TARSEL TRANSPORTES RODOVIARIOS LTDA"),
         QStringLiteral("CNPJ: 12.345.678/0001-95 IE: 110042490114"),
-        // The address grows to a second line rather than being cut.
-        QStringLiteral("AV. CRUZEIRO DO SUL, 1800, SALA 2, SANTANA, SAO PAULO-"),
-        QStringLiteral("SP"),
+        QStringLiteral("AV. CRUZEIRO DO SUL, 1800, SALA 2, SANTANA, SAO PAULO-SP"),
         QStringLiteral("Documento auxiliar do Bilhete de Passagem Eletrônico"),
         QStringLiteral("Origem Destino"),
         QStringLiteral("CUIABA(MT) SAO PAULO(SP)"),

@@ -14,24 +14,6 @@ using tarsel::xdata::TCriteriaResult;
 
 namespace {
 
-TCriteriaResult Linha(int assento, const char *situacao, const char *passageiro)
-{
-    TCriteriaResult r;
-    r.Add(QStringLiteral("NumAssento"), qint64(assento));
-    r.Add(QStringLiteral("Numero"), qint64(500000 + assento));
-    r.Add(QStringLiteral("Situacao"), QString::fromLatin1(situacao));
-    r.Add(QStringLiteral("Id"), QStringLiteral("A1000000-0000-4000-8000-%1").arg(assento, 12, 10, QLatin1Char('0')));
-    r.Add(QStringLiteral("Origem"), QStringLiteral("SAO PAULO-SP"));
-    r.Add(QStringLiteral("Destino"), QStringLiteral("CAMPINAS-SP"));
-    r.Add(QStringLiteral("Tipo"), QStringLiteral("N"));
-    r.Add(QStringLiteral("Unidade"), QStringLiteral("TERMINAL TIETE"));
-    r.Add(QStringLiteral("Obs"), QString());
-    r.Add(QStringLiteral("Passageiro"), QString::fromLatin1(passageiro));
-    r.Add(QStringLiteral("Documento"), QStringLiteral("123456789"));
-    r.Add(QStringLiteral("Localizador"), QStringLiteral("LOC%1").arg(assento, 5, 10, QLatin1Char('0')));
-    return r;
-}
-
 class Mapa : public ::testing::Test {
 protected:
     void SetUp() override
@@ -68,7 +50,7 @@ TEST_F(Mapa, HeaderVariables)
                           Caso{12345, TSentidoLocomocao::slIda, "12345", "IDA"}}) {
         servico.SetCodigo(c.codigo);
         servico.SetSentidoLinha(c.sentido);
-        const QStringList linhas = Linhas(Imprimir({Linha(1, "V", "ANA")}, {}));
+        const QStringList linhas = Linhas(Imprimir({LinhaMapa(1, "V", "ANA")}, {}));
         EXPECT_EQ(linhas.value(0), QStringLiteral("MAPA DO SERVIÇO"));
         EXPECT_EQ(linhas.value(1), QStringLiteral("SERVIÇO: ") + QLatin1String(c.servicoTexto));
         EXPECT_EQ(linhas.value(2), QStringLiteral("LINHA: SAO PAULO - BELO HORIZONTE     SENTIDO: ") + QLatin1String(c.sentidoTexto));
@@ -79,8 +61,8 @@ TEST_F(Mapa, HeaderVariables)
 
 TEST_F(Mapa, GroupsFollowTheServerOrderWithCountsAndTotals)
 {
-    const QList<TCriteriaResult> rows{Linha(3, "V", "ANA"), Linha(5, "V", "BRUNO"), Linha(7, "R", "CARLA"),
-                                      Linha(8, "R", "DANIEL"), Linha(9, "V", "EDUARDA")};
+    const QList<TCriteriaResult> rows{LinhaMapa(3, "V", "ANA"), LinhaMapa(5, "V", "BRUNO"), LinhaMapa(7, "R", "CARLA"),
+                                      LinhaMapa(8, "R", "DANIEL"), LinhaMapa(9, "V", "EDUARDA")};
     const QStringList linhas = Linhas(Imprimir(rows, {1, 2, 4}));
     const QString titulos = QStringLiteral("N.º PASSAGEIRO N.º DOC. LOCALIZAD. BILHETE TIPO ORIGEM DESTINO AGÊNCIA OBSERVAÇÕES");
     auto linhaDe = [](int assento, const char *nome) {
@@ -121,7 +103,7 @@ TEST_F(Mapa, GroupsFollowTheServerOrderWithCountsAndTotals)
 
 TEST_F(Mapa, TotalsStartAtZeroAtEveryPreparation)
 {
-    const QList<TCriteriaResult> rows{Linha(3, "V", "ANA"), Linha(7, "R", "CARLA")};
+    const QList<TCriteriaResult> rows{LinhaMapa(3, "V", "ANA"), LinhaMapa(7, "R", "CARLA")};
     Imprimir(rows, {});
     const QStringList segunda = Linhas(Imprimir(rows, {}));
     EXPECT_EQ(ContarLinhas(segunda, QStringLiteral("TOTAL VENDIDOS: 1")), 1);
@@ -133,7 +115,7 @@ TEST_F(Mapa, FreeSeatsIn39ColumnsAcrossThePage)
     QList<int> livres;
     for (int n = 1; n <= 45; ++n)
         livres.append(n);
-    const PreparedReport p = Imprimir({Linha(46, "V", "ANA")}, livres);
+    const PreparedReport p = Imprimir({LinhaMapa(46, "V", "ANA")}, livres);
     const auto &pagina = p.pages.at(0);
     const double largura = 277.0 / 39;
     double topoPrimeira = -1;
@@ -157,7 +139,7 @@ TEST_F(Mapa, FreeSeatsIn39ColumnsAcrossThePage)
 
 TEST_F(Mapa, NoFreeSeats)
 {
-    const QStringList linhas = Linhas(Imprimir({Linha(1, "R", "ANA")}, {}));
+    const QStringList linhas = Linhas(Imprimir({LinhaMapa(1, "R", "ANA")}, {}));
     EXPECT_EQ(linhas.value(5), QStringLiteral("ASSENTOS RESERVADOS"));
     EXPECT_EQ(ContarLinhas(linhas, QStringLiteral("TOTAL LIVRES: 0")), 1);
     EXPECT_EQ(ContarLinhas(linhas, QStringLiteral("TOTAL VENDIDOS: 0")), 1);
@@ -165,7 +147,7 @@ TEST_F(Mapa, NoFreeSeats)
 
 TEST_F(Mapa, EveryOtherRowShaded)
 {
-    const QList<TCriteriaResult> rows{Linha(1, "V", "A"), Linha(2, "V", "B"), Linha(3, "V", "C"), Linha(4, "V", "D")};
+    const QList<TCriteriaResult> rows{LinhaMapa(1, "V", "A"), LinhaMapa(2, "V", "B"), LinhaMapa(3, "V", "C"), LinhaMapa(4, "V", "D")};
     const PreparedReport p = Imprimir(rows, {});
     const auto &pagina = p.pages.at(0);
     std::vector<double> sombreadas;
@@ -186,9 +168,9 @@ TEST_F(Mapa, LongListsRepeatTheTitlesAndCountOnce)
 {
     QList<TCriteriaResult> rows;
     for (int n = 1; n <= 60; ++n)
-        rows.append(Linha(n, "V", "PASSAGEIRO"));
+        rows.append(LinhaMapa(n, "V", "PASSAGEIRO"));
     for (int n = 61; n <= 70; ++n)
-        rows.append(Linha(n, "R", "RESERVA"));
+        rows.append(LinhaMapa(n, "R", "RESERVA"));
     const PreparedReport p = Imprimir(rows, {});
     ASSERT_GE(p.pageCount(), 2);
     const QString titulos = QStringLiteral("N.º PASSAGEIRO N.º DOC. LOCALIZAD. BILHETE TIPO ORIGEM DESTINO AGÊNCIA OBSERVAÇÕES");
