@@ -1,4 +1,4 @@
-#include "ShellTest.h"
+#include "WindowTest.h"
 
 #include "Core.Client.AppClient.h"
 #include "Core.Common.AppPaths.h"
@@ -20,7 +20,7 @@ const bool kApplicationChosen = (tarselTestApplicationFactory = &makeApplication
 
 } // namespace
 
-void ShellTest::SetUp()
+void WindowTest::SetUp()
 {
     standin = std::make_unique<testing_support::StandinSession>();
     ASSERT_TRUE(standin->ok()) << standin->error().toStdString();
@@ -33,7 +33,7 @@ void ShellTest::SetUp()
     Startup::SetTerminationHandler([this] { ++terminacoes; });
 }
 
-void ShellTest::TearDown()
+void WindowTest::TearDown()
 {
     // Windows left open by a test go before the services they use.
     for (QWidget *w : QApplication::topLevelWidgets()) {
@@ -48,7 +48,7 @@ void ShellTest::TearDown()
     standin.reset();
 }
 
-QStringList ShellTest::textos() const
+QStringList WindowTest::textos() const
 {
     QStringList out;
     for (const TMessageRequest &m : mensagens)
@@ -56,7 +56,7 @@ QStringList ShellTest::textos() const
     return out;
 }
 
-QStringList ShellTest::linhasUsuarios() const
+QStringList WindowTest::linhasUsuarios() const
 {
     QFile file(InstallationFolder() + QStringLiteral("users.dll"));
     if (!file.open(QIODevice::ReadOnly))
@@ -67,7 +67,7 @@ QStringList ShellTest::linhasUsuarios() const
     return lines;
 }
 
-QByteArray ShellTest::autorizacaoDe(const QString &APathEnd) const
+QByteArray WindowTest::autorizacaoDe(const QString &APathEnd) const
 {
     const QList<standin::RecordedRequest> requests = standin->server().requests();
     for (auto it = requests.crbegin(); it != requests.crend(); ++it) {
