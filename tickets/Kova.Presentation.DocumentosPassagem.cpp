@@ -1,6 +1,7 @@
 #include "Kova.Presentation.DocumentosPassagem.h"
 
 #include "Core.Views.Api.h"
+#include "Core.Views.Loading.h"
 #include "Domain.Model.Passagem.h"
 #include "Domain.Model.Servico.h"
 #include "Framework.Common.Utils.h"
@@ -11,41 +12,6 @@
 
 #include <QAction>
 
-namespace {
-
-// The busy overlay of one step, gone on every way out of it.
-class TCarregando {
-public:
-    enum class TTipo { Janela, Formulario };
-
-    TCarregando(TTipo ATipo, const QString &AMensagem) : FTipo(ATipo)
-    {
-        if (FTipo == TTipo::Formulario)
-            ViewApi()->StartFormLoading(AMensagem);
-        else
-            ViewApi()->StartLoading(AMensagem);
-    }
-    ~TCarregando() { Parar(); }
-    TCarregando(const TCarregando &) = delete;
-    TCarregando &operator=(const TCarregando &) = delete;
-
-    void Parar()
-    {
-        if (!FAtivo)
-            return;
-        FAtivo = false;
-        if (FTipo == TTipo::Formulario)
-            ViewApi()->StopFormLoading();
-        else
-            ViewApi()->StopLoading();
-    }
-
-private:
-    TTipo FTipo;
-    bool FAtivo = true;
-};
-
-} // namespace
 
 TDocumentosPassagem::TDocumentosPassagem(QWidget *AOwner, IPassagemRest &APassagemRest, IServicoRest &AServicoRest,
                                          std::shared_ptr<IBpeRepository> ABpeRepository)
@@ -85,7 +51,7 @@ void TDocumentosPassagem::ImprimirDabpe(TPassagem *APassagem)
 {
     std::unique_ptr<TBpe> bpe;
     {
-        TCarregando carregando(TCarregando::TTipo::Formulario, QStringLiteral("Carregando dados do BP-e..."));
+        TLoadingScope carregando(QStringLiteral("Carregando dados do BP-e..."), TLoadingScope::TKind::Form);
         if (FBpeRepository)
             bpe = FBpeRepository->BuscarAutorizadoPorPassagem(TUtils::GetGuidToUuid(APassagem->Id()));
     }
@@ -123,7 +89,7 @@ void TDocumentosPassagem::ActMapaExecute(TServico *AServico)
         return;
     QList<tarsel::xdata::TCriteriaResult> passagens;
     {
-        TCarregando carregando(TCarregando::TTipo::Janela, QStringLiteral("Carregando dados para geração do mapa..."));
+        TLoadingScope carregando(QStringLiteral("Carregando dados para geração do mapa..."));
         passagens = FPassagemRest.BuscarMapa(AServico->Id());
     }
     if (passagens.isEmpty()) {
@@ -133,7 +99,7 @@ void TDocumentosPassagem::ActMapaExecute(TServico *AServico)
     }
     QList<int> livres;
     {
-        TCarregando carregando(TCarregando::TTipo::Janela, QStringLiteral("Carregando assentos livres..."));
+        TLoadingScope carregando(QStringLiteral("Carregando assentos livres..."));
         const tarsel::xdata::EntityListResult<TAssentoLivre> assentos = FServicoRest.BuscarAssentosLivres(AServico->Id());
         for (const TAssentoLivre *a : assentos.items())
             livres.append(a->Numero());

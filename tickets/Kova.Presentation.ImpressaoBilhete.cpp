@@ -1,7 +1,8 @@
 #include "Kova.Presentation.ImpressaoBilhete.h"
 
 #include "Core.Common.Components.h"
-#include "ExceptionGuard.h"
+#include "Core.Views.Layout.h"
+#include "Core.Views.Wiring.h"
 #include "IniFile.h"
 #include "Shared.Classes.ConfigLocal.h"
 
@@ -19,18 +20,14 @@ TFrmImpressaoBilhete::TFrmImpressaoBilhete(QWidget *AOwner) : TFrmBase(AOwner)
     BtnMaximize->hide();
     BtnClose->hide();
 
-    QWidget *area = ClientArea();
-    ChkDireitosPassageiros = new QCheckBox(QStringLiteral("Imprimir Direitos dos Passageiros"), area);
-    ChkDireitosPassageiros->setObjectName(QStringLiteral("ChkDireitosPassageiros"));
-    ChkDireitosPassageiros->setGeometry(24, 28, 294, 24);
-
-    BtnOk = new QPushButton(QStringLiteral("&Ok"), area);
-    BtnOk->setObjectName(QStringLiteral("BtnOk"));
-    BtnOk->setGeometry(223, 80, 95, 30);
+    tarsel::views::TFormLayout layout(ClientArea());
+    ChkDireitosPassageiros = layout.Add<QCheckBox>("ChkDireitosPassageiros", {24, 28, 294, 24},
+                                                   QStringLiteral("Imprimir Direitos dos Passageiros"));
+    BtnOk = layout.Button("BtnOk", QStringLiteral("&Ok"), {223, 80, 95, 30});
     if (CommonComponents)
         BtnOk->setIcon(CommonComponents->ImgList16x16.Icon(QStringLiteral("ok")));
-    connect(BtnOk, &QPushButton::clicked, this, tarsel::guarded([this](bool) { BtnOkClick(); }));
-    setTabOrder(ChkDireitosPassageiros, BtnOk);
+    layout.FinishTabOrder();
+    tarsel::views::Connect(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
 }
 
 TFrmImpressaoBilhete::~TFrmImpressaoBilhete() = default;

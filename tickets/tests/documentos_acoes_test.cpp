@@ -3,7 +3,6 @@
 // warnings that replace a preview, and the print offer after an operation.
 
 #include "documentos_fixture.h"
-#include "documentos_janelas.h"
 
 #include "Core.Views.Api.h"
 #include "Domain.Model.Passagem.h"
@@ -15,11 +14,14 @@
 #include "Kova.Presentation.ImpressaoBilhete.h"
 #include "Passagem.Infrastructure.Repository.Bpe.h"
 #include "Rest.Passagem.h"
+#include "ReportPreview.h"
 #include "Rest.Servico.h"
 #include "Shared.Classes.ConfigLocal.h"
 #include "StandinSession.h"
 
 #include <QAction>
+#include <QTest>
+#include <QTimer>
 #include <QCheckBox>
 #include <QFile>
 

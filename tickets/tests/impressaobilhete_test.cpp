@@ -2,19 +2,16 @@
 // setting; Ok, or Enter, writes that one setting; Esc writes nothing; the answer is the
 // check box's state either way.
 
-#include "documentos_janelas.h"
-
 #include "Core.Common.AppPaths.h"
 #include "Kova.Presentation.ImpressaoBilhete.h"
 #include "Shared.Classes.ConfigLocal.h"
+#include "WindowTest.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
-
-using documentos::QuandoModal;
 
 namespace {
 
