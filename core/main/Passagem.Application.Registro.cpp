@@ -7,6 +7,9 @@
 #include "Passagem.Infrastructure.Repository.Carro.h"
 #include "Passagem.Infrastructure.Repository.ConfiguracaoAntt.h"
 #include "Passagem.Infrastructure.Repository.ConfiguracaoBpe.h"
+#ifdef TARSEL_HAS_VIEWS
+#include "Passagem.Application.Search.Service.Pesquisas.h"
+#endif
 #ifdef TARSEL_HAS_TICKETS
 #include "Passagem.Application.Controller.MapaCarro.h"
 #endif
@@ -38,8 +41,13 @@ void Registrar(tarsel::TContainer &AContainer)
     AContainer.RegisterType<IBpeRepository, TBpeRepository>(TLifetime::Transient, onBaseUrl<TBpeRepository>);
     AContainer.RegisterType<ICarroRepository, TCarroRepository>(TLifetime::Transient, onBaseUrl<TCarroRepository>);
 
-    // TPesquisa (the newer API's predefined searches) comes here, a singleton on the
-    // registered TSearchRepository, with the search framework.
+#ifdef TARSEL_HAS_VIEWS
+    // The newer API's search service, on the one search repository.
+    using Passagem::Application::Search::Service::Pesquisas::TPesquisa;
+    AContainer.RegisterType<TPesquisa>(TLifetime::Singleton, [](tarsel::TContainer &AC) {
+        return std::make_shared<TPesquisa>(AC.Resolve<TSearchRepository>());
+    });
+#endif
 #ifdef TARSEL_HAS_TICKETS
     AContainer.RegisterType<TMapaCarroController>(TLifetime::Transient,
                                                   [](tarsel::TContainer &) { return std::make_shared<TMapaCarroController>(); });
