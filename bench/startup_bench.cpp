@@ -13,6 +13,7 @@
 #include "Domain.Common.Sessao.h"
 #include "Modules.Kova.Login.h"
 #include "Modules.Kova.Main.h"
+#include "Passagem.Application.Registro.h"
 #include "StandinSession.h"
 
 #include <QApplication>
@@ -67,6 +68,7 @@ int childClient(int argc, char **argv)
     units.Sessao = SessaoUnit();
     Startup::InitializeUnits(units);
     Startup::RunMainBlock();
+    RegistrarRotinas();
     auto *mainForm = new TFrmMain;
     mainForm->show();
     return runUntilShown([] { return qobject_cast<TFrmLogin *>(QApplication::activeModalWidget()); });

@@ -19,16 +19,16 @@ struct ModelChoice {
     QString Segment;
 };
 
-// Entries 0, 2 and 3 of IdsSistemas use the main model, entry 1 the administration one.
+// The modules of the main model use "tarsel", the administration module "tarseladmin".
 bool ChooseModel(const QString &AAppIdText, ModelChoice &AChoice)
 {
-    for (int entry : {0, 2, 3}) {
+    for (int entry : {IdxSistemaModeloPrincipal, IdxSistemaKova, IdxSistemaUpdate}) {
         if (AAppIdText == QString(IdsSistemas[entry])) {
             AChoice = {QStringLiteral("Tarsel"), QStringLiteral("tarsel")};
             return true;
         }
     }
-    if (AAppIdText == QString(IdsSistemas[1])) {
+    if (AAppIdText == QString(IdsSistemas[IdxSistemaAdministracao])) {
         AChoice = {QStringLiteral("TarselAdmin"), QStringLiteral("tarseladmin")};
         return true;
     }

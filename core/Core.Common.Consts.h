@@ -25,3 +25,9 @@ inline constexpr std::array<QLatin1String, 5> IdsSistemas{
     QLatin1String("{77F95A53-4FC0-A046-A6A4-AC191D7EEBE1}"),
     QLatin1String("{88686C9C-0F5D-4F19-8010-1F1FEAA5DFEF}"),
 };
+// Positions in IdsSistemas.
+inline constexpr int IdxSistemaModeloPrincipal = 0;
+inline constexpr int IdxSistemaAdministracao = 1;
+inline constexpr int IdxSistemaKova = 2;
+inline constexpr int IdxSistemaUpdate = 3;
+inline constexpr int IdxSistemaSemModelo = 4;

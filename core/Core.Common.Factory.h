@@ -12,6 +12,7 @@
 
 #include "EntityGraph.h"
 #include "EntityList.h"
+#include "XDataService.h"
 #include "Framework.Common.Utils.h"
 
 #include <QHash>
@@ -70,6 +71,35 @@ public:
         T *root = AGraph.rootAs<T>();
         AddGraph(std::move(AGraph));
         return root;
+    }
+
+    // Takes the decoded graph of a call's answer into the bin and hands back what the
+    // answer holds: the objects of a list answer in the server's order, the root of an
+    // object answer (null when there was none).
+    //   FCidades = Factory()->Adopt(FWebServiceCidadeLinha->BuscarTodasCidades());
+    template<class T>
+    QList<T *> Adopt(tarsel::xdata::EntityListResult<T> &&AResult)
+    {
+        QList<T *> items = AResult.items();
+        AddGraph(AResult.takeGraph());
+        return items;
+    }
+    template<class T>
+    QList<T *> Adopt(tarsel::xdata::EntityListResult<T> &AResult)
+    {
+        return Adopt(std::move(AResult));
+    }
+    template<class T>
+    T *Adopt(tarsel::xdata::EntityResult<T> &&AResult)
+    {
+        T *root = AResult.get();
+        AddGraph(AResult.takeGraph());
+        return root;
+    }
+    template<class T>
+    T *Adopt(tarsel::xdata::EntityResult<T> &AResult)
+    {
+        return Adopt(std::move(AResult));
     }
 
     // Moves the object and every object reachable from it (through its associations and

@@ -62,7 +62,8 @@ void RequestTermination()
     if (g_terminationHandler)
         g_terminationHandler();
     else if (QCoreApplication::instance())
-        QCoreApplication::quit();
+        // exit, not quit: Qt 6's quit asks every window to close and gives up when one refuses.
+        QCoreApplication::exit(0);
 }
 
 bool TerminationRequested()
@@ -104,7 +105,7 @@ void RunMainBlock()
     container.Build();
 
     TAppClient *appClient = TAppClient::GetInstance();
-    appClient->SetAppId(QUuid::fromString(QString(IdsSistemas[2])));
+    appClient->SetAppId(QUuid::fromString(QString(IdsSistemas[IdxSistemaKova])));
 
     if (!CommonComponents)
         CommonComponents = new TCommonComponents(qApp);

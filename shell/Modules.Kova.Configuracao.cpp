@@ -1,5 +1,6 @@
 #include "Modules.Kova.Configuracao.h"
 
+#include "Core.Views.Wiring.h"
 #include "Core.Common.Components.h"
 #include "Core.Views.Api.h"
 #include "Shared.Classes.ConfigLocal.h"
@@ -54,14 +55,14 @@ TFrmConfiguracao::TFrmConfiguracao(QWidget *AOwner) : TFrmBase(AOwner)
     ActSalvar->setShortcutContext(Qt::WindowShortcut);
     addAction(ActSalvar);
     ActLstBase->addAction(ActSalvar);
-    connect(ActSalvar, &QAction::triggered, this, &TFrmConfiguracao::ActSalvarExecute);
+    tarsel::views::Connect(ActSalvar, &QAction::triggered, this, [this] { ActSalvarExecute(); });
 
     BtnSalvar = new QPushButton(ActSalvar->text(), ClientArea());
     BtnSalvar->setObjectName(QStringLiteral("BtnSalvar"));
     BtnSalvar->setFixedSize(95, 30);
     if (CommonComponents)
         BtnSalvar->setIcon(CommonComponents->ImgLstActions.Icon(QStringLiteral("salvar")));
-    connect(BtnSalvar, &QPushButton::clicked, ActSalvar, &QAction::trigger);
+    tarsel::views::Connect(BtnSalvar, &QPushButton::clicked, ActSalvar, [a = ActSalvar] { a->trigger(); });
 
     auto *client = new QVBoxLayout(ClientArea());
     client->setContentsMargins(8, 8, 8, 8);

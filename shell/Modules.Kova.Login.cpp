@@ -1,5 +1,6 @@
 #include "Modules.Kova.Login.h"
 
+#include "Core.Views.Wiring.h"
 #include "Core.Client.AppClient.h"
 #include "Core.Common.AppPaths.h"
 #include "Core.Common.Components.h"
@@ -15,6 +16,7 @@
 #include "Shared.Views.AlterarSenha.h"
 #include "XDataErrors.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
@@ -140,9 +142,9 @@ TFrmLogin::TFrmLogin(QWidget *AOwner) : TFrmWebClientBase(AOwner)
         BtnOk->setIcon(CommonComponents->ImgList16x16.Icon(QStringLiteral("ok")));
         BtnCancel->setIcon(CommonComponents->ImgList16x16.Icon(QStringLiteral("cancelar")));
     }
-    connect(BtnOk, &QPushButton::clicked, this, tarsel::guarded([this](bool) { BtnOkClick(); }));
-    connect(BtnCancel, &QPushButton::clicked, this, &TFrmLogin::reject);
-    connect(EdtSenha, &QLineEdit::returnPressed, this, tarsel::guarded([this] { BtnOkClick(); }));
+    tarsel::views::Connect(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
+    tarsel::views::Connect(BtnCancel, &QPushButton::clicked, this, [this] { reject(); });
+    tarsel::views::Connect(EdtSenha, &QLineEdit::returnPressed, this, [this] { BtnOkClick(); });
 
     setTabOrder(CmbLogin, EdtSenha);
     setTabOrder(EdtSenha, BtnOk);
@@ -213,6 +215,11 @@ void TFrmLogin::CarregarUsuarios()
     const QString typed = CmbLogin->currentText();
     CmbLogin->clear();
     CmbLogin->addItems(logins);
+    // Rows as tall as a line of the list's font and its margins: the style's own rows
+    // leave the letters touching.
+    const int altura = CmbLogin->view()->fontMetrics().height() + 8;
+    for (int i = 0; i < CmbLogin->count(); ++i)
+        CmbLogin->setItemData(i, QSize(0, altura), Qt::SizeHintRole);
     CmbLogin->setEditText(typed);
 }
 

@@ -13,17 +13,13 @@
 #include "Exception.h"
 #include "ExceptionGuard.h"
 #include "Framework.Common.Utils.h"
-#include "Modules.Kova.Configuracao.h"
+#include "Core.Views.Loading.h"
+#include "Core.Views.Wiring.h"
 #include "Modules.Kova.Login.h"
 #include "Modules.Kova.UnidadesUsuario.h"
 #include "Rest.Empresa.h"
-#include "Shared.Views.AlterarSenha.h"
+#include "Theme.h"
 #include "XDataErrors.h"
-
-#if __has_include("Modules.Kova.MapaServico.h")
-#include "Modules.Kova.MapaServico.h"
-#define TARSEL_SHELL_MAPA_SERVICO 1
-#endif
 
 #include <QAction>
 #include <QActionGroup>
@@ -46,8 +42,6 @@
 
 namespace {
 
-const QColor kCorPainel(17, 22, 81); // 5314065 (0x00BBGGRR)
-const QColor kCorAreaTrabalho(171, 171, 171);
 
 // The logo: a white coach on the title strip's colour.
 QPixmap Logo()
@@ -59,7 +53,7 @@ QPixmap Logo()
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::white);
     p.drawRoundedRect(QRectF(2, 4, 40, 24), 5, 5);
-    p.setBrush(kCorPainel);
+    p.setBrush(tarsel::theme::TitleStrip());
     for (int x = 6; x < 36; x += 9)
         p.drawRect(QRectF(x, 8, 7, 8));
     p.drawRect(QRectF(36, 8, 3, 12));
@@ -85,7 +79,7 @@ TFrmMain::TFrmMain(QWidget *AParent) : QMainWindow(AParent)
     setWindowTitle(QStringLiteral("Tarsel Kova"));
     setWindowFlag(Qt::FramelessWindowHint, true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, kCorAreaTrabalho);
+    pal.setColor(QPalette::Window, tarsel::theme::Workspace());
     setPalette(pal);
     setAutoFillBackground(true);
 
@@ -102,7 +96,7 @@ TFrmMain::TFrmMain(QWidget *AParent) : QMainWindow(AParent)
     PnlInfo->setFixedHeight(50);
     PnlInfo->setAutoFillBackground(true);
     QPalette info = PnlInfo->palette();
-    info.setColor(QPalette::Window, kCorPainel);
+    info.setColor(QPalette::Window, tarsel::theme::TitleStrip());
     info.setColor(QPalette::WindowText, Qt::white);
     PnlInfo->setPalette(info);
     PnlInfo->installEventFilter(this);
@@ -113,14 +107,12 @@ TFrmMain::TFrmMain(QWidget *AParent) : QMainWindow(AParent)
     ImgLogo->installEventFilter(this);
     LblTitulo = new QLabel(QStringLiteral("Gestão de transportes rodoviários"), PnlInfo);
     LblTitulo->setObjectName(QStringLiteral("LblTitulo"));
-    QFont bold(QStringLiteral("Tahoma"));
-    bold.setPixelSize(16);
-    bold.setBold(true);
-    LblTitulo->setFont(bold);
+    LblTitulo->setFont(tarsel::theme::UiFont(16, true));
     LblTitulo->move(60, 15);
     LblTitulo->adjustSize();
     LblTitulo->installEventFilter(this);
-    const QString flat = QStringLiteral("QToolButton { border: none; background: rgb(17,22,81); }");
+    const QString flat =
+        QStringLiteral("QToolButton { border: none; background: %1; }").arg(tarsel::theme::TitleStrip().name());
     BtnMinimizar = new QToolButton(PnlInfo);
     BtnMinimizar->setObjectName(QStringLiteral("BtnMinimizar"));
     BtnFechar = new QToolButton(PnlInfo);
@@ -135,74 +127,14 @@ TFrmMain::TFrmMain(QWidget *AParent) : QMainWindow(AParent)
         BtnMinimizar->setIcon(CommonComponents->ImgLstMenuBar.Icon(QStringLiteral("minimizar")));
         BtnFechar->setIcon(CommonComponents->ImgLstMenuBar.Icon(QStringLiteral("fechar-janela")));
     }
-    connect(BtnMinimizar, &QToolButton::clicked, this, &TFrmMain::showMinimized);
-    connect(BtnFechar, &QToolButton::clicked, this, &TFrmMain::close);
+    tarsel::views::Connect(BtnMinimizar, &QToolButton::clicked, this, [this] { showMinimized(); });
+    tarsel::views::Connect(BtnFechar, &QToolButton::clicked, this, [this] { close(); });
     layout->addWidget(PnlInfo);
 
-    // --- Routine actions -----------------------------------------------------------------
-    ActLstMain = new QActionGroup(this);
-    ActLstMain->setObjectName(QStringLiteral("ActLstMain"));
-    ActLstMain->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
-    const QString relatorios = QStringLiteral("0 - Relatórios");
-    const QString gerenciamento = QStringLiteral("1 - Gerenciamento");
-    const QString utilitarios = QStringLiteral("99 - Utilitários");
-    Act002 = NovaAcao(QStringLiteral("002"), QStringLiteral("002 - Relatório de Vendas de Passagens"), relatorios, 0);
-    Act003 = NovaAcao(QStringLiteral("003"), QStringLiteral("003 - Relatório de Cancelamentos de Passagens"), relatorios, 0);
-    Act004 = NovaAcao(QStringLiteral("004"), QStringLiteral("004 - Relatório de Pagamentos de Passagens"), relatorios, 0);
-    Act010 = NovaAcao(QStringLiteral("010"), QStringLiteral("010 - Relatório de Fluxo de Caixa"), relatorios, 0);
-    Act105 = NovaAcao(QStringLiteral("105"), QStringLiteral("105 - Configurações Locais"), gerenciamento, 1);
-    Act106 = NovaAcao(QStringLiteral("106"), QStringLiteral("106 - Cadastro de Clientes"), gerenciamento, 1);
-    Act303 = NovaAcao(QStringLiteral("303"), QStringLiteral("303 - Mapa de Serviço"), QStringLiteral("3 - Passagens"), 3);
-    Act403 = NovaAcao(QStringLiteral("403"), QStringLiteral("403 - Gerenciador de Encomendas"),
-                      QStringLiteral("4 - Encomendas"), 4);
-    Act9900 = NovaAcao(QStringLiteral("9900"), QStringLiteral("9900 - Trocar Usuário"), utilitarios, 99);
-    Act9901 = NovaAcao(QStringLiteral("9901"), QStringLiteral("9901 - Alteração de Senha"), utilitarios, 99);
-    Act9902 = NovaAcao(QStringLiteral("9902"), QStringLiteral("9902 - Atualização Manual"), utilitarios, 99);
-    connect(Act105, &QAction::triggered, this, &TFrmMain::Act105Execute);
-    connect(Act303, &QAction::triggered, this, &TFrmMain::Act303Execute);
-    connect(Act9900, &QAction::triggered, this, &TFrmMain::Act9900Execute);
-    connect(Act9901, &QAction::triggered, this, &TFrmMain::Act9901Execute);
-    // The reports (002, 003, 004, 010), the client register (106), the parcel manager
-    // (403) and the manual update (9902) open their windows once those exist.
-
-    PopRelatorios = new QMenu(this);
-    PopRelatorios->setObjectName(QStringLiteral("PopRelatorios"));
-    FItensRelatoriosRestritos = {ItemDeMenu(PopRelatorios, Act002), ItemDeMenu(PopRelatorios, Act003),
-                                 ItemDeMenu(PopRelatorios, Act004)};
-    ItemDeMenu(PopRelatorios, Act010);
-    PopGerenciamento = new QMenu(this);
-    PopGerenciamento->setObjectName(QStringLiteral("PopGerenciamento"));
-    ItemDeMenu(PopGerenciamento, Act105);
-    ItemDeMenu(PopGerenciamento, Act106);
-
-    // --- Group buttons -------------------------------------------------------------------
+    // --- Routines: actions, group buttons and menus ------------------------------------
     auto *botoes = new QWidget(central);
     botoes->setObjectName(QStringLiteral("PnlBotoes"));
-    auto *linha = new QHBoxLayout(botoes);
-    linha->setContentsMargins(4, 4, 4, 4);
-    linha->setSpacing(4);
-    Btn303 = NovoBotao(QStringLiteral("Btn303"), QStringLiteral("303\nMapa de Serviço"), Icone("mapa", true));
-    Btn403 = NovoBotao(QStringLiteral("Btn403"), QStringLiteral("403\nGerenciador de\nEncomendas"), Icone("encomenda", true));
-    Btn000 = NovoBotao(QStringLiteral("Btn000"), relatorios, Icone("relatorio", false));
-    Btn100 = NovoBotao(QStringLiteral("Btn100"), gerenciamento, Icone("configuracao", false));
-    Btn9901 = NovoBotao(QStringLiteral("Btn9901"), QStringLiteral("9901\nAlteração de Senha"), Icone("senha", false));
-    Btn9902 = NovoBotao(QStringLiteral("Btn9902"), QStringLiteral("9902\nAtualização Manual"), Icone("atualizar", true));
-    Btn9900 = NovoBotao(QStringLiteral("Btn9900"), QStringLiteral("9900\nTrocar Usuário"), Icone("usuario", false));
-    LigarBotao(Btn303, Act303);
-    LigarBotao(Btn403, Act403);
-    LigarBotao(Btn9901, Act9901);
-    LigarBotao(Btn9902, Act9902);
-    LigarBotao(Btn9900, Act9900);
-    Btn000->setPopupMode(QToolButton::MenuButtonPopup);
-    Btn000->setMenu(PopRelatorios);
-    Btn100->setPopupMode(QToolButton::MenuButtonPopup);
-    Btn100->setMenu(PopGerenciamento);
-    connect(Btn100, &QToolButton::clicked, Act105, &QAction::trigger);
-    for (QToolButton *b : Botoes()) {
-        b->setParent(botoes);
-        linha->addWidget(b);
-    }
-    linha->addStretch(1);
+    CriarRotinas(botoes);
     layout->addWidget(botoes, 1);
 
     // --- Bottom panel ----------------------------------------------------------------------
@@ -216,17 +148,14 @@ TFrmMain::TFrmMain(QWidget *AParent) : QMainWindow(AParent)
     EdtCodRotina->setObjectName(QStringLiteral("EdtCodRotina"));
     EdtCodRotina->setFixedWidth(95);
     EdtCodRotina->setKeyFilter([](QChar c) { return TUtils::CharControl(c, TCharMode::cmNumbersOnly); });
-    connect(EdtCodRotina, &QLineEdit::returnPressed, this, tarsel::guarded([this] { ExecutarRotina(); }));
-    connect(EdtCodRotina, &tarsel::widgets::ButtonEdit::buttonClicked, this,
-            tarsel::guarded([this](int) { ExecutarRotina(); }));
+    tarsel::views::Connect(EdtCodRotina, &QLineEdit::returnPressed, this, [this] { ExecutarRotina(); });
+    tarsel::views::Connect(EdtCodRotina, &tarsel::widgets::ButtonEdit::buttonClicked, this,
+                           [this] { ExecutarRotina(); });
     LblEmpresaUnidade = new QLabel(rodape);
     LblEmpresaUnidade->setObjectName(QStringLiteral("LblEmpresaUnidade"));
     LblEmpresaUnidade->setTextFormat(Qt::PlainText);
     LblEmpresaUnidade->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont grande(QStringLiteral("Tahoma"));
-    grande.setPixelSize(18);
-    grande.setBold(true);
-    LblEmpresaUnidade->setFont(grande);
+    LblEmpresaUnidade->setFont(tarsel::theme::UiFont(18, true));
     linhaRodape->addWidget(EdtCodRotina);
     linhaRodape->addWidget(LblEmpresaUnidade, 1);
     layout->addWidget(rodape);
@@ -251,7 +180,7 @@ TFrmMain::TFrmMain(QWidget *AParent) : QMainWindow(AParent)
     TmrLogin = new QTimer(this);
     TmrLogin->setObjectName(QStringLiteral("TmrLogin"));
     TmrLogin->setInterval(1);
-    connect(TmrLogin, &QTimer::timeout, this, [this] { tarsel::guarded([this] { TmrLoginTimer(); })(); });
+    tarsel::views::Connect(TmrLogin, &QTimer::timeout, this, [this] { TmrLoginTimer(); });
 
     // --- FormCreate ------------------------------------------------------------------------
     TAppClient *appClient = TAppClient::GetInstance();
@@ -274,14 +203,73 @@ TFrmMain::~TFrmMain()
     delete FFrmLogin.data();
 }
 
-QAction *TFrmMain::NovaAcao(const QString &ACodigo, const QString &ACaption, const QString &ACategoria, int ATag)
+void TFrmMain::CriarRotinas(QWidget *APainelBotoes)
 {
-    auto *action = new QAction(ACaption, this);
-    action->setObjectName(QStringLiteral("Act") + ACodigo);
-    action->setProperty("Category", ACategoria);
-    SetControlTag(action, ATag);
-    ActLstMain->addAction(action);
-    return action;
+    const tarsel::views::TRoutineRegistry &registro = tarsel::views::TRoutineRegistry::Instance();
+    ActLstMain = new QActionGroup(this);
+    ActLstMain->setObjectName(QStringLiteral("ActLstMain"));
+    ActLstMain->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
+    for (const tarsel::views::TRoutine &rotina : registro.Routines()) {
+        auto *action = new QAction(rotina.Caption, this);
+        action->setObjectName(QStringLiteral("Act") + rotina.Code);
+        action->setProperty("Category", rotina.Category);
+        SetControlTag(action, rotina.Tag);
+        ActLstMain->addAction(action);
+        const QString codigo = rotina.Code;
+        tarsel::views::Connect(action, &QAction::triggered, this, [this, codigo] {
+            // Looked up at run time: the table may have replaced the entry since.
+            if (const tarsel::views::TRoutine *atual = tarsel::views::TRoutineRegistry::Instance().Find(codigo))
+                Executar(*atual);
+        });
+    }
+
+    // Group buttons in their order: routines with a button of their own, and one menu
+    // button per category with its routines' items.
+    struct TBotao {
+        int Ordem;
+        QToolButton *Botao;
+    };
+    QList<TBotao> botoes;
+    for (const tarsel::views::TRoutine &rotina : registro.Routines()) {
+        if (rotina.ButtonCaption.isEmpty())
+            continue;
+        QToolButton *botao = NovoBotao(QStringLiteral("Btn") + rotina.Code, rotina.ButtonCaption,
+                                       Icone(rotina.Glyph.toLatin1().constData(), rotina.LargeGlyph));
+        LigarBotao(botao, Acao(rotina.Code));
+        FTagBotao.insert(botao, rotina.Tag);
+        botoes.append({rotina.ButtonOrder, botao});
+    }
+    for (const tarsel::views::TRoutineMenu &grupo : registro.Menus()) {
+        auto *menu = new QMenu(this);
+        menu->setObjectName(grupo.MenuName);
+        for (const tarsel::views::TRoutine &rotina : registro.Routines()) {
+            if (rotina.Category == grupo.Category && rotina.ButtonCaption.isEmpty())
+                ItemDeMenu(menu, Acao(rotina.Code));
+        }
+        QToolButton *botao = NovoBotao(grupo.ButtonName, grupo.Category, Icone(grupo.Glyph.toLatin1().constData(), false));
+        botao->setPopupMode(QToolButton::MenuButtonPopup);
+        botao->setMenu(menu);
+        if (QAction *padrao = grupo.DefaultCode.isEmpty() ? nullptr : Acao(grupo.DefaultCode))
+            tarsel::views::Connect(botao, &QToolButton::clicked, padrao, [padrao] { padrao->trigger(); });
+        botoes.append({grupo.ButtonOrder, botao});
+    }
+    std::stable_sort(botoes.begin(), botoes.end(), [](const TBotao &a, const TBotao &b) { return a.Ordem < b.Ordem; });
+
+    auto *linha = new QHBoxLayout(APainelBotoes);
+    linha->setContentsMargins(4, 4, 4, 4);
+    linha->setSpacing(4);
+    for (const TBotao &b : std::as_const(botoes)) {
+        b.Botao->setParent(APainelBotoes);
+        linha->addWidget(b.Botao);
+        FBotoes.append(b.Botao);
+    }
+    linha->addStretch(1);
+
+    // The company that sees only part of the reports menu misses its first items.
+    if (QMenu *relatorios = Menu(QStringLiteral("PopRelatorios"))) {
+        const QList<QAction *> itens = relatorios->actions();
+        FItensRelatoriosRestritos = itens.mid(0, QtRelatoriosRestritos);
+    }
 }
 
 QToolButton *TFrmMain::NovoBotao(const QString &ANome, const QString &ACaption, const QIcon &AIcon)
@@ -293,9 +281,7 @@ QToolButton *TFrmMain::NovoBotao(const QString &ANome, const QString &ACaption, 
     button->setIconSize(QSize(32, 32));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setFixedSize(120, 96);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(11);
-    button->setFont(font);
+    button->setFont(tarsel::theme::UiFont(11));
     button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
@@ -308,7 +294,7 @@ QAction *TFrmMain::ItemDeMenu(QMenu *AMenu, QAction *AAcao)
     item->setObjectName(QStringLiteral("Mni") + AAcao->objectName().mid(3));
     item->setEnabled(AAcao->isEnabled());
     connect(AAcao, &QAction::enabledChanged, item, &QAction::setEnabled);
-    connect(item, &QAction::triggered, AAcao, &QAction::trigger);
+    tarsel::views::Connect(item, &QAction::triggered, AAcao, [AAcao] { AAcao->trigger(); });
     return item;
 }
 
@@ -317,12 +303,26 @@ void TFrmMain::LigarBotao(QToolButton *ABotao, QAction *AAcao)
     ABotao->setEnabled(AAcao->isEnabled());
     ABotao->setToolTip(AAcao->text());
     connect(AAcao, &QAction::enabledChanged, ABotao, &QToolButton::setEnabled);
-    connect(ABotao, &QToolButton::clicked, AAcao, &QAction::trigger);
+    tarsel::views::Connect(ABotao, &QToolButton::clicked, AAcao, [AAcao] { AAcao->trigger(); });
 }
 
 QList<QToolButton *> TFrmMain::Botoes() const
 {
-    return {Btn303, Btn403, Btn000, Btn100, Btn9901, Btn9902, Btn9900};
+    return FBotoes;
+}
+
+QToolButton *TFrmMain::Botao(const QString &ANome) const
+{
+    for (QToolButton *b : FBotoes) {
+        if (b->objectName() == ANome)
+            return b;
+    }
+    return nullptr;
+}
+
+QMenu *TFrmMain::Menu(const QString &ANome) const
+{
+    return findChild<QMenu *>(ANome, Qt::FindDirectChildrenOnly);
 }
 
 QAction *TFrmMain::Acao(const QString &ACodigo) const
@@ -330,14 +330,9 @@ QAction *TFrmMain::Acao(const QString &ACodigo) const
     return findChild<QAction *>(QStringLiteral("Act") + ACodigo, Qt::FindDirectChildrenOnly);
 }
 
-TFrmConfiguracao *TFrmMain::FrmConfiguracao() const
+QWidget *TFrmMain::JanelaRotina(const QString &ACodigo) const
 {
-    return FFrmConfiguracao;
-}
-
-TFrmBase *TFrmMain::FrmMapaServico() const
-{
-    return FFrmMapaServico;
+    return FJanelas.value(ACodigo);
 }
 
 TFrmLogin *TFrmMain::FrmLogin() const
@@ -443,15 +438,14 @@ void TFrmMain::TmrLoginTimer()
             Sessao()->SetUnidadeSelecionada(unidade, FObjetos);
             if (!unidade)
                 throw tarsel::EAbort();
+            // Windows of another company's or unit's session must not show to this one
+            // (units belong to one company, so the unit tells both).
+            if (!FIdUnidadeSessao.isNull() && unidade->Id() != FIdUnidadeSessao)
+                FecharJanelasRotinas();
+            FIdUnidadeSessao = unidade->Id();
             StsPainelUsuario->setText(QStringLiteral("Usuário: ") + Sessao()->UsuarioLogado()->Nome());
-            ViewApi()->StartFormLoading(QStringLiteral("Carregando configurações..."));
-            try {
-                CarregarSessao();
-            } catch (...) {
-                ViewApi()->StopFormLoading();
-                throw;
-            }
-            ViewApi()->StopFormLoading();
+            TLoadingScope carregando(QStringLiteral("Carregando configurações..."), TLoadingScope::TKind::Form);
+            CarregarSessao();
         } catch (const EXDataOperationRequestException &E) {
             ViewApi()->ShowMessage(E.message(), QStringLiteral("Erro"), TMessageType::mstError,
                                    TMessageButton::mbDefault, false);
@@ -484,10 +478,7 @@ void TFrmMain::FinalizarLogin()
 void TFrmMain::CarregarSessao()
 {
     TSessao *sessao = Sessao();
-    auto servicos = FWebServiceServicoEmpresa->Buscar();
-    const QList<TServicoEmpresa *> lista = servicos.items();
-    FObjetos.AddGraph(servicos.takeGraph());
-    sessao->SetServicosEmpresa(lista, FObjetos);
+    sessao->SetServicosEmpresa(FObjetos.Adopt(FWebServiceServicoEmpresa->Buscar()), FObjetos);
 
     if (sessao->UsaEncomenda()) {
         auto bloqueio = FWebServiceBloqueioGerencial->Buscar(TTipoBloqueioGerencial::tbgEncomenda);
@@ -497,26 +488,37 @@ void TFrmMain::CarregarSessao()
 
     // Company 25 does not see the first three reports in the menu; their codes still run.
     TEmpresa *empresa = sessao->UsuarioLogado() ? sessao->UsuarioLogado()->Empresa() : nullptr;
-    const bool restrito = empresa && empresa->Codigo() == 25;
+    const bool restrito = empresa && empresa->Codigo() == EmpresaRelatoriosRestritos;
     for (QAction *item : FItensRelatoriosRestritos)
         item->setVisible(!restrito);
 
-    for (QToolButton *b : {Btn9900, Btn9902, Btn9901, Btn100, Btn000})
-        b->show();
-    Btn403->setVisible(sessao->UsaEncomenda());
-    Btn303->setVisible(sessao->UsaPassagem());
+    // A routine's own button follows the service its tag names; the others show.
+    using namespace tarsel::views;
+    for (QToolButton *b : std::as_const(FBotoes)) {
+        switch (FTagBotao.value(b, -1)) {
+        case RoutineTagPassagens:
+            b->setVisible(sessao->UsaPassagem());
+            break;
+        case RoutineTagEncomendas:
+            b->setVisible(sessao->UsaEncomenda());
+            break;
+        default:
+            b->show();
+            break;
+        }
+    }
 
     for (QAction *action : Acoes()) {
         switch (ControlTag(action)) {
-        case 0:
-        case 1:
-        case 99:
+        case RoutineTagRelatorios:
+        case RoutineTagGerenciamento:
+        case RoutineTagUtilitarios:
             action->setEnabled(true);
             break;
-        case 3:
+        case RoutineTagPassagens:
             action->setEnabled(sessao->UsaPassagem());
             break;
-        case 4:
+        case RoutineTagEncomendas:
             action->setEnabled(sessao->UsaEncomenda());
             break;
         default:
@@ -527,43 +529,53 @@ void TFrmMain::CarregarSessao()
 
 // --- Routines -----------------------------------------------------------------------------
 
-void TFrmMain::Act105Execute()
+void TFrmMain::Executar(const tarsel::views::TRoutine &ARotina)
 {
-    if (!FFrmConfiguracao) {
-        FFrmConfiguracao = TFrmBase::CreateForm<TFrmConfiguracao>();
-        // Frees itself on close, which clears this routine's variable.
-        FFrmConfiguracao->setAttribute(Qt::WA_DeleteOnClose);
-        FFrmConfiguracao->SetTitle(Act105->text());
+    using tarsel::views::TRoutineInstance;
+    if (ARotina.Instance == TRoutineInstance::Action) {
+        if (ARotina.Run)
+            ARotina.Run(this);
+        return;
     }
-    FFrmConfiguracao->show();
-    FFrmConfiguracao->raise();
-    FFrmConfiguracao->activateWindow();
+    if (!ARotina.CreateWindow)
+        return;
+    QPointer<QWidget> janela = ARotina.Instance == TRoutineInstance::Single ? FJanelas.value(ARotina.Code) : nullptr;
+    if (!janela) {
+        janela = ARotina.CreateWindow();
+        if (!janela)
+            return;
+        // Frees itself on close, which clears this routine's entry.
+        janela->setAttribute(Qt::WA_DeleteOnClose);
+        if (auto *form = qobject_cast<TFrmBase *>(janela.data()); form && !ARotina.KeepOwnTitle)
+            form->SetTitle(ARotina.Caption);
+        if (ARotina.Instance == TRoutineInstance::Single)
+            FJanelas.insert(ARotina.Code, janela);
+        else
+            FJanelasPorExecucao.append(janela);
+    }
+    janela->show();
+    janela->raise();
+    janela->activateWindow();
 }
 
-void TFrmMain::Act303Execute()
+void TFrmMain::FecharJanelasRotinas()
 {
-#ifdef TARSEL_SHELL_MAPA_SERVICO
-    if (!FFrmMapaServico) {
-        TFrmMapaServico *mapa = TFrmBase::CreateForm<TFrmMapaServico>(static_cast<QWidget *>(nullptr));
-        mapa->setAttribute(Qt::WA_DeleteOnClose);
-        mapa->SetTitle(Act303->text());
-        FFrmMapaServico = mapa;
+    QList<QPointer<QWidget>> janelas = FJanelas.values();
+    janelas += FJanelasPorExecucao;
+    FJanelas.clear();
+    FJanelasPorExecucao.clear();
+    for (const QPointer<QWidget> &janela : std::as_const(janelas)) {
+        // Gone whatever its close checks say: the session it showed is gone. Freed from
+        // the event loop, never from inside one of its own handlers.
+        if (janela) {
+            janela->hide();
+            janela->deleteLater();
+        }
     }
-    FFrmMapaServico->show();
-    FFrmMapaServico->raise();
-    FFrmMapaServico->activateWindow();
-#endif
 }
 
-void TFrmMain::Act9900Execute()
+void TFrmMain::TrocarUsuario()
 {
     OcultarMenus();
     TmrLogin->start();
-}
-
-void TFrmMain::Act9901Execute()
-{
-    std::unique_ptr<TFrmAlterarSenha> dialog(TFrmBase::CreateForm<TFrmAlterarSenha>(Sessao()->UsuarioLogado(), true));
-    dialog->SetTitle(Act9901->text());
-    dialog->AlterarSenha();
 }

@@ -5,11 +5,14 @@
 // and the session load; closing it ends the program.
 
 #include "Core.Common.Factory.h"
+#include "Core.Views.Routines.h"
 
+#include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <QUuid>
 
 #include <memory>
 
@@ -22,8 +25,6 @@ class QLabel;
 class QMenu;
 class QTimer;
 class QToolButton;
-class TFrmBase;
-class TFrmConfiguracao;
 class TFrmLogin;
 
 namespace tarsel::widgets {
@@ -34,13 +35,18 @@ class TFrmMain : public QMainWindow {
     Q_OBJECT
 public:
     static constexpr int AlturaCliente = 207;
+    // The company that sees only the last of the reports menu's items.
+    static constexpr int EmpresaRelatoriosRestritos = 25;
+    // How many items, from the top of the reports menu, that company does not see.
+    static constexpr int QtRelatoriosRestritos = 3;
 
+    // Builds its actions, buttons and menus from the program's routine registry.
     explicit TFrmMain(QWidget *AParent = nullptr);
     ~TFrmMain() override;
 
     // The focus back on the routine-code field.
     void FocarCodRotina();
-    // Hides the seven group buttons.
+    // Hides the group buttons.
     void OcultarMenus();
     // Top-left corner of the screen, its whole width.
     void Posicionar();
@@ -52,14 +58,20 @@ public:
     // Runs the routine whose code the field holds (exactly as in the table), then
     // clears the field.
     void ExecutarRotina();
+    // Routine 9900: the whole login again.
+    void TrocarUsuario();
 
     // The action of a routine code ("Act" + code), or none.
     QAction *Acao(const QString &ACodigo) const;
     QList<QAction *> Acoes() const;
+    // A group button by its name ("Btn303", "Btn000"), or none.
+    QToolButton *Botao(const QString &ANome) const;
+    QList<QToolButton *> Botoes() const;
+    // The menu of a category's button ("PopRelatorios"), or none.
+    QMenu *Menu(const QString &ANome) const;
 
-    // The single-instance windows of the routines while they are open.
-    TFrmConfiguracao *FrmConfiguracao() const;
-    TFrmBase *FrmMapaServico() const;
+    // The single-instance window of a routine while it is open, else null.
+    QWidget *JanelaRotina(const QString &ACodigo) const;
     TFrmLogin *FrmLogin() const;
 
     QFrame *PnlInfo = nullptr;
@@ -67,33 +79,12 @@ public:
     QLabel *LblTitulo = nullptr;
     QToolButton *BtnMinimizar = nullptr;
     QToolButton *BtnFechar = nullptr;
-    QToolButton *Btn303 = nullptr;
-    QToolButton *Btn403 = nullptr;
-    QToolButton *Btn000 = nullptr;
-    QToolButton *Btn100 = nullptr;
-    QToolButton *Btn9901 = nullptr;
-    QToolButton *Btn9902 = nullptr;
-    QToolButton *Btn9900 = nullptr;
     tarsel::widgets::ButtonEdit *EdtCodRotina = nullptr;
     QLabel *LblEmpresaUnidade = nullptr;
     QLabel *StsPainelUsuario = nullptr;
     QLabel *StsPainelVersao = nullptr;
     QActionGroup *ActLstMain = nullptr;
-    QMenu *PopRelatorios = nullptr;
-    QMenu *PopGerenciamento = nullptr;
     QTimer *TmrLogin = nullptr;
-
-    QAction *Act002 = nullptr;
-    QAction *Act003 = nullptr;
-    QAction *Act004 = nullptr;
-    QAction *Act010 = nullptr;
-    QAction *Act105 = nullptr;
-    QAction *Act106 = nullptr;
-    QAction *Act303 = nullptr;
-    QAction *Act403 = nullptr;
-    QAction *Act9900 = nullptr;
-    QAction *Act9901 = nullptr;
-    QAction *Act9902 = nullptr;
 
 protected:
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
@@ -102,25 +93,27 @@ protected:
     void closeEvent(QCloseEvent *AEvent) override;
 
 private:
-    QAction *NovaAcao(const QString &ACodigo, const QString &ACaption, const QString &ACategoria, int ATag);
+    void CriarRotinas(QWidget *APainelBotoes);
     QToolButton *NovoBotao(const QString &ANome, const QString &ACaption, const QIcon &AIcon);
     QAction *ItemDeMenu(QMenu *AMenu, QAction *AAcao);
     void LigarBotao(QToolButton *ABotao, QAction *AAcao);
-    QList<QToolButton *> Botoes() const;
     void FinalizarLogin();
     void MostrarVersao();
-
-    void Act105Execute();
-    void Act303Execute();
-    void Act9900Execute();
-    void Act9901Execute();
+    void Executar(const tarsel::views::TRoutine &ARotina);
+    // The open routine windows go (a change of user to another company or unit).
+    void FecharJanelasRotinas();
 
     std::unique_ptr<IServicoEmpresaRest> FWebServiceServicoEmpresa;
     std::unique_ptr<IBloqueioGerencialRest> FWebServiceBloqueioGerencial;
     // What the login and the session load receive; the session takes what it keeps.
     TObjectFactory FObjetos;
-    QPointer<TFrmConfiguracao> FFrmConfiguracao;
-    QPointer<TFrmBase> FFrmMapaServico;
+    QHash<QString, QPointer<QWidget>> FJanelas;
+    QList<QPointer<QWidget>> FJanelasPorExecucao;
     QPointer<TFrmLogin> FFrmLogin;
+    QList<QToolButton *> FBotoes;
+    // Which routine's tag decides a button's visibility (menu buttons have none).
+    QHash<QToolButton *, int> FTagBotao;
     QList<QAction *> FItensRelatoriosRestritos;
+    // The unit of the session the open windows were opened in.
+    QUuid FIdUnidadeSessao;
 };

@@ -1,5 +1,6 @@
 #include "Modules.Kova.SelecionarUnidade.h"
 
+#include "Core.Views.Wiring.h"
 #include "ButtonEdit.h"
 #include "Core.Common.Components.h"
 #include "Core.Common.Factory.h"
@@ -34,9 +35,9 @@ TFrmSelecionarUnidade::TFrmSelecionarUnidade(tarsel::xdata::XDataClient *AXDataC
     EdtCodUnidade->setMaxLength(5);
     EdtCodUnidade->setGeometry(16, 32, 90, 26);
     EdtCodUnidade->installEventFilter(this);
-    connect(EdtCodUnidade, &tarsel::widgets::LineEdit::exited, this,
-            tarsel::guarded([this] { PesquisarUnidade(EdtCodUnidade->text()); }));
-    connect(EdtCodUnidade, &QLineEdit::returnPressed, this, tarsel::guarded([this] { EdtCodUnidadeEnter(); }));
+    tarsel::views::Connect(EdtCodUnidade, &tarsel::widgets::LineEdit::exited, this,
+                           [this] { PesquisarUnidade(EdtCodUnidade->text()); });
+    tarsel::views::Connect(EdtCodUnidade, &QLineEdit::returnPressed, this, [this] { EdtCodUnidadeEnter(); });
 
     EdtNomeUnidade = new QLineEdit(area);
     EdtNomeUnidade->setObjectName(QStringLiteral("EdtNomeUnidade"));
@@ -53,8 +54,8 @@ TFrmSelecionarUnidade::TFrmSelecionarUnidade(tarsel::xdata::XDataClient *AXDataC
         BtnOk->setIcon(CommonComponents->ImgList16x16.Icon(QStringLiteral("ok")));
         BtnCancelar->setIcon(CommonComponents->ImgList16x16.Icon(QStringLiteral("cancelar")));
     }
-    connect(BtnOk, &QPushButton::clicked, this, tarsel::guarded([this](bool) { BtnOkClick(); }));
-    connect(BtnCancelar, &QPushButton::clicked, this, &TFrmSelecionarUnidade::reject);
+    tarsel::views::Connect(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
+    tarsel::views::Connect(BtnCancelar, &QPushButton::clicked, this, [this] { reject(); });
 
     StsPadrao = new QStatusBar(area);
     StsPadrao->setObjectName(QStringLiteral("StsPadrao"));

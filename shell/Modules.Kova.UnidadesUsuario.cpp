@@ -1,5 +1,6 @@
 #include "Modules.Kova.UnidadesUsuario.h"
 
+#include "Core.Views.Wiring.h"
 #include "Core.Client.AppClient.h"
 #include "Core.Common.Components.h"
 #include "Core.Common.Factory.h"
@@ -44,7 +45,7 @@ TFrmUnidadesUsuario::TFrmUnidadesUsuario(QWidget *AOwner) : TFrmBase(AOwner)
     GrdUnidades->horizontalHeader()->setStretchLastSection(true);
     GrdUnidades->setColumnWidth(0, 5 * charWidth + 16);
     GrdUnidades->setColumnWidth(1, 50 * charWidth);
-    connect(GrdUnidades, &QTableView::doubleClicked, this, [this] { accept(); });
+    tarsel::views::Connect(GrdUnidades, &QTableView::doubleClicked, this, [this] { accept(); });
 
     BtnOk = new QPushButton(QStringLiteral("&Ok"), ClientArea());
     BtnOk->setObjectName(QStringLiteral("BtnOk"));
@@ -56,8 +57,8 @@ TFrmUnidadesUsuario::TFrmUnidadesUsuario(QWidget *AOwner) : TFrmBase(AOwner)
         BtnOk->setIcon(CommonComponents->ImgList16x16.Icon(QStringLiteral("ok")));
         BtnCancelar->setIcon(CommonComponents->ImgList16x16.Icon(QStringLiteral("cancelar")));
     }
-    connect(BtnOk, &QPushButton::clicked, this, &TFrmUnidadesUsuario::accept);
-    connect(BtnCancelar, &QPushButton::clicked, this, &TFrmUnidadesUsuario::reject);
+    tarsel::views::Connect(BtnOk, &QPushButton::clicked, this, [this] { accept(); });
+    tarsel::views::Connect(BtnCancelar, &QPushButton::clicked, this, [this] { reject(); });
 
     auto *layout = new QVBoxLayout(ClientArea());
     layout->setContentsMargins(8, 8, 8, 8);

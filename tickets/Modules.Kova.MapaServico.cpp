@@ -2,6 +2,9 @@
 
 #include "Container.h"
 #include "Core.Views.Api.h"
+#include "Core.Views.Layout.h"
+#include "Core.Views.Loading.h"
+#include "Core.Views.Wiring.h"
 #include "DateEdit.h"
 #include "DecimalEdit.h"
 #include "Domain.Common.Sessao.h"
@@ -16,6 +19,7 @@
 #include "Framework.Common.Utils.h"
 #include "LookupCombo.h"
 #include "Passagem.Application.Controller.MapaCarro.h"
+#include "Passagem.Application.RegrasPoltronas.h"
 #include "Passagem.Domain.Model.Carro.h"
 #include "Passagem.Domain.Repository.Bpe.h"
 #include "Passagem.Domain.Repository.Carro.h"
@@ -68,14 +72,6 @@ QString TextoDataHoraGrade(const QVariant &AValor)
 {
     const QDateTime valor = AValor.toDateTime();
     return valor.isValid() ? valor.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString();
-}
-
-QLabel *CriarRotulo(QWidget *AParent, const QString &ATexto, const QRect &ALimites)
-{
-    auto *rotulo = new QLabel(ATexto, AParent);
-    rotulo->setTextFormat(Qt::PlainText);
-    rotulo->setGeometry(ALimites);
-    return rotulo;
 }
 
 QLabel *CriarLegenda(QWidget *AParent, const QString &ATexto, const QColor &AFundo, const QColor &ATextoCor,
@@ -205,51 +201,49 @@ void TFrmMapaServico::CriarControles()
     TmrCidades = new QTimer(this);
     TmrCidades->setSingleShot(true);
     TmrCidades->setInterval(1);
-    connect(TmrCidades, &QTimer::timeout, this, [this] { TmrCidadesTimer(); });
+    tarsel::views::Connect(TmrCidades, &QTimer::timeout, this, [this] { TmrCidadesTimer(); });
 }
 
 void TFrmMapaServico::CriarPainelFiltro(QWidget *AParent)
 {
-    CriarRotulo(AParent, QStringLiteral("Data"), QRect(16, 42, 110, 16));
-    EdtData = new tarsel::widgets::DateEdit(AParent);
-    EdtData->setObjectName(QStringLiteral("EdtData"));
-    EdtData->setGeometry(16, 58, 110, 24);
-    connect(EdtData, &tarsel::widgets::DateEdit::dateChanged, this, [this] { EdtDataPropertiesEditValueChanged(); });
+    tarsel::views::TFormLayout layout(AParent);
+    EdtData = layout.Add<tarsel::widgets::DateEdit>("EdtData", {16, 58, 110, 24});
+    layout.Label(QStringLiteral("Data"), {16, 42, 110, 16}, EdtData);
+    tarsel::views::Connect(EdtData, &tarsel::widgets::DateEdit::dateChanged, this,
+                           [this] { EdtDataPropertiesEditValueChanged(); });
 
     FCidadesModel = new tarsel::widgets::EntityListModel(this);
     FCidadesModel->addColumn(QStringLiteral("Id"));
     FCidadesModel->addColumn(QStringLiteral("Nome"), QStringLiteral("Nome"));
     FCidadesModel->addColumn(QStringLiteral("Estado.Uf"), QStringLiteral("UF"), 25);
 
-    auto criarCidade = [&](const QString &ANome, const QString &ARotulo, int AEsquerda) {
-        CriarRotulo(AParent, ARotulo, QRect(AEsquerda, 42, 260, 16));
-        auto *combo = new tarsel::widgets::LookupCombo(AParent);
-        combo->setObjectName(ANome);
-        combo->setGeometry(AEsquerda, 58, 260, 24);
+    auto criarCidade = [&](const char *ANome, const QString &ARotulo, int AEsquerda) {
+        auto *combo = layout.Add<tarsel::widgets::LookupCombo>(ANome, {AEsquerda, 58, 260, 24});
+        layout.Label(ARotulo, {AEsquerda, 42, 260, 16}, combo);
         combo->setLookup(FCidadesModel, 0, {{1, QString(), 0}, {2, QStringLiteral("UF"), 25}});
         combo->setDisplayColumn(1);
         combo->setHeaderVisible(false);
         combo->installEventFilter(this);
         return combo;
     };
-    CmbCidadeOrigem = criarCidade(QStringLiteral("CmbCidadeOrigem"), QStringLiteral("Origem"), 136);
-    CmbCidadeDestino = criarCidade(QStringLiteral("CmbCidadeDestino"), QStringLiteral("Destino"), 436);
-    connect(CmbCidadeOrigem, &tarsel::widgets::LookupCombo::keyValueChanged, this,
-            [this] { CmbCidadeOrigemPropertiesEditValueChanged(); });
-    connect(CmbCidadeDestino, &tarsel::widgets::LookupCombo::keyValueChanged, this,
-            [this] { CmbCidadeDestinoPropertiesEditValueChanged(); });
+    CmbCidadeOrigem = criarCidade("CmbCidadeOrigem", QStringLiteral("Origem"), 136);
+    CmbCidadeDestino = criarCidade("CmbCidadeDestino", QStringLiteral("Destino"), 436);
+    tarsel::views::Connect(CmbCidadeOrigem, &tarsel::widgets::LookupCombo::keyValueChanged, this,
+                           [this] { CmbCidadeOrigemPropertiesEditValueChanged(); });
+    tarsel::views::Connect(CmbCidadeDestino, &tarsel::widgets::LookupCombo::keyValueChanged, this,
+                           [this] { CmbCidadeDestinoPropertiesEditValueChanged(); });
     EdtData->installEventFilter(this);
 
-    BtnInverterTrajetos = new QToolButton(AParent);
-    BtnInverterTrajetos->setObjectName(QStringLiteral("BtnInverterTrajetos"));
+    // Between the two cities, on screen and in the tab order.
+    BtnInverterTrajetos = layout.Add<QToolButton>("BtnInverterTrajetos", {402, 58, 28, 24});
     BtnInverterTrajetos->setText(QStringLiteral("⇄"));
-    BtnInverterTrajetos->setGeometry(402, 58, 28, 24);
-    connect(BtnInverterTrajetos, &QToolButton::clicked, this, [this] { BtnInverterTrajetosClick(); });
+    BtnInverterTrajetos->setFocusPolicy(Qt::StrongFocus);
+    tarsel::views::Connect(BtnInverterTrajetos, &QToolButton::clicked, this, [this] { BtnInverterTrajetosClick(); });
 
-    BtnLocalizarServicos = new QPushButton(QStringLiteral("Localizar Serviços"), AParent);
-    BtnLocalizarServicos->setObjectName(QStringLiteral("BtnLocalizarServicos"));
-    BtnLocalizarServicos->setGeometry(706, 56, 147, 28);
-    connect(BtnLocalizarServicos, &QPushButton::clicked, this, [this] { BtnLocalizarServicosClick(); });
+    BtnLocalizarServicos =
+        layout.Button("BtnLocalizarServicos", QStringLiteral("Localizar Serviços"), {706, 56, 147, 28});
+    tarsel::views::Connect(BtnLocalizarServicos, &QPushButton::clicked, this, [this] { BtnLocalizarServicosClick(); });
+    layout.FinishTabOrder();
 }
 
 void TFrmMapaServico::CriarPainelDados(QWidget *AParent)
@@ -258,13 +252,13 @@ void TFrmMapaServico::CriarPainelDados(QWidget *AParent)
     PnlDadosServico->setObjectName(QStringLiteral("PnlDadosServico"));
     PnlDadosServico->setGeometry(16, 92, 680, 96);
     const int linha = 20;
-    LblServico = CriarRotulo(PnlDadosServico, QString(), QRect(0, 0, 330, linha));
-    LblPrefixo = CriarRotulo(PnlDadosServico, QString(), QRect(0, linha, 330, linha));
-    LblLinha = CriarRotulo(PnlDadosServico, QString(), QRect(0, 2 * linha, 420, linha));
-    LblTipoCarro = CriarRotulo(PnlDadosServico, QString(), QRect(0, 3 * linha, 330, linha));
-    LblSaida = CriarRotulo(PnlDadosServico, QString(), QRect(430, 0, 250, linha));
-    LblChegada = CriarRotulo(PnlDadosServico, QString(), QRect(430, linha, 250, linha));
-    LblDuracao = CriarRotulo(PnlDadosServico, QString(), QRect(430, 2 * linha, 250, linha));
+    LblServico = tarsel::views::TFormLayout(PnlDadosServico).Label(QString(), QRect(0, 0, 330, linha));
+    LblPrefixo = tarsel::views::TFormLayout(PnlDadosServico).Label(QString(), QRect(0, linha, 330, linha));
+    LblLinha = tarsel::views::TFormLayout(PnlDadosServico).Label(QString(), QRect(0, 2 * linha, 420, linha));
+    LblTipoCarro = tarsel::views::TFormLayout(PnlDadosServico).Label(QString(), QRect(0, 3 * linha, 330, linha));
+    LblSaida = tarsel::views::TFormLayout(PnlDadosServico).Label(QString(), QRect(430, 0, 250, linha));
+    LblChegada = tarsel::views::TFormLayout(PnlDadosServico).Label(QString(), QRect(430, linha, 250, linha));
+    LblDuracao = tarsel::views::TFormLayout(PnlDadosServico).Label(QString(), QRect(430, 2 * linha, 250, linha));
     for (QLabel *rotulo : {LblServico, LblPrefixo, LblLinha, LblTipoCarro, LblSaida, LblChegada, LblDuracao}) {
         QFont fonte = rotulo->font();
         fonte.setBold(true);
@@ -287,7 +281,7 @@ void TFrmMapaServico::CriarPainelDados(QWidget *AParent)
     LblServicoBloqueado->setFont(negrito);
     LblServicoBloqueado->hide();
 
-    LblValor = CriarRotulo(AParent, QString(), QRect(706, 92, 147, 16));
+    LblValor = tarsel::views::TFormLayout(AParent).Label(QString(), QRect(706, 92, 147, 16));
     EdtValor = new tarsel::widgets::MoneyEdit(AParent);
     EdtValor->setObjectName(QStringLiteral("EdtValor"));
     EdtValor->setGeometry(706, 108, 147, 24);
@@ -296,8 +290,8 @@ void TFrmMapaServico::CriarPainelDados(QWidget *AParent)
     EdtValor->setFocusPolicy(Qt::NoFocus);
     EdtValor->clear();
 
-    LblPoltronaSelecionada = CriarRotulo(AParent, QString(), QRect(706, 138, 147, 16));
-    LblPoltrona = CriarRotulo(AParent, QString(), QRect(706, 152, 147, 36));
+    LblPoltronaSelecionada = tarsel::views::TFormLayout(AParent).Label(QString(), QRect(706, 138, 147, 16));
+    LblPoltrona = tarsel::views::TFormLayout(AParent).Label(QString(), QRect(706, 152, 147, 36));
     QFont grande = LblPoltrona->font();
     grande.setBold(true);
     grande.setPointSize(20);
@@ -324,8 +318,8 @@ void TFrmMapaServico::CriarPainelMapa(QWidget *AParent)
     FraMapaCarro->setObjectName(QStringLiteral("FraMapaCarro"));
     FraMapaCarro->setGeometry(34, 0, 762, TFraMapaCarro::AlturaPadrao);
     PnlProximoPiso = criarBarra(QStringLiteral("PnlProximoPiso"), 800, 270, LblProximoPiso);
-    LblPisoAnterior->OnClick = [this] { LblPisoAnteriorClick(); };
-    LblProximoPiso->OnClick = [this] { LblProximoPisoClick(); };
+    LblPisoAnterior->OnClick = [this] { tarsel::views::Guard([this] { LblPisoAnteriorClick(); }); };
+    LblProximoPiso->OnClick = [this] { tarsel::views::Guard([this] { LblProximoPisoClick(); }); };
 
     PnlLegendas = new QFrame(PnlMapaCarro);
     PnlLegendas->setObjectName(QStringLiteral("PnlLegendas"));
@@ -345,10 +339,10 @@ void TFrmMapaServico::CriarPainelMapa(QWidget *AParent)
                      legenda.TextoBranco ? Qt::white : Qt::black, QPoint(esquerda, 0));
         esquerda += 86;
     }
-    LblPoltronasLivres = CriarRotulo(PnlLegendas, QStringLiteral("Poltronas livres:"), QRect(34, 34, 120, 18));
-    LblQtLivres = CriarRotulo(PnlLegendas, QString(), QRect(154, 34, 60, 18));
-    LblPoltronasOcupadas = CriarRotulo(PnlLegendas, QStringLiteral("Poltronas ocupadas:"), QRect(234, 34, 140, 18));
-    LblQtOcupados = CriarRotulo(PnlLegendas, QString(), QRect(374, 34, 60, 18));
+    LblPoltronasLivres = tarsel::views::TFormLayout(PnlLegendas).Label(QStringLiteral("Poltronas livres:"), QRect(34, 34, 120, 18));
+    LblQtLivres = tarsel::views::TFormLayout(PnlLegendas).Label(QString(), QRect(154, 34, 60, 18));
+    LblPoltronasOcupadas = tarsel::views::TFormLayout(PnlLegendas).Label(QStringLiteral("Poltronas ocupadas:"), QRect(234, 34, 140, 18));
+    LblQtOcupados = tarsel::views::TFormLayout(PnlLegendas).Label(QString(), QRect(374, 34, 60, 18));
     LblQtLivres->setObjectName(QStringLiteral("LblQtLivres"));
     LblQtOcupados->setObjectName(QStringLiteral("LblQtOcupados"));
     LimparTotais();
@@ -387,16 +381,16 @@ void TFrmMapaServico::CriarPainelServicos(QWidget *AParent)
         GrdServicos->setColumnWidth(c, FServicosModel->column(c).width);
     GrdServicos->setGeometry(8, 8, PnlServicos->width() - 16, PnlServicos->height() - 54);
     GrdServicos->installEventFilter(this);
-    connect(GrdServicos, &QTableView::doubleClicked, this, [this] { SelecionarServico(); });
+    tarsel::views::Connect(GrdServicos, &QTableView::doubleClicked, this, [this] { SelecionarServico(); });
 
     BtnOk = new QPushButton(QStringLiteral("&Ok"), PnlServicos);
     BtnOk->setObjectName(QStringLiteral("BtnOk"));
     BtnOk->setGeometry(PnlServicos->width() - 208, PnlServicos->height() - 40, 96, 30);
-    connect(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
+    tarsel::views::Connect(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
     BtnCancelar = new QPushButton(QStringLiteral("&Cancelar"), PnlServicos);
     BtnCancelar->setObjectName(QStringLiteral("BtnCancelar"));
     BtnCancelar->setGeometry(PnlServicos->width() - 104, PnlServicos->height() - 40, 96, 30);
-    connect(BtnCancelar, &QPushButton::clicked, this, [this] { BtnCancelarClick(); });
+    tarsel::views::Connect(BtnCancelar, &QPushButton::clicked, this, [this] { BtnCancelarClick(); });
     PnlServicos->hide();
 }
 
@@ -422,9 +416,11 @@ void TFrmMapaServico::FormCreate()
     BtnCancelar->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     FEmModoDeRemarcacao = false;
     FraMapaCarro->SetModoDesenho(false);
-    FraMapaCarro->SetOnPosicaoSelecionada([this](int X, int Y) { FraMapaCarroPosicaoSelecionada(X, Y); });
-    FraMapaCarro->SetOnSituacaoPoltronaAlterada(
-        [this](int X, int Y, TSituacaoPoltrona Situacao) { FraMapaCarroSituacaoPoltronaAlterada(X, Y, Situacao); });
+    FraMapaCarro->SetOnPosicaoSelecionada(
+        [this](int X, int Y) { tarsel::views::Guard([&] { FraMapaCarroPosicaoSelecionada(X, Y); }); });
+    FraMapaCarro->SetOnSituacaoPoltronaAlterada([this](int X, int Y, TSituacaoPoltrona Situacao) {
+        tarsel::views::Guard([&] { FraMapaCarroSituacaoPoltronaAlterada(X, Y, Situacao); });
+    });
 }
 
 void TFrmMapaServico::FormShow()
@@ -451,11 +447,9 @@ void TFrmMapaServico::TmrCidadesTimer()
 void TFrmMapaServico::CarregarCidades()
 {
     FCidadesCarregadas = true;
-    ViewApi()->StartLoading(QStringLiteral("Carregando cidades..."));
-    try {
-        auto cidades = FWebServiceCidadeLinha->BuscarTodasCidades();
-        FCidades = cidades.items();
-        Factory()->AddGraph(cidades.takeGraph());
+    TLoadingScope carregando(QStringLiteral("Carregando cidades..."));
+    {
+        FCidades = Factory()->Adopt(FWebServiceCidadeLinha->BuscarTodasCidades());
         for (TCidade *cidade : std::as_const(FCidades))
             cidade->SetNome(TUtils::RemoveAccent(cidade->Nome()));
         FCidadesModel->setObjects(FCidades);
@@ -473,11 +467,7 @@ void TFrmMapaServico::CarregarCidades()
                     ViewApi()->SetFocus(CmbCidadeDestino);
             }
         }
-    } catch (...) {
-        ViewApi()->StopLoading();
-        throw;
     }
-    ViewApi()->StopLoading();
 }
 
 int TFrmMapaServico::IndiceCidade(const QUuid &AId) const
@@ -536,13 +526,13 @@ bool TFrmMapaServico::eventFilter(QObject *AWatched, QEvent *AEvent)
         const int tecla = static_cast<QKeyEvent *>(AEvent)->key();
         const bool enter = tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
         if (AWatched == GrdServicos && (enter || tecla == Qt::Key_Escape)) {
-            GrdServicosKeyDown(tecla);
+            tarsel::views::Guard([&] { GrdServicosKeyDown(tecla); });
             return true;
         }
         if (enter && (AWatched == EdtData || AWatched == CmbCidadeOrigem || AWatched == CmbCidadeDestino)) {
             if (AWatched == EdtData)
                 EdtData->commitText();
-            LocalizarServicos(0);
+            tarsel::views::Guard([this] { LocalizarServicos(0); });
             return true;
         }
     } else if (AEvent->type() == QEvent::FocusIn
@@ -572,13 +562,11 @@ void TFrmMapaServico::LocalizarServicos(int CodigoServico)
         ViewApi()->ShowMessage(CmbCidadeDestino, QStringLiteral("Informa a cidade de destino"), Aviso,
                                TMessageType::mstWarning, true);
 
-    ViewApi()->StartLoading(QStringLiteral("Carregando serviços..."));
     QList<TServicoTrajeto *> servicos;
-    try {
-        auto resultado = FWebServiceServico->BuscarServicoTrajeto(FFiltroServico.IdCidadeOrigem,
-                                                                  FFiltroServico.IdCidadeDestino, FFiltroServico.Data);
-        servicos = resultado.items();
-        Factory()->AddGraph(resultado.takeGraph());
+    {
+        TLoadingScope carregando(QStringLiteral("Carregando serviços..."));
+        servicos = Factory()->Adopt(FWebServiceServico->BuscarServicoTrajeto(
+            FFiltroServico.IdCidadeOrigem, FFiltroServico.IdCidadeDestino, FFiltroServico.Data));
         // The grid paints without loading: read here, once, what its columns show.
         for (const TServicoTrajeto *servico : std::as_const(servicos)) {
             servico->DtSaida();
@@ -586,11 +574,7 @@ void TFrmMapaServico::LocalizarServicos(int CodigoServico)
             servico->Valor();
             servico->TipoServico();
         }
-    } catch (...) {
-        ViewApi()->StopLoading();
-        throw;
     }
-    ViewApi()->StopLoading();
 
     if (servicos.isEmpty()) {
         LimparServico();
@@ -678,15 +662,11 @@ void TFrmMapaServico::AbrirServico()
     LblServicoBloqueado->setVisible(servico && servico->Situacao() == TSituacaoServico::ssBloqueado);
 
     CarregarPassagens();
-    ViewApi()->StartLoading(QStringLiteral("Desenhando mapa do serviço..."));
-    try {
+    {
+        TLoadingScope desenhando(QStringLiteral("Desenhando mapa do serviço..."));
         CarregarMapaCarro();
         LimparPassagem();
-    } catch (...) {
-        ViewApi()->StopLoading();
-        throw;
     }
-    ViewApi()->StopLoading();
 
     if (FEmModoDeRemarcacao)
         ViewApi()->ShowMessage(PnlMapaCarro, QStringLiteral("Passo 2"), QStringLiteral("Selecione a nova poltrona"),
@@ -698,12 +678,8 @@ QString TFrmMapaServico::ObterDescricaoLinha()
     if (!FServico)
         return QString();
     const QUuid idLinha = FServico->IdLinha();
-    auto primeira = FWebServiceCidadeLinha->BuscarPrimeira(idLinha);
-    auto ultima = FWebServiceCidadeLinha->BuscarUltima(idLinha);
-    const TCidadeLinha *a = primeira.get();
-    const TCidadeLinha *b = ultima.get();
-    Factory()->AddGraph(primeira.takeGraph());
-    Factory()->AddGraph(ultima.takeGraph());
+    const TCidadeLinha *a = Factory()->Adopt(FWebServiceCidadeLinha->BuscarPrimeira(idLinha));
+    const TCidadeLinha *b = Factory()->Adopt(FWebServiceCidadeLinha->BuscarUltima(idLinha));
     const bool volta = FServico->Servico() && FServico->Servico()->SentidoLinha() == TSentidoLocomocao::slVolta;
     if (volta)
         std::swap(a, b);
@@ -716,17 +692,9 @@ void TFrmMapaServico::CarregarPassagens()
 {
     if (!FServico || !FServico->Servico())
         return;
-    ViewApi()->StartLoading(QStringLiteral("Carregando passagens do mapa..."));
-    try {
-        auto passagens = FWebServicePassagem->BuscarPorTrajeto(FServico->Servico()->Id(), FFiltroServico.IdCidadeOrigem,
-                                                               FFiltroServico.IdCidadeDestino);
-        FListaPassagens = passagens.items();
-        Factory()->AddGraph(passagens.takeGraph());
-    } catch (...) {
-        ViewApi()->StopLoading();
-        throw;
-    }
-    ViewApi()->StopLoading();
+    TLoadingScope carregando(QStringLiteral("Carregando passagens do mapa..."));
+    FListaPassagens = Factory()->Adopt(FWebServicePassagem->BuscarPorTrajeto(
+        FServico->Servico()->Id(), FFiltroServico.IdCidadeOrigem, FFiltroServico.IdCidadeDestino));
 }
 
 void TFrmMapaServico::CarregarMapaCarro()
@@ -741,14 +709,10 @@ void TFrmMapaServico::CarregarMapaCarro()
     FPisoAtual = nullptr;
     FCarro = nullptr;
     try {
-        std::unique_ptr<TCarro> carro;
-        try {
-            carro = FCarroRepository->BuscarPorId(TUtils::GetGuidToUuid(FServico->Servico()->IdCarro()));
-        } catch (const EWebServerException &erro) {
-            // A coach the newer API does not know is a service without a map.
-            if (erro.StatusCode() != 404)
-                throw;
-        }
+        // A coach the newer API refuses (404 included) is its error, with the API's
+        // message and details; only an answer without a coach or floors is a warning.
+        std::unique_ptr<TCarro> carro =
+            FCarroRepository->BuscarPorId(TUtils::GetGuidToUuid(FServico->Servico()->IdCarro()));
         if (carro) {
             FCarro = carro.release();
             Factory()->AddObject(FCarro);
@@ -796,15 +760,9 @@ void TFrmMapaServico::MudarPiso(int ADeslocamento)
     const qsizetype indice = FListaPisos.indexOf(FPisoAtual) + ADeslocamento;
     if (indice < 0 || indice >= FListaPisos.size())
         return;
-    ViewApi()->StartLoading(QStringLiteral("Desenhando mapa do piso..."));
-    try {
-        FPisoAtual = FListaPisos.at(indice);
-        DesenharPiso();
-    } catch (...) {
-        ViewApi()->StopLoading();
-        throw;
-    }
-    ViewApi()->StopLoading();
+    TLoadingScope desenhando(QStringLiteral("Desenhando mapa do piso..."));
+    FPisoAtual = FListaPisos.at(indice);
+    DesenharPiso();
 }
 
 void TFrmMapaServico::LblPisoAnteriorClick()
@@ -819,36 +777,31 @@ void TFrmMapaServico::LblProximoPisoClick()
 
 QDateTime TFrmMapaServico::LimiteReservaPoltrona(const QDate &AData, const QTime &AHora)
 {
-    const QTime hora(AHora.hour(), AHora.minute(), AHora.second(), 999);
-    return QDateTime(AData, hora).addSecs(-60LL * MinutosReservaPoltrona);
+    return TRegrasPoltronas::LimiteReservaPoltrona(AData, AHora);
 }
 
-bool TFrmMapaServico::LinhaConvencional() const
+const TRegrasPoltronas &TFrmMapaServico::Regras() const
 {
-    const TServico *servico = FServico ? FServico->Servico() : nullptr;
-    const TLinha *linha = servico ? servico->Linha() : nullptr;
-    return linha
-           && (linha->TipoServico() == TTipoServicoLinha::tslConvSemSanitario
-               || linha->TipoServico() == TTipoServicoLinha::tslConvComSanitario);
+    FRegras.SetServico(FServico ? FServico->Servico() : nullptr);
+    FRegras.SetPassagens(FListaPassagens);
+    const TUnidadeEmpresa *unidade = Sessao()->UnidadeSelecionada();
+    FRegras.SetIdUnidade(unidade ? unidade->Id() : QUuid());
+    return FRegras;
 }
 
 void TFrmMapaServico::DesenharPiso()
 {
     AtualizarNavegacaoPisos();
     FMapaController->DesenharMapa(FraMapaCarro, FPisoAtual);
-    const QDateTime agora = FWebServiceUtil->BuscarDataHora();
-    const bool convencional = LinhaConvencional();
-    const TServico *servico = FServico ? FServico->Servico() : nullptr;
-    const QDateTime limite = servico ? LimiteReservaPoltrona(servico->Data(), servico->Hora()) : QDateTime();
+    // The server's clock, read at every drawing.
+    const bool marcas = Regras().MarcasValidas(FWebServiceUtil->BuscarDataHora());
     const QList<QPoint> posicoes = FraMapaCarro->PosicoesMapa();
     for (const QPoint &p : posicoes) {
         if (FraMapaCarro->GetElementoPosicao(p.x(), p.y()) != epPoltrona)
             continue;
         const int numero = FraMapaCarro->GetNumeroPoltrona(p.x(), p.y());
-        FraMapaCarro->AlterarSituacaoPoltrona(p.x(), p.y(), ObterSituacaoPoltrona(numero));
-        if (!convencional)
-            FraMapaCarro->AlterarReserva(p.x(), p.y(), rpNenhum);
-        else if (FraMapaCarro->GetReservaPoltrona(p.x(), p.y()) != rpNenhum && !(agora < limite))
+        FraMapaCarro->AlterarSituacaoPoltrona(p.x(), p.y(), Regras().ObterSituacaoPoltrona(numero));
+        if (!marcas)
             FraMapaCarro->AlterarReserva(p.x(), p.y(), rpNenhum);
     }
     LimparPoltronaSelecionada();
@@ -858,49 +811,12 @@ void TFrmMapaServico::DesenharPiso()
 
 TSituacaoPoltrona TFrmMapaServico::ObterSituacaoPoltrona(int Numero) const
 {
-    TSituacaoPoltrona situacao = spLivre;
-    for (const TPassagem *passagem : FListaPassagens) {
-        if (passagem->NumAssento() != Numero)
-            continue;
-        switch (passagem->Situacao()) {
-        case TSituacaoPassagem::spVendida:
-            return spOcupada;
-        case TSituacaoPassagem::spReservada:
-            if (passagem->Tipo() != TTipoPassagem::tpIdoso && passagem->Tipo() != TTipoPassagem::tpIdJovem)
-                situacao = spReservada;
-            break;
-        case TSituacaoPassagem::spReservadaIntegracao:
-            situacao = spBloqueada;
-            break;
-        case TSituacaoPassagem::spCancelada:
-            break;
-        }
-    }
-    if (situacao == spLivre && PoltronaReservadaUnidade(Numero, false))
-        situacao = spBloqueada;
-    return situacao;
-}
-
-QUuid TFrmMapaServico::IdUnidadeLogada() const
-{
-    const TUnidadeEmpresa *unidade = Sessao()->UnidadeSelecionada();
-    return unidade ? unidade->Id() : QUuid();
+    return Regras().ObterSituacaoPoltrona(Numero);
 }
 
 bool TFrmMapaServico::PoltronaReservadaUnidade(int Numero, bool QualquerUnidade) const
 {
-    const TServico *servico = FServico ? FServico->Servico() : nullptr;
-    if (!servico || !servico->ReservaAssentoUnidade())
-        return false;
-    for (const TAssentoUnidadeServico *assento : *servico->AssentosUnidades()) {
-        if (assento->NumAssento() != Numero)
-            continue;
-        if (QualquerUnidade)
-            return true;
-        const TUnidadeEmpresa *unidade = assento->Unidade();
-        return (unidade ? unidade->Id() : QUuid()) != IdUnidadeLogada();
-    }
-    return false;
+    return Regras().PoltronaReservadaUnidade(Numero, QualquerUnidade);
 }
 
 void TFrmMapaServico::FraMapaCarroSituacaoPoltronaAlterada(int X, int Y, TSituacaoPoltrona Situacao)
@@ -918,36 +834,16 @@ void TFrmMapaServico::FraMapaCarroSituacaoPoltronaAlterada(int X, int Y, TSituac
 
 void TFrmMapaServico::AtualizarTotaisPoltronas()
 {
-    int livres = 0;
-    int ocupadas = 0;
-    for (const TPiso *piso : std::as_const(FListaPisos)) {
-        for (const TPosicaoMapa *posicao : *piso->PosicoesMapa()) {
-            if (FMapaController->ObterElementoPosicao(posicao->Elemento()) != epPoltrona)
-                continue;
-            const bool ocupada = std::any_of(FListaPassagens.cbegin(), FListaPassagens.cend(), [&](const TPassagem *p) {
-                return p->NumAssento() == posicao->NumeroPoltrona();
-            });
-            ++(ocupada ? ocupadas : livres);
-        }
-    }
+    const TRegrasPoltronas::TTotais totais = Regras().ContarPoltronas(FListaPisos, *FMapaController);
     LblPoltronasLivres->show();
     LblPoltronasOcupadas->show();
-    LblQtLivres->setText(QString::number(livres));
-    LblQtOcupados->setText(QString::number(ocupadas));
+    LblQtLivres->setText(QString::number(totais.Livres));
+    LblQtOcupados->setText(QString::number(totais.Ocupadas));
 }
 
 QList<int> TFrmMapaServico::BuscarPoltronasLivres() const
 {
-    QList<int> livres;
-    for (const TPiso *piso : FListaPisos) {
-        for (const TPosicaoMapa *posicao : *piso->PosicoesMapa()) {
-            if (FMapaController->ObterElementoPosicao(posicao->Elemento()) == epPoltrona
-                && ObterSituacaoPoltrona(posicao->NumeroPoltrona()) == spLivre)
-                livres.append(posicao->NumeroPoltrona());
-        }
-    }
-    std::sort(livres.begin(), livres.end());
-    return livres;
+    return Regras().BuscarPoltronasLivres(FListaPisos, *FMapaController);
 }
 
 QPoint TFrmMapaServico::BuscarPoltrona(int Numero) const
@@ -979,12 +875,7 @@ void TFrmMapaServico::FraMapaCarroPosicaoSelecionada(int X, int Y)
 
 QList<TPassagem *> TFrmMapaServico::BuscarPassagensPoltrona(int Numero) const
 {
-    QList<TPassagem *> passagens;
-    for (TPassagem *passagem : FListaPassagens) {
-        if (passagem->NumAssento() == Numero)
-            passagens.append(passagem);
-    }
-    return passagens;
+    return Regras().BuscarPassagensPoltrona(Numero);
 }
 
 void TFrmMapaServico::CarregarPassagensPoltrona(bool AvisarVariosTrajetos)
@@ -1033,9 +924,7 @@ QList<TPassagem *> TFrmMapaServico::BuscarPassagensServicoPorTipo(TTipoPassagem 
     QList<TPassagem *> passagens;
     if (!FServico || !FServico->Servico())
         return passagens;
-    auto resultado = FWebServicePassagem->Buscar(FServico->Servico()->Id());
-    const QList<TPassagem *> todas = resultado.items();
-    Factory()->AddGraph(resultado.takeGraph());
+    const QList<TPassagem *> todas = Factory()->Adopt(FWebServicePassagem->Buscar(FServico->Servico()->Id()));
     for (TPassagem *passagem : todas) {
         if (passagem->Tipo() == Tipo && !passagem->Id().isNull())
             passagens.append(passagem);

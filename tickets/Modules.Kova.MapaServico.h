@@ -13,6 +13,7 @@
 // Everything runs on the user-interface thread; server calls are synchronous.
 
 #include "Core.Views.WebClientBase.h"
+#include "Passagem.Application.RegrasPoltronas.h"
 #include "Shared.Views.MapaCarro.h"
 
 #include <QDate>
@@ -105,8 +106,7 @@ public:
 
     static constexpr int Largura = 869;
     static constexpr int Altura = 625;
-    // Minutes before departure after which the seat marks of a conventional line go.
-    static constexpr int MinutosReservaPoltrona = 180;
+    static constexpr int MinutosReservaPoltrona = TRegrasPoltronas::MinutosReservaPoltrona;
 
     explicit TFrmMapaServico(QWidget *AOwner = nullptr);
     ~TFrmMapaServico() override;
@@ -230,11 +230,12 @@ private:
     void LimparTotais();
     void AtualizarAcoes();
     void MudarPiso(int ADeslocamento);
-    QUuid IdUnidadeLogada() const;
-    bool LinhaConvencional() const;
+    // The seat rules over the current service, its tickets and the agent's unit.
+    const TRegrasPoltronas &Regras() const;
     int IndiceCidade(const QUuid &AId) const;
 
     bool FEmModoDeRemarcacao = false;
+    mutable TRegrasPoltronas FRegras;
     TServicoAtual ServicoAtual;
 
     std::unique_ptr<ICidadeLinhaRest> FWebServiceCidadeLinha;

@@ -1,4 +1,5 @@
 #include "Balloon.h"
+#include "Theme.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -16,7 +17,6 @@ namespace {
 
 const QColor kBackground(0xFF, 0xFF, 0xE1);
 const QColor kText(Qt::black);
-const QColor kOutline(0xA0, 0xA0, 0xA0); // the button-shadow grey
 
 // The texts break lines with a lone carriage return; a label wants line feeds.
 QString displayText(const QString &text)
@@ -121,8 +121,7 @@ TBalloon::TBalloon(QWidget *AOwner)
     p.setColor(QPalette::WindowText, kText);
     setPalette(p);
     setAutoFillBackground(false);
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPixelSize(11);
+    const QFont f = tarsel::theme::UiFont(11);
     setFont(f);
 
     LblTitle = new QLabel(this);
@@ -341,7 +340,7 @@ void TBalloon::paintEvent(QPaintEvent *AEvent)
     QPainterPath outline;
     outline.addRegion(mask().isEmpty() ? QRegion(rect()) : mask());
     // Half of a 2-pixel pen falls outside the shape: a 1-pixel frame inside it.
-    p.setPen(QPen(kOutline, 2));
+    p.setPen(QPen(tarsel::theme::Outline(), 2));
     p.setBrush(Qt::NoBrush);
     p.drawPath(outline.simplified());
 }

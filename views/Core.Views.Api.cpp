@@ -1,13 +1,16 @@
 #include "Core.Views.Api.h"
 
 #include "Balloon.h"
+#include "Theme.h"
 #include "Core.Client.AppClient.h"
 #include "Exception.h"
 #include "ReportOutput.h"
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -57,7 +60,14 @@ QLabel *NewLoadingPanel()
     panel->setObjectName(QStringLiteral("PnlLoading"));
     panel->setTextFormat(Qt::PlainText);
     panel->setAlignment(Qt::AlignCenter);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    // A whole box in one colour: a raised panel shows only two of its edges on the
+    // window's colour.
+    panel->setFrameStyle(QFrame::Box | QFrame::Plain);
+    panel->setLineWidth(2);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::WindowText, tarsel::theme::TitleStrip());
+    palette.setColor(QPalette::Window, QColor(Qt::white));
+    panel->setPalette(palette);
     panel->setAutoFillBackground(true);
     QFont font = panel->font();
     font.setBold(true);
@@ -96,11 +106,13 @@ TViewApi::TViewApi()
             AMessage, ATitle, AKind == TAppMessageKind::amkWarning ? TMessageType::mstWarning : TMessageType::mstError,
             TMessageButton::mbOk, false);
     });
+    TFrmBase::SetActivationObserver([this](QWidget *AForm) { SetActiveForm(AForm); });
 }
 
 TViewApi::~TViewApi()
 {
     TAppClient::SetMessagePresenter({});
+    TFrmBase::SetActivationObserver({});
     delete FLoadingPanel.data();
     delete FLoadingForm.data();
     if (FBusyCursor && QCoreApplication::instance())
@@ -116,17 +128,28 @@ TDialogResponder TViewApi::SetDialogResponder(TDialogResponder AResponder)
 TMessageReturn TViewApi::ShowMessage(const QString &AMessage, const QString &ATitle, TMessageType AType,
                                      TMessageButton AButtons, bool AAbort)
 {
+    CloseBusyOverlay();
     TMessageReturn answer = TMessageReturn::msrOk;
     if (FResponder) {
         answer = FResponder({AMessage, ATitle, AType, AButtons, AAbort, nullptr});
     } else {
-        // Owned by the application, freed once closed.
-        std::unique_ptr<TFrmMessage> dialog(TFrmBase::CreateForm<TFrmMessage>());
-        dialog->SetTitle(ATitle);
-        dialog->SetMessage(AMessage);
-        dialog->SetMessageType(AType);
-        dialog->SetButtons(AButtons);
-        answer = dialog->ShowMsg();
+        // The control that had the focus gets it back: Qt gives it to the window, and
+        // the agent's next keys would be lost.
+        QPointer<QWidget> focused = QApplication::focusWidget();
+        {
+            // Owned by the application, freed once closed.
+            std::unique_ptr<TFrmMessage> dialog(TFrmBase::CreateForm<TFrmMessage>());
+            dialog->SetTitle(ATitle);
+            dialog->SetMessage(AMessage);
+            dialog->SetMessageType(AType);
+            dialog->SetButtons(AButtons);
+            answer = dialog->ShowMsg();
+        }
+        if (focused && CanTakeFocus(focused)) {
+            focused->activateWindow();
+            focused->setFocus(Qt::OtherFocusReason);
+            TFrmBase::NoteFocusChosen();
+        }
     }
     if (AAbort)
         throw tarsel::EAbort();
@@ -136,6 +159,7 @@ TMessageReturn TViewApi::ShowMessage(const QString &AMessage, const QString &ATi
 void TViewApi::ShowMessage(QWidget *AControl, const QString &AMessage, const QString &ATitle, TMessageType AType,
                            bool AAbort)
 {
+    CloseBusyOverlay();
     if (FResponder)
         FResponder({AMessage, ATitle, AType, TMessageButton::mbDefault, AAbort, AControl});
     if (AControl) {
@@ -145,8 +169,10 @@ void TViewApi::ShowMessage(QWidget *AControl, const QString &AMessage, const QSt
         holder->ShowControlBalloon(AControl, ATitle, AMessage, BalloonKind(AType), TBalloonHoriz::blnRight,
                                    TBalloonVert::blnTop, 0);
         ShowTabPageOf(AControl);
-        if (CanTakeFocus(AControl))
+        if (CanTakeFocus(AControl)) {
             AControl->setFocus(Qt::OtherFocusReason);
+            TFrmBase::NoteFocusChosen();
+        }
     }
     if (AAbort)
         throw tarsel::EAbort();
@@ -204,6 +230,13 @@ void TViewApi::StopLoading()
     }
 }
 
+void TViewApi::CloseBusyOverlay()
+{
+    StopLoading();
+    delete FLoadingForm.data();
+    FLoadingForm = nullptr;
+}
+
 void TViewApi::StartFormLoading(const QString &AMessageText)
 {
     if (!FLoadingForm) {
@@ -241,6 +274,14 @@ void TViewApi::PrintReport(tarsel::report::Report &AReport, const QString &AFile
 
 void TViewApi::SetFocus(QWidget *AControl)
 {
-    if (CanTakeFocus(AControl))
+    if (CanTakeFocus(AControl)) {
         AControl->setFocus(Qt::OtherFocusReason);
+        TFrmBase::NoteFocusChosen();
+        // Focused by program, an edit selects its text, also when it had the focus
+        // already: what the agent types next replaces it.
+        if (auto *edit = qobject_cast<QLineEdit *>(AControl))
+            edit->selectAll();
+        else if (auto *combo = qobject_cast<QComboBox *>(AControl); combo && combo->lineEdit())
+            combo->lineEdit()->selectAll();
+    }
 }

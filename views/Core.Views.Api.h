@@ -107,6 +107,8 @@ public:
     // Busy overlay in a window of its own, for moments without a suitable window.
     void StartFormLoading(const QString &AMessageText);
     void StopFormLoading();
+    // Both overlays closed: every message shows with no overlay over or under it.
+    void CloseBusyOverlay();
 
     // Prepares the report and opens the preview (roView) or prints it (roPrint).
     // Errors of the report layer reach the caller.

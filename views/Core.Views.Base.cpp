@@ -1,17 +1,20 @@
 #include "Core.Views.Base.h"
 
+#include "Core.Views.Wiring.h"
 #include "Container.h"
 #include "Core.Common.Components.h"
-#include "Core.Views.Api.h"
 #include "Core.Views.FrameBase.h"
 #include "LineEdit.h"
+#include "Theme.h"
 
 #include <QAbstractSpinBox>
 #include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMouseEvent>
@@ -36,13 +39,6 @@ const char *const kOwnCaseProperty = "tarselOwnCharCase";
 constexpr int kTitleHeight = 34;
 constexpr int kTitleButtonSide = 22;
 constexpr int kTitleButtonTop = 6;
-
-QFont tahoma(int pixelSize)
-{
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPixelSize(pixelSize);
-    return f;
-}
 
 bool isPackWidget(const QWidget *w)
 {
@@ -172,6 +168,17 @@ private:
             restore(was);
         if (is && is != was)
             apply(is);
+        // The edits select their whole text when the focus comes by key or by program
+        // (Qt itself does it only for Tab), so a wrong value is retyped, not appended
+        // to; a click places the caret where it lands.
+        auto *edit = qobject_cast<QLineEdit *>(now);
+        if (is && edit && QGuiApplication::mouseButtons() == Qt::NoButton) {
+            QPointer<QLineEdit> alvo = edit;
+            QTimer::singleShot(0, edit, [alvo] {
+                if (alvo && alvo->hasFocus())
+                    alvo->selectAll();
+            });
+        }
     }
 
     static void apply(QWidget *w)
@@ -180,7 +187,7 @@ private:
             return;
         QPalette p = w->palette();
         w->setProperty(kPaletteBeforeFocus, QVariant::fromValue(p));
-        const QColor focused = tarsel::views::FocusedEditColor();
+        const QColor focused = tarsel::theme::FocusedEdit();
         for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
             p.setColor(g, QPalette::Base, focused);
             if (qobject_cast<QComboBox *>(w))
@@ -202,8 +209,8 @@ private:
 void styleTextTypeEdit(QWidget *w)
 {
     QPalette p = w->palette();
-    p.setColor(QPalette::Disabled, QPalette::Text, tarsel::views::DisabledEditTextColor());
-    p.setColor(QPalette::Disabled, QPalette::ButtonText, tarsel::views::DisabledEditTextColor());
+    p.setColor(QPalette::Disabled, QPalette::Text, tarsel::theme::DisabledEditText());
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, tarsel::theme::DisabledEditText());
     w->setPalette(p);
     w->setProperty(kFocusColorProperty, true);
     TFocusColorWatcher::ensure();
@@ -248,12 +255,18 @@ TFrmBase::TRectProvider &mainClientAreaProvider()
     return provider;
 }
 
-// The view service's record of the active window; nothing to record before the
-// service exists (or after it was released at shut-down).
+TFrmBase::TActivationObserver &activationObserver()
+{
+    static TFrmBase::TActivationObserver observer;
+    return observer;
+}
+
+// Whoever records the active window (the view service) learns of each change; nothing
+// to record before it exists or after it was released at shut-down.
 void recordActiveForm(TFrmBase *AForm)
 {
-    if (TViewApi::HasInstance())
-        ViewApi()->SetActiveForm(AForm);
+    if (const auto &observer = activationObserver())
+        observer(AForm);
 }
 
 } // namespace
@@ -274,10 +287,10 @@ TTitlePanel::TTitlePanel(QWidget *AParent) : QFrame(AParent)
     setFrameShape(QFrame::NoFrame);
     setAutoFillBackground(true);
     QPalette p = palette();
-    p.setColor(QPalette::Window, tarsel::views::TitleStripColor());
+    p.setColor(QPalette::Window, tarsel::theme::TitleStrip());
     p.setColor(QPalette::WindowText, Qt::white);
     setPalette(p);
-    setFont(tahoma(15));
+    setFont(tarsel::theme::UiFont(15));
 }
 
 void TTitlePanel::SetCaption(const QString &AValue)
@@ -298,21 +311,6 @@ void TTitlePanel::paintEvent(QPaintEvent *AEvent)
 }
 
 namespace tarsel::views {
-
-QColor FocusedEditColor()
-{
-    return QColor(0, 255, 255);
-}
-
-QColor DisabledEditTextColor()
-{
-    return QColor(Qt::black);
-}
-
-QColor TitleStripColor()
-{
-    return QColor(17, 22, 81);
-}
 
 bool IsTextTypeEdit(const QWidget *AControl)
 {
@@ -404,14 +402,14 @@ TFrmBase::TFrmBase(QWidget *AOwner)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
-    setFont(tahoma(11));
+    setFont(tarsel::theme::UiFont(11));
 
     BvlContorno = new QFrame(this);
     BvlContorno->setObjectName(QStringLiteral("BvlContorno"));
     BvlContorno->setFrameShape(QFrame::Box);
     BvlContorno->setFrameShadow(QFrame::Plain);
     QPalette outline = BvlContorno->palette();
-    outline.setColor(QPalette::WindowText, QColor(0xA0, 0xA0, 0xA0));
+    outline.setColor(QPalette::WindowText, tarsel::theme::Outline());
     BvlContorno->setPalette(outline);
     BvlContorno->setAttribute(Qt::WA_TransparentForMouseEvents);
 
@@ -420,7 +418,7 @@ TFrmBase::TFrmBase(QWidget *AOwner)
     PnlTitle->setFixedHeight(kTitleHeight);
 
     const QString flat = QStringLiteral("QToolButton { background-color: %1; border: none; }")
-                             .arg(tarsel::views::TitleStripColor().name());
+                             .arg(tarsel::theme::TitleStrip().name());
     for (QToolButton **button : {&BtnMaximize, &BtnClose}) {
         *button = new QToolButton(PnlTitle);
         (*button)->setFixedSize(kTitleButtonSide, kTitleButtonSide);
@@ -431,8 +429,8 @@ TFrmBase::TFrmBase(QWidget *AOwner)
     }
     BtnMaximize->setObjectName(QStringLiteral("BtnMaximize"));
     BtnClose->setObjectName(QStringLiteral("BtnClose"));
-    connect(BtnMaximize, &QToolButton::clicked, this, &TFrmBase::BtnMaximizeClick);
-    connect(BtnClose, &QToolButton::clicked, this, &TFrmBase::BtnCloseClick);
+    tarsel::views::Connect(BtnMaximize, &QToolButton::clicked, this, [this] { BtnMaximizeClick(); });
+    tarsel::views::Connect(BtnClose, &QToolButton::clicked, this, [this] { BtnCloseClick(); });
 
     FClientArea = new QWidget(this);
     FClientArea->setObjectName(QStringLiteral("ClientArea"));
@@ -527,17 +525,28 @@ void TFrmBase::SetMainClientAreaProvider(TRectProvider AProvider)
     mainClientAreaProvider() = std::move(AProvider);
 }
 
+void TFrmBase::SetActivationObserver(TActivationObserver AObserver)
+{
+    activationObserver() = std::move(AObserver);
+}
+
 QRect TFrmBase::MainClientArea() const
 {
     if (const TRectProvider &provider = mainClientAreaProvider())
         return provider();
+    // The main window is a strip across the top of the screen: its client area is what
+    // the screen has available below it.
     const QWidgetList tops = QApplication::topLevelWidgets();
     for (QWidget *w : tops) {
         auto *main = qobject_cast<QMainWindow *>(w);
-        if (!main || !main->isVisible())
+        if (!main || !main->isVisible() || main->isMinimized())
             continue;
-        QWidget *area = main->centralWidget() ? main->centralWidget() : main;
-        return QRect(area->mapToGlobal(QPoint(0, 0)), area->size());
+        const QScreen *tela = main->screen() ? main->screen() : screen();
+        const QRect disponivel = tela ? tela->availableGeometry() : QRect();
+        const int topo = qMax(disponivel.top(), main->frameGeometry().bottom() + 1);
+        if (topo > disponivel.bottom())
+            break; // nothing below it: the whole available area
+        return QRect(disponivel.left(), topo, disponivel.width(), disponivel.bottom() - topo + 1);
     }
     return screen() ? screen()->availableGeometry() : QRect();
 }
@@ -653,9 +662,19 @@ void TFrmBase::CentreOnScreen()
 {
     if (!testAttribute(Qt::WA_Resized))
         adjustSize();
-    const QRect whole = ScreenRect();
-    if (whole.isValid())
-        move(whole.left() + (whole.width() - width()) / 2, whole.top() + (whole.height() - height()) / 2);
+    // Its layouts' minimum sizes first, so the size it is placed with is the one it shows.
+    ensurePolished();
+    if (layout())
+        layout()->activate();
+    // A routine window opens inside the main window's client area, never over the
+    // strip; a window larger than its area is cut to it.
+    const QRect area = FMaximizationType == mtMainForm ? MainClientArea() : ScreenRect();
+    if (!area.isValid())
+        return;
+    const QSize cabe = size().boundedTo(area.size());
+    if (cabe != size())
+        resize(cabe);
+    move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
 }
 
 void TFrmBase::setVisible(bool AVisible)
@@ -704,15 +723,29 @@ QWidget *currentFocus(const QWidget *window)
 }
 } // namespace
 
+namespace {
+quint64 g_focusChoices = 0;
+}
+
+void TFrmBase::NoteFocusChosen()
+{
+    ++g_focusChoices;
+}
+
 void TFrmBase::QueueFocusNext()
 {
     const QPointer<QWidget> origin = currentFocus(this);
     const bool hadFocus = !origin.isNull();
-    QTimer::singleShot(0, this, [this, origin, hadFocus] {
+    const quint64 choices = g_focusChoices;
+    QTimer::singleShot(0, this, [this, origin, hadFocus, choices] {
         if (!isVisible())
             return;
         // The control's own handler moved the focus (or opened another window): leave it.
         if (hadFocus && (origin.isNull() || currentFocus(this) != origin.data()))
+            return;
+        // It chose where the focus goes, even back onto the same control (a validation
+        // balloon at the field that failed): leave it there.
+        if (choices != g_focusChoices)
             return;
         FocusNextControl();
     });

@@ -74,11 +74,6 @@ private:
 
 namespace tarsel::views {
 
-// Colours of the styling pass.
-QColor FocusedEditColor();      // 16776960 (0x00BBGGRR): red 0, green 255, blue 255
-QColor DisabledEditTextColor(); // black
-QColor TitleStripColor();       // 5314065: red 17, green 22, blue 81
-
 // The input controls the styling pass knows (Qt's standard ones and anything deriving
 // from them). Controls inside another input control (the line edit of a spin box, of a
 // combo or of a composite edit of the widget pack) are never plain text edits.
@@ -149,6 +144,9 @@ public:
     void ToggleMaximize();
     // The focus to the next control in tab order (forward, tab stops only, wrapping).
     void FocusNextControl();
+    // A handler chose where the focus goes (the view service calls it when it focuses a
+    // control): the move that Enter queued does not happen.
+    static void NoteFocusChosen();
     // The dependency container of the program (the windows' service locator).
     static tarsel::TContainer &GetServiceLocator();
 
@@ -157,6 +155,10 @@ public:
     // of the window's screen. The shell may install its own answer.
     using TRectProvider = std::function<QRect()>;
     static void SetMainClientAreaProvider(TRectProvider AProvider);
+    // Told of the window activated last (null once any window hides); the view service
+    // installs itself here, so this base needs nothing of it.
+    using TActivationObserver = std::function<void(QWidget *AForm)>;
+    static void SetActivationObserver(TActivationObserver AObserver);
     QRect MainClientArea() const;
 
     // Handlers of the title strip and its buttons.

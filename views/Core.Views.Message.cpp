@@ -1,5 +1,8 @@
 #include "Core.Views.Message.h"
 
+#include "Core.Views.Wiring.h"
+#include "Theme.h"
+
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
@@ -44,9 +47,7 @@ TFrmMessage::TFrmMessage(QWidget *AParent) : TFrmBase(AParent)
     setObjectName(QStringLiteral("FrmMessage"));
 
     PnlTitle->setFixedHeight(TitleHeight);
-    QFont titleFont(QStringLiteral("Tahoma"));
-    titleFont.setPixelSize(12);
-    PnlTitle->setFont(titleFont);
+    PnlTitle->setFont(tarsel::theme::UiFont(12));
     BtnMaximize->hide();
     BtnClose->hide();
 
@@ -66,9 +67,9 @@ TFrmMessage::TFrmMessage(QWidget *AParent) : TFrmBase(AParent)
     FBtnOk = NewButton(this, QStringLiteral("BtnOk"), QStringLiteral("&Ok"));
     FBtnYes = NewButton(this, QStringLiteral("BtnYes"), QStringLiteral("&Sim"));
     FBtnNo = NewButton(this, QStringLiteral("BtnNo"), QStringLiteral("&Não"));
-    connect(FBtnOk, &QPushButton::clicked, this, &TFrmMessage::BtnOkClick);
-    connect(FBtnYes, &QPushButton::clicked, this, &TFrmMessage::BtnYesClick);
-    connect(FBtnNo, &QPushButton::clicked, this, &TFrmMessage::BtnNoClick);
+    tarsel::views::Connect(FBtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
+    tarsel::views::Connect(FBtnYes, &QPushButton::clicked, this, [this] { BtnYesClick(); });
+    tarsel::views::Connect(FBtnNo, &QPushButton::clicked, this, [this] { BtnNoClick(); });
 }
 
 TFrmMessage::~TFrmMessage() = default;

@@ -2,7 +2,9 @@
 
 #include "Core.Common.Components.h"
 #include "Core.Views.Api.h"
-#include "ExceptionGuard.h"
+#include "Core.Views.Loading.h"
+#include "Core.Views.Wiring.h"
+#include "Theme.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -24,10 +26,15 @@ constexpr int kWidth = 642;
 constexpr int kHeight = 392;
 constexpr int kStatusHeight = 19;
 
-const QString kButtonStyle = QStringLiteral(
-    "QPushButton { background-color: #111751; color: white; border: none; }"
-    "QPushButton:hover, QPushButton:pressed { background-color: #6972E0; }"
-    "QPushButton:disabled { background-color: #6972E0; color: #CFCFCF; }");
+// The program's buttons (the theme's colours).
+QString ButtonStyle()
+{
+    return QStringLiteral("QPushButton { background-color: %1; color: white; border: none; }"
+                          "QPushButton:hover, QPushButton:pressed { background-color: %2; }"
+                          "QPushButton:disabled { background-color: %2; color: %3; }")
+        .arg(tarsel::theme::ButtonFace().name(), tarsel::theme::ButtonHot().name(),
+             tarsel::theme::ButtonDisabledText().name());
+}
 
 bool InState(int AState, std::initializer_list<int> AStates)
 {
@@ -116,7 +123,7 @@ QPushButton *TFrmRegBase::NewActionButton(const QString &AName, QAction *AAction
     button->setFlat(true);
     button->setFocusPolicy(Qt::NoFocus);
     button->setAutoDefault(false);
-    button->setStyleSheet(kButtonStyle);
+    button->setStyleSheet(ButtonStyle());
     button->setIcon(AAction->icon());
     SetControlTag(button, ATag);
     auto follow = [button, AAction] {
@@ -125,8 +132,8 @@ QPushButton *TFrmRegBase::NewActionButton(const QString &AName, QAction *AAction
         button->setVisible(AAction->isVisible());
     };
     follow();
-    connect(AAction, &QAction::changed, button, follow);
-    connect(button, &QPushButton::clicked, AAction, [AAction](bool) { AAction->trigger(); });
+    tarsel::views::Connect(AAction, &QAction::changed, button, follow);
+    tarsel::views::Connect(button, &QPushButton::clicked, AAction, [AAction] { AAction->trigger(); });
     return button;
 }
 
@@ -158,7 +165,7 @@ void TFrmRegBase::BuildControls()
     ActConfirm->setVisible(false);
 
     const auto bind = [this](QAction *AAction, auto AHandler) {
-        connect(AAction, &QAction::triggered, this, tarsel::guarded([this, AHandler](bool) { (this->*AHandler)(); }));
+        tarsel::views::Connect(AAction, &QAction::triggered, this, [this, AHandler] { (this->*AHandler)(); });
     };
     bind(ActInclude, &TFrmRegBase::ActIncludeExecute);
     bind(ActSave, &TFrmRegBase::ActSaveExecute);
@@ -313,24 +320,19 @@ void TFrmRegBase::ActAlterExecute()
 void TFrmRegBase::ActSaveExecute()
 {
     ActSave->setEnabled(false);
-    ViewApi()->StartLoading(QStringLiteral("Salvando dados no servidor. Aguarde..."));
-    const auto done = [this] {
-        ActSave->setEnabled(true);
-        ViewApi()->StopLoading();
-    };
-    try {
-        FormToObject();
-        SaveObject();
-        raise();
-        activateWindow();
-        ObjectToForm();
-        SetTag(1);
-        ApplyState();
-    } catch (...) {
-        done();
-        throw;
-    }
-    done();
+    // Save comes back enabled however the save ends (the overlay closes first).
+    struct TReenable {
+        QAction *Action;
+        ~TReenable() { Action->setEnabled(true); }
+    } reenable{ActSave};
+    TLoadingScope salvando(QStringLiteral("Salvando dados no servidor. Aguarde..."));
+    FormToObject();
+    SaveObject();
+    raise();
+    activateWindow();
+    ObjectToForm();
+    SetTag(1);
+    ApplyState();
 }
 
 void TFrmRegBase::ActExcludeExecute()
@@ -466,7 +468,8 @@ bool TFrmRegBase::IsActionButton(const QObject *AObject) const
 
 void TFrmRegBase::ApplyControls(int AState)
 {
-    const QFont tahoma(QStringLiteral("Tahoma"), 9);
+    QFont tahoma(tarsel::theme::UiFamily());
+    tahoma.setPointSize(9);
     const QList<QWidget *> widgets = findChildren<QWidget *>();
     for (QWidget *w : widgets) {
         if (w->window() != this || IsActionButton(w) || w == static_cast<QWidget *>(BtnMaximize) ||

@@ -5,10 +5,12 @@
 #include "EntityListModel.h"
 #include "EntityReflection.h"
 #include "Exception.h"
-#include "ExceptionGuard.h"
+#include "Core.Views.Loading.h"
+#include "Core.Views.Wiring.h"
 #include "Framework.Common.Utils.h"
 #include "LineEdit.h"
 #include "MaskedEdit.h"
+#include "Theme.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -44,12 +46,15 @@ QLocale Regional()
 
 const QString kLoading = QStringLiteral("Carregando dados. Aguarde...");
 
-// The buttons of the program: dark blue with white text, lighter when hot or pressed.
-const QString kButtonStyle = QStringLiteral(
-    "QPushButton { background-color: #111751; color: white; border: none; }"
-    "QPushButton:hover, QPushButton:pressed { background-color: #6972E0; }"
-    "QPushButton:focus { background-color: #6972E0; }"
-    "QPushButton:disabled { background-color: #6972E0; color: #CFCFCF; }");
+// The program's buttons (the theme's colours).
+QString ButtonStyle()
+{
+    return QStringLiteral("QPushButton { background-color: %1; color: white; border: none; }"
+                          "QPushButton:hover, QPushButton:pressed, QPushButton:focus { background-color: %2; }"
+                          "QPushButton:disabled { background-color: %2; color: %3; }")
+        .arg(tarsel::theme::ButtonFace().name(), tarsel::theme::ButtonHot().name(),
+             tarsel::theme::ButtonDisabledText().name());
+}
 
 QPushButton *NewButton(QWidget *AParent, const QString &AName, const QString &ACaption, const QRect &AGeometry,
                        const QString &AIcon)
@@ -57,7 +62,7 @@ QPushButton *NewButton(QWidget *AParent, const QString &AName, const QString &AC
     auto *button = new QPushButton(ACaption, AParent);
     button->setObjectName(AName);
     button->setGeometry(AGeometry);
-    button->setStyleSheet(kButtonStyle);
+    button->setStyleSheet(ButtonStyle());
     button->setAutoDefault(false);
     if (CommonComponents && !AIcon.isEmpty())
         button->setIcon(CommonComponents->ImgList16x16.Icon(AIcon));
@@ -301,18 +306,17 @@ void TFrmSearchDialog::BuildControls()
     setTabOrder(BtnCancel, BtnAddFilter);
     setTabOrder(BtnAddFilter, BtnClearFilters);
 
-    connect(BtnAddFilter, &QPushButton::clicked, this, guarded([this](bool) { BtnAddFilterClick(); }));
-    connect(BtnSearch, &QPushButton::clicked, this, guarded([this](bool) { BtnSearchClick(); }));
-    connect(BtnClearFilters, &QPushButton::clicked, this, guarded([this](bool) { BtnClearFiltersClick(); }));
-    connect(BtnAll, &QPushButton::clicked, this, guarded([this](bool) { BtnAllClick(); }));
-    connect(BtnOk, &QPushButton::clicked, this, guarded([this](bool) { BtnOkClick(); }));
-    connect(BtnCancel, &QPushButton::clicked, this, guarded([this](bool) { BtnCancelClick(); }));
-    connect(CmbFields, &QComboBox::currentIndexChanged, this, guarded([this](int) { CmbCamposPropertiesChange(); }));
-    connect(CmbRelationalOperators, &QComboBox::currentIndexChanged, this,
-            guarded([this](int) { CmbRelationalOperatorsPropertiesChange(); }));
-    connect(GrdSearch, &QTableView::doubleClicked, this,
-            guarded([this](const QModelIndex &) { GrdSearchDBTableView1CellDblClick(); }));
-    connect(GrdSearch->horizontalHeader(), &QHeaderView::sectionClicked, this, guarded([this](int ASection) {
+    tarsel::views::Connect(BtnAddFilter, &QPushButton::clicked, this, [this] { BtnAddFilterClick(); });
+    tarsel::views::Connect(BtnSearch, &QPushButton::clicked, this, [this] { BtnSearchClick(); });
+    tarsel::views::Connect(BtnClearFilters, &QPushButton::clicked, this, [this] { BtnClearFiltersClick(); });
+    tarsel::views::Connect(BtnAll, &QPushButton::clicked, this, [this] { BtnAllClick(); });
+    tarsel::views::Connect(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
+    tarsel::views::Connect(BtnCancel, &QPushButton::clicked, this, [this] { BtnCancelClick(); });
+    tarsel::views::Connect(CmbFields, &QComboBox::currentIndexChanged, this, [this] { CmbCamposPropertiesChange(); });
+    tarsel::views::Connect(CmbRelationalOperators, &QComboBox::currentIndexChanged, this,
+                           [this] { CmbRelationalOperatorsPropertiesChange(); });
+    tarsel::views::Connect(GrdSearch, &QTableView::doubleClicked, this, [this] { GrdSearchDBTableView1CellDblClick(); });
+    tarsel::views::Connect(GrdSearch->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int ASection) {
                 QHeaderView *header = GrdSearch->horizontalHeader();
                 const Qt::SortOrder order =
                     FResultModel->sortColumn() == ASection && FResultModel->sortOrder() == Qt::AscendingOrder
@@ -321,7 +325,7 @@ void TFrmSearchDialog::BuildControls()
                 header->setSortIndicatorShown(true);
                 header->setSortIndicator(ASection, order);
                 FResultModel->sort(ASection, order);
-            }));
+            });
     // Typed characters of the numeric editor pass the filter of the field's type.
     EdtCurrency->setKeyFilter([this](QChar AChar) -> QChar {
         if (!FCurrentField)
@@ -684,8 +688,8 @@ void TFrmSearchDialog::RefreshCriteriaGrid()
         remove->setObjectName(QStringLiteral("BtnRemoveCriterion%1").arg(r));
         remove->setFocusPolicy(Qt::NoFocus);
         remove->setAutoDefault(false);
-        connect(remove, &QPushButton::clicked, this,
-                guarded([this, r](bool) { GrdCriteriaDBTableView1CkPropertiesButtonClick(r); }));
+        tarsel::views::Connect(remove, &QPushButton::clicked, this,
+                               [this, r] { GrdCriteriaDBTableView1CkPropertiesButtonClick(r); });
         GrdFilters->setCellWidget(r, 0, remove);
         const QStringList texts = {row.DisplayName, row.RelationalOperator, row.SearchValue.toUpper()};
         for (int c = 0; c < texts.size(); ++c) {
@@ -697,7 +701,7 @@ void TFrmSearchDialog::RefreshCriteriaGrid()
         logical->setObjectName(QStringLiteral("CmbLogical%1").arg(r));
         logical->addItems({QStringLiteral("E"), QStringLiteral("OU")});
         logical->setCurrentIndex(row.Logical.toUpper() == QLatin1String("OU") ? 1 : 0);
-        connect(logical, &QComboBox::currentTextChanged, this, [this, r](const QString &AText) {
+        tarsel::views::Connect(logical, &QComboBox::currentTextChanged, this, [this, r](const QString &AText) {
             if (r < FRows.size())
                 FRows[r].Logical = AText;
         });
@@ -755,14 +759,8 @@ void TFrmSearchDialog::ShowResults(const QList<QObject *> &AObjects)
 void TFrmSearchDialog::Run(const QString &AQuery)
 {
     CloseResults();
-    ViewApi()->StartLoading(kLoading);
-    try {
-        RunQuery(AQuery);
-    } catch (...) {
-        ViewApi()->StopLoading();
-        throw;
-    }
-    ViewApi()->StopLoading();
+    TLoadingScope carregando(kLoading);
+    RunQuery(AQuery);
 }
 
 QString TFrmSearchDialog::BuildFilter(bool AFixedOnly) const
@@ -886,11 +884,7 @@ bool TFrmSearchDialog::IsValueEditor(const QWidget *AWidget) const
 void TFrmSearchDialog::FormKeyDown(int &AKey, Qt::KeyboardModifiers AShift)
 {
     // Errors end here, at the handler, not in Qt's event dispatch.
-    try {
-        KeyDown(AKey, AShift);
-    } catch (...) {
-        handleUnhandledException(std::current_exception());
-    }
+    tarsel::views::Guard([&] { KeyDown(AKey, AShift); });
 }
 
 void TFrmSearchDialog::KeyDown(int &AKey, Qt::KeyboardModifiers AShift)

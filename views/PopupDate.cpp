@@ -1,5 +1,6 @@
 #include "PopupDate.h"
 
+#include "Core.Views.Wiring.h"
 #include "DateEdit.h"
 
 #include <QMenu>
@@ -120,7 +121,8 @@ void TPopupDate::SetcxDateEditEnd(tarsel::widgets::DateEdit *AEdit)
     FcxDateEditEnd = AEdit;
     if (AEdit) {
         AEdit->addButton(tarsel::widgets::Glyph::DropDown, QStringLiteral("Períodos"));
-        FButtonConnection = connect(AEdit, &tarsel::widgets::ButtonEdit::buttonClicked, this, &TPopupDate::ButtonClick);
+        FButtonConnection = tarsel::views::Connect(AEdit, &tarsel::widgets::ButtonEdit::buttonClicked, this,
+                                                   [this](int AIndex) { ButtonClick(AIndex); });
     }
 }
 
@@ -165,7 +167,7 @@ void TPopupDate::BuildMenu()
             continue;
         }
         auto *item = new TDateItem(TDateOption(e), FPopupMenu);
-        connect(item, &QAction::triggered, this, [this, item] { ItemClick(item); });
+        tarsel::views::Connect(item, &QAction::triggered, this, [this, item] { ItemClick(item); });
         FPopupMenu->addAction(item);
     }
 }

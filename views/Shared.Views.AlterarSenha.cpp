@@ -1,5 +1,6 @@
 #include "Shared.Views.AlterarSenha.h"
 
+#include "Core.Views.Wiring.h"
 #include "Core.Common.Components.h"
 #include "Core.Views.Api.h"
 #include "Domain.Common.Biblioteca.h"
@@ -105,9 +106,9 @@ void TFrmAlterarSenha::Construir(bool ASolicitarSenhaAtual)
         BtnOk->setIcon(CommonComponents->ImgList16x16.Icon(QStringLiteral("ok")));
         BtnCancel->setIcon(CommonComponents->ImgList16x16.Icon(QStringLiteral("cancelar")));
     }
-    connect(BtnOk, &QPushButton::clicked, this, tarsel::guarded([this](bool) { BtnOkClick(); }));
-    connect(BtnCancel, &QPushButton::clicked, this, &TFrmAlterarSenha::reject);
-    connect(EdtConfirmarNovaSenha, &QLineEdit::returnPressed, this, tarsel::guarded([this] { BtnOkClick(); }));
+    tarsel::views::Connect(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
+    tarsel::views::Connect(BtnCancel, &QPushButton::clicked, this, [this] { reject(); });
+    tarsel::views::Connect(EdtConfirmarNovaSenha, &QLineEdit::returnPressed, this, [this] { BtnOkClick(); });
 
     setTabOrder(EdtSenhaAtual, EdtNovaSenha);
     setTabOrder(EdtNovaSenha, EdtConfirmarNovaSenha);

@@ -3,10 +3,11 @@
 #include "Core.Client.AppClient.h"
 #include "Core.Common.Components.h"
 #include "Core.Views.Api.h"
-#include "ExceptionGuard.h"
+#include "Core.Views.Wiring.h"
 #include "Framework.Common.Utils.h"
 #include "LineEdit.h"
 #include "Rest.Autorizacao.h"
+#include "Theme.h"
 #include "XDataClient.h"
 
 #include <QFont>
@@ -63,17 +64,12 @@ TFrmSolicitarAutorizacao::TFrmSolicitarAutorizacao(QWidget *AOwner) : TFrmBase(A
     LblTexto->setWordWrap(true);
     LblTexto->setTextFormat(Qt::PlainText);
     LblTexto->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QFont texto(QStringLiteral("Tahoma"));
-    texto.setPixelSize(13);
-    LblTexto->setFont(texto);
+    LblTexto->setFont(tarsel::theme::UiFont(13));
     SetTexto(DesignedText());
 
     EdtCodigo = new tarsel::widgets::LineEdit(this);
     EdtCodigo->setObjectName(QStringLiteral("EdtCodigo"));
-    QFont codigo(QStringLiteral("Tahoma"));
-    codigo.setPixelSize(32);
-    codigo.setBold(true);
-    EdtCodigo->setFont(codigo);
+    EdtCodigo->setFont(tarsel::theme::UiFont(32, true));
     EdtCodigo->setGeometry(16, 148, 237, 46);
     EdtCodigo->setMaxLength(MaxCodigo);
     // Digits only, typed or pasted (control characters pass).
@@ -84,7 +80,7 @@ TFrmSolicitarAutorizacao::TFrmSolicitarAutorizacao(QWidget *AOwner) : TFrmBase(A
     BtnOk->setGeometry(16, 202, 237, 30);
     if (CommonComponents)
         BtnOk->setIcon(CommonComponents->ImgList16x16.Icon(QStringLiteral("ok")));
-    connect(BtnOk, &QPushButton::clicked, this, tarsel::guarded([this](bool) { BtnOkClick(); }));
+    tarsel::views::Connect(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
     setTabOrder(EdtCodigo, BtnOk);
 }
 

@@ -2,7 +2,7 @@
 
 #include "Core.Common.Components.h"
 #include "Core.Views.Api.h"
-#include "ExceptionGuard.h"
+#include "Core.Views.Wiring.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -30,7 +30,7 @@ TFrmSolicitarTexto::TFrmSolicitarTexto(QWidget *AOwner) : TFrmBase(AOwner)
     MemTexto->setGeometry(24, 83, 321, 150);
     SetControlTag(MemTexto, TagKeepAsDesigned);
     MemTexto->setTabChangesFocus(true);
-    connect(MemTexto, &QPlainTextEdit::textChanged, this, [this] { LimitText(); });
+    tarsel::views::Connect(MemTexto, &QPlainTextEdit::textChanged, this, [this] { LimitText(); });
 
     BtnOk = new QPushButton(QStringLiteral("&Ok"), this);
     BtnOk->setObjectName(QStringLiteral("BtnOk"));
@@ -42,8 +42,8 @@ TFrmSolicitarTexto::TFrmSolicitarTexto(QWidget *AOwner) : TFrmBase(AOwner)
         BtnOk->setIcon(CommonComponents->ImgList16x16.Icon(QStringLiteral("ok")));
         BtnCancel->setIcon(CommonComponents->ImgList16x16.Icon(QStringLiteral("cancelar")));
     }
-    connect(BtnOk, &QPushButton::clicked, this, tarsel::guarded([this](bool) { BtnOkClick(); }));
-    connect(BtnCancel, &QPushButton::clicked, this, &TFrmSolicitarTexto::reject);
+    tarsel::views::Connect(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
+    tarsel::views::Connect(BtnCancel, &QPushButton::clicked, this, [this] { reject(); });
     setTabOrder(MemTexto, BtnOk);
     setTabOrder(BtnOk, BtnCancel);
 }

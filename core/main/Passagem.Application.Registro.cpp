@@ -7,12 +7,11 @@
 #include "Passagem.Infrastructure.Repository.Carro.h"
 #include "Passagem.Infrastructure.Repository.ConfiguracaoAntt.h"
 #include "Passagem.Infrastructure.Repository.ConfiguracaoBpe.h"
-#ifdef TARSEL_HAS_VIEWS
-#include "Passagem.Application.Search.Service.Pesquisas.h"
-#endif
-#ifdef TARSEL_HAS_TICKETS
 #include "Passagem.Application.Controller.MapaCarro.h"
-#endif
+#include "Passagem.Application.Search.Service.Pesquisas.h"
+#include "Core.Views.Routines.h"
+#include "Modules.Kova.Rotinas.Passagens.h"
+#include "Modules.Kova.Rotinas.Shell.h"
 
 namespace {
 
@@ -41,15 +40,38 @@ void Registrar(tarsel::TContainer &AContainer)
     AContainer.RegisterType<IBpeRepository, TBpeRepository>(TLifetime::Transient, onBaseUrl<TBpeRepository>);
     AContainer.RegisterType<ICarroRepository, TCarroRepository>(TLifetime::Transient, onBaseUrl<TCarroRepository>);
 
-#ifdef TARSEL_HAS_VIEWS
     // The newer API's search service, on the one search repository.
     using Passagem::Application::Search::Service::Pesquisas::TPesquisa;
     AContainer.RegisterType<TPesquisa>(TLifetime::Singleton, [](tarsel::TContainer &AC) {
         return std::make_shared<TPesquisa>(AC.Resolve<TSearchRepository>());
     });
-#endif
-#ifdef TARSEL_HAS_TICKETS
     AContainer.RegisterType<TMapaCarroController>(TLifetime::Transient,
                                                   [](tarsel::TContainer &) { return std::make_shared<TMapaCarroController>(); });
-#endif
+}
+
+void RegistrarRotinas()
+{
+    RegistrarRotinas(tarsel::views::TRoutineRegistry::Instance());
+}
+
+void RegistrarRotinas(tarsel::views::TRoutineRegistry &ARegistro)
+{
+    using namespace tarsel::views;
+    RegistrarRotinasPassagens(ARegistro);
+    RegistrarRotinasShell(ARegistro);
+    // The parcel routines are listed until the parcels layer registers its windows.
+    ARegistro.Register({.Code = QStringLiteral("106"),
+                        .Caption = QStringLiteral("106 - Cadastro de Clientes"),
+                        .Category = QStringLiteral("1 - Gerenciamento"),
+                        .Tag = RoutineTagGerenciamento,
+                        .Instance = TRoutineInstance::PerRun,
+                        .KeepOwnTitle = true});
+    ARegistro.Register({.Code = QStringLiteral("403"),
+                        .Caption = QStringLiteral("403 - Gerenciador de Encomendas"),
+                        .Category = QStringLiteral("4 - Encomendas"),
+                        .Tag = RoutineTagEncomendas,
+                        .Glyph = QStringLiteral("encomenda"),
+                        .ButtonCaption = QStringLiteral("403\nGerenciador de\nEncomendas"),
+                        .ButtonOrder = 10,
+                        .LargeGlyph = true});
 }

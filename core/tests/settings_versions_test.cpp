@@ -14,7 +14,7 @@
 
 namespace {
 
-const QUuid KovaId = QUuid::fromString(IdsSistemas[2]);
+const QUuid KovaId = QUuid::fromString(IdsSistemas[IdxSistemaKova]);
 const QUuid UpdateId = QUuid::fromString(IdsSistemas[3]);
 
 class VersionFileTest : public ::testing::Test {

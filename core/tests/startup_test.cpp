@@ -61,7 +61,7 @@ TEST_F(StartupTest, ReachesTheRecordedVersionWithTheContainerBuilt)
 
     auto baseUrl = tarsel::GlobalContainer().Resolve<TBaseUrl>();
     EXPECT_EQ(baseUrl->Value(), QStringLiteral("http://localhost:8080"));
-    EXPECT_EQ(TAppClient::GetInstance()->AppId(), QUuid::fromString(QString(IdsSistemas[2])));
+    EXPECT_EQ(TAppClient::GetInstance()->AppId(), QUuid::fromString(QString(IdsSistemas[IdxSistemaKova])));
     ASSERT_NE(CommonComponents, nullptr);
     EXPECT_TRUE(CommonComponents->LocalizerActive());
 
@@ -81,28 +81,4 @@ TEST_F(StartupTest, MissingConfigurationEndsTheStartWithItsMessage)
     EXPECT_EQ(shown, QStringList{QStringLiteral("O arquivo informado não existe")});
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("versioninfo.dll"))));
     EXPECT_FALSE(TAppClient::HasInstance());
-}
-
-TEST_F(StartupTest, TheProgramStartsInItsInstallationFolderRecordsItsVersionAndWaitsForTheAgent)
-{
-    // The real executable, copied into an installation folder of its own.
-    const QString exe = dir.filePath(QStringLiteral("TarselKova"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TARSEL_KOVA_EXE), exe));
-    install(QStringLiteral("http://127.0.0.1:1"));
-    QProcess program;
-    program.setWorkingDirectory(QDir::tempPath());
-    program.start(exe, {});
-    ASSERT_TRUE(program.waitForStarted(30000));
-    // The version is recorded before the main window exists; the login then waits.
-    QElapsedTimer waited;
-    waited.start();
-    while (!readVersionFile().contains(QStringLiteral("CurrentyVersion=" TARSEL_VERSION)) && waited.elapsed() < 30000
-           && program.state() == QProcess::Running)
-        program.waitForFinished(100);
-    EXPECT_TRUE(readVersionFile().contains(QStringLiteral("CurrentyVersion=" TARSEL_VERSION)))
-        << program.readAllStandardError().toStdString();
-    EXPECT_FALSE(program.waitForFinished(1000)) << "ended before the agent logged in: "
-                                                << program.readAllStandardError().toStdString();
-    program.kill();
-    program.waitForFinished(5000);
 }

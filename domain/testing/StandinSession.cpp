@@ -32,7 +32,7 @@ StandinSession::StandinSession(const QString &dataFile) : m_server(dataFile)
     data.JavaUri = m_server.baseUrl();   // the newer API answers on the same port
     data.UpdateInterval = 3600000;
     SaveClientConnectionData(m_dir.path(), data);
-    TAppClient::GetInstance()->SetAppId(QUuid::fromString(QString(IdsSistemas[2])));
+    TAppClient::GetInstance()->SetAppId(QUuid::fromString(QString(IdsSistemas[IdxSistemaKova])));
 }
 
 StandinSession::~StandinSession()
@@ -55,7 +55,7 @@ QString StandinSession::login(const QString &login, const QString &password, con
         ServiceRequest(HttpMethod::Post, QStringLiteral("IUsuarioRest"), QStringLiteral("Autenticar"))
             .body(QStringLiteral("Login"), login)
             .body(QStringLiteral("Senha"), TBibliotecaUtils::GerarSenhaCripto(login, password))
-            .body(QStringLiteral("IdSistema"), tarsel::xdata::json::fromGuid(QUuid::fromString(QString(IdsSistemas[2]))))
+            .body(QStringLiteral("IdSistema"), tarsel::xdata::json::fromGuid(QUuid::fromString(QString(IdsSistemas[IdxSistemaKova]))))
             .body(QStringLiteral("Versao"), QStringLiteral("1.0.0.0")));
     SessionToken = token.toString();
     if (!unitId.isEmpty()) {

@@ -45,6 +45,8 @@ LookupCombo::LookupCombo(QWidget *parent) : QComboBox(parent)
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setView(m_view);
     setCurrentIndex(-1);
+    // Tab in the open list would only move inside it: it closes the list instead.
+    m_view->installEventFilter(this);
 
     // Qt chooses the first row when rows arrive in an empty combo, and moves the
     // choice when rows go; the lookup keeps its key instead.
@@ -122,6 +124,23 @@ void LookupCombo::applyColumns()
             m_view->resizeColumnToContents(lc.column);
     }
     header->setVisible(m_headerVisible);
+}
+
+bool LookupCombo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            // The row the agent moved to is chosen, as Enter would, and the focus moves on.
+            const QModelIndex current = m_view->currentIndex();
+            if (current.isValid() && current.row() != currentIndex())
+                setCurrentIndex(current.row());
+            hidePopup();
+            QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, key->key(), key->modifiers()));
+            return true;
+        }
+    }
+    return QComboBox::eventFilter(watched, event);
 }
 
 void LookupCombo::showPopup()

@@ -53,6 +53,7 @@ public:
     void showPopup() override;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // Typing chooses the first row whose display text starts with what was typed.
     void keyPressEvent(QKeyEvent *event) override;
 

@@ -1,4 +1,5 @@
 #include "ToggleSwitch.h"
+#include "Theme.h"
 
 #include <QPainter>
 #include <QStyle>
@@ -8,7 +9,6 @@ namespace tarsel::widgets {
 
 namespace {
 
-const QColor OnColour(17, 22, 81);    // the dark blue of the window title strips
 const QColor OffColour(200, 200, 200);
 constexpr int Gap = 6;
 
@@ -62,7 +62,7 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
     const QRect track = trackRect();
     const bool on = isChecked();
     const qreal radius = track.height() / 2.0;
-    QColor trackColour = on ? OnColour : OffColour;
+    QColor trackColour = on ? tarsel::theme::TitleStrip() : OffColour;
     if (!isEnabled())
         trackColour = trackColour.lighter(140);
     p.setPen(Qt::NoPen);

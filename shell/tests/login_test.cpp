@@ -8,12 +8,18 @@
 #include "Framework.Common.AppContext.h"
 #include "Framework.Common.Utils.h"
 #include "Modules.Kova.Login.h"
-#include "ShellTest.h"
+#include "WindowTest.h"
+#include "Core.Client.AppClient.h"
+#include "Core.Common.Consts.h"
+#include "Domain.Common.Biblioteca.h"
 #include "Shared.Views.AlterarSenha.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,12 +28,12 @@
 
 namespace {
 
-class LoginTest : public ShellTest {
+class LoginTest : public WindowTest {
 protected:
     void TearDown() override
     {
         dialog.reset();
-        ShellTest::TearDown();
+        WindowTest::TearDown();
     }
 
     // A dialog as the main window shows it; the agent types and presses Enter.
@@ -70,6 +76,28 @@ TEST_F(LoginTest, ASuccessfulLoginKeepsTheTokenTheUserAndRemembersTheLoginOnce)
     EXPECT_EQ(linhasUsuarios(),
               (QStringList{TUtils::Encrypt(QStringLiteral("ANA")), TUtils::Encrypt(QStringLiteral("BETO"))}));
     EXPECT_TRUE(mensagens.empty()) << textos().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(LoginTest, TheRememberedLoginsListIsReadableAndDropsBelowTheField)
+{
+    QFile arquivo(TFrmLogin::ArquivoUsuarios());
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    for (const char *login : {"ANA", "BETO", "CAIO"})
+        arquivo.write((TUtils::Encrypt(QString::fromLatin1(login)) + QStringLiteral("\r\n")).toLatin1());
+    arquivo.close();
+    dialog.reset(TFrmBase::CreateForm<TFrmLogin>());
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    ASSERT_EQ(dialog->CmbLogin->count(), 3);
+    dialog->CmbLogin->showPopup();
+    QAbstractItemView *lista = dialog->CmbLogin->view();
+    ASSERT_TRUE(EsperarAte([&] { return lista->isVisible(); }));
+    const int linha = lista->fontMetrics().height();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_GE(lista->visualRect(lista->model()->index(i, 0)).height(), linha + 6) << i;
+    // Under the field, never over it or the login's label.
+    EXPECT_GE(lista->window()->geometry().top(), dialog->CmbLogin->mapToGlobal(QPoint(0, dialog->CmbLogin->height())).y() - 1);
+    dialog->CmbLogin->hidePopup();
 }
 
 TEST_F(LoginTest, TheLoginFieldTakesLettersAndDigitsOnly)
@@ -128,6 +156,75 @@ TEST_F(LoginTest, EmptyFieldsAreReportedAtTheFirstOneAndNothingIsSent)
         EXPECT_EQ(mensagens[0].Control->objectName(), QString::fromUtf8(caso.campo));
     }
     EXPECT_TRUE(server().requests().isEmpty());
+}
+
+// The agent's next keys land where the message pointed: Enter on an empty password
+// leaves the focus in the password, and after a wrong one the retyped password
+// replaces the old (its text is selected when the focus comes back).
+TEST_F(LoginTest, AfterAMessageTheNextKeysGoToTheFieldThatFailed)
+{
+    bool aceito = false;
+    dialog.reset(TFrmBase::CreateForm<TFrmLogin>());
+    QuandoModal<TFrmLogin>([&](TFrmLogin *d) {
+        Digitar(d->CmbLogin->lineEdit(), QStringLiteral("ANA"));
+        QTest::keyClick(d->CmbLogin->lineEdit(), Qt::Key_Return); // on to the password
+        QTest::qWait(20);
+        ASSERT_EQ(QApplication::focusWidget(), d->EdtSenha);
+        QTest::keyClick(d->EdtSenha, Qt::Key_Return);               // empty: its balloon
+        QTest::qWait(20);
+        ASSERT_EQ(QApplication::focusWidget(), d->EdtSenha) << "the focus left the field that failed";
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("errada"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // wrong: the server's message
+        QTest::qWait(20);
+        ASSERT_EQ(QApplication::focusWidget(), d->EdtSenha);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ana123"));
+        EXPECT_EQ(d->EdtSenha->text(), QStringLiteral("ana123"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        aceito = !d->isVisible();
+        if (d->isVisible())
+            d->reject();
+    });
+    EXPECT_EQ(dialog->exec(), QDialog::Accepted);
+    EXPECT_TRUE(aceito);
+    EXPECT_EQ(textos(), (QStringList{QStringLiteral("Informe a senha"), QStringLiteral("Usuário ou senha inválidos.")}));
+}
+
+// What the first login sends: no token yet, the module and its recorded version, the
+// password's digest and never the password itself.
+TEST_F(LoginTest, TheFirstLoginSendsTheModuleItsVersionAndOnlyTheDigest)
+{
+    TAppClient *appClient = TAppClient::GetInstance();
+    QFile versoes(InstallationFolder() + QStringLiteral("versioninfo.dll"));
+    ASSERT_TRUE(versoes.open(QIODevice::WriteOnly));
+    versoes.write("[" + QByteArray(IdsSistemas[IdxSistemaKova].data(), IdsSistemas[IdxSistemaKova].size())
+                  + "]\r\nCurrentyVersion=3.1.4.15\r\n");
+    versoes.close();
+    server().clearRequests();
+
+    EXPECT_EQ(Entrar(QStringLiteral("ANA"), QStringLiteral("ana123")), QDialog::Accepted);
+
+    const QList<standin::RecordedRequest> pedidos = server().requests();
+    const auto autenticar = std::find_if(pedidos.cbegin(), pedidos.cend(), [](const standin::RecordedRequest &r) {
+        return r.path.endsWith(QStringLiteral("/UsuarioRest/Autenticar"), Qt::CaseInsensitive);
+    });
+    ASSERT_NE(autenticar, pedidos.cend());
+    EXPECT_EQ(autenticar->method, QByteArray("POST"));
+    EXPECT_TRUE(autenticar->header("authorization").isEmpty()) << autenticar->header("authorization").toStdString();
+    const QJsonObject corpo = QJsonDocument::fromJson(autenticar->body).object();
+    EXPECT_EQ(corpo.value(QStringLiteral("Login")).toString(), QStringLiteral("ANA"));
+    EXPECT_EQ(corpo.value(QStringLiteral("Senha")).toString(),
+              TBibliotecaUtils::GerarSenhaCripto(QStringLiteral("ANA"), QStringLiteral("ana123")));
+    EXPECT_EQ(QUuid::fromString(corpo.value(QStringLiteral("IdSistema")).toString()), appClient->AppId());
+    EXPECT_EQ(appClient->AppId(), QUuid::fromString(QString(IdsSistemas[IdxSistemaKova])));
+    EXPECT_EQ(corpo.value(QStringLiteral("Versao")).toString(), QStringLiteral("3.1.4"));
+    // The requests after it carry the token.
+    EXPECT_EQ(autorizacaoDe(QStringLiteral("/UsuarioRest/login")), "Bearer " + SessionToken.toUtf8());
+    for (const standin::RecordedRequest &r : pedidos) {
+        QByteArray tudo = r.path.toUtf8() + r.rawQuery + r.body;
+        for (auto it = r.headers.cbegin(); it != r.headers.cend(); ++it)
+            tudo += it.key() + it.value();
+        EXPECT_FALSE(tudo.contains("ana123")) << r.path.toStdString();
+    }
 }
 
 TEST_F(LoginTest, APasswordThatMustBeChangedIsChangedAndTheLoginGoesOn)

@@ -9,7 +9,7 @@
 #include "Modules.Kova.UnidadesUsuario.h"
 #include "Rest.Empresa.h"
 #include "Rest.Usuario.h"
-#include "ShellTest.h"
+#include "WindowTest.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,7 +24,7 @@ namespace {
 using testing_support::demo::kAna;
 using testing_support::demo::kBeto;
 
-class UnidadesTest : public ShellTest {
+class UnidadesTest : public WindowTest {
 protected:
     QUuid entrar(const char *ALogin, const char *ASenha, const char *AId)
     {

@@ -151,6 +151,24 @@ INSTANTIATE_TEST_SUITE_P(Limite, MapaServicoRelogioTest,
                                            TCasoRelogio{"Depois", -60000, false}),
                          [](const auto &AInfo) { return std::string(AInfo.param.Caso); });
 
+TEST_F(MapaServicoSituacaoTest, TheLimitIsTheServicesDepartureNotTheStretchsBoarding)
+{
+    // 1065 leaves São Paulo at 11:00 and boards at Campinas at 12:30: on the stretch from
+    // Campinas the limit is still 08:00:00.999, not 09:30.
+    const QDate dia = hoje().addDays(5);
+    struct TCaso {
+        QTime Relogio;
+        bool Marcas;
+    };
+    for (const TCaso c : {TCaso{QTime(7, 59), true}, TCaso{QTime(8, 30), false}}) {
+        SCOPED_TRACE(c.Relogio.toString().toStdString());
+        server().setClock(QDateTime(dia, c.Relogio));
+        abrir(QStringLiteral("CAMPINAS"), BeloHorizonte, dia, 1065);
+        ASSERT_EQ(form().Servico()->DtSaida(), QDateTime(dia, QTime(12, 30)));
+        EXPECT_EQ(marcas(form()), c.Marcas ? ComMarcas : SemMarcas);
+    }
+}
+
 TEST_F(MapaServicoSituacaoTest, TheClockIsReadAtEveryDrawing)
 {
     const QDate dia = hoje().addDays(5);

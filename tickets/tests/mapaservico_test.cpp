@@ -9,6 +9,10 @@
 #include "Domain.Model.Linha.h"
 #include "XDataClient.h"
 #include "XDataValues.h"
+#include "ExceptionGuard.h"
+#include "RestErrors.h"
+
+#include <QTest>
 
 #include <QDir>
 #include <QFileInfo>
@@ -529,9 +533,31 @@ TEST_P(MapaServicoSemMapaTest, WarnsAndLeavesTheWindowUsable)
     EXPECT_EQ(form().FraMapaCarro->PosicoesMapa().size(), 60);
 }
 
-INSTANTIATE_TEST_SUITE_P(Carro, MapaServicoSemMapaTest,
-                         ::testing::Values(TCasoSemMapa{"CarroInexistente", 1085}, TCasoSemMapa{"MapaSemPiso", 1095}),
+INSTANTIATE_TEST_SUITE_P(Carro, MapaServicoSemMapaTest, ::testing::Values(TCasoSemMapa{"MapaSemPiso", 1095}),
                          [](const auto &AInfo) { return std::string(AInfo.param.Nome); });
+
+TEST_F(MapaServicoTest, ACoachTheNewerApiDoesNotKnowIsItsErrorWithItsMessage)
+{
+    abrir(SaoPaulo, BeloHorizonte, hoje().addDays(5), 1065);
+    m_messages.clear();
+    form().GrdServicos->clearSelection();
+    try {
+        form().LocalizarServicos(1085);
+        ADD_FAILURE() << "no error";
+    } catch (const EWebServerException &erro) {
+        EXPECT_EQ(erro.StatusCode(), 404);
+        EXPECT_NE(erro.GeneralError(), nullptr);
+        EXPECT_FALSE(erro.message().isEmpty());
+    }
+    // No warning of a map not found, no overlay, no seats of the previous service.
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_EQ(ViewApi()->LoadingPanel(), nullptr);
+    EXPECT_TRUE(form().FraMapaCarro->PosicoesMapa().isEmpty());
+    EXPECT_TRUE(form().PnlMapaCarro->isEnabled());
+
+    form().LocalizarServicos(1075);
+    EXPECT_EQ(form().FraMapaCarro->PosicoesMapa().size(), 60);
+}
 
 // --- Seat selection ------------------------------------------------------------------------
 
@@ -641,6 +667,83 @@ TEST_F(MapaServicoTest, ScreenshotOfATwoFloorCoach)
     const QString pasta = QDir::cleanPath(pastaCapturas());
     ASSERT_TRUE(QDir().mkpath(pasta));
     EXPECT_TRUE(imagem.save(QDir(pasta).filePath(QStringLiteral("mapa-servico.png")), "PNG"));
+}
+
+} // namespace
+
+namespace {
+
+using namespace mapaservico;
+
+// The agent's own clicks and keys: a validation balloon ends the search quietly, a
+// server error reaches the application-wide handler once, with the overlay closed.
+class MapaServicoCliqueTest : public MapaServicoFixture {
+protected:
+    void SetUp() override
+    {
+        MapaServicoFixture::SetUp();
+        m_anterior = tarsel::setUnhandledExceptionHandler([this](std::exception_ptr AErro) {
+            m_overlayNoErro.push_back(ViewApi()->LoadingPanel() != nullptr);
+            try {
+                std::rethrow_exception(AErro);
+            } catch (const tarsel::Exception &e) {
+                m_erros << e.message();
+            } catch (const std::exception &e) {
+                m_erros << QString::fromUtf8(e.what());
+            }
+        });
+    }
+    void TearDown() override
+    {
+        tarsel::setUnhandledExceptionHandler(m_anterior);
+        server().clearFaults();
+        MapaServicoFixture::TearDown();
+    }
+
+    tarsel::UnhandledExceptionHandler m_anterior;
+    QStringList m_erros;
+    std::vector<bool> m_overlayNoErro;
+};
+
+TEST_F(MapaServicoCliqueTest, SearchingWithoutADateByClickShowsTheBalloonAndNothingElse)
+{
+    TFrmMapaServico &f = form();
+    f.CmbCidadeDestino->setKeyValue(QVariant::fromValue(cidade(QStringLiteral("BELO HORIZONTE"))));
+    f.EdtData->clearDate();
+    server().clearRequests();
+    m_messages.clear();
+
+    QTest::mouseClick(f.BtnLocalizarServicos, Qt::LeftButton);
+
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages.front().Message, QStringLiteral("Informa a data"));
+    EXPECT_EQ(m_messages.front().Control.data(), f.EdtData);
+    EXPECT_TRUE(m_erros.isEmpty()) << m_erros.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(ViewApi()->LoadingPanel(), nullptr);
+    for (const QString &p : requestsSinceClear())
+        EXPECT_FALSE(p.contains(QStringLiteral("ServicoRest"), Qt::CaseInsensitive)) << p.toStdString();
+}
+
+TEST_F(MapaServicoCliqueTest, AServerErrorOfTheSearchReachesTheHandlerOnceWithTheOverlayClosed)
+{
+    filtro(QStringLiteral("SAO PAULO"), QStringLiteral("BELO HORIZONTE"), hoje().addDays(5));
+    server().failWithError(QStringLiteral("/tarsel/ServicoRest"), 500, QStringLiteral("SomeError"),
+                           QStringLiteral("Falha ao buscar serviços"), 1);
+    m_messages.clear();
+
+    // Enter in the destination searches, as a click on the button does.
+    form().CmbCidadeDestino->setFocus();
+    QTest::keyClick(form().CmbCidadeDestino, Qt::Key_Return);
+
+    ASSERT_EQ(m_erros.size(), 1) << m_erros.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(m_erros.front().contains(QStringLiteral("Falha ao buscar serviços"))) << m_erros.front().toStdString();
+    EXPECT_EQ(m_overlayNoErro, std::vector<bool>{false});
+    EXPECT_EQ(form().Servico(), nullptr);
+
+    // The next click searches again and finds the services.
+    QTest::mouseClick(form().BtnLocalizarServicos, Qt::LeftButton);
+    EXPECT_EQ(m_erros.size(), 1);
+    EXPECT_FALSE(form().ServicosEncontrados().isEmpty());
 }
 
 } // namespace

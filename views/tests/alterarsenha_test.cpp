@@ -59,7 +59,7 @@ protected:
         data.JavaUri = servidor.baseUrl();
         data.UpdateInterval = 3600000;
         SaveClientConnectionData(dir.path(), data);
-        TAppClient::GetInstance()->SetAppId(QUuid::fromString(QString(IdsSistemas[2])));
+        TAppClient::GetInstance()->SetAppId(QUuid::fromString(QString(IdsSistemas[IdxSistemaKova])));
         TViewApi::GetInstance()->SetDialogResponder([this](const TMessageRequest &ARequest) {
             mensagens.push_back(ARequest);
             return TMessageReturn::msrOk;

@@ -11,6 +11,7 @@
 #include "LineEdit.h"
 #include "MaskedEdit.h"
 #include "TestMain.h"
+#include "Theme.h"
 #include "XDataClient.h"
 
 #include <QApplication>
@@ -323,7 +324,7 @@ TEST_F(FormBaseTest, StylingPassCasesAndFocusedColour)
         focus(c.control);
         type(QApplication::focusWidget(), QStringLiteral("ação 1"));
         EXPECT_EQ(c.edit->text(), c.expected);
-        EXPECT_EQ(c.control->palette().color(QPalette::Active, QPalette::Base) == tarsel::views::FocusedEditColor(),
+        EXPECT_EQ(c.control->palette().color(QPalette::Active, QPalette::Base) == tarsel::theme::FocusedEdit(),
                   c.focusedColour);
         focus(memo);
         EXPECT_EQ(c.control->palette().color(QPalette::Base), before) << "the colour goes with the focus";
@@ -337,9 +338,9 @@ TEST_F(FormBaseTest, StylingPassCasesAndFocusedColour)
 
     // A date edit is a text-type edit; a memo is not.
     focus(date);
-    EXPECT_EQ(date->palette().color(QPalette::Active, QPalette::Base), tarsel::views::FocusedEditColor());
+    EXPECT_EQ(date->palette().color(QPalette::Active, QPalette::Base), tarsel::theme::FocusedEdit());
     focus(memo);
-    EXPECT_NE(memo->palette().color(QPalette::Active, QPalette::Base), tarsel::views::FocusedEditColor());
+    EXPECT_NE(memo->palette().color(QPalette::Active, QPalette::Base), tarsel::theme::FocusedEdit());
 }
 
 TEST_F(FormBaseTest, DisabledTextIsBlackAndLabelsTurnTransparentExceptTag99)
@@ -399,7 +400,7 @@ TEST_F(FormBaseTest, WindowStylingLeavesEmbeddedFramesToTheirOwnStyling)
     focus(form->Frame->EdtNome);
     type(form->Frame->EdtNome, QStringLiteral("maria"));
     EXPECT_EQ(form->Frame->EdtNome->text(), QStringLiteral("maria"));
-    EXPECT_EQ(form->Frame->EdtNome->palette().color(QPalette::Active, QPalette::Base), tarsel::views::FocusedEditColor());
+    EXPECT_EQ(form->Frame->EdtNome->palette().color(QPalette::Active, QPalette::Base), tarsel::theme::FocusedEdit());
 
     // A frame on its own styles itself when it first shows.
     QWidget host;
@@ -411,15 +412,20 @@ TEST_F(FormBaseTest, WindowStylingLeavesEmbeddedFramesToTheirOwnStyling)
 
 TEST_F(FormBaseTest, MaximizeAndRestoreInBothModes)
 {
-    QMainWindow main;
-    auto *central = new QWidget;
-    main.setCentralWidget(central);
-    main.setGeometry(40, 30, 700, 500);
-    main.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    const QRect mainArea(central->mapToGlobal(QPoint(0, 0)), central->size());
+    // The main window is a strip across the top: its client area is the available
+    // area below it.
     QScreen *screen = QGuiApplication::primaryScreen();
     const QRect whole = screen->geometry();
+    const QRect available = screen->availableGeometry();
+    QMainWindow main;
+    main.setCentralWidget(new QWidget);
+    main.setWindowFlag(Qt::FramelessWindowHint, true);
+    main.setGeometry(available.left(), available.top(), available.width(), 207);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    const QRect mainArea(available.left(), main.frameGeometry().bottom() + 1, available.width(),
+                         available.bottom() - main.frameGeometry().bottom());
+    ASSERT_GT(mainArea.height(), 240);
     const int taskBar = whole.height() - screen->availableGeometry().height();
 
     struct Case {
@@ -434,7 +440,7 @@ TEST_F(FormBaseTest, MaximizeAndRestoreInBothModes)
         SCOPED_TRACE(int(c.type));
         std::unique_ptr<TFrmAmostra> form(TFrmBase::CreateForm<TFrmAmostra>());
         form->SetMaximizedType(c.type);
-        form->setGeometry(120, 90, 380, 240);
+        form->setGeometry(120, 290, 380, 240);
         form->show();
         const QRect normal = form->geometry();
         EXPECT_EQ(form->MaximizePicture(), 1);
@@ -452,6 +458,35 @@ TEST_F(FormBaseTest, MaximizeAndRestoreInBothModes)
         EXPECT_EQ(form->geometry(), normal) << "the second click restores exactly the saved bounds";
         EXPECT_EQ(form->MaximizePicture(), 1);
     }
+}
+
+TEST_F(FormBaseTest, ARoutineWindowOpensBelowTheMainStripAndIsCutToItsArea)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect available = screen->availableGeometry();
+    QMainWindow main;
+    main.setCentralWidget(new QWidget);
+    main.setWindowFlag(Qt::FramelessWindowHint, true);
+    main.setGeometry(available.left(), available.top(), available.width(), 207);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    const int below = main.frameGeometry().bottom() + 1;
+    const QRect area(available.left(), below, available.width(), available.bottom() - below + 1);
+
+    std::unique_ptr<TFrmAmostra> small(TFrmBase::CreateForm<TFrmAmostra>());
+    small->resize(300, 150);
+    small->show();
+    EXPECT_TRUE(area.contains(small->geometry())) << "opened over the strip";
+    EXPECT_EQ(small->geometry().top() - area.top(), area.bottom() - small->geometry().bottom()) << "not centred";
+    EXPECT_EQ(small->width(), 300);
+
+    // Taller than the area (the service map on a small screen): cut to it, never over the strip.
+    std::unique_ptr<TFrmAmostra> tall(TFrmBase::CreateForm<TFrmAmostra>());
+    tall->resize(400, area.height() + 200);
+    tall->show();
+    EXPECT_EQ(tall->geometry().top(), area.top());
+    EXPECT_EQ(tall->height(), area.height());
+    EXPECT_EQ(tall->width(), 400);
 }
 
 TEST_F(FormBaseTest, TitleDragOfAMaximizedWindowRestoresItUnderTheMouse)
@@ -590,7 +625,7 @@ protected:
         data.ServiceUri = QStringLiteral("http://127.0.0.1:1/");
         data.UpdateInterval = 3600000;
         SaveClientConnectionData(dir.path(), data);
-        TAppClient::GetInstance()->SetAppId(QUuid::fromString(QString(IdsSistemas[2])));
+        TAppClient::GetInstance()->SetAppId(QUuid::fromString(QString(IdsSistemas[IdxSistemaKova])));
     }
     void TearDown() override
     {
@@ -653,7 +688,7 @@ TEST_F(FormBaseTest, ScreenshotOfASampleWindowWithItsTitleStrip)
     const QImage shot = form->grab().toImage();
     ASSERT_EQ(shot.size(), QSize(420, 260) * shot.devicePixelRatio());
     // The strip: 34 pixels of the dark blue across the width, white below it.
-    const QColor strip = tarsel::views::TitleStripColor();
+    const QColor strip = tarsel::theme::TitleStrip();
     EXPECT_EQ(shot.pixelColor(200, 2), strip);
     EXPECT_EQ(shot.pixelColor(200, 33), strip);
     EXPECT_NE(shot.pixelColor(200, 34), strip);

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -116,10 +117,15 @@ TEST_F(ViewApiTest, AbandonFlagEndsTheActionSilentlyAfterTheMessage)
     ASSERT_EQ(FRequests.size(), 1u);
     EXPECT_TRUE(FRequests[0].Abort);
 
-    // Escaping to the message loop, it shows nothing more.
-    std::vector<TMessageRequest> before = FRequests;
+    // Escaping to the message loop with the program's handler wired, it shows nothing
+    // more, while any other error shows its dialog.
+    TAppClient::GetInstance();
+    const std::size_t before = FRequests.size();
     tarsel::handleUnhandledException(std::make_exception_ptr(tarsel::EAbort()));
-    EXPECT_EQ(FRequests.size(), before.size());
+    EXPECT_EQ(FRequests.size(), before);
+    tarsel::handleUnhandledException(std::make_exception_ptr(std::runtime_error("falhou")));
+    EXPECT_EQ(FRequests.size(), before + 1);
+    TAppClient::ReleaseInstance();
 }
 
 // Clicks a button of the message dialog once it is up; closes whatever is left open so
@@ -296,6 +302,24 @@ TEST_F(ViewApiTest, OverlayIsShownOnceAndRemovedOnce)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     FApi->StopLoading();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ViewApiTest, OverlayIsDrawnAsAWholeBox)
+{
+    auto window = ActiveWindow();
+    FApi->StartLoading(QStringLiteral("Carregando dados. Aguarde..."));
+    QLabel *panel = FApi->LoadingPanel();
+    ASSERT_NE(panel, nullptr);
+    const QImage image = panel->grab().toImage();
+    const int w = image.width();
+    const int h = image.height();
+    const QColor edge = image.pixelColor(0, h / 2);
+    // All four edges in the same colour, and that colour not the panel's inside.
+    EXPECT_EQ(image.pixelColor(w - 1, h / 2), edge);
+    EXPECT_EQ(image.pixelColor(w / 2, 0), edge);
+    EXPECT_EQ(image.pixelColor(w / 2, h - 1), edge);
+    EXPECT_NE(image.pixelColor(8, 8), edge);
+    FApi->StopLoading();
 }
 
 TEST_F(ViewApiTest, OverlayFollowsTheWindowThenActive)

@@ -1,6 +1,7 @@
-// The main window: the login timer (login, unit choice, session load), the buttons and
-// actions that follow the session, the routine code field, the change of user, the
-// password change and the local settings routine.
+// The main window with the program's routines: the login timer (login, unit choice,
+// session load), the buttons and actions that follow the session, the routine code
+// field, the change of user, the password change and the local settings routine, driven
+// with clicks and keys.
 
 #include "Core.Common.AppPaths.h"
 #include "Core.Startup.h"
@@ -11,8 +12,11 @@
 #include "Modules.Kova.Configuracao.h"
 #include "Modules.Kova.Login.h"
 #include "Modules.Kova.Main.h"
+#include "Modules.Kova.MapaServico.h"
 #include "Modules.Kova.UnidadesUsuario.h"
-#include "ShellTest.h"
+#include "WindowTest.h"
+#include "Passagem.Application.Registro.h"
+#include "Core.Views.Routines.h"
 #include "Shared.Classes.ConfigLocal.h"
 #include "Shared.Views.AlterarSenha.h"
 
@@ -38,11 +42,11 @@
 
 namespace {
 
-class MainTest : public ShellTest {
+class MainTest : public WindowTest {
 protected:
     void SetUp() override
     {
-        ShellTest::SetUp();
+        WindowTest::SetUp();
         // What the service map resolves from the program's container.
         RegisterCarroModel();
         tarsel::TContainer &container = tarsel::GlobalContainer();
@@ -53,14 +57,17 @@ protected:
         container.RegisterType<TMapaCarroController>(
             tarsel::TLifetime::Transient, [](tarsel::TContainer &) { return std::make_shared<TMapaCarroController>(); });
         container.Build();
+        tarsel::views::TRoutineRegistry::Instance().Clear();
+        RegistrarRotinas();
     }
     void TearDown() override
     {
         janela.reset();
+        tarsel::views::TRoutineRegistry::Instance().Clear();
         tarsel::ReleaseGlobalContainer();
         TConfigLocal::ImpressoraEtqEncomenda = 0;
         TConfigLocal::ImprimeDireitosPassageiros = true;
-        ShellTest::TearDown();
+        WindowTest::TearDown();
     }
 
     // The agent logs in at the login dialog the timer shows (and, with several units,
@@ -79,12 +86,12 @@ protected:
             QTest::keyClick(d->EdtSenha, Qt::Key_Return);
         });
     }
-    bool carregada() const { return janela->Btn9900->isVisible() && !janela->FrmLogin(); }
+    bool carregada() const { return botao("Btn9900")->isVisible() && !janela->FrmLogin(); }
     void abrir(const QString &ALogin, const QString &ASenha, int ALinhaUnidade = -1)
     {
         Responder(ALogin, ASenha, ALinhaUnidade);
         janela = std::make_unique<TFrmMain>();
-        EXPECT_FALSE(janela->Btn9900->isVisible());
+        EXPECT_FALSE(botao("Btn9900")->isVisible());
         janela->show();
         ASSERT_TRUE(EsperarAte([this] { return carregada(); })) << textos().join(QLatin1Char('|')).toStdString();
     }
@@ -98,6 +105,12 @@ protected:
     {
         return janela->findChild<QAction *>(QString::fromLatin1(ANome));
     }
+    QToolButton *botao(const char *ANome) const { return janela->Botao(QString::fromLatin1(ANome)); }
+    TFrmBase *mapa() const { return qobject_cast<TFrmBase *>(janela->JanelaRotina(QStringLiteral("303"))); }
+    TFrmConfiguracao *configuracao() const
+    {
+        return qobject_cast<TFrmConfiguracao *>(janela->JanelaRotina(QStringLiteral("105")));
+    }
 
     std::unique_ptr<TFrmMain> janela;
 };
@@ -108,9 +121,16 @@ TEST_F(MainTest, TheSessionLoadShowsWhatTheCompanyUses)
     EXPECT_EQ(janela->StsPainelUsuario->text(), QStringLiteral("Usuário: ANA PAULA SOUZA"));
     EXPECT_EQ(janela->LblEmpresaUnidade->text(), QStringLiteral("TARSEL TRANSPORTES - TERMINAL TIETE - SAO PAULO"));
     EXPECT_TRUE(janela->StsPainelVersao->text().startsWith(QStringLiteral("Versão do Sistema: ")));
-    for (QToolButton *b : {janela->Btn303, janela->Btn403, janela->Btn000, janela->Btn100, janela->Btn9900,
-                           janela->Btn9901, janela->Btn9902})
+    // The group buttons, left to right.
+    QStringList nomes;
+    for (QToolButton *b : janela->Botoes()) {
+        nomes << b->objectName();
         EXPECT_TRUE(b->isVisible()) << b->objectName().toStdString();
+    }
+    EXPECT_EQ(nomes, (QStringList{QStringLiteral("Btn303"), QStringLiteral("Btn403"), QStringLiteral("Btn000"),
+                                  QStringLiteral("Btn100"), QStringLiteral("Btn9901"), QStringLiteral("Btn9902"),
+                                  QStringLiteral("Btn9900")}));
+    EXPECT_EQ(janela->Acoes().size(), 11);
     EXPECT_TRUE(Sessao()->UsaPassagem());
     EXPECT_TRUE(Sessao()->UsaEncomenda());
     for (QAction *a : janela->Acoes()) {
@@ -122,7 +142,7 @@ TEST_F(MainTest, TheSessionLoadShowsWhatTheCompanyUses)
     EXPECT_FALSE(item("Mni003")->isVisible());
     EXPECT_FALSE(item("Mni004")->isVisible());
     EXPECT_TRUE(item("Mni010")->isVisible());
-    EXPECT_EQ(janela->PopRelatorios->actions().size(), 4);
+    EXPECT_EQ(janela->Menu(QStringLiteral("PopRelatorios"))->actions().size(), 4);
     // The session outlives the login's windows.
     ASSERT_NE(Sessao()->UnidadeSelecionada(), nullptr);
     EXPECT_EQ(Sessao()->UnidadeSelecionada()->Codigo(), QStringLiteral("00001"));
@@ -133,15 +153,14 @@ TEST_F(MainTest, TheSessionLoadShowsWhatTheCompanyUses)
 TEST_F(MainTest, ACompanyWithoutParcelsHasNoParcelRoutine)
 {
     abrir(QStringLiteral("DORA"), QStringLiteral("dora123"));
-    EXPECT_TRUE(janela->Btn303->isVisible());
-    EXPECT_FALSE(janela->Btn403->isVisible());
-    EXPECT_FALSE(janela->Act403->isEnabled());
-    EXPECT_TRUE(janela->Act303->isEnabled());
+    EXPECT_TRUE(botao("Btn303")->isVisible());
+    EXPECT_FALSE(botao("Btn403")->isVisible());
+    EXPECT_FALSE(janela->Acao(QStringLiteral("403"))->isEnabled());
+    EXPECT_TRUE(janela->Acao(QStringLiteral("303"))->isEnabled());
     EXPECT_TRUE(item("Mni002")->isVisible());
     EXPECT_EQ(janela->LblEmpresaUnidade->text(), QStringLiteral("VIACAO SERRA AZUL - RODOVIARIA DE LONDRINA"));
     // The code of a disabled routine runs nothing.
-    janela->EdtCodRotina->setText(QStringLiteral("403"));
-    janela->ExecutarRotina();
+    rotina(QStringLiteral("403"));
     EXPECT_TRUE(janela->EdtCodRotina->text().isEmpty());
 }
 
@@ -184,7 +203,7 @@ TEST_F(MainTest, ALoginThatEndsWithoutAUnitEndsTheProgram)
         janela = std::make_unique<TFrmMain>();
         janela->show();
         ASSERT_TRUE(EsperarAte([this] { return terminacoes > 0 && !janela->FrmLogin(); }));
-        EXPECT_FALSE(janela->Btn9900->isVisible());
+        EXPECT_FALSE(botao("Btn9900")->isVisible());
         EXPECT_EQ(textos(), caso.mensagem ? QStringList{QString::fromUtf8(caso.mensagem)} : QStringList());
         janela.reset();
     }
@@ -202,43 +221,103 @@ TEST_F(MainTest, TheRoutineCodeMustBeTypedAsInTheTable)
         SCOPED_TRACE(codigo);
         rotina(QString::fromLatin1(codigo));
         EXPECT_TRUE(janela->EdtCodRotina->text().isEmpty());
-        EXPECT_EQ(janela->FrmMapaServico(), nullptr);
+        EXPECT_EQ(mapa(), nullptr);
     }
     rotina(QStringLiteral("303"));
     EXPECT_TRUE(janela->EdtCodRotina->text().isEmpty());
-    ASSERT_NE(janela->FrmMapaServico(), nullptr) << textos().join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(janela->FrmMapaServico()->isVisible());
-    EXPECT_EQ(janela->FrmMapaServico()->Title(), QStringLiteral("   303 - Mapa de Serviço"));
+    ASSERT_NE(mapa(), nullptr) << textos().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(mapa()->isVisible());
+    EXPECT_EQ(mapa()->Title(), QStringLiteral("   303 - Mapa de Serviço"));
     // A second run shows the same window.
-    TFrmBase *mapa = janela->FrmMapaServico();
+    TFrmBase *primeiro = mapa();
     rotina(QStringLiteral("303"));
-    EXPECT_EQ(janela->FrmMapaServico(), mapa);
+    EXPECT_EQ(mapa(), primeiro);
 }
 
-TEST_F(MainTest, AChangeOfUserHidesTheButtonsAndLeavesOpenWindowsOpen)
+// A change of user: the buttons hide until the new session loads; routine windows stay
+// open for the same unit and close for another unit (or company).
+TEST_F(MainTest, AChangeOfUserKeepsOpenWindowsOnlyForTheSameUnit)
+{
+    struct Caso {
+        const char *nome;
+        const char *login;
+        const char *senha;
+        int linhaUnidade;
+        bool mapaFica;
+        const char *empresaUnidade;
+    };
+    const Caso casos[] = {
+        {"same unit", "BETO", "beto123", 0, true, "TARSEL TRANSPORTES - TERMINAL TIETE - SAO PAULO"},
+        {"another company", "DORA", "dora123", -1, false, "VIACAO SERRA AZUL - RODOVIARIA DE LONDRINA"},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        abrir(QStringLiteral("ANA"), QStringLiteral("ana123"));
+        rotina(QStringLiteral("303"));
+        QPointer<TFrmBase> aberto = mapa();
+        ASSERT_TRUE(aberto);
+        // The map has loaded its cities (the agent waits for the overlay to go).
+        ASSERT_TRUE(EsperarAte([&] { return !qobject_cast<TFrmMapaServico *>(aberto.data())->Cidades().isEmpty(); }));
+
+        bool ocultos = false;
+        bool mapaNoLogin = false;
+        if (caso.linhaUnidade >= 0) {
+            QuandoModal<TFrmUnidadesUsuario>([&](TFrmUnidadesUsuario *d) {
+                d->GrdUnidades->setCurrentIndex(d->GrdUnidades->model()->index(caso.linhaUnidade, 0));
+                QTest::mouseClick(d->BtnOk, Qt::LeftButton);
+            });
+        }
+        QuandoModal<TFrmLogin>([&](TFrmLogin *d) {
+            ocultos = !botao("Btn9900")->isVisible() && !botao("Btn303")->isVisible();
+            mapaNoLogin = aberto && aberto->isVisible();
+            Digitar(d->CmbLogin->lineEdit(), QString::fromLatin1(caso.login));
+            Digitar(d->EdtSenha, QString::fromLatin1(caso.senha));
+            QTest::keyClick(d->EdtSenha, Qt::Key_Return);
+        });
+        // By its button, as the agent would.
+        QTest::mouseClick(botao("Btn9900"), Qt::LeftButton);
+        ASSERT_TRUE(EsperarAte([&] { return ocultos && carregada(); }));
+        EXPECT_TRUE(mapaNoLogin);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(bool(aberto), caso.mapaFica);
+        EXPECT_EQ(mapa() != nullptr, caso.mapaFica);
+        EXPECT_EQ(Sessao()->UsuarioLogado()->Login(), QString::fromLatin1(caso.login));
+        EXPECT_EQ(janela->LblEmpresaUnidade->text(), QString::fromUtf8(caso.empresaUnidade));
+        EXPECT_EQ(terminacoes, 0);
+        janela.reset();
+    }
+}
+
+TEST_F(MainTest, TheGroupButtonsOpenTheirRoutinesByClick)
 {
     abrir(QStringLiteral("ANA"), QStringLiteral("ana123"));
-    rotina(QStringLiteral("303"));
-    QPointer<TFrmBase> mapa = janela->FrmMapaServico();
-    ASSERT_TRUE(mapa);
+    QTest::mouseClick(botao("Btn303"), Qt::LeftButton);
+    ASSERT_NE(mapa(), nullptr);
+    EXPECT_TRUE(mapa()->isVisible());
 
-    bool ocultos = false;
-    bool mapaAberto = false;
-    QuandoModal<TFrmLogin>([&](TFrmLogin *d) {
-        ocultos = !janela->Btn9900->isVisible() && !janela->Btn303->isVisible();
-        mapaAberto = mapa && mapa->isVisible();
-        Digitar(d->CmbLogin->lineEdit(), QStringLiteral("DORA"));
-        Digitar(d->EdtSenha, QStringLiteral("dora123"));
-        QTest::keyClick(d->EdtSenha, Qt::Key_Return);
+    // 9901 opens the password change with its title; Esc leaves it.
+    QString titulo;
+    QuandoModal<TFrmAlterarSenha>([&](TFrmAlterarSenha *d) {
+        titulo = d->Title();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d, Qt::Key_Escape);
     });
-    rotina(QStringLiteral("9900"));
-    ASSERT_TRUE(EsperarAte([&] { return ocultos && carregada(); }));
-    EXPECT_TRUE(mapaAberto);
-    EXPECT_TRUE(mapa && mapa->isVisible());
-    EXPECT_EQ(Sessao()->UsuarioLogado()->Login(), QStringLiteral("DORA"));
-    EXPECT_FALSE(janela->Btn403->isVisible());
-    EXPECT_EQ(janela->LblEmpresaUnidade->text(), QStringLiteral("VIACAO SERRA AZUL - RODOVIARIA DE LONDRINA"));
-    EXPECT_EQ(terminacoes, 0);
+    QTest::mouseClick(botao("Btn9901"), Qt::LeftButton);
+    EXPECT_EQ(titulo, QStringLiteral("   9901 - Alteração de Senha"));
+
+    // The reports button's main part runs nothing; its menu lists the four reports.
+    QTest::mouseClick(botao("Btn000"), Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    QStringList itens;
+    for (QAction *a : botao("Btn000")->menu()->actions())
+        itens << a->objectName();
+    EXPECT_EQ(itens, (QStringList{QStringLiteral("Mni002"), QStringLiteral("Mni003"), QStringLiteral("Mni004"),
+                                  QStringLiteral("Mni010")}));
+    QStringList gerenciamento;
+    for (QAction *a : botao("Btn100")->menu()->actions())
+        gerenciamento << a->text();
+    EXPECT_EQ(gerenciamento, (QStringList{QStringLiteral("105 - Configurações Locais"),
+                                          QStringLiteral("106 - Cadastro de Clientes")}));
+    EXPECT_TRUE(mensagens.empty()) << textos().join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(MainTest, Routine9901ChangesTheLoggedUsersPassword)
@@ -288,8 +367,8 @@ TEST_F(MainTest, Routine105SavesBothLocalSettingsAndLeavesTheConnectionAlone)
     abrir(QStringLiteral("ANA"), QStringLiteral("ana123"));
     TConfigLocal::ImprimeDireitosPassageiros = false;
     // The main part of "1 - Gerenciamento" runs 105 too.
-    QTest::mouseClick(janela->Btn100, Qt::LeftButton, {}, QPoint(20, 20));
-    TFrmConfiguracao *config = janela->FrmConfiguracao();
+    QTest::mouseClick(botao("Btn100"), Qt::LeftButton, {}, QPoint(20, 20));
+    TFrmConfiguracao *config = configuracao();
     ASSERT_NE(config, nullptr);
     EXPECT_EQ(config->Title(), QStringLiteral("   105 - Configurações Locais"));
     EXPECT_TRUE(config->RdbLaser->isChecked());
@@ -308,10 +387,18 @@ TEST_F(MainTest, Routine105SavesBothLocalSettingsAndLeavesTheConnectionAlone)
     // Closing frees the window; the routine opens a fresh one showing the stored choice.
     QPointer<TFrmConfiguracao> antiga = config;
     config->close();
-    ASSERT_TRUE(EsperarAte([&] { return !antiga && !janela->FrmConfiguracao(); }));
+    ASSERT_TRUE(EsperarAte([&] { return !antiga && !configuracao(); }));
     rotina(QStringLiteral("105"));
-    ASSERT_NE(janela->FrmConfiguracao(), nullptr);
-    EXPECT_TRUE(janela->FrmConfiguracao()->RdbTermica->isChecked());
+    ASSERT_NE(configuracao(), nullptr);
+    EXPECT_TRUE(configuracao()->RdbTermica->isChecked());
+
+    // Its button saves too.
+    mensagens.clear();
+    QTest::mouseClick(configuracao()->RdbLaser, Qt::LeftButton);
+    QTest::mouseClick(configuracao()->BtnSalvar, Qt::LeftButton);
+    EXPECT_EQ(textos(), QStringList{QStringLiteral("Configurações salvas com sucesso!")});
+    EXPECT_EQ(TConfigLocal::ImpressoraEtqEncomenda, 0);
+    EXPECT_EQ(Secao(ler(), QStringLiteral("ConfigLocal")).first(), QStringLiteral("ImpressoraEtqEncomenda=L"));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// What the shell's tests share: a fresh stand-in server with the client's installation
+// What window tests share: a fresh stand-in server with the client's installation
 // folder pointing at it, the view service answering every message in place of the
 // agent (and recording it), the session, a recorded termination, and helpers that
 // drive modal dialogs the way an agent would.
@@ -21,7 +21,7 @@
 #include <memory>
 #include <vector>
 
-class ShellTest : public ::testing::Test {
+class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;

@@ -1,10 +1,13 @@
-#include "ViewsTest.h"
+#include "WindowTest.h"
 
 #include "Core.Client.AppClient.h"
+#include "Core.Common.AppPaths.h"
 #include "Core.Common.Application.h"
-#include "Domain.Model.Registry.h"
-#include "Passagem.Application.Search.Model.Carro.h"
+#include "Core.Startup.h"
+#include "Domain.Common.Sessao.h"
 #include "TestMain.h"
+
+#include <QFile>
 
 namespace {
 
@@ -17,30 +20,35 @@ const bool kApplicationChosen = (tarselTestApplicationFactory = &makeApplication
 
 } // namespace
 
-void ViewsTest::SetUp()
+void WindowTest::SetUp()
 {
-    RegisterDomainModel();
-    RegisterCarroSearch();
     standin = std::make_unique<testing_support::StandinSession>();
     ASSERT_TRUE(standin->ok()) << standin->error().toStdString();
+    SessaoUnit().Initialize();
     TViewApi::GetInstance()->SetDialogResponder([this](const TMessageRequest &ARequest) {
         mensagens.push_back(ARequest);
-        return ARequest.Type == TMessageType::mstConfirmation ? resposta : TMessageReturn::msrOk;
+        return TMessageReturn::msrOk;
     });
+    Startup::ResetTermination();
+    Startup::SetTerminationHandler([this] { ++terminacoes; });
 }
 
-void ViewsTest::TearDown()
+void WindowTest::TearDown()
 {
+    // Windows left open by a test go before the services they use.
     for (QWidget *w : QApplication::topLevelWidgets()) {
         if (!w->parentWidget())
             w->deleteLater();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Startup::SetTerminationHandler({});
+    Startup::ResetTermination();
     TViewApi::ReleaseInstance();
+    SessaoUnit().Finalize();
     standin.reset();
 }
 
-QStringList ViewsTest::textos() const
+QStringList WindowTest::textos() const
 {
     QStringList out;
     for (const TMessageRequest &m : mensagens)
@@ -48,21 +56,25 @@ QStringList ViewsTest::textos() const
     return out;
 }
 
-QList<standin::RecordedRequest> ViewsTest::pedidos(const QString &APathEnd) const
+QStringList WindowTest::linhasUsuarios() const
 {
-    QList<standin::RecordedRequest> out;
-    for (const standin::RecordedRequest &r : standin->server().requests())
-        if (r.path.endsWith(APathEnd, Qt::CaseInsensitive))
-            out << r;
-    return out;
+    QFile file(InstallationFolder() + QStringLiteral("users.dll"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
 }
 
-QStringList ViewsTest::consultas(const QString &APathEnd) const
+QByteArray WindowTest::autorizacaoDe(const QString &APathEnd) const
 {
-    QStringList out;
-    for (const standin::RecordedRequest &r : pedidos(APathEnd))
-        out << QString::fromUtf8(r.rawQuery);
-    return out;
+    const QList<standin::RecordedRequest> requests = standin->server().requests();
+    for (auto it = requests.crbegin(); it != requests.crend(); ++it) {
+        if (it->path.endsWith(APathEnd, Qt::CaseInsensitive))
+            return it->header("authorization");
+    }
+    return {};
 }
 
 bool EsperarAte(const std::function<bool()> &ACondicao, int ATimeoutMs)
@@ -79,6 +91,6 @@ bool EsperarAte(const std::function<bool()> &ACondicao, int ATimeoutMs)
 
 void Digitar(QWidget *AControl, const QString &AText)
 {
-    AControl->setFocus(Qt::OtherFocusReason);
+    AControl->setFocus();
     QTest::keyClicks(AControl, AText);
 }
