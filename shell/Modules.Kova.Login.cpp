@@ -16,6 +16,7 @@
 #include "Shared.Views.AlterarSenha.h"
 #include "XDataErrors.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
@@ -214,6 +215,11 @@ void TFrmLogin::CarregarUsuarios()
     const QString typed = CmbLogin->currentText();
     CmbLogin->clear();
     CmbLogin->addItems(logins);
+    // Rows as tall as a line of the list's font and its margins: the style's own rows
+    // leave the letters touching.
+    const int altura = CmbLogin->view()->fontMetrics().height() + 8;
+    for (int i = 0; i < CmbLogin->count(); ++i)
+        CmbLogin->setItemData(i, QSize(0, altura), Qt::SizeHintRole);
     CmbLogin->setEditText(typed);
 }
 

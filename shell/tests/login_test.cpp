@@ -14,6 +14,7 @@
 #include "Domain.Common.Biblioteca.h"
 #include "Shared.Views.AlterarSenha.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -75,6 +76,28 @@ TEST_F(LoginTest, ASuccessfulLoginKeepsTheTokenTheUserAndRemembersTheLoginOnce)
     EXPECT_EQ(linhasUsuarios(),
               (QStringList{TUtils::Encrypt(QStringLiteral("ANA")), TUtils::Encrypt(QStringLiteral("BETO"))}));
     EXPECT_TRUE(mensagens.empty()) << textos().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(LoginTest, TheRememberedLoginsListIsReadableAndDropsBelowTheField)
+{
+    QFile arquivo(TFrmLogin::ArquivoUsuarios());
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    for (const char *login : {"ANA", "BETO", "CAIO"})
+        arquivo.write((TUtils::Encrypt(QString::fromLatin1(login)) + QStringLiteral("\r\n")).toLatin1());
+    arquivo.close();
+    dialog.reset(TFrmBase::CreateForm<TFrmLogin>());
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    ASSERT_EQ(dialog->CmbLogin->count(), 3);
+    dialog->CmbLogin->showPopup();
+    QAbstractItemView *lista = dialog->CmbLogin->view();
+    ASSERT_TRUE(EsperarAte([&] { return lista->isVisible(); }));
+    const int linha = lista->fontMetrics().height();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_GE(lista->visualRect(lista->model()->index(i, 0)).height(), linha + 6) << i;
+    // Under the field, never over it or the login's label.
+    EXPECT_GE(lista->window()->geometry().top(), dialog->CmbLogin->mapToGlobal(QPoint(0, dialog->CmbLogin->height())).y() - 1);
+    dialog->CmbLogin->hidePopup();
 }
 
 TEST_F(LoginTest, TheLoginFieldTakesLettersAndDigitsOnly)
