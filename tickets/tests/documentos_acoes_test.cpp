@@ -2,6 +2,7 @@
 // gets and from which server, the print options before the boarding documents, the
 // warnings that replace a preview, and the print offer after an operation.
 
+#include "documentos_agente.h"
 #include "documentos_fixture.h"
 
 #include "Core.Views.Api.h"
@@ -108,55 +109,6 @@ const char *const kDados = R"({"entities": {
 },
 "carros": {"6F1C2A3B-0D4E-4F5A-8B6C-7D8E9F0A1B2C": {"Codigo": "1044", "Assentos": 44}}
 })";
-
-// What the agent does in the print options.
-enum class Opcoes { Esc, DesmarcarEsc };
-
-// Answers the dialogs that open while an action runs, as the agent would: the print
-// options by keys, each preview kept and closed with Esc.
-class TAgente {
-public:
-    explicit TAgente(Opcoes AOpcoes = Opcoes::Esc) : FOpcoes(AOpcoes)
-    {
-        FTimer.setInterval(10);
-        QObject::connect(&FTimer, &QTimer::timeout, [this] { Atender(); });
-        FTimer.start();
-    }
-
-    int opcoes = 0;                       // print-options dialogs shown
-    bool opcoesMarcadas = false;          // the check box as it opened
-    std::vector<tarsel::report::PreparedReport> visualizacoes;
-    bool ocupadoNaVisualizacao = false;   // a busy overlay still up while a preview showed
-
-private:
-    void Atender()
-    {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible() || modal == FAtendido)
-            return;
-        if (auto *d = qobject_cast<TFrmImpressaoBilhete *>(modal)) {
-            FAtendido = d;
-            if (!QTest::qWaitForWindowActive(d, 5000))
-                ADD_FAILURE() << "print options never active";
-            ++opcoes;
-            opcoesMarcadas = d->ChkDireitosPassageiros->isChecked();
-            if (FOpcoes == Opcoes::DesmarcarEsc)
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        } else if (auto *p = qobject_cast<tarsel::report::ReportPreview *>(modal)) {
-            FAtendido = p;
-            if (!QTest::qWaitForWindowActive(p, 5000))
-                ADD_FAILURE() << "preview never active";
-            visualizacoes.push_back(p->report());
-            ocupadoNaVisualizacao = ocupadoNaVisualizacao || ViewApi()->LoadingForm() || ViewApi()->LoadingPanel();
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : p, Qt::Key_Escape);
-        }
-    }
-
-    Opcoes FOpcoes;
-    QTimer FTimer;
-    QPointer<QWidget> FAtendido;
-};
 
 class DocumentosAcoes : public ::testing::Test {
 protected:

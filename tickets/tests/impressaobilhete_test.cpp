@@ -8,6 +8,7 @@
 #include "WindowTest.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -167,6 +168,14 @@ TEST_F(ImpressaoBilhete, SizeAndTitleStrip)
     // Both controls inside the window.
     for (QWidget *w : {static_cast<QWidget *>(d->ChkDireitosPassageiros), static_cast<QWidget *>(d->BtnOk)})
         EXPECT_TRUE(d->rect().contains(QRect(w->mapTo(d.get(), QPoint(0, 0)), w->size()))) << w->objectName().toStdString();
+
+    // The picture for review, when a folder is named.
+    const QString pasta = qEnvironmentVariable("TARSEL_SCREENSHOT_DIR");
+    if (pasta.isEmpty())
+        return;
+    d->ChkDireitosPassageiros->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(d->grab().toImage().save(QDir(pasta).filePath(QStringLiteral("impressao-bilhete.png"))));
 }
 
 } // namespace
