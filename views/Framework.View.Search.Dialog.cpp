@@ -771,6 +771,13 @@ void TFrmSearchDialog::ShowResults(const QList<QObject *> &AObjects)
 
 void TFrmSearchDialog::Run(const QString &AQuery)
 {
+    // The grid is painted once, with the answer: not emptied on screen first, nor again
+    // under the busy overlay while the call runs.
+    GrdSearch->setUpdatesEnabled(false);
+    struct TRepaint {
+        QWidget *Grid;
+        ~TRepaint() { Grid->setUpdatesEnabled(true); }
+    } repaint{GrdSearch};
     CloseResults();
     TLoadingScope carregando(kLoading);
     RunQuery(AQuery);
