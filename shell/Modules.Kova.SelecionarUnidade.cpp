@@ -5,8 +5,10 @@
 #include "Core.Common.Components.h"
 #include "Core.Common.Factory.h"
 #include "Core.Views.Api.h"
+#include "Domain.Common.Pesquisa.h"
 #include "Domain.Model.Empresa.h"
 #include "ExceptionGuard.h"
+#include "Framework.Common.Utils.h"
 #include "Rest.Empresa.h"
 
 #include <QEvent>
@@ -29,7 +31,7 @@ TFrmSelecionarUnidade::TFrmSelecionarUnidade(tarsel::xdata::XDataClient *AXDataC
     LblUnidade->setObjectName(QStringLiteral("LblUnidade"));
     LblUnidade->move(16, 14);
 
-    // The search of its button and F2 comes with the search dialogs.
+    // Its button, and F2 in it, open the search of units.
     EdtCodUnidade = new tarsel::widgets::ButtonEdit(area);
     EdtCodUnidade->setObjectName(QStringLiteral("EdtCodUnidade"));
     EdtCodUnidade->setMaxLength(5);
@@ -38,6 +40,10 @@ TFrmSelecionarUnidade::TFrmSelecionarUnidade(tarsel::xdata::XDataClient *AXDataC
     tarsel::views::Connect(EdtCodUnidade, &tarsel::widgets::LineEdit::exited, this,
                            [this] { PesquisarUnidade(EdtCodUnidade->text()); });
     tarsel::views::Connect(EdtCodUnidade, &QLineEdit::returnPressed, this, [this] { EdtCodUnidadeEnter(); });
+    tarsel::views::Connect(EdtCodUnidade, &tarsel::widgets::ButtonEdit::buttonClicked, this, [this](int AIndex) {
+        if (AIndex == 0)
+            EdtCodUnidadePesquisar();
+    });
 
     EdtNomeUnidade = new QLineEdit(area);
     EdtNomeUnidade->setObjectName(QStringLiteral("EdtNomeUnidade"));
@@ -66,6 +72,7 @@ TFrmSelecionarUnidade::TFrmSelecionarUnidade(tarsel::xdata::XDataClient *AXDataC
     setTabOrder(BtnOk, BtnCancelar);
 
     FWebServiceUnidade = std::make_unique<IUnidadeEmpresaRest>(GetXDataClient());
+    FPesquisa = std::make_unique<Domain::Common::Pesquisa::TPesquisa>(GetXDataClient());
 }
 
 TFrmSelecionarUnidade::~TFrmSelecionarUnidade() = default;
@@ -81,6 +88,7 @@ void TFrmSelecionarUnidade::LimparCampos()
 {
     // Clearing the fields forgets the unit too: what OK returns is what is shown.
     FUnidade = nullptr;
+    FUnidadePesquisada.reset();
     EdtCodUnidade->clear();
     EdtNomeUnidade->clear();
 }
@@ -89,9 +97,13 @@ void TFrmSelecionarUnidade::PesquisarUnidade(const QString &ACodigo)
 {
     if (ACodigo.isEmpty()) {
         FUnidade = nullptr;
+        FUnidadePesquisada.reset();
         EdtNomeUnidade->clear();
         return;
     }
+    // The unit chosen in the search is the one shown: nothing to look up again.
+    if (FUnidadePesquisada && FUnidade == FUnidadePesquisada.get() && ACodigo == FUnidade->Codigo())
+        return;
     auto resposta = FWebServiceUnidade->BuscarPorCodigo(ACodigo);
     TUnidadeEmpresa *unidade = Factory()->AddGraphRoot<TUnidadeEmpresa>(resposta.takeGraph());
     if (!unidade) {
@@ -104,8 +116,23 @@ void TFrmSelecionarUnidade::PesquisarUnidade(const QString &ACodigo)
                                TMessageType::mstWarning, TMessageButton::mbOk, true);
     }
     FUnidade = unidade;
+    FUnidadePesquisada.reset();
     EdtCodUnidade->setText(unidade->Codigo());
     EdtNomeUnidade->setText(unidade->Nome());
+}
+
+void TFrmSelecionarUnidade::EdtCodUnidadePesquisar()
+{
+    std::shared_ptr<TUnidadeEmpresa> unidade = FPesquisa->PesquisarUnidade(true);
+    if (!unidade) {
+        LimparCampos();
+        return;
+    }
+    FUnidadePesquisada = unidade;
+    FUnidade = unidade.get();
+    EdtCodUnidade->setText(unidade->Codigo());
+    EdtNomeUnidade->setText(unidade->Nome());
+    EdtCodUnidade->setFocus(Qt::OtherFocusReason);
 }
 
 void TFrmSelecionarUnidade::EdtCodUnidadeEnter()
@@ -130,6 +157,12 @@ TUnidadeEmpresa *TFrmSelecionarUnidade::Selecionar(tarsel::xdata::XDataClient *X
     if (dialog->exec() != QDialog::Accepted || !dialog->Unidade())
         return nullptr;
     TUnidadeEmpresa *unidade = dialog->Unidade();
-    dialog->Factory()->TakeGraph(unidade, ADestino);
-    return unidade;
+    if (dialog->Factory()->IsAdded(unidade)) {
+        dialog->Factory()->TakeGraph(unidade, ADestino);
+        return unidade;
+    }
+    // Chosen in the search: a copy of its own for the destination.
+    TUnidadeEmpresa *copia = TUtils::Clone(unidade);
+    ADestino.AddObject(copia);
+    return copia;
 }

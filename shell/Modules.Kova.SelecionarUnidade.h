@@ -6,6 +6,9 @@
 
 #include <memory>
 
+namespace Domain::Common::Pesquisa {
+class TPesquisa;
+}
 class IUnidadeEmpresaRest;
 class QLabel;
 class QLineEdit;
@@ -35,6 +38,9 @@ public:
     // Looks the code up: fills both fields, or clears them (and the unit) when there is
     // no unit; a unit that is not active is refused with a warning.
     void PesquisarUnidade(const QString &ACodigo);
+    // F2 or the field's button: the search of active units; a cancelled search leaves
+    // no unit and both fields empty.
+    void EdtCodUnidadePesquisar();
     void BtnOkClick();
 
     QLabel *LblUnidade = nullptr;
@@ -52,5 +58,8 @@ private:
     void EdtCodUnidadeEnter();
 
     std::unique_ptr<IUnidadeEmpresaRest> FWebServiceUnidade;
+    std::unique_ptr<Domain::Common::Pesquisa::TPesquisa> FPesquisa;
     TUnidadeEmpresa *FUnidade = nullptr;
+    // The unit chosen in the search lives in the search's answer.
+    std::shared_ptr<TUnidadeEmpresa> FUnidadePesquisada;
 };

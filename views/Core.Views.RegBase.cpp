@@ -196,7 +196,9 @@ void TFrmRegBase::BuildControls()
     FStatusHints->setObjectName(QStringLiteral("StsDefaultPanel1"));
     FStatusHints->setTextFormat(Qt::PlainText);
     FStatusHints->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    FStatusHints->setFixedWidth(HintPanelWidth);
+    // At least its designed width; wider when the hints need it.
+    FStatusHints->setMinimumWidth(HintPanelWidth);
+    StsDefault->setFont(tarsel::theme::UiFont(11));
     StsDefault->addWidget(FStatusText, 1);
     StsDefault->addPermanentWidget(FStatusHints);
     StsDefault->setGeometry(1, kHeight - kStatusHeight - 1, kWidth - 2, kStatusHeight);
@@ -473,7 +475,7 @@ void TFrmRegBase::ApplyControls(int AState)
     const QList<QWidget *> widgets = findChildren<QWidget *>();
     for (QWidget *w : widgets) {
         if (w->window() != this || IsActionButton(w) || w == static_cast<QWidget *>(BtnMaximize) ||
-            w == static_cast<QWidget *>(BtnClose))
+            w == static_cast<QWidget *>(BtnClose) || w == StsDefault || StsDefault->isAncestorOf(w))
             continue;
         const int tag = ControlTag(w);
         if (IsEditFamily(w) && !qobject_cast<QGroupBox *>(w) && !IsInnerControl(w)) {

@@ -4,6 +4,7 @@
 #include "DateEdit.h"
 #include "EntityListModel.h"
 #include "EntityReflection.h"
+#include "Glyphs.h"
 #include "Exception.h"
 #include "Core.Views.Loading.h"
 #include "Core.Views.Wiring.h"
@@ -54,6 +55,18 @@ QString ButtonStyle()
                           "QPushButton:disabled { background-color: %2; color: %3; }")
         .arg(tarsel::theme::ButtonFace().name(), tarsel::theme::ButtonHot().name(),
              tarsel::theme::ButtonDisabledText().name());
+}
+
+// The small picture buttons of the criteria line: white pictures on the dark face.
+QPushButton *NewImageButton(QWidget *AParent, const QString &AName, const QRect &AGeometry, widgets::Glyph AGlyph)
+{
+    auto *button = new QPushButton(AParent);
+    button->setObjectName(AName);
+    button->setGeometry(AGeometry);
+    button->setStyleSheet(ButtonStyle());
+    button->setAutoDefault(false);
+    button->setIcon(widgets::glyphIcon(AGlyph, Qt::white));
+    return button;
 }
 
 QPushButton *NewButton(QWidget *AParent, const QString &AName, const QString &ACaption, const QRect &AGeometry,
@@ -219,8 +232,8 @@ void TFrmSearchDialog::BuildControls()
     BvlGrid = NewBevel(this, QStringLiteral("BvlGrid"), QRect(8, 96, 652, 305));
     BvlButtons = NewBevel(this, QStringLiteral("BvlButtons"), QRect(8, 408, 652, 45));
 
-    BtnAddFilter = NewButton(this, QStringLiteral("BtnAddFilter"), QString(), QRect(19, kEditorTop, 24, kEditorHeight),
-                             QStringLiteral("incluir"));
+    BtnAddFilter = NewImageButton(this, QStringLiteral("BtnAddFilter"), QRect(19, kEditorTop, 24, kEditorHeight),
+                                  widgets::Glyph::Add);
     CmbFields = new QComboBox(this);
     CmbFields->setObjectName(QStringLiteral("CmbFields"));
     CmbFields->setGeometry(44, kEditorTop, 150, kEditorHeight);
@@ -244,10 +257,10 @@ void TFrmSearchDialog::BuildControls()
     EdtCurrency->setGeometry(323, kEditorTop, 121, kEditorHeight);
     EdtCurrency->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    BtnSearch = NewButton(this, QStringLiteral("BtnSearch"), QString(), QRect(599, kEditorTop, 24, kEditorHeight),
-                          QStringLiteral("pesquisar"));
-    BtnClearFilters = NewButton(this, QStringLiteral("BtnClearFilters"), QString(),
-                                QRect(627, kEditorTop, 24, kEditorHeight), QStringLiteral("excluir"));
+    BtnSearch = NewImageButton(this, QStringLiteral("BtnSearch"), QRect(599, kEditorTop, 24, kEditorHeight),
+                               widgets::Glyph::Search);
+    BtnClearFilters = NewImageButton(this, QStringLiteral("BtnClearFilters"), QRect(627, kEditorTop, 24, kEditorHeight),
+                                     widgets::Glyph::Close);
 
     for (QWidget *w : {static_cast<QWidget *>(CmbFields), static_cast<QWidget *>(CmbRelationalOperators),
                        static_cast<QWidget *>(EdtValue), static_cast<QWidget *>(EdtDate),
@@ -758,6 +771,13 @@ void TFrmSearchDialog::ShowResults(const QList<QObject *> &AObjects)
 
 void TFrmSearchDialog::Run(const QString &AQuery)
 {
+    // The grid is painted once, with the answer: not emptied on screen first, nor again
+    // under the busy overlay while the call runs.
+    GrdSearch->setUpdatesEnabled(false);
+    struct TRepaint {
+        QWidget *Grid;
+        ~TRepaint() { Grid->setUpdatesEnabled(true); }
+    } repaint{GrdSearch};
     CloseResults();
     TLoadingScope carregando(kLoading);
     RunQuery(AQuery);

@@ -3,6 +3,7 @@
 #include "Core.Client.AppClient.h"
 #include "Core.Common.Components.h"
 #include "Core.Views.Api.h"
+#include "Core.Views.Layout.h"
 #include "Core.Views.Wiring.h"
 #include "Framework.Common.Utils.h"
 #include "LineEdit.h"
@@ -58,30 +59,24 @@ TFrmSolicitarAutorizacao::TFrmSolicitarAutorizacao(QWidget *AOwner) : TFrmBase(A
     resize(268, 256);
     BtnMaximize->hide();
 
-    LblTexto = new QLabel(this);
-    LblTexto->setObjectName(QStringLiteral("LblTexto"));
-    LblTexto->setGeometry(16, 57, 237, 88);
+    tarsel::views::TFormLayout layout(this);
+    LblTexto = layout.Label(QString(), {16, 57, 237, 88}, nullptr, "LblTexto");
     LblTexto->setWordWrap(true);
-    LblTexto->setTextFormat(Qt::PlainText);
     LblTexto->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     LblTexto->setFont(tarsel::theme::UiFont(13));
     SetTexto(DesignedText());
 
-    EdtCodigo = new tarsel::widgets::LineEdit(this);
-    EdtCodigo->setObjectName(QStringLiteral("EdtCodigo"));
+    EdtCodigo = layout.Add<tarsel::widgets::LineEdit>("EdtCodigo", {16, 148, 237, 46});
     EdtCodigo->setFont(tarsel::theme::UiFont(32, true));
-    EdtCodigo->setGeometry(16, 148, 237, 46);
     EdtCodigo->setMaxLength(MaxCodigo);
     // Digits only, typed or pasted (control characters pass).
     EdtCodigo->setKeyFilter([](QChar AChar) { return TUtils::CharControl(AChar, TCharMode::cmNumbersOnly); });
 
-    BtnOk = new QPushButton(QStringLiteral("&Ok"), this);
-    BtnOk->setObjectName(QStringLiteral("BtnOk"));
-    BtnOk->setGeometry(16, 202, 237, 30);
+    BtnOk = layout.Button("BtnOk", QStringLiteral("&Ok"), {16, 202, 237, 30});
     if (CommonComponents)
         BtnOk->setIcon(CommonComponents->ImgList16x16.Icon(QStringLiteral("ok")));
     tarsel::views::Connect(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
-    setTabOrder(EdtCodigo, BtnOk);
+    layout.FinishTabOrder();
 }
 
 TFrmSolicitarAutorizacao::~TFrmSolicitarAutorizacao() = default;

@@ -2,6 +2,7 @@
 
 #include "Core.Common.Components.h"
 #include "Core.Views.Api.h"
+#include "Core.Views.Layout.h"
 #include "Core.Views.Wiring.h"
 
 #include <QLabel>
@@ -20,32 +21,22 @@ TFrmSolicitarTexto::TFrmSolicitarTexto(QWidget *AOwner) : TFrmBase(AOwner)
     BtnMaximize->hide();
     BtnClose->hide();
 
-    LblTitulo = new QLabel(this);
-    LblTitulo->setObjectName(QStringLiteral("LblTitulo"));
-    LblTitulo->setTextFormat(Qt::PlainText);
-    LblTitulo->setGeometry(24, 64, 321, 17);
-
-    MemTexto = new QPlainTextEdit(this);
-    MemTexto->setObjectName(QStringLiteral("MemTexto"));
-    MemTexto->setGeometry(24, 83, 321, 150);
+    tarsel::views::TFormLayout layout(this);
+    LblTitulo = layout.Label(QString(), {24, 64, 321, 17}, nullptr, "LblTitulo");
+    MemTexto = layout.Add<QPlainTextEdit>("MemTexto", {24, 83, 321, 150});
     SetControlTag(MemTexto, TagKeepAsDesigned);
     MemTexto->setTabChangesFocus(true);
     tarsel::views::Connect(MemTexto, &QPlainTextEdit::textChanged, this, [this] { LimitText(); });
 
-    BtnOk = new QPushButton(QStringLiteral("&Ok"), this);
-    BtnOk->setObjectName(QStringLiteral("BtnOk"));
-    BtnOk->setGeometry(151, 245, 95, 30);
-    BtnCancel = new QPushButton(QStringLiteral("&Cancelar"), this);
-    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
-    BtnCancel->setGeometry(250, 245, 95, 30);
+    BtnOk = layout.Button("BtnOk", QStringLiteral("&Ok"), {151, 245, 95, 30});
+    BtnCancel = layout.Button("BtnCancel", QStringLiteral("&Cancelar"), {250, 245, 95, 30});
     if (CommonComponents) {
         BtnOk->setIcon(CommonComponents->ImgList16x16.Icon(QStringLiteral("ok")));
         BtnCancel->setIcon(CommonComponents->ImgList16x16.Icon(QStringLiteral("cancelar")));
     }
     tarsel::views::Connect(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
     tarsel::views::Connect(BtnCancel, &QPushButton::clicked, this, [this] { reject(); });
-    setTabOrder(MemTexto, BtnOk);
-    setTabOrder(BtnOk, BtnCancel);
+    layout.FinishTabOrder();
 }
 
 TFrmSolicitarTexto::~TFrmSolicitarTexto() = default;

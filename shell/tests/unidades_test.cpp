@@ -5,12 +5,15 @@
 #include "Domain.Model.Empresa.h"
 #include "Exception.h"
 #include "Framework.Common.AppContext.h"
+#include "Core.Views.Search.h"
+#include "MaskedEdit.h"
 #include "Modules.Kova.SelecionarUnidade.h"
 #include "Modules.Kova.UnidadesUsuario.h"
 #include "Rest.Empresa.h"
 #include "Rest.Usuario.h"
 #include "WindowTest.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -180,6 +183,50 @@ TEST_F(SelecionarUnidadeTest, EnterOnTheShownCodeConfirmsAndTheUnitOutlivesTheDi
     ASSERT_NE(unidade, nullptr);
     EXPECT_EQ(unidade->Nome(), QStringLiteral("RODOFERROVIARIA DE CURITIBA"));
     EXPECT_TRUE(destino.IsAdded(unidade));
+}
+
+TEST_F(SelecionarUnidadeTest, F2AndTheFieldsButtonSearchTheActiveUnits)
+{
+    dialog.reset();
+    TObjectFactory destino;
+    QuandoModal<TFrmSelecionarUnidade>([](TFrmSelecionarUnidade *d) {
+        d->EdtCodUnidade->setFocus();
+        QuandoModal<Core::Views::Search::TFrmSearchOld>([](Core::Views::Search::TFrmSearchOld *s) {
+            EXPECT_EQ(s->windowTitle(), QStringLiteral("Pesquisa de Unidades"));
+            // Only active units: the cancelled 00006 is not there.
+            EXPECT_EQ(s->ResultObjects().size(), 5);
+            s->CmbRelationalOperators->setFocus();
+            QTest::keyClick(s->CmbRelationalOperators, Qt::Key_Down);
+            EXPECT_EQ(s->CmbRelationalOperators->currentText(), QStringLiteral("Contém"));
+            QTest::keyClicks(s->EdtValue, QStringLiteral("campinas"));
+            QTest::keyClick(s->EdtValue, Qt::Key_Return);
+            s->EdtValue->setFocus();
+            QTest::keyClick(s->EdtValue, Qt::Key_Down);
+            QTest::keyClick(s->GrdSearch, Qt::Key_Return);
+        });
+        QTest::keyClick(d->EdtCodUnidade, Qt::Key_F2);
+        EXPECT_EQ(d->EdtCodUnidade->text(), QStringLiteral("00002"));
+        EXPECT_EQ(d->EdtNomeUnidade->text(), QStringLiteral("RODOVIARIA DE CAMPINAS"));
+        QTest::mouseClick(d->BtnOk, Qt::LeftButton);
+    });
+    TUnidadeEmpresa *unidade = TFrmSelecionarUnidade::Selecionar(&standin->client(), destino);
+    ASSERT_NE(unidade, nullptr);
+    EXPECT_EQ(unidade->Nome(), QStringLiteral("RODOVIARIA DE CAMPINAS"));
+    EXPECT_TRUE(destino.IsAdded(unidade));
+
+    // A cancelled search (the field's button) leaves no unit and both fields empty.
+    std::unique_ptr<TFrmSelecionarUnidade> outro(TFrmBase::CreateForm<TFrmSelecionarUnidade>(&standin->client()));
+    outro->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(outro.get()));
+    outro->EdtCodUnidade->setText(QStringLiteral("00001"));
+    outro->PesquisarUnidade(QStringLiteral("00001"));
+    ASSERT_NE(outro->Unidade(), nullptr);
+    QuandoModal<Core::Views::Search::TFrmSearchOld>(
+        [](Core::Views::Search::TFrmSearchOld *s) { QTest::keyClick(s->EdtValue, Qt::Key_Escape); });
+    ASSERT_TRUE(outro->EdtCodUnidade->clickButton(0));
+    EXPECT_EQ(outro->Unidade(), nullptr);
+    EXPECT_TRUE(outro->EdtCodUnidade->text().isEmpty());
+    EXPECT_TRUE(outro->EdtNomeUnidade->text().isEmpty());
 }
 
 } // namespace

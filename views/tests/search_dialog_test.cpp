@@ -7,6 +7,8 @@
 #include "Core.Views.Search.h"
 #include "Domain.Common.Pesquisa.h"
 #include "Domain.Model.Cliente.h"
+#include "Domain.Model.Empresa.h"
+#include "Domain.Model.Servico.h"
 #include "Domain.Model.Endereco.h"
 #include "Domain.Model.Frete.h"
 #include "Domain.Model.Pessoa.h"
@@ -112,7 +114,7 @@ void SelectOperator(tarsel::search::TFrmSearchDialog *ADialog, const QString &AC
 
 struct CatalogueCase {
     const char *name;
-    std::function<void(TPesquisa &)> run;
+    std::function<bool(TPesquisa &)> run; // whether an entity came back
     QString set;
     QString title;
     QStringList columns;
@@ -127,44 +129,44 @@ TEST_F(SearchDialogTest, EveryCatalogueEntryOpensAsDeclaredAndSendsItsFirstReque
 {
     const QString ativos = QStringLiteral("$filter=Situacao eq unaccent('A')&");
     const QList<CatalogueCase> cases = {
-        {"ticket blocks", [](TPesquisa &p) { p.PesquisarBlocoPassagem(); }, "BlocoPassagem", "Pesquisa de Blocos de Passagem",
+        {"ticket blocks", [](TPesquisa &p) { return bool(p.PesquisarBlocoPassagem()); }, "BlocoPassagem", "Pesquisa de Blocos de Passagem",
          {"Número", "Dt. Cadastro", "N.º Inicial", "N.º Final", "Tipo", "Unidade"}, {60, 110, 70, 70, 100, 200}, "Número", ""},
-        {"cities", [](TPesquisa &p) { p.PesquisarCidade(); }, "Cidade", "Pesquisa de Cidades", {"Código", "Nome", "UF"},
+        {"cities", [](TPesquisa &p) { return bool(p.PesquisarCidade()); }, "Cidade", "Pesquisa de Cidades", {"Código", "Nome", "UF"},
          {50, 230, 65}, "Nome", ""},
-        {"active clients", [](TPesquisa &p) { p.PesquisarCliente(true); }, "Cliente", "Pesquisa de Clientes",
+        {"active clients", [](TPesquisa &p) { return bool(p.PesquisarCliente(true)); }, "Cliente", "Pesquisa de Clientes",
          {"Código", "Nome", "Tipo", "CPF/CNPJ", "RG/IE", "Situação"}, {50, 180, 120, 120, 120, 120}, "Nome",
          ativos + "$orderby=Pessoa/Codigo desc&$top=100&$expand=Pessoa"},
-        {"all clients", [](TPesquisa &p) { p.PesquisarCliente(false); }, "Cliente", "Pesquisa de Clientes",
+        {"all clients", [](TPesquisa &p) { return bool(p.PesquisarCliente(false)); }, "Cliente", "Pesquisa de Clientes",
          {"Código", "Nome", "Tipo", "CPF/CNPJ", "RG/IE", "Situação"}, {50, 180, 120, 120, 120, 120}, "Nome",
          "$orderby=Pessoa/Codigo desc&$top=100&$expand=Pessoa"},
-        {"companies", [](TPesquisa &p) { p.PesquisarEmpresa(); }, "Empresa", "Pesquisa de Empresas",
+        {"companies", [](TPesquisa &p) { return bool(p.PesquisarEmpresa()); }, "Empresa", "Pesquisa de Empresas",
          {"Código", "Nome Fantasia", "Razão Social", "CNPJ"}, {50, 180, 230, 120}, "Nome Fantasia",
          "$orderby=Codigo desc&$top=100"},
-        {"active freights", [](TPesquisa &p) { p.PesquisarFrete(true); }, "Frete", "Pesquisa de Fretes",
+        {"active freights", [](TPesquisa &p) { return bool(p.PesquisarFrete(true)); }, "Frete", "Pesquisa de Fretes",
          {"Código", "Data", "Hora", "Origem", " ", "Destino", " "}, {65, 70, 50, 100, 30, 100, 30}, "Data",
          ativos + "$orderby=Data desc&$top=100&$expand=Origem/Cidade,Origem,Origem/Cidade/Estado,Destino/Cidade,Destino,"
                   "Destino/Cidade/Estado"},
-        {"active lines", [](TPesquisa &p) { p.PesquisarLinha(true); }, "Linha", "Pesquisa de Linhas",
+        {"active lines", [](TPesquisa &p) { return bool(p.PesquisarLinha(true)); }, "Linha", "Pesquisa de Linhas",
          {"Prefixo", "Nome", "Tipo de Serviço", "Categoria"}, {70, 280, 160, 140}, "Nome",
          ativos + "$orderby=Prefixo asc&$top=100"},
-        {"company parameters", [](TPesquisa &p) { p.PesquisarParametroEmpresa(); }, "ParametroEmpresa",
+        {"company parameters", [](TPesquisa &p) { return bool(p.PesquisarParametroEmpresa()); }, "ParametroEmpresa",
          "Pesquisa de Parâmetros de Empresa", {"Número", "Código", "Título"}, {60, 100, 250}, "Título",
          "$top=100&$expand=Parametro"},
-        {"unit parameters", [](TPesquisa &p) { p.PesquisarParametroUnidade(QStringLiteral("00001")); }, "ParametroUnidade",
+        {"unit parameters", [](TPesquisa &p) { return bool(p.PesquisarParametroUnidade(QStringLiteral("00001"))); }, "ParametroUnidade",
          "Pesquisa de Parâmetros de Empresa", {"Número", "Código", "Título"}, {60, 100, 250}, "Título",
          "$filter=unaccent(Unidade/Codigo) eq unaccent('00001')&$top=100&$expand=Parametro"},
-        {"active routes", [](TPesquisa &p) { p.PesquisarRota(true); }, "Rota", "Pesquisa de Rotas", {"Código", "Nome"},
+        {"active routes", [](TPesquisa &p) { return bool(p.PesquisarRota(true)); }, "Rota", "Pesquisa de Rotas", {"Código", "Nome"},
          {70, 280}, "Nome", ativos + "$orderby=Codigo asc&$top=100"},
-        {"services", [](TPesquisa &p) { p.PesquisarServico(); }, "Servico", "Pesquisa de Serviços",
+        {"services", [](TPesquisa &p) { return bool(p.PesquisarServico()); }, "Servico", "Pesquisa de Serviços",
          {"Código", "Data", "Hora", "Linha", " "}, {65, 70, 50, 70, 180}, "Data", "$orderby=Data desc&$top=100&$expand=Linha"},
-        {"price tables", [](TPesquisa &p) { p.PesquisarTabelaPreco(); }, "TabelaPreco", "Pesquisa de Tabelas de Preços",
+        {"price tables", [](TPesquisa &p) { return bool(p.PesquisarTabelaPreco()); }, "TabelaPreco", "Pesquisa de Tabelas de Preços",
          {"Código", "Nome", "Linha", " "}, {65, 150, 70, 180}, "Nome", "$orderby=Codigo desc&$top=100&$expand=Linha"},
-        {"active units", [](TPesquisa &p) { p.PesquisarUnidade(true); }, "UnidadeEmpresa", "Pesquisa de Unidades",
+        {"active units", [](TPesquisa &p) { return bool(p.PesquisarUnidade(true)); }, "UnidadeEmpresa", "Pesquisa de Unidades",
          {"Código", "Nome"}, {50, 250}, "Nome", ativos + "$orderby=Codigo asc&$top=100"},
-        {"users of a unit", [](TPesquisa &p) { p.PesquisarUsuario(QStringLiteral("00001")); }, "UsuarioUnidade",
+        {"users of a unit", [](TPesquisa &p) { return bool(p.PesquisarUsuario(QStringLiteral("00001"))); }, "UsuarioUnidade",
          "Pesquisa de Usuários", {"Código", "Login", "Nome"}, {50, 60, 250}, "Nome",
          "$filter=unaccent(Unidade/Codigo) eq unaccent('00001')&$orderby=Usuario/Codigo asc&$top=100&$expand=Usuario"},
-        {"users", [](TPesquisa &p) { p.PesquisarUsuario(); }, "Usuario", "Pesquisa de Usuários", {"Código", "Login", "Nome"},
+        {"users", [](TPesquisa &p) { return bool(p.PesquisarUsuario()); }, "Usuario", "Pesquisa de Usuários", {"Código", "Login", "Nome"},
          {50, 60, 250}, "Nome", "$orderby=Codigo asc&$top=100"},
     };
     for (const CatalogueCase &c : cases) {
@@ -188,7 +190,8 @@ TEST_F(SearchDialogTest, EveryCatalogueEntryOpensAsDeclaredAndSendsItsFirstReque
                                                                              : static_cast<QWidget *>(d->EdtCurrency));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         });
-        c.run(*catalogo);
+        // Cancelled: nothing comes back.
+        EXPECT_FALSE(c.run(*catalogo));
         EXPECT_TRUE(shown);
         const QStringList queries = entityQueries(c.set);
         if (c.firstQuery.isEmpty())
@@ -559,4 +562,68 @@ TEST_F(SearchDialogTest, ThreeCriteriaWithTheirResults)
         d->close();
     });
     catalogo->PesquisarCliente(true);
+}
+
+TEST_F(SearchDialogTest, ResultsSortByTheirTypedValuesAndEnterInAnEmptyEditorShowsTheFixedCriteria)
+{
+    QuandoModal<TFrmSearchOld>([&](TFrmSearchOld *d) {
+        ASSERT_GT(d->ResultModel()->rowCount(), 3);
+        QHeaderView *header = d->GrdSearch->horizontalHeader();
+        const auto clickHeader = [&](int ASection) {
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(ASection) + 5, header->height() / 2));
+        };
+        const auto column = [&](int AColumn) {
+            QList<QVariant> out;
+            for (int r = 0; r < d->ResultModel()->rowCount(); ++r)
+                out << d->ResultModel()->value(r, AColumn);
+            return out;
+        };
+        clickHeader(1); // Data, ascending: chronological, not by the text dd/mm/yyyy
+        QList<QVariant> datas = column(1);
+        for (int i = 1; i < datas.size(); ++i)
+            EXPECT_LE(datas[i - 1].toDate(), datas[i].toDate()) << i;
+        clickHeader(0); // Código: by number
+        QList<QVariant> codigos = column(0);
+        for (int i = 1; i < codigos.size(); ++i)
+            EXPECT_LE(codigos[i - 1].toLongLong(), codigos[i].toLongLong()) << i;
+        clickHeader(0); // again: descending
+        codigos = column(0);
+        for (int i = 1; i < codigos.size(); ++i)
+            EXPECT_GE(codigos[i - 1].toLongLong(), codigos[i].toLongLong()) << i;
+
+        // Enter in the empty editor of a preloading search loads the fixed criteria's results.
+        server().clearRequests();
+        d->EdtDate->setFocus();
+        QTest::keyClick(d->EdtDate, Qt::Key_Return);
+        EXPECT_EQ(entityQueries(QStringLiteral("Servico")), QStringList{sent(QStringLiteral("$orderby=Data desc&$top=100&$expand=Linha"))});
+        d->close();
+    });
+    catalogo->PesquisarServico();
+}
+
+TEST_F(SearchDialogTest, TheUsersOfAUnitAreSearchedByTheirLinksAndAUserComesBack)
+{
+    QuandoModal<TFrmSearchOld>([&](TFrmSearchOld *d) {
+        ASSERT_GT(d->ResultObjects().size(), 0);
+        for (QObject *o : d->ResultObjects())
+            EXPECT_EQ(qobject_cast<TUsuarioUnidade *>(o)->Unidade()->Codigo(), QStringLiteral("00001"));
+        QTest::keyClick(d->EdtValue, Qt::Key_Down);
+        QTest::keyClick(d->GrdSearch, Qt::Key_Return);
+    });
+    const std::shared_ptr<TUsuario> usuario = catalogo->PesquisarUsuario(QStringLiteral("00001"));
+    ASSERT_TRUE(usuario);
+    EXPECT_FALSE(usuario->Login().isEmpty());
+    EXPECT_NE(qobject_cast<TUsuario *>(usuario.get()), nullptr);
+
+    // Cities fill a page of results too.
+    QuandoModal<TFrmSearchOld>([&](TFrmSearchOld *d) {
+        SelectField(d, QStringLiteral("Código"));
+        SelectOperator(d, QStringLiteral("Maior que"));
+        Digitar(d->EdtCurrency, QStringLiteral("0"));
+        QTest::keyClick(d->EdtCurrency, Qt::Key_Return);
+        EXPECT_EQ(d->ResultModel()->rowCount(), 100);
+        d->close();
+    });
+    catalogo->PesquisarCidade();
 }
