@@ -106,6 +106,7 @@ Model modelOf(const CSimpleIniA &ini)
         CSimpleIniA::TNamesDepend keys;
         ini.GetAllKeys(s.pItem, keys);
         keys.sort(CSimpleIniA::Entry::LoadOrder());
+        data.values.reserve(qsizetype(keys.size()));
         for (const auto &k : keys) {
             const char *v = ini.GetValue(s.pItem, k.pItem, "");
             data.values.append({QByteArray(k.pItem), QByteArray(v)});
@@ -217,6 +218,7 @@ void classify(const QByteArray &data, Line &line)
 QList<Line> splitLines(const QByteArray &data)
 {
     QList<Line> lines;
+    lines.reserve(data.count('\n') + 1);
     qsizetype pos = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     while (pos < data.size()) {
         Line line;
