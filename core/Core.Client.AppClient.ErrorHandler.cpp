@@ -129,8 +129,14 @@ void TAppClient::HandleException(QObject *ASender, std::exception_ptr AError)
         std::rethrow_exception(AError);
     } catch (const tarsel::EAbort &) {
         // The silent abort after a message the agent has already seen.
-    } catch (const tarsel::net::EHttpTransportError &) {
-        if (TUtils::IsConnectedOnInternet())
+    } catch (const tarsel::net::EHttpTransportError &e) {
+        if (e.outcomeUnknown()) {
+            // The write may have been carried out: the agent must look before trying again.
+            Show(ResourceStrings::MsgOutcomeUnknown(), QStringLiteral("Erro"), TAppMessageKind::amkError);
+        } else if (e.answerRefused()) {
+            // The connection was fine; the answer itself was not acceptable.
+            Show(e.message(), QStringLiteral("Erro"), TAppMessageKind::amkError);
+        } else if (TUtils::IsConnectedOnInternet())
             Show(QStringLiteral("Não foi possível se conectar ao servidor da aplicação. ") + GetRandomFunMessage(),
                  QStringLiteral("Erro catastrófico"), TAppMessageKind::amkError);
         else

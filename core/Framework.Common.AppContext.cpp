@@ -4,12 +4,21 @@
 #include "Core.Common.SetupConnection.h"
 #include "RestErrors.h"
 
+#include <QUrl>
+
 thread_local QString SessionToken;
 
 namespace {
 
-const QString LocalHostName = QStringLiteral("localhost");
 const QString LocalDevelopmentUri = QStringLiteral("http://localhost:8080");
+
+// The host of the address names this machine. Only the host counts: a path or query
+// that holds "localhost" must not send the token to the plain development endpoint.
+bool IsLocalHost(const QString &AUri)
+{
+    const QString host = QUrl(AUri.trimmed(), QUrl::StrictMode).host(); // lower case, IPv6 without brackets
+    return host == QLatin1String("localhost") || host == QLatin1String("127.0.0.1") || host == QLatin1String("::1");
+}
 
 } // namespace
 
@@ -33,7 +42,7 @@ QString TAppContext::DeriveJavaUri(const TClientConnectionData &AData)
 {
     if (!AData.JavaUri.isEmpty())
         return AData.JavaUri;
-    if (AData.ServiceUri.contains(LocalHostName, Qt::CaseSensitive))
+    if (IsLocalHost(AData.ServiceUri))
         return LocalDevelopmentUri;
 
     QString result = AData.ServiceUri;

@@ -13,6 +13,10 @@ namespace TUtilsFiles {
 // afterwards; any other listener stays stored.
 void ForgetDownloadListener(IFileDownloadListener *AListener);
 
+// Time without data after which a download fails (60 s); zero or less goes back to it.
+// Tests shorten it.
+void SetDownloadIdleLimit(int AMilliseconds);
+
 // The listener later downloads report to, or null.
 IFileDownloadListener *StoredDownloadListener();
 

@@ -7,6 +7,7 @@
 #include "Core.Common.AppPaths.h"
 #include "Core.Common.SetupConnection.h"
 #include "Exception.h"
+#include "LocalFile.h"
 #include "Processes.h"
 #include "SyncHttp.h"
 #include "TarselVersion.h"
@@ -18,7 +19,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QSaveFile>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
@@ -35,6 +35,11 @@ namespace {
 // receives it (kept after a download with a listener, as later downloads report to it).
 TFileDownloadInfo DownloadInfo;
 IFileDownloadListener *DownloadListener = nullptr;
+
+// A stalled update location must not hold the window (which takes no input meanwhile)
+// for ever: a download fails after this long without data.
+constexpr int kDownloadIdleLimitMs = 60000;
+int DownloadIdleLimitMs = kDownloadIdleLimitMs;
 
 QPointer<QWidget> MainFormWindow;
 QString ProbeOverride;
@@ -71,6 +76,7 @@ struct TDownloadEvents {
         tarsel::net::HttpOptions o;
         o.followRedirects = true;
         o.sink = sink;
+        o.timeoutMs = DownloadIdleLimitMs;
         o.onBegin = [this](qint64 announced) {
             begun = true;
             DownloadInfo.FileSize = announced < 0 ? 0 : announced; // no size announced: 0
@@ -210,10 +216,11 @@ bool TUtils::FileDownload(const QString &AUrl, const QString &AFileName, const Q
     if (!url.isValid())
         return false;
 
-    // The body goes to a temporary file beside the target, which replaces the target only
-    // after a complete 2xx answer; any other outcome leaves the target as it was.
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
+    // The body streams to a temporary file beside the target, which replaces the target
+    // only after a complete 2xx answer that reached the disk whole; any other outcome
+    // leaves the target as it was.
+    tarsel::files::LocalFileWriter file(target);
+    if (!file.open())
         return false;
 
     TDownloadEvents events;
@@ -222,11 +229,11 @@ bool TUtils::FileDownload(const QString &AUrl, const QString &AFileName, const Q
         const tarsel::net::HttpResult r =
             tarsel::net::SyncHttp::send(nam, QNetworkRequest(url), "GET", {}, events.Options(&file));
         if (!IsSuccess(r)) {
-            file.cancelWriting();
+            file.cancel();
             return false;
         }
     } catch (const std::exception &) {
-        file.cancelWriting();
+        file.cancel();
         return false;
     }
     return file.commit();
@@ -259,6 +266,11 @@ bool TUtils::FileDownload(const QString &AUrl, QIODevice *Stream)
                                       .arg(QString::fromLatin1(r.reason), DisplayUrl(url)));
     }
     return true;
+}
+
+void TUtilsFiles::SetDownloadIdleLimit(int AMilliseconds)
+{
+    DownloadIdleLimitMs = AMilliseconds > 0 ? AMilliseconds : kDownloadIdleLimitMs;
 }
 
 void TUtilsFiles::ForgetDownloadListener(IFileDownloadListener *AListener)
@@ -322,7 +334,9 @@ bool TUtils::IsConnectedOnInternet()
     const quint16 port = quint16(url.port(defaultPort));
 
     // A real connection attempt, name lookup included, bounded by a short time-out. The
-    // wait keeps windows painted and takes no user input, like the server calls.
+    // wait keeps windows painted and takes no user input, like the server calls, and
+    // like them it lets no timer of ours start a call meanwhile.
+    tarsel::net::SyncHttp::Waiting waiting;
     QTcpSocket socket;
     QEventLoop loop;
     QTimer timeout;

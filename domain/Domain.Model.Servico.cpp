@@ -71,15 +71,25 @@ Percurso PercursoDe(const TServico *AServico, const TTrajetoTabela *ATrajeto)
     p.inicial = AServico->SecaoInicial();
     if (!a || !b || !p.inicial)
         return p;
-    if (AServico->SentidoLinha() == TSentidoLocomocao::slIda) {
+    switch (AServico->SentidoLinha()) {
+    case TSentidoLocomocao::slIda:
         p.embarque = a;
         p.desembarque = b;
-    } else {
+        break;
+    case TSentidoLocomocao::slVolta:
         p.embarque = b;
         p.desembarque = a;
+        break;
+    default:
+        return p; // a direction the line does not have: no stretch to travel
     }
     p.valido = true;
     return p;
+}
+
+bool SentidoConhecido(TSentidoLocomocao ASentido)
+{
+    return ASentido == TSentidoLocomocao::slIda || ASentido == TSentidoLocomocao::slVolta;
 }
 
 int TempoNoSentido(const TCidadeLinha *ASecao, TSentidoLocomocao ASentido)
@@ -187,6 +197,9 @@ TServicoTrajeto::~TServicoTrajeto() = default;
 
 QDateTime TServicoTrajeto::SaidaReferencia() const
 {
+    // Any other direction applies no offset (and gives no arrival below).
+    if (FServico && FTrajeto && !SentidoConhecido(FServico->SentidoLinha()))
+        return FServico->DataHora();
     const Percurso p = PercursoDe(FServico, FTrajeto);
     if (!p.valido)
         return QDateTime();
@@ -207,9 +220,9 @@ QDateTime TServicoTrajeto::ChegadaReferencia() const
 QDateTime TServicoTrajeto::DtSaida() const
 {
     const QDateTime saida = SaidaReferencia();
-    if (!saida.isValid())
-        return saida;
     const Percurso p = PercursoDe(FServico, FTrajeto);
+    if (!saida.isValid() || !p.valido)
+        return saida;
     return SomarMinutos(saida, 60 * DiferencaFuso(p.inicial, p.embarque, saida));
 }
 

@@ -8,6 +8,34 @@ build="${TARSEL_BUILD_DIR:-$root/build}"
 port="${TARSEL_DEMO_PORT:-8080}"
 install_dir="${TARSEL_DEMO_DIR:-$root/demo}"
 
+case "$port" in
+  ''|*[!0-9]*) echo "TARSEL_DEMO_PORT inválida: \"$port\" (use um número de 1 a 65535)." >&2; exit 1 ;;
+esac
+if [ "$port" -lt 1 ] || [ "$port" -gt 65535 ]; then
+  echo "TARSEL_DEMO_PORT inválida: \"$port\" (use um número de 1 a 65535)." >&2
+  exit 1
+fi
+
+# Something answers on the port (on either loopback address the client may use).
+port_in_use() {
+  local host
+  for host in 127.0.0.1 ::1; do
+    if timeout 2 bash -c "exec 3<>/dev/tcp/$host/$port" 2>/dev/null; then
+      return 0
+    fi
+  done
+  return 1
+}
+
+port_taken() {
+  echo "A porta $port já está em uso por outro programa: a demonstração não foi iniciada." >&2
+  echo "Encerre esse programa ou escolha outra porta, por exemplo: TARSEL_DEMO_PORT=8090 $0" >&2
+  exit 1
+}
+
+# Before the long steps: the client must never talk to whatever holds the port.
+port_in_use && port_taken
+
 "$root/scripts/deps.sh"
 "$root/scripts/build.sh"
 
@@ -24,13 +52,39 @@ java_args=()
   --update-interval 3600000 \
   --probe-uri "http://127.0.0.1:$port" "${java_args[@]}"
 
+# Qt wants a private runtime folder; without one it warns on every start.
+runtime_dir="$(mktemp -d "${TMPDIR:-/tmp}/tarsel-demo-runtime.XXXXXX")"
+chmod 700 "$runtime_dir"
+export XDG_RUNTIME_DIR="$runtime_dir"
+
+# The build took a while: the port may have been taken meanwhile.
+port_in_use && port_taken
+server=""
+cleanup() {
+  [ -n "$server" ] && kill "$server" 2>/dev/null || true
+  rm -rf "$runtime_dir"
+}
+trap cleanup EXIT
 "$build/bin/tarsel-standin" --port "$port" &
 server=$!
-trap 'kill "$server" 2>/dev/null || true' EXIT
+ready=""
 for _ in $(seq 1 50); do
-  (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
+  if ! kill -0 "$server" 2>/dev/null; then
+    echo "O servidor de demonstração não pôde ser iniciado na porta $port." >&2
+    exit 1
+  fi
+  if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+    ready=1
+    break
+  fi
   sleep 0.1
 done
+# A program that took the port in the meantime answers too; ours then ends at once.
+sleep 0.2
+if [ -z "$ready" ] || ! kill -0 "$server" 2>/dev/null; then
+  echo "O servidor de demonstração não respondeu na porta $port." >&2
+  exit 1
+fi
 
 cd "$install_dir"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

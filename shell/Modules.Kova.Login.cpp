@@ -12,6 +12,7 @@
 #include "Framework.Common.AppContext.h"
 #include "Framework.Common.Utils.h"
 #include "LineEdit.h"
+#include "LocalFile.h"
 #include "Rest.Usuario.h"
 #include "Shared.Views.AlterarSenha.h"
 #include "XDataErrors.h"
@@ -25,7 +26,6 @@
 #include <QLibrary>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSaveFile>
 
 #if __has_include(<QtGui/qguiapplication_platform.h>)
 #include <QtGui/qguiapplication_platform.h>
@@ -241,9 +241,7 @@ void TFrmLogin::GravarUsuario()
     }
     content.append(TUtils::Encrypt(login).toLatin1());
     content.append("\r\n");
-    QSaveFile file(arquivo);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
-        throw tarsel::EInOutError(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(arquivo, file.errorString()));
+    tarsel::files::writeFile(arquivo, content);
 }
 
 void TFrmLogin::ValidarCampos()

@@ -18,6 +18,7 @@
 #include "Modules.Kova.Login.h"
 #include "Modules.Kova.UnidadesUsuario.h"
 #include "Rest.Empresa.h"
+#include "SyncHttp.h"
 #include "Theme.h"
 #include "XDataErrors.h"
 
@@ -421,6 +422,9 @@ void TFrmMain::ExecutarRotina()
 
 void TFrmMain::TmrLoginTimer()
 {
+    // Not inside another window's server call: the timer fires again after it.
+    if (tarsel::net::SyncHttp::busy())
+        return;
     // Once per login: the timer is started again only by a change of user.
     TmrLogin->stop();
     // A new login starts from an empty session.

@@ -116,13 +116,14 @@ QByteArray reasonPhrase(int status)
     }
 }
 
-QByteArray encodeHead(const Reply &reply, bool keepAlive)
+QByteArray encodeHead(const Reply &reply, bool keepAlive, bool withLength)
 {
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     if (!bodyless(reply.status)) {
         if (!reply.contentType.isEmpty())
             head += "Content-Type: " + reply.contentType + "\r\n";
-        head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+        if (withLength)
+            head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
     }
     for (const auto &h : reply.headers)
         head += h.first + ": " + h.second + "\r\n";
@@ -136,6 +137,17 @@ QByteArray encodeReply(const Reply &reply, bool keepAlive)
     QByteArray out = encodeHead(reply, keepAlive);
     if (!bodyless(reply.status))
         out += reply.body;
+    return out;
+}
+
+QByteArray encodeChunked(const QByteArray &body, qsizetype chunkSize)
+{
+    QByteArray out;
+    for (qsizetype at = 0; at < body.size(); at += chunkSize) {
+        const QByteArray part = body.mid(at, chunkSize);
+        out += QByteArray::number(part.size(), 16) + "\r\n" + part + "\r\n";
+    }
+    out += "0\r\n\r\n";
     return out;
 }
 

@@ -30,7 +30,10 @@ QByteArray reasonPhrase(int status);
 
 // Status line, headers and body. No Content-Length and no body for 204 and 304.
 QByteArray encodeReply(const Reply &reply, bool keepAlive);
-// The head alone, announcing the full body length (for the cut-body fault).
-QByteArray encodeHead(const Reply &reply, bool keepAlive);
+// The head alone, announcing the full body length (for the cut-body fault), or
+// without a length (the body's end is then told otherwise).
+QByteArray encodeHead(const Reply &reply, bool keepAlive, bool withLength = true);
+// The body in chunked framing, ending with the last chunk.
+QByteArray encodeChunked(const QByteArray &body, qsizetype chunkSize);
 
 } // namespace standin::http

@@ -30,7 +30,7 @@ QByteArray RecordedRequest::header(const QByteArray &lowerName) const
 namespace {
 
 struct FaultRule {
-    enum Kind { Error, Raw, Delay, Cut };
+    enum Kind { Error, Raw, Delay, Cut, Stall, CloseDelimited, Chunked };
     Kind kind = Error;
     QString prefix;
     int count = -1;
@@ -48,6 +48,9 @@ struct ScriptedHandler {
 struct Plan {
     int delayMs = 0;
     bool cut = false;
+    bool stall = false;
+    bool closeDelimited = false;
+    bool chunked = false;
     bool overridden = false;
     Reply reply;
 };
@@ -98,6 +101,24 @@ public:
             case FaultRule::Cut:
                 if (!p.cut) {
                     p.cut = true;
+                    used = true;
+                }
+                break;
+            case FaultRule::Stall:
+                if (!p.stall) {
+                    p.stall = true;
+                    used = true;
+                }
+                break;
+            case FaultRule::CloseDelimited:
+                if (!p.closeDelimited) {
+                    p.closeDelimited = true;
+                    used = true;
+                }
+                break;
+            case FaultRule::Chunked:
+                if (!p.chunked) {
+                    p.chunked = true;
                     used = true;
                 }
                 break;
@@ -220,7 +241,27 @@ private:
             closeSoon();
             return;
         }
-        m_socket->write(http::encodeReply(reply, keepAlive));
+        if (plan.stall) {
+            // Half the announced body, then silence on an open connection.
+            m_socket->write(http::encodeHead(reply, keepAlive));
+            m_socket->write(reply.body.left(reply.body.size() / 2));
+            m_closing = true;
+            return;
+        }
+        if (plan.closeDelimited) {
+            m_socket->write(http::encodeHead(reply, false, false));
+            m_socket->write(reply.body);
+            closeSoon();
+            return;
+        }
+        if (plan.chunked) {
+            Reply framed = reply;
+            framed.headers.append(qMakePair(QByteArray("Transfer-Encoding"), QByteArray("chunked")));
+            m_socket->write(http::encodeHead(framed, keepAlive, false));
+            m_socket->write(http::encodeChunked(reply.body, 1000));
+        } else {
+            m_socket->write(http::encodeReply(reply, keepAlive));
+        }
         m_busy = false;
         if (!keepAlive) {
             closeSoon();
@@ -415,6 +456,36 @@ void StandinServer::cutBody(const QString &pathPrefix, int count)
 {
     FaultRule rule;
     rule.kind = FaultRule::Cut;
+    rule.prefix = pathPrefix;
+    rule.count = count;
+    QMutexLocker lock(&d->mutex);
+    d->faults.append(rule);
+}
+
+void StandinServer::stallBody(const QString &pathPrefix, int count)
+{
+    FaultRule rule;
+    rule.kind = FaultRule::Stall;
+    rule.prefix = pathPrefix;
+    rule.count = count;
+    QMutexLocker lock(&d->mutex);
+    d->faults.append(rule);
+}
+
+void StandinServer::closeDelimited(const QString &pathPrefix, int count)
+{
+    FaultRule rule;
+    rule.kind = FaultRule::CloseDelimited;
+    rule.prefix = pathPrefix;
+    rule.count = count;
+    QMutexLocker lock(&d->mutex);
+    d->faults.append(rule);
+}
+
+void StandinServer::chunked(const QString &pathPrefix, int count)
+{
+    FaultRule rule;
+    rule.kind = FaultRule::Chunked;
     rule.prefix = pathPrefix;
     rule.count = count;
     QMutexLocker lock(&d->mutex);

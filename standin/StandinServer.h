@@ -63,6 +63,9 @@ public:
     void failWithRaw(const QString &pathPrefix, int status, const QByteArray &contentType, const QByteArray &body, int count = -1);
     void delay(const QString &pathPrefix, int milliseconds, int count = -1);
     void cutBody(const QString &pathPrefix, int count = -1);   // announces the full length, sends half, closes
+    void stallBody(const QString &pathPrefix, int count = -1); // announces the full length, sends half, then nothing (open)
+    void closeDelimited(const QString &pathPrefix, int count = -1); // no length: the body ends when the connection closes
+    void chunked(const QString &pathPrefix, int count = -1);   // the body in chunks (Transfer-Encoding: chunked)
     void refuseConnections(bool refuse);                       // accepted sockets are closed at once
     void clearFaults();
 

@@ -29,6 +29,7 @@
 #include "Rest.Passagem.h"
 #include "Rest.Servico.h"
 #include "Rest.Util.h"
+#include "SyncHttp.h"
 
 #include <QCloseEvent>
 #include <QEnterEvent>
@@ -437,6 +438,11 @@ void TFrmMapaServico::FormShow()
 
 void TFrmMapaServico::TmrCidadesTimer()
 {
+    // Not inside another window's server call: try again after it.
+    if (tarsel::net::SyncHttp::busy()) {
+        TmrCidades->start();
+        return;
+    }
     TmrCidades->stop();
     if (!FCidadesCarregadas)
         CarregarCidades();

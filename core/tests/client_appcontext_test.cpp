@@ -31,8 +31,15 @@ TEST(JavaUri, DerivedFromTheServiceAddress)
         {serviceAt("http://localhost:2001"), "http://localhost:8080"},
         {serviceAt("https://localhost:1313/tarsel/api/"), "http://localhost:8080"},
         {serviceAt("http://localhost"), "http://localhost:8080"},
-        // The local-host search is case-sensitive.
-        {serviceAt("http://LOCALHOST:2001"), "http://LOCALHOST:2001"},
+        // Only the host counts, as hosts compare: in any case, by address too.
+        {serviceAt("http://LOCALHOST:2001"), "http://localhost:8080"},
+        {serviceAt("http://127.0.0.1:2001/tarsel"), "http://localhost:8080"},
+        {serviceAt("http://[::1]:2001"), "http://localhost:8080"},
+        {serviceAt("https://srv.empresa.com.br:1313/localhost/x"), "https://srv.empresa.com.br:443/localhost/x"},
+        {serviceAt("https://srv.empresa.com.br:1313/x?h=localhost"), "https://srv.empresa.com.br:443/x?h=localhost"},
+        {serviceAt("https://localhost.empresa.com.br:1313"), "https://localhost.empresa.com.br:443"},
+        {serviceAt("https://user:localhost@srv.empresa.com.br"), "https://user:localhost@srv.empresa.com.br"},
+        {serviceAt("https://127.0.0.10:1313"), "https://127.0.0.10:443"},
         {serviceAt("https://srv.empresa.com.br:1313"), "https://srv.empresa.com.br:443"},
         {serviceAt("https://srv.empresa.com.br:1313/x:1313"), "https://srv.empresa.com.br:443/x:443"},
         {serviceAt("https://srv.empresa.com.br:13130"), "https://srv.empresa.com.br:4430"},

@@ -6,7 +6,9 @@
 #include "ExceptionGuard.h"
 #include "Framework.Common.Utils.Download.h"
 #include "RestErrors.h"
+#include "StandinServer.h"
 #include "SyncHttp.h"
+#include "XDataClient.h"
 #include "XDataErrors.h"
 
 #include <QGuiApplication>
@@ -79,6 +81,30 @@ std::vector<HandlerCase> Cases()
          [] { throw tarsel::net::EHttpTransportError(QStringLiteral("Conexão recusada"), 1, QStringLiteral("http://x")); },
          Probe::Unreachable, true, QStringLiteral("Você não está conectado à internet no momento."),
          QStringLiteral("Erro"), E},
+        {"TransportOnAWriteThatMayHaveArrived",
+         [] {
+             throw tarsel::net::EHttpTransportError(QStringLiteral("Conexão caiu"), 2, QStringLiteral("http://x"), true);
+         },
+         Probe::Unused, true,
+         QStringLiteral("A comunicação com o servidor falhou antes da resposta: não se sabe se a operação foi "
+                        "concluída. Recarregue os dados e confira antes de tentar novamente."),
+         QStringLiteral("Erro"), E},
+        {"TransportOnAWriteRefusedBeforeSending",
+         [] {
+             throw tarsel::net::EHttpTransportError(QStringLiteral("Conexão recusada"), 1, QStringLiteral("http://x"), true);
+         },
+         Probe::Reachable, true, QStringLiteral("Não foi possível se conectar ao servidor da aplicação. "),
+         QStringLiteral("Erro catastrófico"), E},
+        {"AnswerRefused",
+         [] {
+             throw tarsel::net::EHttpAnswerRefused(QStringLiteral("A resposta do servidor passa do limite de 64 MiB e foi "
+                                                                  "recusada.\nhttp://x"),
+                                                   299, QStringLiteral("http://x"));
+         },
+         Probe::Unused, true, QStringLiteral("A resposta do servidor passa do limite de 64 MiB e foi recusada.\nhttp://x"),
+         QStringLiteral("Erro"), E},
+        {"CallInProgress", [] { throw tarsel::net::ECallInProgress(); }, Probe::Unused, true,
+         Generic(QStringLiteral("Aguarde: outra chamada ao servidor ainda está em andamento.")), QStringLiteral("Erro"), E},
         {"CodeInLowerCase", [] { throw ServerError(QStringLiteral("someerror")); }, Probe::Unused, true,
          Generic(QStringLiteral("Mensagem do servidor")), QStringLiteral("Erro"), E},
         {"CodeWithBlank", [] { throw ServerError(QStringLiteral("SomeError ")); }, Probe::Unused, true,
@@ -193,6 +219,93 @@ TEST_P(ErrorHandlerTable, ShowsTheDialogOfItsRow)
 
 INSTANTIATE_TEST_SUITE_P(EveryRow, ErrorHandlerTable, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<HandlerCase> &AInfo) { return AInfo.param.Name; });
+
+// --- Real failures of main-server calls --------------------------------------------
+
+class ErrorHandlerOfServerCalls : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start());
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        TUtilsFiles::SetConnectivityProbeOverride(QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort()));
+        TAppClient::GetInstance();
+        FPrevious = TAppClient::SetMessagePresenter(
+            [this](const QString &AMessage, const QString &ATitle, TAppMessageKind AKind) {
+                FShown.push_back({AMessage, ATitle, AKind});
+            });
+    }
+    void TearDown() override
+    {
+        TAppClient::SetMessagePresenter(FPrevious);
+        TUtilsFiles::SetConnectivityProbeOverride(QString());
+        TAppClient::ReleaseInstance();
+    }
+
+    // The way a window's action ends when its call fails.
+    void Run(const std::function<void()> &AAction)
+    {
+        try {
+            AAction();
+            ADD_FAILURE() << "the call did not fail";
+        } catch (...) {
+            tarsel::handleUnhandledException(std::current_exception());
+        }
+    }
+
+    standin::StandinServer server;
+    QTcpServer probe;
+    std::vector<Shown> FShown;
+    TAppMessagePresenter FPrevious;
+};
+
+TEST_F(ErrorHandlerOfServerCalls, AWriteCutShortSaysTheOutcomeIsUnknownAReadSaysTheConnectionFailed)
+{
+    tarsel::xdata::XDataClient client(server.baseUrl() + QStringLiteral("/tarsel"), QStringLiteral("Tarsel"));
+    const tarsel::xdata::ServiceRequest write(tarsel::xdata::HttpMethod::Post, QStringLiteral("PassagemRest"),
+                                              QStringLiteral("Cancelar"));
+    const tarsel::xdata::ServiceRequest read(tarsel::xdata::HttpMethod::Get, QStringLiteral("PassagemRest"),
+                                             QStringLiteral("BuscarPorId"));
+    server.cutBody(QStringLiteral("/tarsel/"));
+    Run([&] { client.callVoid(write); });
+    Run([&] { client.callObject(read); });
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    tarsel::xdata::XDataClient nowhere(QStringLiteral("http://127.0.0.1:%1/tarsel").arg(port), QStringLiteral("Tarsel"));
+    Run([&] { nowhere.callVoid(write); }); // refused before anything was sent: nothing happened
+
+    ASSERT_EQ(FShown.size(), 3u);
+    EXPECT_EQ(FShown[0].Message, QStringLiteral("A comunicação com o servidor falhou antes da resposta: não se sabe se a "
+                                                "operação foi concluída. Recarregue os dados e confira antes de tentar "
+                                                "novamente."));
+    EXPECT_EQ(FShown[0].Title, QStringLiteral("Erro"));
+    for (size_t i : {size_t(1), size_t(2)}) {
+        EXPECT_EQ(FShown[i].Message, QStringLiteral("Não foi possível se conectar ao servidor da aplicação. ")) << i;
+        EXPECT_EQ(FShown[i].Title, QStringLiteral("Erro catastrófico")) << i;
+    }
+}
+
+TEST_F(ErrorHandlerOfServerCalls, AnAnswerOverTheCapShowsWhy)
+{
+    tarsel::xdata::XDataClient client(server.baseUrl() + QStringLiteral("/tarsel"), QStringLiteral("Tarsel"));
+    const QByteArray huge = "{\"value\":[" + QByteArray(64 * 1024 * 1024, ' ') + "]}";
+    server.setHandler("GET", QStringLiteral("/tarsel/CidadeRest/Buscar"), [&](const standin::RecordedRequest &) {
+        standin::Reply r;
+        r.body = huge;
+        return r;
+    });
+    Run([&] {
+        client.callList(tarsel::xdata::ServiceRequest(tarsel::xdata::HttpMethod::Get, QStringLiteral("CidadeRest"),
+                                                      QStringLiteral("Buscar")));
+    });
+    ASSERT_EQ(FShown.size(), 1u);
+    EXPECT_TRUE(FShown[0].Message.startsWith(QStringLiteral("A resposta do servidor passa do limite de 64 MiB e foi "
+                                                            "recusada.")))
+        << FShown[0].Message.toStdString();
+    EXPECT_EQ(FShown[0].Title, QStringLiteral("Erro"));
+}
 
 // --- Installation and hooks ----------------------------------------------------------
 

@@ -3,6 +3,7 @@
 
 #include "Core.Common.AppPaths.h"
 #include "Exception.h"
+#include "FullDisk.h"
 #include "Processes.h"
 #include "StandinServer.h"
 #include "TarselVersion.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
 
 namespace {
 
@@ -73,13 +75,27 @@ protected:
         ASSERT_TRUE(server.start()) << server.errorString().toStdString();
         ASSERT_TRUE(dir.isValid());
         payload = QByteArray("7z-archive-") + QByteArray(300 * 1024, 'x');
+        SetUpHandler();
+    }
+    void SetUpHandler()
+    {
         server.setHandler("GET", QStringLiteral("/upd/TarselKova.7z"), [this](const standin::RecordedRequest &) {
             return fileReply(payload);
+        });
+    }
+    // The archive as a zlib stream, which HTTP calls "deflate".
+    void compressed()
+    {
+        server.setHandler("GET", QStringLiteral("/upd/TarselKova.7z"), [this](const standin::RecordedRequest &) {
+            standin::Reply r = fileReply(qCompress(payload).mid(4));
+            r.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("deflate")));
+            return r;
         });
     }
     void TearDown() override
     {
         TUtilsFiles::ForgetDownloadListener(TUtilsFiles::StoredDownloadListener());
+        TUtilsFiles::SetDownloadIdleLimit(0);
         server.stop();
     }
 
@@ -213,7 +229,14 @@ TEST_F(Downloads, FailuresLeaveNoFileAndKeepTheExistingOne)
         {"500", [this] { server.failWithRaw(QStringLiteral("/upd"), 500, "text/html", "<html>erro</html>"); }},
         {"corpo cortado", [this] { server.cutBody(QStringLiteral("/upd")); }},
         {"conexão recusada", [this] { server.refuseConnections(true); }},
+        // Compressed, the announced length is the compressed one: a cut decoded body
+        // would look complete.
+        {"compactado e cortado", [this] { compressed(); server.cutBody(QStringLiteral("/upd")); }},
+        {"compactado", [this] { compressed(); }},
+        {"sem tamanho, até fechar a conexão", [this] { server.closeDelimited(QStringLiteral("/upd")); }},
+        {"parado no meio", [this] { server.stallBody(QStringLiteral("/upd")); }},
     };
+    TUtilsFiles::SetDownloadIdleLimit(300);
     for (const Case &c : cases) {
         for (bool existing : {false, true}) {
             QFile::remove(target());
@@ -222,6 +245,8 @@ TEST_F(Downloads, FailuresLeaveNoFileAndKeepTheExistingOne)
             server.clearFaults();
             c.fault();
             EXPECT_FALSE(TUtils::FileDownload(upd(), QStringLiteral("TarselKova.7z"), dir.path())) << c.name;
+            server.clearHandlers();
+            SetUpHandler();
             if (existing) {
                 EXPECT_EQ(readAll(target()), QByteArray("versão anterior")) << c.name;
                 EXPECT_EQ(filesInDir(), QStringList{QStringLiteral("TarselKova.7z")}) << c.name;
@@ -230,6 +255,37 @@ TEST_F(Downloads, FailuresLeaveNoFileAndKeepTheExistingOne)
             }
         }
     }
+}
+
+TEST_F(Downloads, ADiskThatFillsUpFailsTheDownloadAndKeepsTheOldFile)
+{
+    // Small enough to sit whole in a write buffer, where only the final flush meets the full disk.
+    payload = QByteArray("7z-archive-") + QByteArray(12 * 1024, 'x');
+    for (const FullDisk::Kind kind : {FullDisk::Tmpfs, FullDisk::SizeLimit}) {
+        SCOPED_TRACE(FullDisk::name(kind));
+        FullDisk disk(kind, 4096);
+        if (!disk.ready()) {
+            std::cerr << "skipped: " << disk.why().toStdString() << '\n';
+            continue;
+        }
+        const QString old = disk.filePath(QStringLiteral("TarselKova.7z"));
+        disk.suspend();
+        writeFile(old, "versão anterior");
+        disk.resume();
+        EXPECT_FALSE(TUtils::FileDownload(upd(), QStringLiteral("TarselKova.7z"), disk.path()));
+        disk.suspend();
+        EXPECT_EQ(readAll(old), QByteArray("versão anterior"));
+        EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("TarselKova.7z")});
+    }
+}
+
+TEST_F(Downloads, AskForNoCompressionAndStreamToTheFile)
+{
+    ASSERT_TRUE(TUtils::FileDownload(upd(), QStringLiteral("TarselKova.7z"), dir.path()));
+    EXPECT_EQ(readAll(target()), payload);
+    const auto seen = server.requests();
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen[0].header("accept-encoding"), QByteArray("identity"));
 }
 
 TEST_F(Downloads, RefusedWithoutARequest)

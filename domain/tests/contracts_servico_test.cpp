@@ -113,7 +113,7 @@ TEST_F(ServicoContractsTest, StretchSearchSendsCitiesAndDateAndReadsThatDaysServ
     const auto found = rest.BuscarServicoTrajeto(id(kSaoPaulo), id(kBeloHorizonte), today);
     ASSERT_EQ(found.size(), 1);
     TServicoTrajeto *st = found.at(0);
-    EXPECT_EQ(st->CodigoCarro(), QStringLiteral("1044"));
+    EXPECT_EQ(st->CodigoCarro(), QStringLiteral("1020"));
     EXPECT_EQ(st->IdLinha(), id(kLinhaSpBh));
     EXPECT_EQ(st->DtSaida(), QDateTime(today, QTime(7, 0)));
     EXPECT_GT(st->Valor(), tarsel::Money());

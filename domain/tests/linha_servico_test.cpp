@@ -430,6 +430,19 @@ TEST_F(ServicoTrajeto, LocalDepartureAndArrival)
     }
 }
 
+TEST_F(ServicoTrajeto, ADirectionOtherThanOutboundAndReturnAppliesNoOffsetAndHasNoArrival)
+{
+    // Boarding, alighting and first section in three states, so that any shift would show.
+    const Montagem m = Montar(static_cast<TSentidoLocomocao>(2), QTime(8, 0), g.Secao("SP", 30, 40),
+                              g.Secao("AM", 90, 100), g.Secao("AC", 210, 220));
+    const TServicoTrajeto st(m.servico, m.preco, QStringLiteral("1020"));
+    EXPECT_EQ(st.DtSaida(), QDateTime(QDate(2025, 3, 5), QTime(8, 0)));
+    EXPECT_TRUE(st.DtChegada().isNull());
+    EXPECT_EQ(st.Duracao(), QStringLiteral("0:00"));
+    EXPECT_EQ(st.Valor(), Money());
+    EXPECT_EQ(st.ValorTarifa(), M("12.41"));
+}
+
 TEST_F(ServicoTrajeto, FaresAndIdsFollowTheDirection)
 {
     for (const TSentidoLocomocao sentido : {TSentidoLocomocao::slIda, TSentidoLocomocao::slVolta}) {

@@ -787,16 +787,24 @@ EntityGraph EntityReader::readObject(const QByteArray &json, const QMetaObject &
     return graph;
 }
 
-EntityGraph EntityReader::readList(const QByteArray &json, const QMetaObject &elementClass) const
+EntityGraph EntityReader::readList(const QByteArray &json, const QMetaObject &elementClass, bool *isNull) const
 {
+    if (isNull)
+        *isNull = false;
     EntityGraph graph;
-    if (blank(json))
+    if (blank(json)) {
+        if (isNull)
+            *isNull = true;
         return graph;
+    }
     const Document doc = Document::parse(json, m_options.maxDepth);
     const quint32 node = unwrapValue(doc, 0, nullptr);
     const Node &n = doc.node(node);
-    if (n.type() == Type::Null)
+    if (n.type() == Type::Null) {
+        if (isNull)
+            *isNull = true;
         return graph;
+    }
     if (n.type() != Type::Array)
         fail(QStringLiteral("esperada lista de %1, veio %2").arg(classOf(&elementClass), QString::fromUtf8(typeName(n.type()))));
     Decoder decoder(doc, &graph, nullptr, m_options);

@@ -39,8 +39,9 @@ public:
     // "@xdata.type"). "No object" (an empty body, null, {"value": null}) gives a graph
     // without root; {"value": {...}} is unwrapped.
     EntityGraph readObject(const QByteArray &json, const QMetaObject &cls) const;
-    // A list: [...] or {"value": [...]}; an empty body or null gives an empty list.
-    EntityGraph readList(const QByteArray &json, const QMetaObject &elementClass) const;
+    // A list: [...] or {"value": [...]}; an empty body or null gives an empty list, and
+    // sets *isNull (when given) so that "no list" can be told from an empty one.
+    EntityGraph readList(const QByteArray &json, const QMetaObject &elementClass, bool *isNull = nullptr) const;
 
     // The same from documents another layer has already parsed.
     EntityGraph readObject(const QJsonObject &json, const QMetaObject &cls) const;

@@ -1,16 +1,18 @@
 #include "IniFile.h"
 
 #include "Exception.h"
+#include "LocalFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QHash>
 
 // Only the narrow UTF-8 accessor is used, so no wide-character converter is needed.
 #define SI_NO_CONVERSION
 #include <SimpleIni.h>
 
 #include <climits>
+#include <cstring>
 #include <memory>
 
 namespace tarsel {
@@ -54,11 +56,6 @@ QByteArray trimBlanks(const QByteArray &text)
 QString readError(const QString &fileName)
 {
     return QStringLiteral("Não foi possível ler o arquivo \"%1\".").arg(QFileInfo(fileName).fileName());
-}
-
-QString writeError(const QString &fileName)
-{
-    return QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(QFileInfo(fileName).fileName());
 }
 
 // The file's bytes; empty when it does not exist.
@@ -109,6 +106,7 @@ Model modelOf(const CSimpleIniA &ini)
         CSimpleIniA::TNamesDepend keys;
         ini.GetAllKeys(s.pItem, keys);
         keys.sort(CSimpleIniA::Entry::LoadOrder());
+        data.values.reserve(qsizetype(keys.size()));
         for (const auto &k : keys) {
             const char *v = ini.GetValue(s.pItem, k.pItem, "");
             data.values.append({QByteArray(k.pItem), QByteArray(v)});
@@ -118,13 +116,12 @@ Model modelOf(const CSimpleIniA &ini)
     return model;
 }
 
-const KeyValue *findKey(const SectionData &section, const QByteArray &key)
+QByteArray foldedName(const QByteArray &name)
 {
-    for (const auto &kv : section.values) {
-        if (sameName(kv.key, key))
-            return &kv;
-    }
-    return nullptr;
+    QByteArray folded = name;
+    for (char &c : folded)
+        c = asciiLower(c);
+    return folded;
 }
 
 bool sameModel(const Model &a, const Model &b)
@@ -134,9 +131,14 @@ bool sameModel(const Model &a, const Model &b)
     for (qsizetype i = 0; i < a.size(); ++i) {
         if (!sameName(a[i].name, b[i].name) || a[i].values.size() != b[i].values.size())
             return false;
+        // By hash: a section of many keys must not make the check quadratic.
+        QHash<QByteArray, const QByteArray *> others;
+        others.reserve(b[i].values.size());
+        for (const auto &kv : b[i].values)
+            others.insert(foldedName(kv.key), &kv.value);
         for (const auto &kv : a[i].values) {
-            const KeyValue *other = findKey(b[i], kv.key);
-            if (!other || other->value != kv.value)
+            const auto it = others.constFind(foldedName(kv.key));
+            if (it == others.constEnd() || **it != kv.value)
                 return false;
         }
     }
@@ -184,16 +186,22 @@ void classify(const QByteArray &data, Line &line)
         ++p;
     if (p == line.end || data.at(p) == ';' || data.at(p) == '#')
         return;
+    // Searches stay inside the line: a search to the end of the text made a file of
+    // lines without "=" quadratic.
+    auto findInLine = [&](char c, qsizetype from) -> qsizetype {
+        const void *hit = from < line.end ? memchr(data.constData() + from, c, size_t(line.end - from)) : nullptr;
+        return hit ? static_cast<const char *>(hit) - data.constData() : -1;
+    };
     if (data.at(p) == '[') {
-        const qsizetype close = data.indexOf(']', p + 1);
-        if (close < 0 || close >= line.end)
+        const qsizetype close = findInLine(']', p + 1);
+        if (close < 0)
             return;
         line.kind = Line::Section;
         line.name = trimBlanks(data.mid(p + 1, close - p - 1));
         return;
     }
-    const qsizetype eq = data.indexOf('=', p);
-    if (eq < 0 || eq >= line.end || eq == p)
+    const qsizetype eq = findInLine('=', p);
+    if (eq < 0 || eq == p)
         return;
     line.kind = Line::Key;
     line.name = trimBlanks(data.mid(p, eq - p));
@@ -210,6 +218,7 @@ void classify(const QByteArray &data, Line &line)
 QList<Line> splitLines(const QByteArray &data)
 {
     QList<Line> lines;
+    lines.reserve(data.count('\n') + 1);
     qsizetype pos = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     while (pos < data.size()) {
         Line line;
@@ -458,17 +467,7 @@ void IniFile::writeStrings(const QString &section, const QList<std::pair<QString
     if (after == before)
         return;
 
-    // Unbuffered, so that a short write (disk full, size limit) shows here: a buffered
-    // QSaveFile can commit a truncated file when the final flush writes only part.
-    QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw EInOutError(writeError(m_fileName));
-    if (file.write(after) != after.size() || file.size() != after.size()) {
-        file.cancelWriting(); // the temporary file goes, the old file stays
-        throw EInOutError(writeError(m_fileName));
-    }
-    if (!file.commit())
-        throw EInOutError(writeError(m_fileName));
+    files::writeFile(m_fileName, after);
 }
 
 } // namespace tarsel

@@ -14,8 +14,7 @@
 namespace tarsel::net {
 
 namespace {
-// The answer announced its length and less arrived. Skipped for compressed answers,
-// whose announced length is the compressed one.
+// The answer announced its length and less arrived.
 bool bodyShorterThanAnnounced(const QNetworkReply &reply, const QByteArray &verb, qint64 received)
 {
     if (verb == "HEAD")
@@ -23,13 +22,58 @@ bool bodyShorterThanAnnounced(const QNetworkReply &reply, const QByteArray &verb
     const QVariant announced = reply.header(QNetworkRequest::ContentLengthHeader);
     if (!announced.isValid())
         return false;
-    const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
-    if (!encoding.isEmpty() && encoding != "identity")
-        return false;
     return received < announced.toLongLong();
 }
-} // namespace
 
+bool hasBodyByRule(int status, const QByteArray &verb)
+{
+    return verb != "HEAD" && status != 204 && status != 304 && !(status >= 100 && status < 200);
+}
+
+// Why an answer whose length cannot be checked is refused; empty when it can be. We ask
+// for no compression, so a compressed body is one that Qt does not decode and whose
+// decoded length nobody announced; a body without a length or chunked framing ends
+// only when the connection closes, which a cut answer does too.
+QString uncheckableAnswer(const QNetworkReply &reply, const QByteArray &verb, int status, qint64 received)
+{
+    if (!hasBodyByRule(status, verb))
+        return {};
+    const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+    if (!encoding.isEmpty() && encoding != "identity")
+        return QStringLiteral("O servidor enviou uma resposta compactada (%1), que não foi pedida e cujo tamanho "
+                              "não pode ser conferido.")
+            .arg(QString::fromLatin1(encoding));
+    if (received == 0 || reply.header(QNetworkRequest::ContentLengthHeader).isValid())
+        return {};
+    if (reply.rawHeader("Transfer-Encoding").toLower().contains("chunked"))
+        return {};
+    return QStringLiteral("O servidor não informou o tamanho da resposta; não é possível saber se ela chegou inteira.");
+}
+
+bool isWriteVerb(const QByteArray &verb)
+{
+    return verb != "GET" && verb != "HEAD" && verb != "OPTIONS";
+}
+
+// A request refused before it left: no server saw it.
+bool neverSent(int networkError)
+{
+    return networkError == QNetworkReply::ConnectionRefusedError || networkError == QNetworkReply::HostNotFoundError
+        || networkError == QNetworkReply::ProtocolUnknownError;
+}
+
+QString sizeText(qint64 bytes)
+{
+    if (bytes % (1024 * 1024) == 0)
+        return QStringLiteral("%1 MiB").arg(bytes / (1024 * 1024));
+    if (bytes % 1024 == 0)
+        return QStringLiteral("%1 KiB").arg(bytes / 1024);
+    return QStringLiteral("%1 bytes").arg(bytes);
+}
+
+// Qt's own buffer of a reply; the body is drained into the sink or the result as it comes.
+constexpr qint64 kReadBufferBytes = qint64(1) * 1024 * 1024;
+} // namespace
 
 namespace {
 
@@ -60,11 +104,6 @@ private:
     qint64 m_pos = 0;
 };
 
-struct WaitingGuard {
-    WaitingGuard() { ++t_waiting; }
-    ~WaitingGuard() { --t_waiting; }
-};
-
 bool isTransportError(QNetworkReply::NetworkError error)
 {
     // Connection and proxy failures, and a broken HTTP exchange, leave no answer to judge;
@@ -76,9 +115,29 @@ bool isTransportError(QNetworkReply::NetworkError error)
 
 } // namespace
 
-EHttpTransportError::EHttpTransportError(const QString &message, int networkError, const QString &url)
-    : Exception(message), m_networkError(networkError), m_url(url)
+EHttpTransportError::EHttpTransportError(const QString &message, int networkError, const QString &url, bool write)
+    : Exception(message), m_networkError(networkError), m_url(url), m_write(write)
 {
+}
+
+bool EHttpTransportError::outcomeUnknown() const
+{
+    return m_write && !neverSent(m_networkError);
+}
+
+ECallInProgress::ECallInProgress()
+    : Exception(QStringLiteral("Aguarde: outra chamada ao servidor ainda está em andamento."))
+{
+}
+
+SyncHttp::Waiting::Waiting()
+{
+    ++t_waiting;
+}
+
+SyncHttp::Waiting::~Waiting()
+{
+    --t_waiting;
 }
 
 QByteArray HttpResult::header(const QByteArray &name) const
@@ -92,8 +151,11 @@ QByteArray HttpResult::header(const QByteArray &name) const
 
 void HttpResult::throwIfTransportFailed(const QString &url) const
 {
-    if (transportFailed)
-        throw EHttpTransportError(transportErrorMessage(networkError, errorString, url), networkError, url);
+    if (!transportFailed)
+        return;
+    if (answerRefused)
+        throw EHttpAnswerRefused(QStringLiteral("%1\n%2").arg(errorString, url), networkError, url, write);
+    throw EHttpTransportError(transportErrorMessage(networkError, errorString, url), networkError, url, write);
 }
 
 QString transportErrorMessage(int networkError, const QString &errorString, const QString &url)
@@ -126,15 +188,25 @@ HttpResult SyncHttp::send(QNetworkAccessManager &nam, QNetworkRequest request, c
         throw tarsel::EArgumentException(
             QStringLiteral("O gerenciador de rede pertence a outra thread."));
 
+    // One call at a time: a timer of ours firing during the wait below must not start
+    // a second one, whose answer would arrive inside the first one's wait.
+    if (busy())
+        throw ECallInProgress();
+
+    // Qt's transfer time-out counts from the last byte that moved: an idle limit.
     if (options.timeoutMs > 0)
         request.setTransferTimeout(options.timeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          options.followRedirects ? QNetworkRequest::NoLessSafeRedirectPolicy
                                                  : QNetworkRequest::ManualRedirectPolicy);
+    // Left to itself Qt asks for compressed answers and then cannot check their length.
+    if (!request.hasRawHeader("Accept-Encoding"))
+        request.setRawHeader("Accept-Encoding", "identity");
 
     HttpResult result;
+    result.write = isWriteVerb(verb);
     QEventLoop loop;
-    WaitingGuard waiting;
+    Waiting waiting;
 
     // Qt sends a request again, once, when the connection closes before any answer
     // came. A write must never be repeated: its body goes out through a device that
@@ -155,11 +227,14 @@ HttpResult SyncHttp::send(QNetworkAccessManager &nam, QNetworkRequest request, c
     }
 
     QNetworkReply *r = reply.get();
+    r->setReadBufferSize(kReadBufferBytes);
     bool begun = false;
     bool streaming = false;
     qint64 bodyBytes = 0; // of the final answer
     bool sinkFailed = false;
     QString sinkError;
+    bool tooLarge = false;
+    const qint64 cap = options.maxBodyBytes > 0 ? options.maxBodyBytes : kMaxAnswerBytes;
     // A callback that throws must not unwind through Qt's event dispatch: the
     // transfer is aborted and the exception raised again once the wait is over.
     std::exception_ptr callbackError;
@@ -188,19 +263,31 @@ HttpResult SyncHttp::send(QNetworkAccessManager &nam, QNetworkRequest request, c
         result.body.clear(); // anything read so far belonged to a redirect hop
         // An error page must never end up in the caller's file: only 2xx bodies go to the sink.
         streaming = options.sink && status >= 200 && status < 300;
-        if (options.onBegin) {
-            const QVariant len = r->header(QNetworkRequest::ContentLengthHeader);
-            guarded([&] { options.onBegin(len.isValid() ? len.toLongLong() : -1); });
+        const QVariant len = r->header(QNetworkRequest::ContentLengthHeader);
+        if (!streaming && len.isValid() && len.toLongLong() > cap) {
+            tooLarge = true;
+            r->abort();
+            return;
         }
+        if (options.onBegin)
+            guarded([&] { options.onBegin(len.isValid() ? len.toLongLong() : -1); });
     };
     auto drain = [&] {
         begin();
         if (!r->isOpen())
             return; // aborted or failed: nothing more to read
+        if (sinkFailed || tooLarge)
+            return;
         const QByteArray chunk = r->readAll();
-        if (chunk.isEmpty() || sinkFailed)
+        if (chunk.isEmpty())
             return;
         bodyBytes += chunk.size();
+        if (!streaming && bodyBytes > cap) {
+            tooLarge = true;
+            result.body.clear();
+            r->abort();
+            return;
+        }
         if (streaming) {
             if (options.sink->write(chunk) != chunk.size()) {
                 sinkFailed = true;
@@ -224,7 +311,7 @@ HttpResult SyncHttp::send(QNetworkAccessManager &nam, QNetworkRequest request, c
 
     if (!r->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!sinkFailed && !callbackError)
+    if (!sinkFailed && !callbackError && !tooLarge)
         drain();
 
     result.status = statusOf();
@@ -232,10 +319,17 @@ HttpResult SyncHttp::send(QNetworkAccessManager &nam, QNetworkRequest request, c
     result.headers = r->rawHeaderPairs();
     result.networkError = int(r->error());
     result.errorString = r->errorString();
+    QString uncheckable;
     if (sinkFailed) {
         result.transportFailed = true;
         result.networkError = int(QNetworkReply::UnknownNetworkError);
         result.errorString = QStringLiteral("Não foi possível gravar os dados recebidos: %1").arg(sinkError);
+    } else if (tooLarge) {
+        result.transportFailed = true;
+        result.answerRefused = true;
+        result.networkError = int(QNetworkReply::UnknownContentError);
+        result.errorString = QStringLiteral("A resposta do servidor passa do limite de %1 e foi recusada.").arg(sizeText(cap));
+        result.body.clear();
     } else if (isTransportError(r->error())) {
         result.transportFailed = true;
     } else if (result.status == 0 && r->error() != QNetworkReply::NoError) {
@@ -245,6 +339,12 @@ HttpResult SyncHttp::send(QNetworkAccessManager &nam, QNetworkRequest request, c
         result.transportFailed = true;
         result.networkError = int(QNetworkReply::RemoteHostClosedError);
         result.errorString = QStringLiteral("A conexão foi encerrada antes do fim da resposta.");
+    } else if (!(uncheckable = uncheckableAnswer(*r, verb, result.status, bodyBytes)).isEmpty()) {
+        result.transportFailed = true;
+        result.answerRefused = true;
+        result.networkError = int(QNetworkReply::ProtocolFailure);
+        result.errorString = uncheckable;
+        result.body.clear();
     }
 
     if (options.onEnd)

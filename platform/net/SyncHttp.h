@@ -20,20 +20,46 @@ namespace tarsel::net {
 // A connection failure, a time-out or a broken transfer (no HTTP answer to judge).
 class EHttpTransportError : public tarsel::Exception {
 public:
-    EHttpTransportError(const QString &message, int networkError, const QString &url);
+    EHttpTransportError(const QString &message, int networkError, const QString &url, bool write = false);
     int networkError() const { return m_networkError; }
     QString url() const { return m_url; }
+    // The request was a write (any verb but GET, HEAD and OPTIONS).
+    bool write() const { return m_write; }
+    // A write that may have reached the server: nobody knows whether it was carried out.
+    bool outcomeUnknown() const;
+    // An answer came but was refused (too large, or its length could not be checked):
+    // the connection itself was fine, and the message says what was wrong.
+    virtual bool answerRefused() const { return false; }
     const char *className() const noexcept override { return "EHttpTransportError"; }
 
 private:
     int m_networkError;
     QString m_url;
+    bool m_write;
 };
 
+class EHttpAnswerRefused : public EHttpTransportError {
+public:
+    using EHttpTransportError::EHttpTransportError;
+    bool answerRefused() const override { return true; }
+    const char *className() const noexcept override { return "EHttpAnswerRefused"; }
+};
+
+// A call started while another one waits on the same thread. Nothing was sent.
+class ECallInProgress : public tarsel::Exception {
+public:
+    ECallInProgress();
+    const char *className() const noexcept override { return "ECallInProgress"; }
+};
+
+// Bodies kept in memory larger than this are refused (downloads stream to their sink).
+constexpr qint64 kMaxAnswerBytes = qint64(64) * 1024 * 1024;
+
 struct HttpOptions {
-    int timeoutMs = 0;                 // transfer time-out; 0 = keep the request's own (none by default)
+    int timeoutMs = 0;                 // time without any data after which the transfer fails; 0 = none
     bool followRedirects = false;      // downloads follow them, server calls do not
-    QIODevice *sink = nullptr;         // when set, the body is streamed there instead of kept
+    QIODevice *sink = nullptr;         // when set, a 2xx body is streamed there instead of kept
+    qint64 maxBodyBytes = kMaxAnswerBytes; // cap of a body kept in memory
     std::function<void(qint64 announced)> onBegin;                 // headers arrived (Content-Length or -1)
     std::function<void(qint64 received, qint64 announced)> onProgress;
     std::function<void()> onEnd;                                   // the transfer ended (any outcome)
@@ -47,9 +73,12 @@ struct HttpResult {
     int networkError = 0;              // QNetworkReply::NetworkError
     QString errorString;
     bool transportFailed = false;      // no complete answer (refused, time-out, cut body)
+    bool answerRefused = false;        // an answer came but was refused (too large, length not checkable)
+    bool write = false;                // the request was a write
     QByteArray header(const QByteArray &name) const;   // case-insensitive; empty when absent
 
-    // Raises EHttpTransportError when transportFailed; url names the request in the message.
+    // Raises EHttpTransportError (EHttpAnswerRefused for a refused answer) when
+    // transportFailed; url names the request in the message.
     void throwIfTransportFailed(const QString &url) const;
 };
 
@@ -61,10 +90,25 @@ public:
     // failure. Only a 2xx body goes to the sink; any other body is kept in the result.
     // A callback may throw (EAbort to cancel a download): the transfer is aborted and
     // the exception leaves send after onEnd has run.
+    //
+    // The request asks for an uncompressed answer (unless it names its own
+    // Accept-Encoding); an answer whose length cannot be checked (compressed, or
+    // ended only by the connection closing) is refused. A call started while another
+    // one waits on this thread (from a timer, say) raises ECallInProgress.
     static HttpResult send(QNetworkAccessManager &nam, QNetworkRequest request, const QByteArray &verb,
                            const QByteArray &body = {}, const HttpOptions &options = {});
-    // A call is waiting on this thread (our timers check it to stay out of the way).
+    // A call is waiting on this thread.
     static bool busy();
+
+    // Other waits of the same kind (a local event loop that the program's timers can
+    // interrupt) count as a call while they last, so no call starts inside them.
+    class Waiting {
+    public:
+        Waiting();
+        ~Waiting();
+        Waiting(const Waiting &) = delete;
+        Waiting &operator=(const Waiting &) = delete;
+    };
 };
 
 // The Portuguese message for a transport failure, as shown to the agent.

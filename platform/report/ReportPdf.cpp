@@ -1,12 +1,14 @@
 #include "ReportPdf.h"
 #include "ReportPainter.h"
 
+#include "Exception.h"
+#include "LocalFile.h"
+
 #include <QBuffer>
 #include <QDateTime>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace tarsel::report {
 
@@ -107,11 +109,10 @@ QByteArray pdfDocument(const PreparedReport &report, const PdfMetadata &metadata
 void writePdf(const PreparedReport &report, const QString &path, const PdfMetadata &metadata)
 {
     const QByteArray bytes = pdfDocument(report, metadata);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw tarsel::EInOutError(QStringLiteral("Não foi possível gravar o arquivo PDF \"%1\": %2").arg(path, file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw tarsel::EInOutError(QStringLiteral("Não foi possível gravar o arquivo PDF \"%1\": %2").arg(path, file.errorString()));
+    tarsel::files::LocalFileWriter file(path);
+    if (!file.open() || file.write(bytes) != bytes.size() || !file.commit())
+        throw tarsel::EInOutError(
+            QStringLiteral("Não foi possível gravar o arquivo PDF \"%1\": %2").arg(path, file.errorString()));
 }
 
 } // namespace tarsel::report

@@ -2,13 +2,17 @@
 #include "ReportFormat.h"
 #include "ReportTextLayout.h"
 
+#include "Exception.h"
+#include "LocalFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QUuid>
+#include <QTemporaryDir>
 
 #include <xlsxwriter.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -143,18 +147,179 @@ SheetLayout sheetLayout(const PreparedReport &report)
     return layout;
 }
 
+namespace {
+
+quint32 le(const QByteArray &b, qsizetype at, int bytes)
+{
+    quint32 v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = (v << 8) | quint8(b.at(at + i));
+    return v;
+}
+
+// The root element's name of an XML text ("worksheet" for "<?xml ...?><worksheet ...>").
+QByteArray rootName(const QByteArray &head)
+{
+    qsizetype p = 0;
+    while ((p = head.indexOf('<', p)) >= 0) {
+        if (p + 1 < head.size() && head.at(p + 1) != '?' && head.at(p + 1) != '!') {
+            qsizetype e = p + 1;
+            while (e < head.size() && head.at(e) != ' ' && head.at(e) != '>' && head.at(e) != '/' && head.at(e) != '\r'
+                   && head.at(e) != '\n')
+                ++e;
+            return head.mid(p + 1, e - p - 1);
+        }
+        ++p;
+    }
+    return {};
+}
+
+// Every XML part of the zip inflates whole and closes its root element. The library
+// does not check the writes of its own temporary files: a full temporary folder gives
+// a well-formed zip whose parts are cut, which only their content shows.
+bool zipPartsComplete(QFile &in)
+{
+    const qint64 size = in.size();
+    constexpr qint64 kEndRecord = 22; // without a comment, as the library writes it
+    if (size < kEndRecord || !in.seek(size - kEndRecord))
+        return false;
+    const QByteArray end = in.read(kEndRecord);
+    if (end.size() != kEndRecord || !end.startsWith(QByteArray("PK\x05\x06", 4)))
+        return false;
+    const quint32 entries = le(end, 10, 2);
+    const qint64 cdSize = le(end, 12, 4);
+    const qint64 cdOffset = le(end, 16, 4);
+    if (cdOffset + cdSize > size - kEndRecord || !in.seek(cdOffset))
+        return false;
+    const QByteArray cd = in.read(cdSize);
+    if (cd.size() != cdSize)
+        return false;
+    qsizetype p = 0;
+    for (quint32 n = 0; n < entries; ++n) {
+        if (p + 46 > cd.size() || !cd.mid(p, 4).startsWith(QByteArray("PK\x01\x02", 4)))
+            return false;
+        const quint32 method = le(cd, p + 10, 2);
+        const qint64 packed = le(cd, p + 20, 4);
+        const qint64 unpacked = le(cd, p + 24, 4);
+        const int nameLen = int(le(cd, p + 28, 2));
+        const int extraLen = int(le(cd, p + 30, 2));
+        const int commentLen = int(le(cd, p + 32, 2));
+        const qint64 local = le(cd, p + 42, 4);
+        const QByteArray name = cd.mid(p + 46, nameLen);
+        p += 46 + nameLen + extraLen + commentLen;
+        if (!in.seek(local))
+            return false;
+        const QByteArray header = in.read(30);
+        if (header.size() != 30 || !header.startsWith(QByteArray("PK\x03\x04", 4)) || !in.seek(local + 30 + le(header, 26, 2) + le(header, 28, 2)))
+            return false;
+        if (!name.endsWith(".xml") && !name.endsWith(".rels"))
+            continue;
+        if (method != 0 && method != 8)
+            return false;
+
+        QByteArray head;
+        QByteArray tail;
+        qint64 total = 0;
+        auto take = [&](const char *data, qint64 n) {
+            if (head.size() < 1024)
+                head += QByteArray(data, qMin<qint64>(n, 1024 - head.size()));
+            tail += QByteArray(data, n);
+            if (tail.size() > 256)
+                tail = tail.right(256);
+            total += n;
+        };
+        qint64 left = packed;
+        if (method == 0) {
+            while (left > 0) {
+                const QByteArray chunk = in.read(qMin<qint64>(left, 1 << 16));
+                if (chunk.isEmpty())
+                    return false;
+                take(chunk.constData(), chunk.size());
+                left -= chunk.size();
+            }
+        } else {
+            z_stream z{};
+            if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
+                return false;
+            char out[1 << 16];
+            int rc = Z_OK;
+            while (rc != Z_STREAM_END) {
+                QByteArray chunk;
+                if (z.avail_in == 0) {
+                    if (left <= 0)
+                        break;
+                    chunk = in.read(qMin<qint64>(left, 1 << 16));
+                    if (chunk.isEmpty())
+                        break;
+                    left -= chunk.size();
+                    z.next_in = reinterpret_cast<Bytef *>(chunk.data());
+                    z.avail_in = uInt(chunk.size());
+                }
+                while (z.avail_in > 0 && rc != Z_STREAM_END) {
+                    z.next_out = reinterpret_cast<Bytef *>(out);
+                    z.avail_out = sizeof out;
+                    rc = inflate(&z, Z_NO_FLUSH);
+                    if (rc != Z_OK && rc != Z_STREAM_END) {
+                        inflateEnd(&z);
+                        return false;
+                    }
+                    take(out, qint64(sizeof out - z.avail_out));
+                }
+            }
+            inflateEnd(&z);
+            if (rc != Z_STREAM_END)
+                return false;
+        }
+        if (total != unpacked)
+            return false;
+        const QByteArray root = rootName(head);
+        if (root.isEmpty() || !tail.trimmed().endsWith("</" + root + ">"))
+            return false;
+    }
+    return true;
+}
+
+// Copies the library's output to the target once it reads as a whole workbook.
+template<class Fail>
+void copyWholeZip(const QString &produced, const QString &target, const Fail &fail)
+{
+    QFile in(produced);
+    if (!in.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("a planilha gerada não pôde ser lida."));
+    if (!zipPartsComplete(in))
+        fail(QStringLiteral("a planilha gerada ficou incompleta (falta espaço em disco para os arquivos temporários?)."));
+    in.seek(0);
+    tarsel::files::LocalFileWriter out(target);
+    if (!out.open())
+        fail(out.errorString());
+    QByteArray chunk;
+    while (!(chunk = in.read(1024 * 1024)).isEmpty()) {
+        if (out.write(chunk) != chunk.size())
+            fail(out.errorString());
+    }
+    if (in.error() != QFileDevice::NoError)
+        fail(QStringLiteral("a planilha gerada não pôde ser lida."));
+    if (!out.commit())
+        fail(out.errorString());
+}
+
+} // namespace
+
 void writeXlsx(const PreparedReport &report, const QString &path, const QString &sheetName)
 {
     const SheetLayout layout = sheetLayout(report);
-    const QFileInfo target(path);
-    const QString temp = target.absoluteDir().filePath(
-        QStringLiteral(".%1.%2.tmp").arg(target.fileName(), QUuid::createUuid().toString(QUuid::Id128)));
-    const QByteArray tempName = QFile::encodeName(temp);
-
+    // The library writes to a file name and does not notice every failed write (a size
+    // limit cuts its file silently): it writes into a work folder, the result is
+    // checked to be a whole zip, and only then goes to the target through the writer of
+    // every local file.
+    QTemporaryDir work;
     auto fail = [&](const QString &why) {
-        QFile::remove(temp);
         throw tarsel::EInOutError(QStringLiteral("Não foi possível gravar a planilha \"%1\": %2").arg(path, why));
     };
+    if (!work.isValid())
+        fail(QStringLiteral("a pasta temporária não pôde ser criada."));
+    const QString temp = work.filePath(QStringLiteral("planilha.xlsx"));
+    const QByteArray tempName = QFile::encodeName(temp);
 
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
@@ -221,9 +386,7 @@ void writeXlsx(const PreparedReport &report, const QString &path, const QString 
         fail(QString::fromUtf8(lxw_strerror(error)));
     if (closed != LXW_NO_ERROR)
         fail(QString::fromUtf8(lxw_strerror(closed)));
-    // rename() replaces an existing file in one step.
-    if (std::rename(tempName.constData(), QFile::encodeName(path).constData()) != 0)
-        fail(QString::fromLocal8Bit(std::strerror(errno)));
+    copyWholeZip(temp, path, fail);
 }
 
 } // namespace tarsel::report

@@ -80,13 +80,13 @@ entity::EntityGraph ServiceProxy::readObject(const ServiceRequest &request, cons
     }
 }
 
-entity::EntityGraph ServiceProxy::readList(const ServiceRequest &request, const QMetaObject &cls) const
+entity::EntityGraph ServiceProxy::readList(const ServiceRequest &request, const QMetaObject &cls, bool *isNull) const
 {
     const QByteArray body = m_client->callBody(request);
     entity::ReadOptions options;
     options.loader = m_client->entityLoader();
     try {
-        return entity::EntityReader(options).readList(body, cls);
+        return entity::EntityReader(options).readList(body, cls, isNull);
     } catch (const tarsel::entity::EEntityJsonError &e) {
         throwUnreadable(e, *m_client, request, body);
     }

@@ -49,7 +49,14 @@ template<class T>
 class EntityListResult {
 public:
     EntityListResult() = default;
-    explicit EntityListResult(entity::EntityGraph graph) : m_graph(std::move(graph)) {}
+    explicit EntityListResult(entity::EntityGraph graph, bool isNull = false)
+        : m_graph(std::move(graph)), m_null(isNull)
+    {
+    }
+
+    // The server answered "no list" (null, {"value": null}, 204 or an empty body), which
+    // some callers tell apart from an empty list; both have no items.
+    bool isNull() const { return m_null; }
 
     // Not on a temporary result (a range-for over proxy.Buscar().items() would walk
     // freed objects): keep the result in a variable first.
@@ -63,6 +70,7 @@ public:
 
 private:
     entity::EntityGraph m_graph;
+    bool m_null = false;
 };
 
 class ServiceProxy {
@@ -94,12 +102,14 @@ protected:
     template<class T>
     EntityListResult<T> callList(const ServiceRequest &request) const
     {
-        return EntityListResult<T>(readList(request, T::staticMetaObject));
+        bool isNull = false;
+        entity::EntityGraph graph = readList(request, T::staticMetaObject, &isNull);
+        return EntityListResult<T>(std::move(graph), isNull);
     }
 
 private:
     entity::EntityGraph readObject(const ServiceRequest &request, const QMetaObject &cls) const;
-    entity::EntityGraph readList(const ServiceRequest &request, const QMetaObject &cls) const;
+    entity::EntityGraph readList(const ServiceRequest &request, const QMetaObject &cls, bool *isNull) const;
 
     XDataClient *m_client;
     QString m_contract;

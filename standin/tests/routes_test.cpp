@@ -142,7 +142,7 @@ TEST_F(RoutesTest, ServicesOfAStretchCarryFareCoachAndTimes)
     ASSERT_FALSE(st.isEmpty()) << QJsonDocument(today).toJson().constData();
     EXPECT_DOUBLE_EQ(st[QStringLiteral("Valor")].toDouble(), 115.0);        // 0.21 x 586 km less the table's 8.06
     EXPECT_DOUBLE_EQ(st[QStringLiteral("ValorTarifa")].toDouble(), 123.06);
-    EXPECT_EQ(st[QStringLiteral("CodigoCarro")].toString(), QStringLiteral("1044"));
+    EXPECT_EQ(st[QStringLiteral("CodigoCarro")].toString(), QStringLiteral("1020"));
     EXPECT_EQ(st[QStringLiteral("Duracao")].toString(), QStringLiteral("9:00"));
     EXPECT_EQ(st[QStringLiteral("DtSaida")].toString().mid(11, 5), QStringLiteral("07:00"));
     EXPECT_EQ(st[QStringLiteral("TipoServico")].toString(), QStringLiteral("CONV. C/ SANITÁRIO"));

@@ -106,7 +106,7 @@ TEST_F(MapaServicoSituacaoTest, FreeSeatsAreSortedOverAllFloors)
 
 // --- The 180-minute rule -------------------------------------------------------------
 
-// Marks of the coach 1044: seats 1 and 2 elderly, 3 and 4 young ID, 5 special needs.
+// Marks of the coach 1020: seats 1 and 2 elderly, 3 and 4 young ID, 5 special needs.
 QList<TReservaPoltrona> marcas(TFrmMapaServico &f)
 {
     QList<TReservaPoltrona> r;

@@ -218,11 +218,11 @@ TEST_F(MapaServicoTest, GridListsTheStretchsServicesByDeparture)
         QString Codigo, Saida, Chegada, Duracao, Carro;
     };
     const TLinhaEsperada esperadas[] = {
-        {QStringLiteral("1015"), d + QStringLiteral(" 07:00"), d + QStringLiteral(" 16:00"), QStringLiteral("9:00"), QStringLiteral("1044")},
-        {QStringLiteral("1065"), d + QStringLiteral(" 11:00"), d + QStringLiteral(" 20:00"), QStringLiteral("9:00"), QStringLiteral("1044")},
-        {QStringLiteral("1075"), d + QStringLiteral(" 12:00"), d + QStringLiteral(" 21:00"), QStringLiteral("9:00"), QStringLiteral("1044")},
+        {QStringLiteral("1015"), d + QStringLiteral(" 07:00"), d + QStringLiteral(" 16:00"), QStringLiteral("9:00"), QStringLiteral("1020")},
+        {QStringLiteral("1065"), d + QStringLiteral(" 11:00"), d + QStringLiteral(" 20:00"), QStringLiteral("9:00"), QStringLiteral("1020")},
+        {QStringLiteral("1075"), d + QStringLiteral(" 12:00"), d + QStringLiteral(" 21:00"), QStringLiteral("9:00"), QStringLiteral("1020")},
         {QStringLiteral("1085"), d + QStringLiteral(" 17:00"), dia.addDays(1).toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" 02:00"), QStringLiteral("9:00"), QString()},
-        {QStringLiteral("1095"), d + QStringLiteral(" 18:00"), dia.addDays(1).toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" 03:00"), QStringLiteral("9:00"), QString()},
+        {QStringLiteral("1095"), d + QStringLiteral(" 18:00"), dia.addDays(1).toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" 03:00"), QStringLiteral("9:00"), QStringLiteral("0987")},
     };
     // The fares the server computed on its side (output members of its answer).
     using tarsel::xdata::HttpMethod;

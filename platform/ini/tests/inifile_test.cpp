@@ -213,7 +213,7 @@ TEST_F(IniFileTest, WriteIntoMissingFolderRaises)
         ini.writeString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v"));
         FAIL() << "no exception";
     } catch (const tarsel::EInOutError &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Não foi possível gravar o arquivo \"config.dll\"."));
+        EXPECT_EQ(e.message(), QStringLiteral("Não foi possível gravar o arquivo \"config.dll\": a pasta não existe."));
     }
 }
 

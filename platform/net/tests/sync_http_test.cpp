@@ -10,6 +10,10 @@
 #include <QTimer>
 
 #include <atomic>
+#include <functional>
+#include <memory>
+
+#include <zlib.h>
 
 #include <gtest/gtest.h>
 
@@ -313,4 +317,245 @@ TEST_F(SyncHttpTest, ThrowingCallbackAbortsAndLeavesAfterTheEnd)
     EXPECT_THROW(SyncHttp::send(nam, request("/t/file"), "GET", {}, options), tarsel::EAbort);
     EXPECT_EQ(ends, 1);
     EXPECT_FALSE(SyncHttp::busy());
+}
+
+namespace {
+
+// A gzip member of the text (what a server sends for "Content-Encoding: gzip").
+QByteArray gzip(const QByteArray &text)
+{
+    z_stream z{};
+    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(int(deflateBound(&z, uLong(text.size()))) + 32, '\0');
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(text.constData()));
+    z.avail_in = uInt(text.size());
+    z.next_out = reinterpret_cast<Bytef *>(out.data());
+    z.avail_out = uInt(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(qsizetype(z.total_out));
+    deflateEnd(&z);
+    return out;
+}
+
+QByteArray text(int n)
+{
+    QByteArray t;
+    for (int i = 0; t.size() < n; ++i)
+        t += "{\"linha\":" + QByteArray::number(i) + "},";
+    return t.left(n);
+}
+
+} // namespace
+
+TEST_F(SyncHttpTest, AsksForNoCompressionUnlessTheRequestNamesItsOwn)
+{
+    server.setHandler("GET", "/t/any", [](const standin::RecordedRequest &) { return reply(200, "ok"); });
+    SyncHttp::send(nam, request("/t/any"), "GET");
+    QNetworkRequest own = request("/t/any");
+    own.setRawHeader("Accept-Encoding", "UTF-8");
+    SyncHttp::send(nam, own, "GET");
+    const auto seen = server.requests();
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen[0].header("accept-encoding"), QByteArray("identity"));
+    EXPECT_EQ(seen[1].header("accept-encoding"), QByteArray("UTF-8"));
+}
+
+// Answers whose length cannot be checked never pass for complete ones.
+TEST_F(SyncHttpTest, AnswersWhoseLengthCannotBeCheckedAreRefused)
+{
+    const QByteArray body = text(20000);
+    struct Case {
+        const char *name;
+        std::function<void()> arm;
+        bool compressed;
+        bool fails;
+        bool refused;   // an answer came, but was not taken
+    };
+    const Case cases[] = {
+        {"plain", [] {}, false, false, false},
+        {"chunked", [&] { server.chunked("/t/"); }, false, false, false},
+        {"compressed whole", [] {}, true, true, true},
+        {"compressed and cut", [&] { server.cutBody("/t/"); }, true, true, false},
+        {"ended by closing", [&] { server.closeDelimited("/t/"); }, false, true, true},
+        {"ended by closing, compressed", [&] { server.closeDelimited("/t/"); }, true, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearFaults();
+        server.setHandler("GET", "/t/list", [&](const standin::RecordedRequest &) {
+            return c.compressed ? reply(200, gzip(body), {{"Content-Encoding", "gzip"}}) : reply(200, body);
+        });
+        c.arm();
+        for (QIODevice *sink : {static_cast<QIODevice *>(nullptr), static_cast<QIODevice *>(new QBuffer)}) {
+            std::unique_ptr<QIODevice> owned(sink);
+            HttpOptions options;
+            if (sink) {
+                sink->open(QIODevice::WriteOnly);
+                options.sink = sink;
+            }
+            QNetworkAccessManager fresh;
+            const HttpResult r = SyncHttp::send(fresh, request("/t/list"), "GET", {}, options);
+            EXPECT_EQ(r.transportFailed, c.fails) << (sink ? "to a sink" : "in memory");
+            EXPECT_EQ(r.answerRefused, c.refused);
+            if (!c.fails) {
+                EXPECT_EQ(sink ? static_cast<QBuffer *>(sink)->data() : r.body, body);
+                continue;
+            }
+            if (c.refused) {
+                EXPECT_TRUE(r.body.isEmpty());
+                EXPECT_THROW(r.throwIfTransportFailed(QStringLiteral("u")), tarsel::net::EHttpAnswerRefused);
+            } else {
+                EXPECT_THROW(r.throwIfTransportFailed(QStringLiteral("u")), EHttpTransportError);
+            }
+        }
+    }
+}
+
+TEST_F(SyncHttpTest, AStalledTransferFailsAfterTheIdleLimitWithWhatCameSoFar)
+{
+    server.stallBody("/t/");
+    server.setHandler("GET", "/t/big", [](const standin::RecordedRequest &) { return reply(200, QByteArray(200000, 'b')); });
+    QBuffer sink;
+    sink.open(QIODevice::WriteOnly);
+    HttpOptions options;
+    options.sink = &sink;
+    options.timeoutMs = 300;
+    const HttpResult r = SyncHttp::send(nam, request("/t/big"), "GET", {}, options);
+    EXPECT_TRUE(r.transportFailed);
+    EXPECT_FALSE(r.answerRefused);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_GT(sink.data().size(), 0);        // half had come
+    EXPECT_LT(sink.data().size(), 200000);
+    EXPECT_THROW(r.throwIfTransportFailed(QStringLiteral("u")), EHttpTransportError);
+}
+
+TEST_F(SyncHttpTest, BodiesKeptInMemoryHaveACapStreamedOnesDoNot)
+{
+    const QByteArray big(5000, 'x');
+    server.setHandler("GET", "/t/big", [&](const standin::RecordedRequest &) { return reply(200, big); });
+    server.setHandler("GET", "/t/error", [&](const standin::RecordedRequest &) { return reply(500, big); });
+    struct Case {
+        const char *name;
+        const char *path;
+        bool toSink;
+        std::function<void()> arm;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"announced length over the cap", "/t/big", false, [] {}, true},
+        {"chunked over the cap", "/t/big", false, [&] { server.chunked("/t/"); }, true},
+        {"error page over the cap, with a sink", "/t/error", true, [] {}, true},
+        {"streamed to the sink", "/t/big", true, [] {}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearFaults();
+        c.arm();
+        QBuffer sink;
+        sink.open(QIODevice::WriteOnly);
+        HttpOptions options;
+        options.maxBodyBytes = 4096;
+        if (c.toSink)
+            options.sink = &sink;
+        const HttpResult r = SyncHttp::send(nam, request(QString::fromLatin1(c.path)), "GET", {}, options);
+        EXPECT_EQ(r.transportFailed, c.refused);
+        EXPECT_EQ(r.answerRefused, c.refused);
+        EXPECT_TRUE(r.body.isEmpty());
+        if (!c.refused) {
+            EXPECT_EQ(sink.data(), big);
+            continue;
+        }
+        try {
+            r.throwIfTransportFailed(QStringLiteral("http://servidor/x"));
+            ADD_FAILURE() << "no exception";
+        } catch (const tarsel::net::EHttpAnswerRefused &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("A resposta do servidor passa do limite de 4 KiB e foi recusada.\n"
+                                                  "http://servidor/x"));
+            EXPECT_TRUE(e.answerRefused());
+        }
+    }
+}
+
+TEST_F(SyncHttpTest, TheDefaultCapIs64MiB)
+{
+    EXPECT_EQ(HttpOptions().maxBodyBytes, qint64(64) * 1024 * 1024);
+    const QByteArray over(64 * 1024 * 1024 + 1, ' ');
+    server.setHandler("GET", "/t/huge", [&](const standin::RecordedRequest &) { return reply(200, over); });
+    server.chunked("/t/");   // no announced length: the cap bites on what arrives
+    const HttpResult r = SyncHttp::send(nam, request("/t/huge"), "GET");
+    EXPECT_TRUE(r.answerRefused);
+    EXPECT_TRUE(r.errorString.contains(QStringLiteral("64 MiB")));
+}
+
+// One call at a time per thread, whoever starts the second: here a timer firing
+// during the wait for a slow answer.
+TEST_F(SyncHttpTest, ACallStartedWhileAnotherWaitsIsRefused)
+{
+    server.delay("/t/slow", 400, 1);
+    server.setHandler("GET", "/t/slow", [](const standin::RecordedRequest &) { return reply(200, "lento"); });
+    server.setHandler("GET", "/t/probe", [](const standin::RecordedRequest &) { return reply(200, "sonda"); });
+    int attempts = 0;
+    QString refusal;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++attempts;
+        try {
+            SyncHttp::send(nam, request("/t/probe"), "GET");
+        } catch (const tarsel::net::ECallInProgress &e) {
+            refusal = e.message();
+        }
+    });
+    timer.start(50);
+    const HttpResult r = SyncHttp::send(nam, request("/t/slow"), "GET");
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, QByteArray("lento"));
+    EXPECT_EQ(attempts, 1);
+    EXPECT_EQ(refusal, QStringLiteral("Aguarde: outra chamada ao servidor ainda está em andamento."));
+    const auto seen = server.requests();
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen[0].path, QStringLiteral("/t/slow"));
+
+    // Other waits of the same kind count too; after the wait calls go out again.
+    {
+        SyncHttp::Waiting waiting;
+        EXPECT_TRUE(SyncHttp::busy());
+        EXPECT_THROW(SyncHttp::send(nam, request("/t/probe"), "GET"), tarsel::net::ECallInProgress);
+    }
+    EXPECT_FALSE(SyncHttp::busy());
+    EXPECT_EQ(SyncHttp::send(nam, request("/t/probe"), "GET").body, QByteArray("sonda"));
+}
+
+TEST(SyncHttpOutcome, AWriteThatMayHaveReachedTheServerHasAnUnknownOutcome)
+{
+    HangUpServer hangUp;
+    QNetworkAccessManager nam;
+    const QUrl closed(QStringLiteral("http://127.0.0.1:%1/w").arg(closedPort()));
+    struct Case {
+        const char *name;
+        QUrl url;
+        QByteArray verb;
+        bool write;
+        bool unknown;
+    };
+    const Case cases[] = {
+        {"write, connection dropped after the request", hangUp.url(), "POST", true, true},
+        {"write, refused before sending", closed, "PUT", true, false},
+        {"read, connection dropped", hangUp.url(), "GET", false, false},
+        {"read, refused", closed, "GET", false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const HttpResult r = SyncHttp::send(nam, QNetworkRequest(c.url), c.verb, c.verb == "GET" ? QByteArray() : "{}");
+        ASSERT_TRUE(r.transportFailed);
+        EXPECT_EQ(r.write, c.write);
+        try {
+            r.throwIfTransportFailed(c.url.toString());
+            ADD_FAILURE() << "no exception";
+        } catch (const EHttpTransportError &e) {
+            EXPECT_EQ(e.write(), c.write);
+            EXPECT_EQ(e.outcomeUnknown(), c.unknown);
+            EXPECT_FALSE(e.answerRefused());
+        }
+    }
 }

@@ -5,6 +5,8 @@
 #include "ReportPdf.h"
 #include "ReportSamples.h"
 #include "ReportTestTools.h"
+#include "FullDisk.h"
+#include "Exception.h"
 
 #include <QDir>
 #include <QFile>
@@ -185,3 +187,36 @@ TEST_F(ReportPdf, AFailedWriteSaysWhere)
         EXPECT_TRUE(e.message().contains(missing));
     }
 }
+
+class ReportPdfOnAFullDisk : public ::testing::TestWithParam<FullDisk::Kind> {};
+
+TEST_P(ReportPdfOnAFullDisk, FailsAndKeepsThePreviousFile)
+{
+    FullDisk disk(GetParam(), 4096);
+    if (!disk.ready())
+        GTEST_SKIP() << disk.why().toStdString();
+    const QString target = disk.filePath(QStringLiteral("relatorio.pdf"));
+    disk.suspend();
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("%PDF-1.4 anterior");
+    }
+    disk.resume();
+
+    Report r;
+    for (int i = 0; i < 40; ++i)
+        r.reportTitle().addText({0, double(i) * 6, 180, 5}, QStringLiteral("Linha %1 do relatório de teste").arg(i));
+    const PreparedReport p = prepare(r);
+    ASSERT_GT(pdfDocument(p, {}).size(), 4096) << "the document must not fit on the disk";
+    EXPECT_THROW(writePdf(p, target), tarsel::EInOutError);
+
+    disk.suspend();
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("%PDF-1.4 anterior"));
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("relatorio.pdf")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ReportPdfOnAFullDisk, ::testing::Values(FullDisk::Tmpfs, FullDisk::SizeLimit),
+                         [](const auto &info) { return std::string(FullDisk::name(info.param)); });

@@ -3,6 +3,12 @@
 #include "ReportSamples.h"
 #include "ReportTestTools.h"
 #include "ReportXlsx.h"
+#include "Exception.h"
+#include "FullDisk.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -103,3 +109,39 @@ TEST(ReportXlsx, AFailedWriteSaysWhere)
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("Não foi possível gravar a planilha \"/nao/existe/planilha.xlsx\"")));
     }
 }
+
+class ReportXlsxOnAFullDisk : public ::testing::TestWithParam<FullDisk::Kind> {};
+
+TEST_P(ReportXlsxOnAFullDisk, FailsAndKeepsThePreviousFile)
+{
+    SampleReport s = sampleListing(sampleListingRows(2000, 4));
+    const PreparedReport p = prepare(*s.report);
+    {
+        QTemporaryDir free;
+        writeXlsx(p, free.filePath(QStringLiteral("x.xlsx")));
+        ASSERT_GT(QFileInfo(free.filePath(QStringLiteral("x.xlsx"))).size(), 8192) << "it must not fit on the disk";
+    }
+
+    FullDisk disk(GetParam(), 8192);
+    if (!disk.ready())
+        GTEST_SKIP() << disk.why().toStdString();
+    const QString target = disk.filePath(QStringLiteral("vendas.xlsx"));
+    disk.suspend();
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("anterior");
+    }
+    disk.resume();
+
+    EXPECT_THROW(writeXlsx(p, target), tarsel::EInOutError);
+
+    disk.suspend();
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("anterior"));
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("vendas.xlsx")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ReportXlsxOnAFullDisk, ::testing::Values(FullDisk::Tmpfs, FullDisk::SizeLimit),
+                         [](const auto &info) { return std::string(FullDisk::name(info.param)); });
