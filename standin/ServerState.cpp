@@ -1,10 +1,10 @@
 #include "ServerState.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QMutexLocker>
-#include <QJsonArray>
 #include <QRandomGenerator>
 #include <QUuid>
 
@@ -37,6 +37,25 @@ bool readJson(const QString &fileName, QJsonObject *out, QString *error)
     return true;
 }
 
+// The built-in demo's extra records for the searches (enough to fill a page): their
+// lists are appended to the demo's.
+bool appendSearchDemo(QJsonObject *data, QString *error)
+{
+    QJsonObject extra;
+    if (!readJson(QStringLiteral(":/standin/demo-pesquisa.json"), &extra, error))
+        return false;
+    QJsonObject entities = data->value(QStringLiteral("entities")).toObject();
+    const QJsonObject more = extra.value(QStringLiteral("entities")).toObject();
+    for (auto it = more.begin(); it != more.end(); ++it) {
+        QJsonArray records = entities.value(it.key()).toArray();
+        for (const QJsonValue &r : it.value().toArray())
+            records.append(r);
+        entities.insert(it.key(), records);
+    }
+    data->insert(QStringLiteral("entities"), entities);
+    return true;
+}
+
 } // namespace
 
 ServerState::ServerState() : m_store(m_schema)
@@ -54,6 +73,8 @@ bool ServerState::load(const QString &dataFile, QString *error)
     QJsonObject data;
     const QString name = dataFile.isEmpty() ? QStringLiteral(":/standin/demo.json") : dataFile;
     if (!readJson(name, &data, error))
+        return false;
+    if (dataFile.isEmpty() && !appendSearchDemo(&data, error))
         return false;
     QString why;
     if (!m_store.load(data.value(QStringLiteral("entities")).toObject(), &why)) {

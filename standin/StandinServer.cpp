@@ -6,6 +6,7 @@
 #include "NewApiRouter.h"
 #include "ServerState.h"
 #include "ServiceRouter.h"
+#include "UpdateRoutes.h"
 
 #include <QHostAddress>
 #include <QMetaObject>
@@ -64,6 +65,7 @@ public:
     std::unique_ptr<ServerState> state;
     std::unique_ptr<ServiceRouter> router;
     std::unique_ptr<NewApiRouter> newApi;   // "/carros", "/fiscal", "/antt"
+    UpdateLocation update;                  // "/update/..."
     QString loadError;
 
     QThread thread;
@@ -131,6 +133,8 @@ public:
         try {
             if (scripted)
                 return scripted(request);
+            if (UpdateLocation::owns(request.path))
+                return update.handle(request);
             if (newApi && NewApiRouter::owns(request.path))
                 return newApi->handle(request, QStringLiteral("http://127.0.0.1:%1").arg(port));
             if (!router) {
@@ -443,6 +447,17 @@ QDateTime StandinServer::now() const
 void StandinServer::revokeTokens()
 {
     d->state->revokeTokens();
+}
+
+void StandinServer::setUpdateFolder(const QString &folder)
+{
+    d->update.setFolder(folder);
+}
+
+bool StandinServer::setSistema(const QString &id, const QString &nomeExe, const QStringList &versoes)
+{
+    QString error;
+    return replaceSistema(*d->state, id, nomeExe, versoes, &error);
 }
 
 } // namespace standin

@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -72,6 +73,12 @@ public:
 
     // Tokens issued so far are forgotten (the next call that carries one is unauthorized).
     void revokeTokens();
+
+    // The update location (UpdateRoutes.h): "/update/<name>" serves that file of the
+    // folder, "/redirect/update/<name>" redirects to it.
+    void setUpdateFolder(const QString &folder);
+    // Replaces a module's executable name and versions; false when the store refuses.
+    bool setSistema(const QString &id, const QString &nomeExe, const QStringList &versoes);
 
     class Impl;
 private:

@@ -8,6 +8,7 @@
 #include "Passagem.Infrastructure.Repository.ConfiguracaoAntt.h"
 #include "Passagem.Infrastructure.Repository.ConfiguracaoBpe.h"
 #include "Passagem.Application.Controller.MapaCarro.h"
+#include "Passagem.Application.Search.Service.Pesquisas.h"
 #include "Core.Views.Routines.h"
 #include "Modules.Kova.Rotinas.Passagens.h"
 #include "Modules.Kova.Rotinas.Shell.h"
@@ -39,8 +40,11 @@ void Registrar(tarsel::TContainer &AContainer)
     AContainer.RegisterType<IBpeRepository, TBpeRepository>(TLifetime::Transient, onBaseUrl<TBpeRepository>);
     AContainer.RegisterType<ICarroRepository, TCarroRepository>(TLifetime::Transient, onBaseUrl<TCarroRepository>);
 
-    // TPesquisa (the newer API's predefined searches) comes here, a singleton on the
-    // registered TSearchRepository, with the search framework.
+    // The newer API's search service, on the one search repository.
+    using Passagem::Application::Search::Service::Pesquisas::TPesquisa;
+    AContainer.RegisterType<TPesquisa>(TLifetime::Singleton, [](tarsel::TContainer &AC) {
+        return std::make_shared<TPesquisa>(AC.Resolve<TSearchRepository>());
+    });
     AContainer.RegisterType<TMapaCarroController>(TLifetime::Transient,
                                                   [](tarsel::TContainer &) { return std::make_shared<TMapaCarroController>(); });
 }

@@ -15,6 +15,10 @@ inline QColor DisabledEditText() { return QColor(Qt::black); }   // read-only ed
 inline QColor Workspace() { return QColor(171, 171, 171); }       // the main window's workspace
 inline QColor Outline() { return QColor(0xA0, 0xA0, 0xA0); }      // the window outline
 inline QColor TitleText() { return QColor(Qt::white); }
+// The program's buttons: white text on the dark face, lighter when hot or pressed.
+inline QColor ButtonFace() { return QColor(17, 22, 81); }           // 5314065
+inline QColor ButtonHot() { return QColor(105, 114, 224); }         // 14709353
+inline QColor ButtonDisabledText() { return QColor(207, 207, 207); } // 13619151
 
 // The family the windows name ("Tahoma"). The application maps it onto an installed
 // family at start-up, so asking for it never costs a font look-up.

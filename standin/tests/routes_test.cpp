@@ -492,6 +492,10 @@ TEST_F(RoutesTest, OfficeReportsReadOperationsPaymentsAndEntries)
 TEST_F(RoutesTest, ClientRegisterSavesANewPersonAndRefusesADuplicateDocument)
 {
     const QString ana = login("ANA", "ana123", demo::kUnidadeSaoPaulo);
+    // The new person takes the code after the highest one of the data.
+    const Answer highest = get(QStringLiteral("/tarsel/Pessoa?$orderby=Codigo%20desc&$top=1"), ana);
+    const int next = highest.json.value(QStringLiteral("value")).toArray().at(0)[QStringLiteral("Codigo")].toInt() + 1;
+    ASSERT_GT(next, 7);
     const QByteArray novo = R"({"Cliente": {"Id": "00000000-0000-0000-0000-000000000000", "Situacao": "Ativo",
         "Pessoa": {"Id": "00000000-0000-0000-0000-000000000000", "Nome": "PAULA NOVAES", "Tipo": "Fisica", "CpfCnpj": "98765432100", "RgIe": null,
                    "Fone": "(11) 90000-0000", "Email": ""}}})";
@@ -499,7 +503,7 @@ TEST_F(RoutesTest, ClientRegisterSavesANewPersonAndRefusesADuplicateDocument)
     ASSERT_EQ(saved.status, 200) << saved.body.constData();
     const QString id = saved.json.value(QStringLiteral("Id")).toString();
     const QJsonObject pessoa = saved.json.value(QStringLiteral("Pessoa")).toObject();
-    EXPECT_EQ(pessoa.value(QStringLiteral("Codigo")).toInt(), 8);
+    EXPECT_EQ(pessoa.value(QStringLiteral("Codigo")).toInt(), next);
     EXPECT_EQ(get(QStringLiteral("/tarsel/ClienteRest/cpfcnpj?CpfCnpj='98765432100'"), ana).json.value(QStringLiteral("Id")).toString(), id);
     EXPECT_EQ(get(QStringLiteral("/tarsel/PessoaRest/cpfcnpj?CpfCnpj='987.654.321-00'"), ana).json.value(QStringLiteral("Nome")).toString(), QStringLiteral("PAULA NOVAES"));
     EXPECT_EQ(post(QStringLiteral("/tarsel/ClienteRest/Salvar"), novo, ana).code(), QStringLiteral("AlreadyExists"));

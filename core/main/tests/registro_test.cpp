@@ -2,6 +2,7 @@
 #include "Framework.Common.SearchRepository.h"
 #include "Passagem.Application.Controller.MapaCarro.h"
 #include "Passagem.Application.Registro.h"
+#include "Passagem.Application.Search.Service.Pesquisas.h"
 #include "Passagem.Infrastructure.Repository.Bpe.h"
 #include "Passagem.Infrastructure.Repository.Carro.h"
 #include "Passagem.Infrastructure.Repository.ConfiguracaoAntt.h"
@@ -61,6 +62,16 @@ TEST_F(RegistrarTest, SearchRepositoryIsOneForTheProgram)
     const auto first = container.Resolve<TSearchRepository>();
     EXPECT_EQ(first.get(), container.Resolve<TSearchRepository>().get());
     EXPECT_EQ(first->BaseUrl(), kBase);
+}
+
+TEST_F(RegistrarTest, TheCoachSearchIsOneForTheProgramOnTheSearchRepository)
+{
+    using Passagem::Application::Search::Service::Pesquisas::TPesquisa;
+    build(kBase);
+    const auto first = container.Resolve<TPesquisa>();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first.get(), container.Resolve<TPesquisa>().get());
+    EXPECT_EQ(first->Repository(), container.Resolve<TSearchRepository>().get());
 }
 
 TEST_F(RegistrarTest, AnEmptyBaseAddressIsRefusedWhenARepositoryIsMade)

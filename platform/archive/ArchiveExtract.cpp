@@ -1,0 +1,300 @@
+#include "ArchiveExtract.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tarsel::archive {
+
+namespace {
+
+constexpr size_t kReadBlock = size_t(1) << 20;
+
+struct ArchiveCloser {
+    void operator()(struct archive *a) const { archive_read_free(a); }
+};
+
+struct Fd {
+    int fd = -1;
+    explicit Fd(int f) : fd(f) {}
+    ~Fd()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+};
+
+QByteArray native(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+QString entryName(struct archive_entry *entry)
+{
+    if (const char *utf8 = archive_entry_pathname_utf8(entry))
+        return QString::fromUtf8(utf8);
+    if (const char *raw = archive_entry_pathname(entry))
+        return QString::fromLocal8Bit(raw);
+    return QString();
+}
+
+QString errnoText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Creates each missing folder of rel below root; never follows a link on the way.
+bool makeFolders(const QString &root, const QString &rel, QString *error)
+{
+    QString path = root;
+    const QStringList parts = rel.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        path += QLatin1Char('/') + part;
+        const QByteArray p = native(path);
+        if (::mkdir(p.constData(), 0755) == 0)
+            continue;
+        const int err = errno;
+        struct stat st {};
+        if (err == EEXIST && ::lstat(p.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+            continue;
+        *error = errnoText(err);
+        return false;
+    }
+    return true;
+}
+
+bool writeAll(int fd, const char *data, size_t size, qint64 offset)
+{
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, data, size, off_t(offset));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= size_t(n);
+        offset += n;
+    }
+    return true;
+}
+
+} // namespace
+
+QString unsafeEntryReason(const QString &name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("tem nome vazio");
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return QStringLiteral("tem um caractere de controle no nome");
+    }
+    if (name.contains(QLatin1Char('\\')))
+        return QStringLiteral("tem uma barra invertida no nome");
+    if (name.startsWith(QLatin1Char('/')))
+        return QStringLiteral("tem caminho absoluto");
+    if (name.size() >= 2 && name.at(1) == QLatin1Char(':') && name.at(0).isLetter())
+        return QStringLiteral("tem caminho absoluto");
+    QString trimmed = name;
+    if (trimmed.endsWith(QLatin1Char('/')))
+        trimmed.chop(1);
+    const QStringList parts = trimmed.split(QLatin1Char('/'));
+    for (const QString &part : parts) {
+        if (part.isEmpty())
+            return QStringLiteral("tem um componente vazio no caminho");
+        if (part == QLatin1String("..") || part == QLatin1String("."))
+            return QStringLiteral("tem o componente \"%1\" no caminho").arg(part);
+    }
+    return QString();
+}
+
+bool removeTree(const QString &folder)
+{
+    const QByteArray path = native(folder);
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0)
+        return errno == ENOENT;
+    if (!S_ISDIR(st.st_mode))
+        return ::unlink(path.constData()) == 0;
+    if (DIR *dir = ::opendir(path.constData())) {
+        while (struct dirent *e = ::readdir(dir)) {
+            if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+                continue;
+            removeTree(folder + QLatin1Char('/') + QFile::decodeName(e->d_name));
+        }
+        ::closedir(dir);
+    }
+    return ::rmdir(path.constData()) == 0;
+}
+
+ExtractResult extractArchive(const QString &archivePath, const QString &targetFolder, const ExtractLimits &limits,
+                             const std::atomic_bool *cancel)
+{
+    ExtractResult result;
+    const QString archiveName = QFileInfo(archivePath).fileName();
+    auto fail = [&](ExtractStatus status, const QString &message) {
+        result.status = status;
+        result.message = message;
+        result.files.clear();
+        result.folders.clear();
+        result.bytes = 0;
+        return result;
+    };
+    auto refuse = [&](ExtractStatus status, const QString &entry, const QString &why) {
+        return fail(status, QStringLiteral("O arquivo %1 foi recusado: a entrada \"%2\" %3.").arg(archiveName, entry, why));
+    };
+
+    std::unique_ptr<struct archive, ArchiveCloser> a(archive_read_new());
+    if (!a)
+        return fail(ExtractStatus::CannotOpen, QStringLiteral("Sem memória para ler o arquivo %1.").arg(archiveName));
+    archive_read_support_format_7zip(a.get());
+    if (archive_read_open_filename(a.get(), native(archivePath).constData(), kReadBlock) != ARCHIVE_OK) {
+        return fail(ExtractStatus::CannotOpen, QStringLiteral("Não foi possível abrir o arquivo %1: %2")
+                                                   .arg(archiveName, QString::fromLocal8Bit(archive_error_string(a.get()))));
+    }
+
+    const QString root = QDir::cleanPath(QFileInfo(targetFolder).absoluteFilePath());
+    if (!QDir().mkpath(QFileInfo(root).absolutePath()) || ::mkdir(native(root).constData(), 0700) != 0)
+        return fail(ExtractStatus::WriteFailed, QStringLiteral("Não foi possível criar a pasta %1: %2").arg(root, errnoText(errno)));
+
+    // Whatever goes wrong from here on, the half-written folder goes with it.
+    struct Cleanup {
+        QString folder;
+        bool keep = false;
+        ~Cleanup()
+        {
+            if (!keep)
+                removeTree(folder);
+        }
+    } cleanup{root};
+
+    QSet<QString> seenFiles;
+    QSet<QString> seenFolders;
+    qint64 total = 0;
+    int entries = 0;
+    for (;;) {
+        if (cancel && cancel->load())
+            return fail(ExtractStatus::Cancelled, QStringLiteral("A extração do arquivo %1 foi interrompida.").arg(archiveName));
+        struct archive_entry *entry = nullptr;
+        const int r = archive_read_next_header(a.get(), &entry);
+        if (r == ARCHIVE_EOF)
+            break;
+        if (r < ARCHIVE_WARN) {
+            return fail(ExtractStatus::Corrupt, QStringLiteral("O arquivo %1 está corrompido: %2")
+                                                    .arg(archiveName, QString::fromLocal8Bit(archive_error_string(a.get()))));
+        }
+        if (++entries > limits.maxEntries)
+            return fail(ExtractStatus::Oversize, QStringLiteral("O arquivo %1 foi recusado: tem mais de %2 entradas.")
+                                                     .arg(archiveName).arg(limits.maxEntries));
+
+        const QString name = entryName(entry);
+        const QString why = unsafeEntryReason(name);
+        if (!why.isEmpty())
+            return refuse(ExtractStatus::Unsafe, name, why);
+        QString rel = name;
+        if (rel.endsWith(QLatin1Char('/')))
+            rel.chop(1);
+
+        if (archive_entry_symlink(entry) || archive_entry_hardlink(entry))
+            return refuse(ExtractStatus::Unsafe, name, QStringLiteral("é um link"));
+        const mode_t type = archive_entry_filetype(entry);
+        if (type != AE_IFREG && type != AE_IFDIR)
+            return refuse(ExtractStatus::Unsafe, name, QStringLiteral("não é um arquivo comum nem uma pasta"));
+
+        // A path may name a file or a folder, never both, and only once as a file.
+        const qsizetype slash = rel.lastIndexOf(QLatin1Char('/'));
+        for (qsizetype i = rel.indexOf(QLatin1Char('/')); i >= 0; i = rel.indexOf(QLatin1Char('/'), i + 1)) {
+            if (seenFiles.contains(rel.left(i)))
+                return refuse(ExtractStatus::Unsafe, name, QStringLiteral("fica dentro de um arquivo"));
+        }
+        if (seenFiles.contains(rel) || (type == AE_IFREG && seenFolders.contains(rel)))
+            return refuse(ExtractStatus::Unsafe, name, QStringLiteral("aparece mais de uma vez"));
+
+        QString error;
+        if (type == AE_IFDIR) {
+            if (!makeFolders(root, rel, &error))
+                return fail(ExtractStatus::WriteFailed, QStringLiteral("Não foi possível criar a pasta %1: %2").arg(rel, error));
+            if (!seenFolders.contains(rel)) {
+                seenFolders.insert(rel);
+                result.folders.append(rel);
+            }
+            continue;
+        }
+
+        if (archive_entry_size_is_set(entry)) {
+            const qint64 declared = archive_entry_size(entry);
+            if (declared > limits.maxEntrySize)
+                return refuse(ExtractStatus::Oversize, name, QStringLiteral("é maior que o limite"));
+            if (total + declared > limits.maxTotalSize)
+                return fail(ExtractStatus::Oversize, QStringLiteral("O arquivo %1 foi recusado: o conteúdo é maior que o limite.").arg(archiveName));
+        }
+        if (slash > 0 && !makeFolders(root, rel.left(slash), &error))
+            return fail(ExtractStatus::WriteFailed, QStringLiteral("Não foi possível criar a pasta %1: %2").arg(rel.left(slash), error));
+
+        const mode_t mode = (archive_entry_perm(entry) & 0111) ? 0755 : 0644;
+        const QString path = root + QLatin1Char('/') + rel;
+        Fd out(::open(native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        if (out.fd < 0)
+            return fail(ExtractStatus::WriteFailed, QStringLiteral("Não foi possível gravar %1: %2").arg(rel, errnoText(errno)));
+
+        qint64 end = 0;
+        for (;;) {
+            if (cancel && cancel->load())
+                return fail(ExtractStatus::Cancelled, QStringLiteral("A extração do arquivo %1 foi interrompida.").arg(archiveName));
+            const void *block = nullptr;
+            size_t size = 0;
+            la_int64_t offset = 0;
+            const int d = archive_read_data_block(a.get(), &block, &size, &offset);
+            if (d == ARCHIVE_EOF)
+                break;
+            if (d < ARCHIVE_WARN) {
+                return fail(ExtractStatus::Corrupt, QStringLiteral("O arquivo %1 está corrompido: %2")
+                                                        .arg(archiveName, QString::fromLocal8Bit(archive_error_string(a.get()))));
+            }
+            if (size == 0)
+                continue;
+            const qint64 blockEnd = qint64(offset) + qint64(size);
+            if (offset < 0 || blockEnd > limits.maxEntrySize)
+                return refuse(ExtractStatus::Oversize, name, QStringLiteral("é maior que o limite"));
+            if (total + (blockEnd - qMin(end, blockEnd)) > limits.maxTotalSize)
+                return fail(ExtractStatus::Oversize, QStringLiteral("O arquivo %1 foi recusado: o conteúdo é maior que o limite.").arg(archiveName));
+            if (!writeAll(out.fd, static_cast<const char *>(block), size, offset))
+                return fail(ExtractStatus::WriteFailed, QStringLiteral("Não foi possível gravar %1: %2").arg(rel, errnoText(errno)));
+            if (blockEnd > end) {
+                total += blockEnd - end;
+                end = blockEnd;
+            }
+        }
+        // A sparse tail still has its announced length.
+        if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > end) {
+            if (::ftruncate(out.fd, off_t(archive_entry_size(entry))) != 0)
+                return fail(ExtractStatus::WriteFailed, QStringLiteral("Não foi possível gravar %1: %2").arg(rel, errnoText(errno)));
+            total += archive_entry_size(entry) - end;
+        }
+        const int fd = out.fd;
+        out.fd = -1;
+        if (::close(fd) != 0)
+            return fail(ExtractStatus::WriteFailed, QStringLiteral("Não foi possível gravar %1: %2").arg(rel, errnoText(errno)));
+        seenFiles.insert(rel);
+        result.files.append(rel);
+    }
+    result.bytes = total;
+    cleanup.keep = true;
+    return result;
+}
+
+} // namespace tarsel::archive

@@ -1,0 +1,54 @@
+#pragma once
+// In-process extraction of module archives (7z) with libarchive into a folder of its
+// own. An archive is taken whole or not at all: one unsafe entry refuses it.
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <atomic>
+
+namespace tarsel::archive {
+
+struct ExtractLimits {
+    qint64 maxEntrySize = qint64(1) << 30;  // bytes of one file
+    qint64 maxTotalSize = qint64(4) << 30;  // bytes of all files
+    int maxEntries = 100000;
+};
+
+enum class ExtractStatus {
+    Ok,
+    CannotOpen,   // missing, unreadable or not an archive
+    Unsafe,       // an entry that could land outside the folder or is not a plain file or folder
+    Oversize,     // an entry or the whole above the limits
+    Corrupt,      // the archive's data could not be read
+    WriteFailed,  // the target could not be written (disk full, permissions)
+    Cancelled,
+};
+
+struct ExtractResult {
+    ExtractStatus status = ExtractStatus::Ok;
+    QString message;         // Portuguese, for the log; empty when Ok
+    QStringList files;       // relative paths of the files written, in archive order
+    QStringList folders;     // relative paths of the folders the archive names
+    qint64 bytes = 0;
+    bool ok() const { return status == ExtractStatus::Ok; }
+};
+
+// Why an entry name is refused, or an empty text when it is a safe relative path:
+// not empty, not absolute, no "." or ".." component, no backslash, no drive letter,
+// no control character. A trailing "/" (a folder) is allowed.
+QString unsafeEntryReason(const QString &name);
+
+// Extracts every entry of the archive into targetFolder, which must not exist yet
+// (it is created, private to the caller). On any refusal or failure the folder is
+// removed again and nothing else was touched. Regular files are written with mode
+// 0644, or 0755 when the archive marks them executable. cancel, when given, is
+// polled between blocks.
+ExtractResult extractArchive(const QString &archivePath, const QString &targetFolder,
+                             const ExtractLimits &limits = {}, const std::atomic_bool *cancel = nullptr);
+
+// Removes a folder tree without following symbolic links. True when it is gone.
+bool removeTree(const QString &folder);
+
+} // namespace tarsel::archive

@@ -1,0 +1,44 @@
+#pragma once
+// Writes 7z archives with libarchive's own writer, entries of every kind, so tests can
+// craft the archives the update location might serve.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace tarsel::archive::testing {
+
+struct ArchiveItem {
+    enum Kind { File, Folder, Symlink, Hardlink, CharDevice, Fifo };
+    Kind kind = File;
+    QString name;       // as stored, unchecked
+    QByteArray data;    // File
+    QString target;     // Symlink, Hardlink
+    int mode = 0644;    // permission bits
+};
+
+inline ArchiveItem file(const QString &name, const QByteArray &data, int mode = 0644)
+{
+    ArchiveItem i;
+    i.name = name;
+    i.data = data;
+    i.mode = mode;
+    return i;
+}
+inline ArchiveItem folder(const QString &name)
+{
+    ArchiveItem i;
+    i.kind = ArchiveItem::Folder;
+    i.name = name;
+    i.mode = 0755;
+    return i;
+}
+
+// False (with the reason on stderr) when libarchive refused anything. options: the
+// writer's options ("7zip:compression-level=1"), none by default.
+bool write7z(const QString &path, const QList<ArchiveItem> &items, const char *options = nullptr);
+
+// Deterministic bytes that do not compress much (for size-bound tests and benchmarks).
+QByteArray noise(qint64 size, quint32 seed);
+
+} // namespace tarsel::archive::testing

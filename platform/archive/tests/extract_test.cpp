@@ -1,0 +1,184 @@
+#include "ArchiveBuilder.h"
+#include "ArchiveExtract.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace tarsel::archive;
+using namespace tarsel::archive::testing;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+class Extract : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST(EntryNames, UnsafeNamesAreToldApartFromPlainRelativeOnes)
+{
+    struct Case {
+        const char *name;
+        bool safe;
+    };
+    const Case cases[] = {
+        {"TarselKova", true},
+        {"lib/libx.so.1", true},
+        {"lib/", true},
+        {"Relatórios/ticket.fr3", true},
+        {"", false},
+        {"/etc/passwd", false},
+        {"../x", false},
+        {"lib/../../x", false},
+        {"lib/..", false},
+        {"./x", false},
+        {"a//b", false},
+        {"a\\b", false},
+        {"C:x", false},
+        {"a\nb", false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(unsafeEntryReason(QString::fromUtf8(c.name)).isEmpty(), c.safe) << c.name;
+    }
+}
+
+TEST_F(Extract, GoodArchiveLandsWholeWithItsFoldersAndExecutableBits)
+{
+    const QByteArray big = noise(3 << 20, 7);
+    ASSERT_TRUE(write7z(path("m.7z"), {file("TarselKova", "ELF-new", 0755), folder("lib"),
+                                       file("lib/libx.so", big), file("Relatórios/Vendas.txt", "vendas"),
+                                       file("vazio.txt", QByteArray())}));
+    const ExtractResult r = extractArchive(path("m.7z"), path("staging"));
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    EXPECT_EQ(r.files, (QStringList{"TarselKova", "lib/libx.so", "Relatórios/Vendas.txt", "vazio.txt"}));
+    EXPECT_EQ(r.folders, QStringList{"lib"});
+    EXPECT_EQ(r.bytes, big.size() + 7 + 6);
+    EXPECT_EQ(readAll(path("staging/TarselKova")), "ELF-new");
+    EXPECT_EQ(readAll(path("staging/lib/libx.so")), big);
+    EXPECT_EQ(readAll(path("staging/Relatórios/Vendas.txt")), "vendas");
+    EXPECT_EQ(QFileInfo(path("staging/vazio.txt")).size(), 0);
+    EXPECT_TRUE(QFileInfo(path("staging/TarselKova")).isExecutable());
+    EXPECT_FALSE(QFileInfo(path("staging/lib/libx.so")).isExecutable());
+}
+
+TEST_F(Extract, CraftedArchivesAreRefusedWholeAndLeaveNothing)
+{
+    ArchiveItem link;
+    link.kind = ArchiveItem::Symlink;
+    link.name = "lib";
+    link.target = "/etc";
+    ArchiveItem device;
+    device.kind = ArchiveItem::CharDevice;
+    device.name = "null";
+    ArchiveItem fifo;
+    fifo.kind = ArchiveItem::Fifo;
+    fifo.name = "pipe";
+
+    struct Case {
+        const char *label;
+        QList<ArchiveItem> items;
+        ExtractStatus status;
+    };
+    const ExtractLimits small{1000, 1500, 10};
+    const Case cases[] = {
+        {"absolute path", {file("TarselKova", "x"), file("/tmp/evil", "x")}, ExtractStatus::Unsafe},
+        {"dot-dot", {file("TarselKova", "x"), file("../evil", "x")}, ExtractStatus::Unsafe},
+        {"dot-dot inside", {file("TarselKova", "x"), file("lib/../../evil", "x")}, ExtractStatus::Unsafe},
+        {"backslash", {file("TarselKova", "x"), file("lib\\evil.dll", "x")}, ExtractStatus::Unsafe},
+        {"symbolic link", {file("TarselKova", "x"), link, file("lib/passwd", "x")}, ExtractStatus::Unsafe},
+        {"device", {file("TarselKova", "x"), device}, ExtractStatus::Unsafe},
+        {"fifo", {file("TarselKova", "x"), fifo}, ExtractStatus::Unsafe},
+        {"same file twice", {file("TarselKova", "x"), file("TarselKova", "y")}, ExtractStatus::Unsafe},
+        {"file under a file", {file("TarselKova", "x"), file("TarselKova/x", "y")}, ExtractStatus::Unsafe},
+        {"oversize entry", {file("TarselKova", "x"), file("big.bin", noise(1001, 3))}, ExtractStatus::Oversize},
+        {"oversize whole", {file("a", noise(900, 1)), file("b", noise(900, 2))}, ExtractStatus::Oversize},
+        {"too many entries",
+         {file("1", ""), file("2", ""), file("3", ""), file("4", ""), file("5", ""), file("6", ""), file("7", ""),
+          file("8", ""), file("9", ""), file("10", ""), file("11", "")},
+         ExtractStatus::Oversize},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString archive = path(QStringLiteral("c%1.7z").arg(n));
+        const QString target = path(QStringLiteral("t%1").arg(n++));
+        ASSERT_TRUE(write7z(archive, c.items)) << c.label;
+        const ExtractResult r = extractArchive(archive, target, small);
+        EXPECT_EQ(r.status, c.status) << c.label << ": " << r.message.toStdString();
+        EXPECT_FALSE(r.message.isEmpty()) << c.label;
+        EXPECT_TRUE(r.files.isEmpty()) << c.label;
+        EXPECT_FALSE(QFileInfo::exists(target)) << c.label;
+    }
+    // Nothing escaped next to the folders either.
+    EXPECT_FALSE(QFileInfo::exists(path("evil")));
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/evil")));
+}
+
+TEST_F(Extract, UnreadableInputIsReportedAndLeavesNoFolder)
+{
+    QFile junk(path("junk.7z"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("this is not an archive at all");
+    junk.close();
+    ASSERT_TRUE(write7z(path("good.7z"), {file("TarselKova", noise(200000, 5))}));
+    QFile good(path("good.7z"));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray bytes = good.readAll();
+    QFile cut(path("cut.7z"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(bytes.left(bytes.size() / 2));
+    cut.close();
+
+    struct Case {
+        const char *archive;
+        ExtractStatus status;
+    };
+    const Case cases[] = {
+        {"missing.7z", ExtractStatus::CannotOpen},
+        {"junk.7z", ExtractStatus::CannotOpen},
+        {"cut.7z", ExtractStatus::CannotOpen},
+    };
+    for (const Case &c : cases) {
+        const ExtractResult r = extractArchive(path(c.archive), path("t"));
+        EXPECT_FALSE(r.ok()) << c.archive;
+        EXPECT_TRUE(r.status == c.status || r.status == ExtractStatus::Corrupt) << c.archive;
+        EXPECT_FALSE(QFileInfo::exists(path("t"))) << c.archive;
+    }
+}
+
+TEST_F(Extract, ExistingTargetFolderIsNeverWrittenInto)
+{
+    ASSERT_TRUE(write7z(path("m.7z"), {file("TarselKova", "new")}));
+    ASSERT_TRUE(QDir().mkpath(path("t")));
+    QFile old(path("t/TarselKova"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    const ExtractResult r = extractArchive(path("m.7z"), path("t"));
+    EXPECT_EQ(r.status, ExtractStatus::WriteFailed);
+    EXPECT_EQ(readAll(path("t/TarselKova")), "old");
+}
+
+TEST_F(Extract, CancelledExtractionLeavesNoFolder)
+{
+    ASSERT_TRUE(write7z(path("m.7z"), {file("TarselKova", "new")}));
+    std::atomic_bool cancel{true};
+    const ExtractResult r = extractArchive(path("m.7z"), path("t"), {}, &cancel);
+    EXPECT_EQ(r.status, ExtractStatus::Cancelled);
+    EXPECT_FALSE(QFileInfo::exists(path("t")));
+}

@@ -1,0 +1,602 @@
+#include "Domain.Common.Atualizador.h"
+
+#include "Core.Client.AppClient.h"
+#include "Core.Common.AppPaths.h"
+#include "Core.Common.Consts.h"
+#include "Core.Common.MultiplesProcesses.h"
+#include "Core.Common.SetupConnection.h"
+#include "Core.Startup.h"
+#include "Core.Views.Api.h"
+#include "Domain.Model.Sistema.h"
+#include "Exception.h"
+#include "ExceptionGuard.h"
+#include "Framework.Common.Utils.h"
+#include "Processes.h"
+#include "Rest.Sistema.h"
+#include "XDataClient.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QMetaObject>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QThread>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <atomic>
+#include <memory>
+
+const QUuid IdSistemaKova = QUuid::fromString(QString(IdsSistemas[2]));
+const QUuid IdSistemaUpdate = QUuid::fromString(QString(IdsSistemas[3]));
+
+namespace {
+
+const QString kUpdaterName = QStringLiteral("TarselUpdate");
+const QString kArchiveSuffix = QStringLiteral(".7z");
+const QString kHandOverSuffix = QStringLiteral(".entrega");
+constexpr int kCheckIntervalMs = 10000;
+constexpr int kCheckPauseMs = 3000;
+constexpr qint64 kHandOverGuardSecs = 10 * 60;
+constexpr int kEndAttempts = 10;
+constexpr int kEndWaitMs = 500;
+constexpr int kDefaultExtractWaitMs = 10 * 60 * 1000;
+
+std::atomic<IExibidorAtualizacao *> g_exibidor{nullptr};
+QPointer<TExecutor> g_executor;
+
+// Settings that tests change; read on the user-interface thread (the pause on the pool's).
+std::function<void()> g_pausa;
+tarsel::archive::SwapFaultHook g_swapHook;
+tarsel::archive::ExtractLimits g_limites;
+int g_esperaExtracaoMs = kDefaultExtractWaitMs;
+QString g_nomeSistemaAtual;
+
+QString UpdateFolder()
+{
+    return InstallationFolder() + PastaUpdate;
+}
+
+QString StripExe(const QString &name)
+{
+    return name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive) ? name.chopped(4) : name;
+}
+
+// The file of that name in the folder: the exact name first, else one that differs
+// only in case (archives are stored in lower case, asked for in the executable's case).
+QString FindIgnoringCase(const QString &folder, const QString &name)
+{
+    const QDir dir(folder);
+    if (QFileInfo(dir.filePath(name)).isFile())
+        return dir.filePath(name);
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden);
+    for (const QString &entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(entry);
+    }
+    return QString();
+}
+
+// This user's processes whose executable, of that name (case and ".exe" ignored),
+// lies in the installation folder; never this process.
+QList<qint64> ProcessosDaInstalacao(const QString &name)
+{
+    QList<qint64> found;
+    const QString folder = QDir(InstallationFolder()).canonicalPath();
+    const uint me = tarsel::process::currentUserId();
+    const qint64 self = QCoreApplication::applicationPid();
+    const QList<tarsel::process::ProcessInfo> processes = tarsel::process::runningProcesses();
+    for (const tarsel::process::ProcessInfo &p : processes) {
+        if (p.pid == self || p.uid != me || p.executablePath.isEmpty())
+            continue;
+        const QFileInfo exe(p.executablePath);
+        if (exe.absolutePath() != folder)
+            continue;
+        if (StripExe(exe.fileName()).compare(StripExe(name), Qt::CaseInsensitive) == 0)
+            found.append(p.pid);
+    }
+    return found;
+}
+
+bool EsperarFim(const QList<qint64> &pids, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    for (;;) {
+        bool alive = false;
+        for (qint64 pid : pids)
+            alive = alive || tarsel::process::isProcessAlive(pid);
+        if (!alive)
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(20);
+    }
+}
+
+// Ends every running updater of this installation; false when one survives the attempts.
+bool EncerrarAtualizador()
+{
+    for (int attempt = 0; attempt < kEndAttempts; ++attempt) {
+        const QList<qint64> pids = ProcessosDaInstalacao(kUpdaterName);
+        if (pids.isEmpty())
+            return true;
+        for (qint64 pid : pids)
+            tarsel::process::endProcess(pid);
+        EsperarFim(pids, kEndWaitMs);
+    }
+    return ProcessosDaInstalacao(kUpdaterName).isEmpty();
+}
+
+QString Agora()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
+
+qint64 Tamanho(const QString &path)
+{
+    const QFileInfo fi(path);
+    return fi.isFile() ? fi.size() : -1;
+}
+
+void VerificarAtualizacaoBaixada()
+{
+    TAtualizador atualizador;
+    if (!atualizador.ExisteAtualizacaoBaixada() || !g_exibidor.load())
+        return;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    // The prompt belongs to the user-interface thread: the call goes through its queue.
+    QMetaObject::invokeMethod(app, tarsel::guarded([] {
+        if (IExibidorAtualizacao *exibidor = g_exibidor.load())
+            exibidor->MostrarAtualizacao(g_executor.data());
+    }), Qt::QueuedConnection);
+}
+
+} // namespace
+
+bool NomeSimples(const QString &ANome)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9._-]{1,20}$"));
+    return ANome != QLatin1String(".") && ANome != QLatin1String("..") && plain.match(ANome).hasMatch();
+}
+
+IExibidorAtualizacao *ExibidorAtualizacao()
+{
+    return g_exibidor.load();
+}
+
+void SetExibidorAtualizacao(IExibidorAtualizacao *AExibidor)
+{
+    g_exibidor.store(AExibidor);
+}
+
+void ClearExibidorAtualizacao(IExibidorAtualizacao *AExibidor)
+{
+    IExibidorAtualizacao *expected = AExibidor;
+    g_exibidor.compare_exchange_strong(expected, nullptr);
+}
+
+TExecutor *ExecutorAtualizacao()
+{
+    return g_executor.data();
+}
+
+void FinalizarVerificacaoAtualizacao()
+{
+    if (TExecutor *executor = g_executor.data()) {
+        executor->Stop();
+        delete executor;
+    }
+    g_executor = nullptr;
+    g_exibidor.store(nullptr);
+}
+
+// --- TAtualizador ------------------------------------------------------------------
+
+TAtualizador::TAtualizador() = default;
+TAtualizador::~TAtualizador() = default;
+
+void TAtualizador::AdicionarExibidorLog(ILogListener *AExibidorLog)
+{
+    if (AExibidorLog && !FListaExibidoresLog.contains(AExibidorLog))
+        FListaExibidoresLog.append(AExibidorLog);
+}
+
+void TAtualizador::AdicionarExibidorStatus(IStatusListener *AExibidorStatus)
+{
+    if (AExibidorStatus && !FListaExibidoresStatus.contains(AExibidorStatus))
+        FListaExibidoresStatus.append(AExibidorStatus);
+}
+
+void TAtualizador::RegistrarLog(const QString &ATexto)
+{
+    const QString line = QLatin1Char('[') + Agora() + QStringLiteral("] ") + ATexto;
+    for (ILogListener *listener : std::as_const(FListaExibidoresLog))
+        listener->SetLogLine(line);
+}
+
+void TAtualizador::ExibirStatus(const QString &AStatus)
+{
+    for (IStatusListener *listener : std::as_const(FListaExibidoresStatus))
+        listener->ShowStatus(AStatus);
+}
+
+void TAtualizador::OcultarStatus()
+{
+    for (IStatusListener *listener : std::as_const(FListaExibidoresStatus))
+        listener->HideStatus();
+}
+
+QString TAtualizador::GetNomeSistemaAtual() const
+{
+    if (!g_nomeSistemaAtual.isEmpty())
+        return g_nomeSistemaAtual;
+    QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    name.remove(QStringLiteral(".exe"));
+    return name;
+}
+
+QString TAtualizador::GetArquivoAtualizacao() const
+{
+    return FindIgnoringCase(UpdateFolder(), GetNomeSistemaAtual() + kArchiveSuffix);
+}
+
+QString TAtualizador::GetEnderecoAtualizacao()
+{
+    TClientConnectionData data;
+    LoadClientConnectionData(data);
+    FEnderecoAtualizacao = data.UpdateUri;
+    return FEnderecoAtualizacao;
+}
+
+bool TAtualizador::BaixarAtualizacaoSistema(const QUuid &AIdSistema)
+{
+    FUltimoErro.clear();
+    auto falha = [this](const QString &texto) {
+        FUltimoErro = texto;
+        RegistrarLog(texto);
+        return false;
+    };
+
+    // The answer's objects die with the result; the client goes with this call.
+    tarsel::xdata::EntityResult<TSistema> sistema;
+    try {
+        std::unique_ptr<tarsel::xdata::XDataClient> client = TAppClient::GetInstance()->GetNewXDataClient();
+        ISistemaRest rest(client.get());
+        sistema = rest.BuscarPorId(AIdSistema);
+    } catch (const tarsel::Exception &e) {
+        return falha(QStringLiteral("Erro ao buscar sistema: ") + e.message());
+    } catch (const std::exception &e) {
+        return falha(QStringLiteral("Erro ao buscar sistema: ") + QString::fromUtf8(e.what()));
+    }
+    if (!sistema)
+        return false;
+    const TVersaoSistema *atual = sistema->VersaoAtual();
+    if (!atual)
+        return false;
+
+    const QString instalada = TAppClient::GetInstance()->GetAppVersion(AIdSistema, false);
+    const QString versao = atual->Versao();
+    FVersoesAtuais.insert(AIdSistema, versao);
+    if (instalada == versao)
+        return false;
+
+    const QString nome = sistema->Nome();
+    RegistrarLog(nome + QStringLiteral(" | Versão instalada: ") + instalada + QStringLiteral(" - Versão atual: ") + versao);
+    ExibirStatus(QStringLiteral("Baixando atualização de ") + TUtils::UpperAllFirstLetter(nome));
+
+    // The name becomes a file name: anything but a plain name is refused.
+    const QString nomeExe = sistema->NomeExe();
+    if (!NomeSimples(nomeExe))
+        return falha(QStringLiteral("Nome de executável inválido para ") + nome + QStringLiteral(": \"") + nomeExe + QLatin1Char('"'));
+
+    const QString arquivo = nomeExe.toLower() + kArchiveSuffix;
+    if (!FindIgnoringCase(UpdateFolder(), arquivo).isEmpty()) {
+        RegistrarLog(QStringLiteral("Arquivo ") + arquivo + QStringLiteral(" já existe no diretório de atualização"));
+        return true;
+    }
+
+    RegistrarLog(QStringLiteral("Baixando arquivo ") + arquivo);
+    const QString endereco = GetEnderecoAtualizacao();
+    const bool ok = FExibidorDownload ? TUtils::FileDownload(endereco, arquivo, UpdateFolder(), FExibidorDownload)
+                                      : TUtils::FileDownload(endereco, arquivo, UpdateFolder());
+    if (!ok)
+        return falha(QStringLiteral("Erro ao baixar o arquivo ") + arquivo);
+    return true;
+}
+
+tarsel::archive::ExtractResult TAtualizador::Extrair(const QString &AArquivo, const QString &APasta)
+{
+    using tarsel::archive::ExtractResult;
+    auto cancel = std::make_shared<std::atomic_bool>(false);
+    const tarsel::archive::ExtractLimits limites = g_limites;
+    QFuture<ExtractResult> future = QtConcurrent::run([AArquivo, APasta, limites, cancel] {
+        try {
+            return tarsel::archive::extractArchive(AArquivo, APasta, limites, cancel.get());
+        } catch (const std::exception &e) {
+            tarsel::archive::removeTree(APasta);
+            ExtractResult r;
+            r.status = tarsel::archive::ExtractStatus::WriteFailed;
+            r.message = QStringLiteral("Falha na extração: ") + QString::fromUtf8(e.what());
+            return r;
+        }
+    });
+
+    // The windows stay painted meanwhile, without taking user input; the wait is bounded.
+    QFutureWatcher<ExtractResult> watcher;
+    QEventLoop loop;
+    QTimer limite;
+    limite.setSingleShot(true);
+    QObject::connect(&watcher, &QFutureWatcher<ExtractResult>::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&limite, &QTimer::timeout, &loop, &QEventLoop::quit);
+    watcher.setFuture(future);
+    limite.start(g_esperaExtracaoMs);
+    if (!future.isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!future.isFinished()) {
+        cancel->store(true);
+        future.waitForFinished();
+        ExtractResult r = future.result();
+        tarsel::archive::removeTree(APasta);
+        r.status = tarsel::archive::ExtractStatus::Cancelled;
+        r.files.clear();
+        r.message = QStringLiteral("A extração do arquivo %1 demorou mais que o permitido e foi interrompida.")
+                        .arg(QFileInfo(AArquivo).fileName());
+        return r;
+    }
+    return future.result();
+}
+
+bool TAtualizador::ExtrairAtualizacaoSistema(const QString &ANomeArquivo)
+{
+    const QString n = ANomeArquivo;
+    if (!NomeSimples(n)) {
+        RegistrarLog(QStringLiteral("Nome de arquivo inválido para extração: \"") + n + QLatin1Char('"'));
+        return false;
+    }
+    const QString pasta = InstallationFolder();
+    const QString pastaUpdate = UpdateFolder();
+    bool resultado = false;
+    try {
+        // A swap cut short by a crash is put right before anything else.
+        tarsel::archive::recoverInterruptedSwaps(pastaUpdate);
+
+        const QString arquivo = FindIgnoringCase(pastaUpdate, n + kArchiveSuffix);
+        if (arquivo.isEmpty()) {
+            RegistrarLog(QStringLiteral("Arquivo ") + n.toLower() + kArchiveSuffix +
+                         QStringLiteral(" não encontrado no diretório de atualização"));
+        } else {
+            const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+            QString base = n + QLatin1Char('_') + stamp;
+            for (int i = 1; QFileInfo::exists(pasta + base) || QFileInfo::exists(pastaUpdate + QLatin1Char('/') + base + QStringLiteral(".novo")); ++i)
+                base = n + QLatin1Char('_') + stamp + QLatin1Char('_') + QString::number(i);
+            const QString staging = pastaUpdate + QLatin1Char('/') + base + QStringLiteral(".novo");
+
+            bool apagarArquivo = true;
+            const tarsel::archive::ExtractResult extraido = Extrair(arquivo, staging);
+            if (!extraido.ok()) {
+                RegistrarLog(extraido.message);
+            } else {
+                // The module's executable: a top-level file of that name, whatever its case.
+                QString exe;
+                for (const QString &f : extraido.files) {
+                    if (!f.contains(QLatin1Char('/')) && StripExe(f).compare(n, Qt::CaseInsensitive) == 0
+                        && (exe.isEmpty() || f == n))
+                        exe = f;
+                }
+                if (exe.isEmpty() || QFileInfo(staging + QLatin1Char('/') + exe).size() == 0) {
+                    RegistrarLog(QStringLiteral("O arquivo %1 foi recusado: não contém o executável %2.")
+                                     .arg(QFileInfo(arquivo).fileName(), n));
+                } else if (exe != n && (extraido.files.contains(n)
+                                        || !QFile::rename(staging + QLatin1Char('/') + exe, staging + QLatin1Char('/') + n))) {
+                    RegistrarLog(QStringLiteral("O arquivo %1 foi recusado: não contém o executável %2.")
+                                     .arg(QFileInfo(arquivo).fileName(), n));
+                } else {
+                    tarsel::archive::SwapRequest pedido;
+                    pedido.installFolder = pasta;
+                    pedido.stagingFolder = staging;
+                    pedido.executable = n;
+                    pedido.executableBackup = base;
+                    pedido.backupFolder = pastaUpdate + QLatin1Char('/') + base + QStringLiteral(".backup");
+                    pedido.journal = pastaUpdate + QLatin1Char('/') + n + QStringLiteral(".swap");
+                    const tarsel::archive::SwapResult troca = tarsel::archive::swapInstallation(pedido, g_swapHook);
+                    if (troca.status == tarsel::archive::SwapStatus::BackupFailed) {
+                        apagarArquivo = false;
+                        const QString exeName = QFileInfo(pasta + n).fileName();
+                        TViewApi::GetInstance()->ShowMessage(
+                            QStringLiteral("Ocorreu um erro ao renomear o arquivo ") + exeName +
+                                QStringLiteral(". Possíveis causas: \n   * O usuário não tem permissão de escrita na pasta do sistema "
+                                               "\n   * O arquivo ") + exeName + QStringLiteral(" está em uso por outro processo."),
+                            QStringLiteral("Erro"), TMessageType::mstError, TMessageButton::mbOk, false);
+                        RegistrarLog(troca.message);
+                    } else if (!troca.ok()) {
+                        RegistrarLog(troca.message);
+                    } else {
+                        resultado = true;
+                    }
+                }
+            }
+            tarsel::archive::removeTree(staging);
+            if (apagarArquivo)
+                QFile::remove(arquivo);
+        }
+    } catch (const tarsel::Exception &e) {
+        RegistrarLog(e.message());
+    } catch (const std::exception &e) {
+        RegistrarLog(QString::fromUtf8(e.what()));
+    }
+
+    // The module starts again in every case, new or old.
+    QString erro;
+    if (tarsel::process::startProgram(pasta + n, {}, pasta, &erro) <= 0)
+        RegistrarLog(erro);
+    return resultado;
+}
+
+void TAtualizador::AtualizarServicoAtualizacao()
+{
+    if (!BaixarAtualizacaoSistema(IdSistemaUpdate))
+        return;
+    try {
+        if (!EncerrarAtualizador()) {
+            ExibirStatus(QStringLiteral("Erro ao finalizar processo TarselUpdate.exe"));
+            return;
+        }
+        ExibirStatus(QStringLiteral("Descompactando arquivos de atualização"));
+        ExtrairAtualizacaoSistema(kUpdaterName);
+    } catch (const std::exception &) {
+        ExibirStatus(QStringLiteral("Erro ao finalizar processo TarselUpdate.exe"));
+    }
+}
+
+void TAtualizador::AtualizarSistemaAtual()
+{
+    struct Ocultar {
+        TAtualizador *self;
+        ~Ocultar() { self->OcultarStatus(); }
+    } ocultar{this};
+
+    const QUuid proprio = TAppClient::GetInstance()->AppId();
+    ExibirStatus(QStringLiteral("Buscando atualização"));
+    const bool baixada = BaixarAtualizacaoSistema(proprio);
+    ExibirStatus(QStringLiteral("Verificando serviço de atualização automática"));
+    AtualizarServicoAtualizacao();
+    if (!baixada)
+        return;
+    // An archive that never reaches the server's version must not hand over at every start.
+    const QString versao = FVersoesAtuais.value(proprio);
+    if (EntregaRecente(versao)) {
+        RegistrarLog(QStringLiteral("A atualização para a versão ") + versao +
+                     QStringLiteral(" já foi entregue ao atualizador há pouco; o sistema segue na versão instalada"));
+        return;
+    }
+    InstalarAtualizacaoSistemaAtual();
+}
+
+bool TAtualizador::InstalarAtualizacaoSistemaAtual()
+{
+    if (GetArquivoAtualizacao().isEmpty())
+        return false;
+    const QString nome = GetNomeSistemaAtual();
+    if (!NomeSimples(nome)) {
+        FUltimoErro = QStringLiteral("Nome de executável inválido para a atualização: \"") + nome + QLatin1Char('"');
+        RegistrarLog(FUltimoErro);
+        return false;
+    }
+    const QString pasta = InstallationFolder();
+    QString updater = FindIgnoringCase(pasta, kUpdaterName);
+    if (updater.isEmpty())
+        updater = pasta + kUpdaterName;
+    // The client ends only once the updater is running.
+    QString erro;
+    if (tarsel::process::startProgram(updater, {QStringLiteral("E"), nome}, pasta, &erro) <= 0) {
+        FUltimoErro = erro;
+        RegistrarLog(erro);
+        ExibirStatus(erro);
+        return false;
+    }
+    RegistrarEntrega(FVersoesAtuais.value(TAppClient::GetInstance()->AppId()));
+    Startup::RequestTermination();
+    return true;
+}
+
+bool TAtualizador::EntregaRecente(const QString &AVersao) const
+{
+    if (AVersao.isEmpty())
+        return false;
+    QFile file(UpdateFolder() + QLatin1Char('/') + GetNomeSistemaAtual() + kHandOverSuffix);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    if (lines.size() < 2 || QString::fromUtf8(lines.at(0)) != AVersao)
+        return false;
+    const QDateTime quando = QDateTime::fromString(QString::fromLatin1(lines.at(1).trimmed()), Qt::ISODate);
+    if (!quando.isValid())
+        return false;
+    const qint64 passados = quando.secsTo(QDateTime::currentDateTimeUtc());
+    return passados >= 0 && passados < kHandOverGuardSecs;
+}
+
+void TAtualizador::RegistrarEntrega(const QString &AVersao) const
+{
+    QDir().mkpath(UpdateFolder());
+    QSaveFile file(UpdateFolder() + QLatin1Char('/') + GetNomeSistemaAtual() + kHandOverSuffix);
+    const QByteArray data =
+        AVersao.toUtf8() + '\n' + QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toLatin1() + '\n';
+    // Without the marker the guard cannot hold; the hand-over itself goes on.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(data) != data.size() || !file.commit())
+        qWarning("Não foi possível gravar o registro da entrega da atualização.");
+}
+
+void TAtualizador::BaixarAtualizacoesSistemas()
+{
+    RegistrarLog(QStringLiteral("Montando lista de arquivos à atualizar"));
+    const QStringList sistemas = TAppClient::GetInstance()->GetVersionedApps();
+    for (const QString &secao : sistemas) {
+        try {
+            const QUuid id = QUuid::fromString(secao);
+            if (id.isNull())
+                throw tarsel::EConvertError(QStringLiteral("\"%1\" não é um identificador de sistema válido").arg(secao));
+            BaixarAtualizacaoSistema(id);
+        } catch (const tarsel::Exception &e) {
+            RegistrarLog(QStringLiteral("Erro atualizar sistema: ") + e.message());
+        } catch (const std::exception &e) {
+            RegistrarLog(QStringLiteral("Erro atualizar sistema: ") + QString::fromUtf8(e.what()));
+        }
+    }
+    RegistrarLog(QStringLiteral("Atualização concluída"));
+}
+
+bool TAtualizador::ExisteAtualizacaoBaixada()
+{
+    const QString arquivo = GetArquivoAtualizacao();
+    if (arquivo.isEmpty())
+        return false;
+    const qint64 antes = Tamanho(arquivo);
+    if (g_pausa)
+        g_pausa();
+    else
+        QThread::msleep(kCheckPauseMs);
+    const qint64 depois = Tamanho(GetArquivoAtualizacao());
+    return antes >= 0 && antes == depois;
+}
+
+void TAtualizador::IniciarVerificacaoAtualizacao()
+{
+    if (!g_executor)
+        g_executor = TMultiplesProcesses::GetInstance()->GetNewExecutor(&VerificarAtualizacaoBaixada, kCheckIntervalMs, true, false);
+    g_executor->Start();
+}
+
+void TAtualizador::SetPausaVerificacao(std::function<void()> APausa)
+{
+    g_pausa = std::move(APausa);
+}
+
+void TAtualizador::SetSwapFaultHook(tarsel::archive::SwapFaultHook AHook)
+{
+    g_swapHook = std::move(AHook);
+}
+
+void TAtualizador::SetLimitesExtracao(const tarsel::archive::ExtractLimits &ALimites)
+{
+    g_limites = ALimites;
+}
+
+void TAtualizador::SetEsperaExtracaoMs(int AMs)
+{
+    g_esperaExtracaoMs = AMs > 0 ? AMs : kDefaultExtractWaitMs;
+}
+
+void TAtualizador::SetNomeSistemaAtual(const QString &ANome)
+{
+    g_nomeSistemaAtual = ANome;
+}

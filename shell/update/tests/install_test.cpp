@@ -1,0 +1,222 @@
+#include "UpdateTest.h"
+
+#include "Domain.Common.Atualizador.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+using namespace update_testing;
+using tarsel::archive::FaultAction;
+using tarsel::archive::SwapStep;
+using tarsel::archive::testing::ArchiveItem;
+using tarsel::archive::testing::file;
+using tarsel::archive::testing::folder;
+
+namespace {
+
+class Install : public UpdateTest {
+protected:
+    void SetUp() override
+    {
+        UpdateTest::SetUp();
+        InstalarPrograma("TarselKova", "OLD");
+        GravarArquivo(pasta() + "lib/libx.so", "old-lib");
+        GravarArquivo(pasta() + "config.local", "kept");
+        antes = Conteudo(pasta());
+    }
+
+    // The archive as the updater downloaded it (lower case) into the update folder.
+    void Baixado(const QList<ArchiveItem> &AItems)
+    {
+        QDir().mkpath(pastaUpdate());
+        ASSERT_TRUE(tarsel::archive::testing::write7z(pastaUpdate() + "/tarselkova.7z", AItems));
+    }
+
+    QMap<QString, QByteArray> novo() const
+    {
+        QMap<QString, QByteArray> n = antes;
+        n["TarselKova"] = Programa("NEW");
+        n["lib/libx.so"] = "new-lib";
+        n["lib/liby.so"] = "only-new";
+        return n;
+    }
+    QList<ArchiveItem> bom() const
+    {
+        return {file("TarselKova", Programa("NEW"), 0755), folder("lib"), file("lib/libx.so", "new-lib"),
+                file("lib/liby.so", "only-new")};
+    }
+    // Only the update folder's own lock may be left there.
+    QStringList restos() const
+    {
+        QStringList r = QDir(pastaUpdate()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        r.removeAll("swap.lock");
+        return r;
+    }
+    // The module was started again from the installation folder, without arguments.
+    void expectReiniciado()
+    {
+        ASSERT_TRUE(EsperarInicios(1));
+        const Inicio i = Inicios().last();
+        EXPECT_EQ(i.executavel, QFileInfo(pasta() + "TarselKova").canonicalFilePath());
+        EXPECT_TRUE(i.argumentos.isEmpty());
+    }
+
+    QMap<QString, QByteArray> antes;
+};
+
+} // namespace
+
+TEST_F(Install, GoodArchiveReplacesTheModuleRemovesBackupAndArchiveAndStartsIt)
+{
+    Baixado(bom());
+    TAtualizador a;
+    EXPECT_TRUE(a.ExtrairAtualizacaoSistema("TarselKova"));
+    EXPECT_EQ(Conteudo(pasta()), novo());
+    EXPECT_TRUE(QFileInfo(pasta() + "TarselKova").isExecutable());
+    EXPECT_TRUE(restos().isEmpty()) << restos().join(' ').toStdString();
+    expectReiniciado();
+}
+
+TEST_F(Install, ExecutableNamedInAnotherCaseIsPutInPlaceUnderTheModulesName)
+{
+    Baixado({file("tarselkova", Programa("NEW"), 0644)});
+    TAtualizador a;
+    EXPECT_TRUE(a.ExtrairAtualizacaoSistema("TarselKova"));
+    EXPECT_EQ(Conteudo(pasta()).value("TarselKova"), Programa("NEW"));
+    EXPECT_FALSE(QFileInfo::exists(pasta() + "tarselkova"));
+    EXPECT_TRUE(QFileInfo(pasta() + "TarselKova").isExecutable());
+    expectReiniciado();
+}
+
+TEST_F(Install, CraftedArchivesAreRefusedWholeLeavingTheInstallationUntouched)
+{
+    ArchiveItem link;
+    link.kind = ArchiveItem::Symlink;
+    link.name = "lib/libx.so";
+    link.target = "/etc/passwd";
+    ArchiveItem device;
+    device.kind = ArchiveItem::CharDevice;
+    device.name = "null";
+    struct Case {
+        const char *label;
+        QList<ArchiveItem> items;
+        QString log;
+    };
+    const Case cases[] = {
+        {"absolute path", {file("TarselKova", Programa("NEW"), 0755), file("/tmp/tarsel-evil", "x")}, "caminho absoluto"},
+        {"dot-dot", {file("TarselKova", Programa("NEW"), 0755), file("../evil", "x")}, "\"..\""},
+        {"link", {file("TarselKova", Programa("NEW"), 0755), link}, "é um link"},
+        {"device", {file("TarselKova", Programa("NEW"), 0755), device}, "não é um arquivo comum"},
+        {"backslash", {file("TarselKova", Programa("NEW"), 0755), file("lib\\evil.so", "x")}, "barra invertida"},
+        {"missing executable", {file("lib/libx.so", "new-lib")}, "não contém o executável TarselKova"},
+        {"executable in a folder only", {file("bin/TarselKova", Programa("NEW"))}, "não contém o executável TarselKova"},
+        {"empty executable", {file("TarselKova", QByteArray(), 0755), file("lib/libx.so", "new-lib")},
+         "não contém o executável TarselKova"},
+        {"oversize entry", {file("TarselKova", Programa("NEW"), 0755), file("big.bin", tarsel::archive::testing::noise(3 << 20, 2))},
+         "maior que o limite"},
+    };
+    TAtualizador::SetLimitesExtracao({2 << 20, 8 << 20, 100});
+    int starts = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        Baixado(c.items);
+        RecLog log;
+        TAtualizador a;
+        a.AdicionarExibidorLog(&log);
+        EXPECT_FALSE(a.ExtrairAtualizacaoSistema("TarselKova"));
+        EXPECT_EQ(Conteudo(pasta()), antes);
+        EXPECT_EQ(log.textos().size(), 1);
+        EXPECT_TRUE(log.textos().value(0).contains(c.log)) << log.textos().value(0).toStdString();
+        EXPECT_TRUE(restos().isEmpty()) << restos().join(' ').toStdString();  // the archive is gone too
+        EXPECT_FALSE(QFileInfo::exists(pasta() + "../evil"));
+        EXPECT_FALSE(QFileInfo::exists("/tmp/tarsel-evil"));
+        // The old module starts again.
+        ++starts;
+        ASSERT_TRUE(EsperarInicios(starts));
+        EXPECT_EQ(Inicios().last().executavel, QFileInfo(pasta() + "TarselKova").canonicalFilePath());
+    }
+}
+
+TEST_F(Install, FailureAtAnyStepOfTheSwapLeavesTheOldModuleWhole)
+{
+    const SwapStep steps[] = {SwapStep::JournalWritten, SwapStep::FilesBackedUp, SwapStep::ExecutableBackedUp,
+                              SwapStep::Installing,     SwapStep::FilesReplaced, SwapStep::ExecutableReplaced,
+                              SwapStep::Committed};
+    int starts = 0;
+    for (const SwapStep failAt : steps) {
+        SCOPED_TRACE(int(failAt));
+        Baixado(bom());
+        TAtualizador::SetSwapFaultHook([failAt](SwapStep s) { return s == failAt ? FaultAction::Fail : FaultAction::Continue; });
+        TAtualizador a;
+        const bool committed = failAt == SwapStep::Committed;
+        EXPECT_EQ(a.ExtrairAtualizacaoSistema("TarselKova"), committed);
+        if (committed) {
+            // Its clean-up is finished by the next extraction (no archive left: only the recovery).
+            EXPECT_EQ(Conteudo(pasta()).value("TarselKova"), Programa("NEW"));
+            TAtualizador::SetSwapFaultHook({});
+            TAtualizador().ExtrairAtualizacaoSistema("TarselKova");
+            ++starts;
+            EXPECT_EQ(Conteudo(pasta()), novo());
+        } else {
+            EXPECT_EQ(Conteudo(pasta()), antes);
+        }
+        EXPECT_TRUE(restos().isEmpty()) << restos().join(' ').toStdString();
+        ++starts;
+        ASSERT_TRUE(EsperarInicios(starts));
+    }
+}
+
+TEST_F(Install, SwapCutShortByACrashIsPutRightAtTheNextExtraction)
+{
+    Baixado(bom());
+    TAtualizador::SetSwapFaultHook([](SwapStep s) { return s == SwapStep::FilesReplaced ? FaultAction::Crash : FaultAction::Continue; });
+    TAtualizador().ExtrairAtualizacaoSistema("TarselKova");
+    EXPECT_NE(Conteudo(pasta()), antes); // a mix: the libraries are new, the executable old
+    EXPECT_EQ(Conteudo(pasta()).value("TarselKova"), Programa("OLD"));
+
+    TAtualizador::SetSwapFaultHook({});
+    TAtualizador a;
+    EXPECT_FALSE(a.ExtrairAtualizacaoSistema("TarselKova")); // no archive left: only the recovery
+    EXPECT_EQ(Conteudo(pasta()), antes);
+    EXPECT_TRUE(restos().isEmpty()) << restos().join(' ').toStdString();
+}
+
+TEST_F(Install, NamesThatAreNotPlainDoNothingAtAll)
+{
+    Baixado(bom());
+    const QString names[] = {"", "../x", ".", "..", "Tarsel Kova", "TarselKova/x", "TarselKovaTarselKovaX", "ação"};
+    for (const QString &name : names) {
+        RecLog log;
+        TAtualizador a;
+        a.AdicionarExibidorLog(&log);
+        EXPECT_FALSE(a.ExtrairAtualizacaoSistema(name)) << name.toStdString();
+        EXPECT_EQ(log.textos().size(), 1) << name.toStdString();
+    }
+    EXPECT_EQ(Conteudo(pasta()), antes);
+    EXPECT_TRUE(QFileInfo::exists(pastaUpdate() + "/tarselkova.7z"));
+    QTest::qWait(200);
+    EXPECT_TRUE(Inicios().isEmpty());
+}
+
+TEST_F(Install, NoArchiveStartsTheOldModuleAgain)
+{
+    TAtualizador a;
+    EXPECT_FALSE(a.ExtrairAtualizacaoSistema("TarselKova"));
+    EXPECT_EQ(Conteudo(pasta()), antes);
+    expectReiniciado();
+}
+
+TEST_F(Install, ExtractionThatTakesTooLongIsGivenUp)
+{
+    Baixado({file("TarselKova", Programa("NEW"), 0755), file("dados.bin", tarsel::archive::testing::noise(48 << 20, 6))});
+    TAtualizador::SetEsperaExtracaoMs(1);
+    RecLog log;
+    TAtualizador a;
+    a.AdicionarExibidorLog(&log);
+    EXPECT_FALSE(a.ExtrairAtualizacaoSistema("TarselKova"));
+    EXPECT_EQ(Conteudo(pasta()), antes);
+    EXPECT_TRUE(log.textos().value(0).contains("demorou mais que o permitido")) << log.textos().value(0).toStdString();
+    EXPECT_TRUE(restos().isEmpty()) << restos().join(' ').toStdString();
+}

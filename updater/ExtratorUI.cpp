@@ -1,0 +1,93 @@
+#include "ExtratorUI.h"
+
+#include "Core.Common.AppPaths.h"
+#include "Core.Startup.h"
+#include "Domain.Common.Atualizador.h"
+#include "Processes.h"
+#include "SplashPicture.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QThread>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kModuleEndWaitMs = 10000;
+
+// Extract mode has no log window: what the engine logs goes to the standard error.
+class TLogErro : public ILogListener {
+public:
+    void SetLogLine(const QString &ATextoLog) override { std::fprintf(stderr, "%s\n", ATextoLog.toLocal8Bit().constData()); }
+};
+
+// This user's processes of the module in this installation folder.
+bool ModuloRodando(const QString &ANome)
+{
+    const QString folder = QDir(InstallationFolder()).canonicalPath();
+    const uint me = tarsel::process::currentUserId();
+    for (const tarsel::process::ProcessInfo &p : tarsel::process::runningProcesses()) {
+        if (p.uid != me || p.executablePath.isEmpty() || p.pid == QCoreApplication::applicationPid())
+            continue;
+        const QFileInfo exe(p.executablePath);
+        if (exe.absolutePath() == folder && exe.fileName().compare(ANome, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TFrmExtratorUI::TFrmExtratorUI(const QString &ANomeArquivo, QWidget *AParent)
+    : QWidget(AParent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), FNomeArquivo(ANomeArquivo)
+{
+    setObjectName(QStringLiteral("FrmExtratorUI"));
+    setWindowTitle(QStringLiteral("Tarsel Update"));
+    setFixedSize(600, 352);
+    setWindowOpacity(0.94);
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    FImgSplash = new QLabel(this);
+    FImgSplash->setObjectName(QStringLiteral("ImgSplash"));
+    FImgSplash->setGeometry(0, 0, 600, 352);
+    FImgSplash->setPixmap(SplashPicture());
+
+    FLblStatus = new QLabel(QStringLiteral("Descompactando arquivos de atualização"), this);
+    FLblStatus->setObjectName(QStringLiteral("LblStatus"));
+    FLblStatus->setGeometry(16, 300, 445, 24);
+    FLblStatus->setTextFormat(Qt::PlainText);
+    FLblStatus->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+
+    FTmrExtrator.setSingleShot(true);
+    FTmrExtrator.setInterval(WaitMs);
+    connect(&FTmrExtrator, &QTimer::timeout, this, [this] { TmrExtratorTimer(); });
+    FTmrExtrator.start();
+}
+
+void TFrmExtratorUI::TmrExtratorTimer()
+{
+    FTmrExtrator.stop();
+    if (!FNomeArquivo.isEmpty()) {
+        if (!NomeSimples(FNomeArquivo)) {
+            std::fprintf(stderr, "Nome de arquivo inválido para extração: \"%s\"\n", FNomeArquivo.toLocal8Bit().constData());
+        } else {
+            // The client asked to end before starting us; give it a little longer when it still runs.
+            QDeadlineTimer deadline(kModuleEndWaitMs);
+            while (ModuloRodando(FNomeArquivo) && !deadline.hasExpired()) {
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                QThread::msleep(50);
+            }
+            TLogErro log;
+            TAtualizador atualizador;
+            atualizador.AdicionarExibidorLog(&log);
+            atualizador.ExtrairAtualizacaoSistema(FNomeArquivo);
+        }
+    }
+    Startup::RequestTermination();
+}

@@ -1,0 +1,135 @@
+#include "UpdateTest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
+
+#include <csignal>
+
+using namespace update_testing;
+using tarsel::archive::testing::file;
+
+namespace {
+
+// The updater as it is installed: its executable in the installation folder.
+class Program : public UpdateTest {
+protected:
+    void SetUp() override
+    {
+        UpdateTest::SetUp();
+        SetVersaoInstalada(kKova, "1.0.0.0");
+        SetVersaoInstalada(kUpdate, "1.0.0.0");
+        ASSERT_TRUE(server().setSistema(kKova, "TarselKova", {"1.0.0"}));
+        ASSERT_TRUE(server().setSistema(kUpdate, "TarselUpdate", {"1.0.0"}));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TARSEL_UPDATE_EXE), pasta() + "TarselUpdate"));
+        QFile::setPermissions(pasta() + "TarselUpdate", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        InstalarPrograma("TarselKova", "OLD");
+        QDir().mkpath(pastaUpdate());
+        ASSERT_TRUE(tarsel::archive::testing::write7z(pastaUpdate() + "/tarselkova.7z",
+                                                      {file("TarselKova", Programa("NEW"), 0755), file("lib/libx.so", "new")}));
+    }
+    void TearDown() override
+    {
+        for (QProcess *p : processes) {
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+            delete p;
+        }
+        UpdateTest::TearDown();
+    }
+
+    QProcess *start(const QStringList &AArguments)
+    {
+        auto *p = new QProcess;
+        processes << p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p->setProcessEnvironment(env);
+        p->setProgram(pasta() + "TarselUpdate");
+        p->setArguments(AArguments);
+        p->start();
+        EXPECT_TRUE(p->waitForStarted(10000));
+        return p;
+    }
+    // Runs it to its end (bounded); answers its exit code, -1 when it did not end.
+    int run(const QStringList &AArguments, QByteArray *AErr = nullptr)
+    {
+        QProcess *p = start(AArguments);
+        const bool ended = EsperarAte([p] { return p->state() == QProcess::NotRunning; }, 60000);
+        if (AErr)
+            *AErr = p->readAllStandardError();
+        return ended && p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1;
+    }
+    QByteArray executavel() const { return Conteudo(pasta()).value("TarselKova"); }
+
+    QList<QProcess *> processes;
+};
+
+} // namespace
+
+TEST_F(Program, ExtractModeReplacesTheModuleStartsItAndEnds)
+{
+    EXPECT_EQ(run({"E", "TarselKova"}), 0);
+    EXPECT_EQ(executavel(), Programa("NEW"));
+    EXPECT_EQ(Conteudo(pasta()).value("lib/libx.so"), "new");
+    EXPECT_FALSE(QFileInfo::exists(pastaUpdate() + "/tarselkova.7z"));
+    ASSERT_TRUE(EsperarInicios(1));
+    EXPECT_EQ(Inicios().first().executavel, QFileInfo(pasta() + "TarselKova").canonicalFilePath());
+    EXPECT_TRUE(Inicios().first().argumentos.isEmpty());
+}
+
+TEST_F(Program, ExtractModeWithoutAPlainNameTouchesNothing)
+{
+    const auto antes = Conteudo(pasta());
+    struct Case {
+        QStringList arguments;
+        bool logged;
+    };
+    const Case cases[] = {
+        {{"E"}, false},
+        {{"E", ""}, false},
+        {{"E", "../x"}, true},
+        {{"E", "../TarselKova"}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QByteArray err;
+        EXPECT_EQ(run(c.arguments, &err), 0);
+        EXPECT_EQ(err.contains("Nome de arquivo inválido"), c.logged) << err.constData();
+        auto depois = Conteudo(pasta());
+        depois.remove("versioninfo.dll");  // it records its own version
+        auto esperado = antes;
+        esperado.remove("versioninfo.dll");
+        EXPECT_EQ(depois, esperado);
+        EXPECT_TRUE(QFileInfo::exists(pastaUpdate() + "/tarselkova.7z"));
+    }
+    QTest::qWait(200);
+    EXPECT_TRUE(Inicios().isEmpty());
+}
+
+TEST_F(Program, TrayModeRunsOncePerInstallationAndEndsCleanlyOnSigterm)
+{
+    // "e" in lower case is not extract mode.
+    QProcess *first = start({"e", "TarselKova"});
+    ASSERT_TRUE(EsperarAte([&] { return Pedidos("/tarsel/SistemaRest") >= 2; }, 30000));
+    EXPECT_EQ(executavel(), Programa("OLD")); // tray mode installs nothing
+
+    // A second one of the same installation quits at once.
+    EXPECT_EQ(run({}), 0);
+    EXPECT_EQ(first->state(), QProcess::Running);
+
+    ::kill(pid_t(first->processId()), SIGTERM);
+    ASSERT_TRUE(EsperarAte([&] { return first->state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first->exitCode(), 0);
+
+    // Its lock went with it: a new one stays.
+    QProcess *next = start({});
+    QTest::qWait(300);
+    EXPECT_EQ(next->state(), QProcess::Running);
+}

@@ -1,0 +1,562 @@
+// The search dialogs against the stand-in, driven by keys and clicks: every catalogue
+// entry opens with its title, columns and default field and sends its first request
+// exactly; criteria rows (five at most) and the layout they push; the operators each
+// field type offers; the keys of the editor and of the results; the memory of last
+// criteria; a failed first load; and the newer API's coach search.
+
+#include "Core.Views.Search.h"
+#include "Domain.Common.Pesquisa.h"
+#include "Domain.Model.Cliente.h"
+#include "Domain.Model.Endereco.h"
+#include "Domain.Model.Frete.h"
+#include "Domain.Model.Pessoa.h"
+#include "Domain.Model.Usuario.h"
+#include "EntityListModel.h"
+#include "Exception.h"
+#include "ExceptionGuard.h"
+#include "Framework.Common.SearchRepository.h"
+#include "Framework.View.Search.h"
+#include "DateEdit.h"
+#include "LineEdit.h"
+#include "MaskedEdit.h"
+#include "Passagem.Application.Search.Model.Carro.h"
+#include "Passagem.Application.Search.Service.Pesquisas.h"
+#include "ViewsTest.h"
+#include "XDataClient.h"
+#include "XDataValues.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTimeEdit>
+
+using Core::Views::Search::TFrmSearchOld;
+using Domain::Common::Pesquisa::TPesquisa;
+using namespace tarsel::search;
+
+namespace {
+
+class SearchDialogTest : public ViewsTest {
+protected:
+    void SetUp() override
+    {
+        ViewsTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        standin->login(QStringLiteral("ANA"), QStringLiteral("ana123"), QString::fromLatin1(testing_support::demo::kUnidadeSaoPaulo));
+        catalogo = std::make_unique<TPesquisa>(&standin->client());
+        server().clearRequests();
+    }
+    void TearDown() override
+    {
+        catalogo.reset();
+        ViewsTest::TearDown();
+    }
+
+    // The query texts sent to the entity set, as the transport wrote them.
+    QStringList entityQueries(const QString &ASet) const { return consultas(QStringLiteral("/tarsel/") + ASet); }
+    static QString sent(const QString &AQuery) { return QString::fromLatin1(tarsel::xdata::encodeTolerant(AQuery)); }
+
+    std::unique_ptr<TPesquisa> catalogo;
+};
+
+QStringList Items(const QComboBox *ACombo)
+{
+    QStringList out;
+    for (int i = 0; i < ACombo->count(); ++i)
+        out << ACombo->itemText(i);
+    return out;
+}
+
+QStringList Captions(const tarsel::search::TFrmSearchDialog *ADialog)
+{
+    QStringList out;
+    for (int i = 0; i < ADialog->ResultModel()->columnCount(); ++i)
+        out << ADialog->ResultModel()->headerData(i, Qt::Horizontal).toString();
+    return out;
+}
+
+QList<int> Widths(const tarsel::search::TFrmSearchDialog *ADialog)
+{
+    QList<int> out;
+    for (int i = 0; i < ADialog->ResultModel()->columnCount(); ++i)
+        out << ADialog->GrdSearch->columnWidth(i);
+    return out;
+}
+
+void SelectField(tarsel::search::TFrmSearchDialog *ADialog, const QString &ACaption)
+{
+    const int i = ADialog->CmbFields->findText(ACaption);
+    ASSERT_GE(i, 0) << ACaption.toStdString();
+    ADialog->CmbFields->setFocus();
+    // The agent picks the entry: the combo moves to it by keys.
+    while (ADialog->CmbFields->currentIndex() < i)
+        QTest::keyClick(ADialog->CmbFields, Qt::Key_Down);
+    while (ADialog->CmbFields->currentIndex() > i)
+        QTest::keyClick(ADialog->CmbFields, Qt::Key_Up);
+}
+
+void SelectOperator(tarsel::search::TFrmSearchDialog *ADialog, const QString &ACaption)
+{
+    const int i = ADialog->CmbRelationalOperators->findText(ACaption);
+    ASSERT_GE(i, 0) << ACaption.toStdString();
+    ADialog->CmbRelationalOperators->setFocus();
+    while (ADialog->CmbRelationalOperators->currentIndex() < i)
+        QTest::keyClick(ADialog->CmbRelationalOperators, Qt::Key_Down);
+    while (ADialog->CmbRelationalOperators->currentIndex() > i)
+        QTest::keyClick(ADialog->CmbRelationalOperators, Qt::Key_Up);
+}
+
+struct CatalogueCase {
+    const char *name;
+    std::function<void(TPesquisa &)> run;
+    QString set;
+    QString title;
+    QStringList columns;
+    QList<int> widths;
+    QString defaultField;
+    QString firstQuery; // empty: the search does not load when it opens
+};
+
+} // namespace
+
+TEST_F(SearchDialogTest, EveryCatalogueEntryOpensAsDeclaredAndSendsItsFirstRequestExactly)
+{
+    const QString ativos = QStringLiteral("$filter=Situacao eq unaccent('A')&");
+    const QList<CatalogueCase> cases = {
+        {"ticket blocks", [](TPesquisa &p) { p.PesquisarBlocoPassagem(); }, "BlocoPassagem", "Pesquisa de Blocos de Passagem",
+         {"Número", "Dt. Cadastro", "N.º Inicial", "N.º Final", "Tipo", "Unidade"}, {60, 110, 70, 70, 100, 200}, "Número", ""},
+        {"cities", [](TPesquisa &p) { p.PesquisarCidade(); }, "Cidade", "Pesquisa de Cidades", {"Código", "Nome", "UF"},
+         {50, 230, 65}, "Nome", ""},
+        {"active clients", [](TPesquisa &p) { p.PesquisarCliente(true); }, "Cliente", "Pesquisa de Clientes",
+         {"Código", "Nome", "Tipo", "CPF/CNPJ", "RG/IE", "Situação"}, {50, 180, 120, 120, 120, 120}, "Nome",
+         ativos + "$orderby=Pessoa/Codigo desc&$top=100&$expand=Pessoa"},
+        {"all clients", [](TPesquisa &p) { p.PesquisarCliente(false); }, "Cliente", "Pesquisa de Clientes",
+         {"Código", "Nome", "Tipo", "CPF/CNPJ", "RG/IE", "Situação"}, {50, 180, 120, 120, 120, 120}, "Nome",
+         "$orderby=Pessoa/Codigo desc&$top=100&$expand=Pessoa"},
+        {"companies", [](TPesquisa &p) { p.PesquisarEmpresa(); }, "Empresa", "Pesquisa de Empresas",
+         {"Código", "Nome Fantasia", "Razão Social", "CNPJ"}, {50, 180, 230, 120}, "Nome Fantasia",
+         "$orderby=Codigo desc&$top=100"},
+        {"active freights", [](TPesquisa &p) { p.PesquisarFrete(true); }, "Frete", "Pesquisa de Fretes",
+         {"Código", "Data", "Hora", "Origem", " ", "Destino", " "}, {65, 70, 50, 100, 30, 100, 30}, "Data",
+         ativos + "$orderby=Data desc&$top=100&$expand=Origem/Cidade,Origem,Origem/Cidade/Estado,Destino/Cidade,Destino,"
+                  "Destino/Cidade/Estado"},
+        {"active lines", [](TPesquisa &p) { p.PesquisarLinha(true); }, "Linha", "Pesquisa de Linhas",
+         {"Prefixo", "Nome", "Tipo de Serviço", "Categoria"}, {70, 280, 160, 140}, "Nome",
+         ativos + "$orderby=Prefixo asc&$top=100"},
+        {"company parameters", [](TPesquisa &p) { p.PesquisarParametroEmpresa(); }, "ParametroEmpresa",
+         "Pesquisa de Parâmetros de Empresa", {"Número", "Código", "Título"}, {60, 100, 250}, "Título",
+         "$top=100&$expand=Parametro"},
+        {"unit parameters", [](TPesquisa &p) { p.PesquisarParametroUnidade(QStringLiteral("00001")); }, "ParametroUnidade",
+         "Pesquisa de Parâmetros de Empresa", {"Número", "Código", "Título"}, {60, 100, 250}, "Título",
+         "$filter=unaccent(Unidade/Codigo) eq unaccent('00001')&$top=100&$expand=Parametro"},
+        {"active routes", [](TPesquisa &p) { p.PesquisarRota(true); }, "Rota", "Pesquisa de Rotas", {"Código", "Nome"},
+         {70, 280}, "Nome", ativos + "$orderby=Codigo asc&$top=100"},
+        {"services", [](TPesquisa &p) { p.PesquisarServico(); }, "Servico", "Pesquisa de Serviços",
+         {"Código", "Data", "Hora", "Linha", " "}, {65, 70, 50, 70, 180}, "Data", "$orderby=Data desc&$top=100&$expand=Linha"},
+        {"price tables", [](TPesquisa &p) { p.PesquisarTabelaPreco(); }, "TabelaPreco", "Pesquisa de Tabelas de Preços",
+         {"Código", "Nome", "Linha", " "}, {65, 150, 70, 180}, "Nome", "$orderby=Codigo desc&$top=100&$expand=Linha"},
+        {"active units", [](TPesquisa &p) { p.PesquisarUnidade(true); }, "UnidadeEmpresa", "Pesquisa de Unidades",
+         {"Código", "Nome"}, {50, 250}, "Nome", ativos + "$orderby=Codigo asc&$top=100"},
+        {"users of a unit", [](TPesquisa &p) { p.PesquisarUsuario(QStringLiteral("00001")); }, "UsuarioUnidade",
+         "Pesquisa de Usuários", {"Código", "Login", "Nome"}, {50, 60, 250}, "Nome",
+         "$filter=unaccent(Unidade/Codigo) eq unaccent('00001')&$orderby=Usuario/Codigo asc&$top=100&$expand=Usuario"},
+        {"users", [](TPesquisa &p) { p.PesquisarUsuario(); }, "Usuario", "Pesquisa de Usuários", {"Código", "Login", "Nome"},
+         {50, 60, 250}, "Nome", "$orderby=Codigo asc&$top=100"},
+    };
+    for (const CatalogueCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        server().clearRequests();
+        bool shown = false;
+        QuandoModal<TFrmSearchOld>([&](TFrmSearchOld *d) {
+            shown = true;
+            EXPECT_EQ(d->windowTitle(), c.title);
+            EXPECT_EQ(Captions(d), c.columns);
+            EXPECT_EQ(Widths(d), c.widths);
+            EXPECT_EQ(d->CmbFields->currentText(), c.defaultField);
+            EXPECT_EQ(d->BtnAll->isVisible(), !c.firstQuery.isEmpty());
+            if (c.firstQuery.isEmpty())
+                EXPECT_EQ(d->ResultModel()->rowCount(), 0);
+            else
+                EXPECT_GT(d->ResultModel()->rowCount(), 0);
+            // The value editor has the focus: the agent types at once.
+            EXPECT_EQ(QApplication::focusWidget(), d->EdtValue->isVisible() ? static_cast<QWidget *>(d->EdtValue)
+                                                   : d->EdtDate->isVisible() ? static_cast<QWidget *>(d->EdtDate)
+                                                                             : static_cast<QWidget *>(d->EdtCurrency));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        c.run(*catalogo);
+        EXPECT_TRUE(shown);
+        const QStringList queries = entityQueries(c.set);
+        if (c.firstQuery.isEmpty())
+            EXPECT_TRUE(queries.isEmpty()) << queries.join(QLatin1Char('\n')).toStdString();
+        else
+            EXPECT_EQ(queries, QStringList{sent(c.firstQuery)});
+    }
+}
+
+TEST_F(SearchDialogTest, FiveCriteriaRowsPushTheEditorDownAndASixthIsRefused)
+{
+    const QList<int> heights = {22, 44, 65, 87, 108};
+    QuandoModal<TFrmSearchOld>([&](TFrmSearchOld *d) {
+        EXPECT_FALSE(d->GrdFilters->isVisible());
+        // An empty value adds nothing and says why at the editor.
+        QTest::mouseClick(d->BtnAddFilter, Qt::LeftButton);
+        EXPECT_TRUE(d->CriteriaRows().isEmpty());
+        ASSERT_FALSE(mensagens.empty());
+        EXPECT_EQ(mensagens.back().Message, QStringLiteral("O campo pesquisa não foi informado"));
+        EXPECT_EQ(mensagens.back().Control.data(), d->EdtValue);
+
+        for (int n = 1; n <= 5; ++n) {
+            Digitar(d->EdtValue, QStringLiteral("cidade %1").arg(n));
+            QTest::mouseClick(d->BtnAddFilter, Qt::LeftButton);
+            ASSERT_EQ(d->CriteriaRows().size(), n);
+            EXPECT_TRUE(d->GrdFilters->isVisible());
+            EXPECT_EQ(d->GrdFilters->height(), heights[n - 1]);
+            EXPECT_EQ(d->GrdFilters->y(), 56);
+            EXPECT_EQ(d->EdtValue->y(), 56 + heights[n - 1] + 6);
+            EXPECT_EQ(d->CmbFields->y(), d->EdtValue->y());
+            EXPECT_EQ(d->BtnSearch->y(), d->EdtValue->y());
+            EXPECT_EQ(d->BvlFields->height(), heights[n - 1] + 49);
+            EXPECT_EQ(d->GrdSearch->y(), d->BvlFields->y() + d->BvlFields->height() + 6 + 8);
+            // The results' bevel keeps its bottom edge; the grid lies 8 inside it.
+            EXPECT_EQ(d->BvlGrid->geometry().bottom(), 96 + 305 - 1);
+            EXPECT_EQ(d->GrdSearch->geometry().bottom(), d->BvlGrid->geometry().bottom() - 8);
+            EXPECT_TRUE(d->EdtValue->text().isEmpty());
+        }
+        EXPECT_EQ(d->CriteriaRows().at(0).SearchValue, QStringLiteral("CIDADE 1"));
+        EXPECT_EQ(d->CriteriaRows().at(0).RelationalOperator, QStringLiteral("Começa com"));
+        EXPECT_EQ(d->CriteriaRows().at(0).Logical, QStringLiteral("E"));
+        EXPECT_EQ(d->CriteriaRows().at(0).Type, QStringLiteral("ftString"));
+        EXPECT_EQ(d->CriteriaRows().at(0).Name, QStringLiteral("Nome"));
+
+        Digitar(d->EdtValue, QStringLiteral("sexta"));
+        mensagens.clear();
+        QTest::mouseClick(d->BtnAddFilter, Qt::LeftButton);
+        EXPECT_EQ(d->CriteriaRows().size(), 5);
+        EXPECT_EQ(textos(), QStringList{QStringLiteral("Quantidade máxima de critérios adicionados")});
+        EXPECT_EQ(mensagens.back().Title, QStringLiteral("Aviso"));
+        EXPECT_EQ(d->EdtValue->text(), QStringLiteral("SEXTA"));
+
+        // The row's "-" deletes it; then another fits.
+        auto *remove = qobject_cast<QPushButton *>(d->GrdFilters->cellWidget(1, 0));
+        ASSERT_NE(remove, nullptr);
+        QTest::mouseClick(remove, Qt::LeftButton);
+        ASSERT_EQ(d->CriteriaRows().size(), 4);
+        EXPECT_EQ(d->CriteriaRows().at(1).SearchValue, QStringLiteral("CIDADE 3"));
+        EXPECT_EQ(d->GrdFilters->height(), 87);
+        QTest::mouseClick(d->BtnAddFilter, Qt::LeftButton);
+        EXPECT_EQ(d->CriteriaRows().size(), 5);
+        EXPECT_EQ(d->CriteriaRows().at(4).SearchValue, QStringLiteral("SEXTA"));
+
+        // Clearing empties rows, editor and (no preload) the grid.
+        QTest::mouseClick(d->BtnClearFilters, Qt::LeftButton);
+        EXPECT_TRUE(d->CriteriaRows().isEmpty());
+        EXPECT_EQ(d->GrdFilters->height(), 0);
+        EXPECT_EQ(d->EdtValue->y(), 56);
+        EXPECT_EQ(d->ResultModel()->rowCount(), 0);
+        QTest::keyClick(d->EdtValue, Qt::Key_Escape);
+    });
+    catalogo->PesquisarCidade();
+    for (int n = 0; n <= 5; ++n)
+        EXPECT_EQ(tarsel::search::TFrmSearchDialog::CriteriaGridHeight(n), n == 0 ? 0 : heights[n - 1]);
+}
+
+TEST_F(SearchDialogTest, EachFieldTypeOffersItsOperatorsAndEditor)
+{
+    const QStringList texto = {"Começa com", "Contém", "Igual à", "Diferente de", "Termina com"};
+    const QStringList ordem = {"Igual à", "Diferente de", "Maior que", "Menor que", "Maior ou igual à", "Menor ou igual à"};
+    QuandoModal<TFrmSearchOld>([&](TFrmSearchOld *d) {
+        EXPECT_EQ(Items(d->CmbRelationalOperators), texto);
+        EXPECT_EQ(d->CmbRelationalOperators->currentText(), QStringLiteral("Começa com"));
+        EXPECT_TRUE(d->EdtValue->isVisible());
+        SelectField(d, QStringLiteral("Código"));
+        EXPECT_EQ(Items(d->CmbRelationalOperators), ordem);
+        EXPECT_TRUE(d->EdtCurrency->isVisible());
+        EXPECT_FALSE(d->EdtValue->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), d->EdtCurrency);
+        // An integer field takes digits only.
+        QTest::keyClicks(d->EdtCurrency, QStringLiteral("1a2,3"));
+        EXPECT_EQ(d->EdtCurrency->text(), QStringLiteral("123"));
+        QTest::keyClick(d->EdtCurrency, Qt::Key_Escape);
+    });
+    catalogo->PesquisarCidade();
+
+    QuandoModal<TFrmSearchOld>([&](TFrmSearchOld *d) {
+        SelectField(d, QStringLiteral("CNPJ"));
+        EXPECT_EQ(Items(d->CmbRelationalOperators), QStringList{"Igual à"});
+        EXPECT_EQ(d->EdtValue->mask(), QStringLiteral("99.999.999/9999-99"));
+        QTest::keyClick(d->EdtValue, Qt::Key_Escape);
+    });
+    catalogo->PesquisarEmpresa();
+
+    QuandoModal<TFrmSearchOld>([&](TFrmSearchOld *d) {
+        EXPECT_EQ(Items(d->CmbRelationalOperators), ordem);
+        EXPECT_TRUE(d->EdtDate->isVisible());
+        EXPECT_FALSE(d->EdtTime->isVisible());
+        QTest::keyClick(d->EdtDate, Qt::Key_Escape);
+    });
+    catalogo->PesquisarFrete(true);
+
+    QuandoModal<TFrmSearchOld>([&](TFrmSearchOld *d) {
+        SelectField(d, QStringLiteral("Dt. Cadastro"));
+        EXPECT_EQ(Items(d->CmbRelationalOperators), ordem);
+        EXPECT_TRUE(d->EdtDate->isVisible());
+        EXPECT_TRUE(d->EdtTime->isVisible());
+        QTest::keyClick(d->EdtDate, Qt::Key_Escape);
+    });
+    catalogo->PesquisarBlocoPassagem();
+
+    // A time offers no operator and no editor.
+    Core::Views::Search::TSearch horas(&standin->client());
+    horas.AddFilterField(QStringLiteral("Codigo"), QStringLiteral("Código"));
+    horas.AddFilterField(QStringLiteral("Hora"), QStringLiteral("Hora"), true);
+    horas.AddGridField(QStringLiteral("Codigo"), QStringLiteral("Código"), 50);
+    QuandoModal<TFrmSearchOld>([&](TFrmSearchOld *d) {
+        EXPECT_EQ(d->CmbRelationalOperators->count(), 0);
+        EXPECT_FALSE(d->EdtValue->isVisible());
+        EXPECT_FALSE(d->EdtDate->isVisible());
+        EXPECT_FALSE(d->EdtCurrency->isVisible());
+        // Adding a row with no editor does nothing.
+        QTest::mouseClick(d->BtnAddFilter, Qt::LeftButton);
+        EXPECT_TRUE(d->CriteriaRows().isEmpty());
+        d->close();
+    });
+    horas.Execute<TFrete>();
+}
+
+TEST_F(SearchDialogTest, KeysOfTheEditorAndOfTheResults)
+{
+    std::shared_ptr<TCidade> escolhida;
+    QuandoModal<TFrmSearchOld>([&](TFrmSearchOld *d) {
+        Digitar(d->EdtValue, QStringLiteral("campinas"));
+        QTest::keyClick(d->EdtValue, Qt::Key_Return);
+        // Enter searched, then the focus moved on.
+        EXPECT_EQ(entityQueries(QStringLiteral("Cidade")),
+                  QStringList{sent(QStringLiteral("$filter=unaccent(Nome) ilike unaccent('CAMPINAS%25')"
+                                                  "&$orderby=Nome asc,Estado/Uf asc&$top=100&$expand=Estado"))});
+        EXPECT_EQ(d->ResultModel()->rowCount(), 1);
+        EXPECT_TRUE(EsperarAte([&] { return QApplication::focusWidget() == d->BtnSearch; }));
+        d->EdtValue->setFocus();
+        QTest::keyClick(d->EdtValue, Qt::Key_Down);
+        EXPECT_EQ(QApplication::focusWidget(), d->GrdSearch);
+        QTest::keyClick(d->GrdSearch, Qt::Key_Left);
+        EXPECT_EQ(QApplication::focusWidget(), d->EdtValue);
+        QTest::keyClick(d->EdtValue, Qt::Key_Down);
+        QTest::keyClick(d->GrdSearch, Qt::Key_Return);
+    });
+    escolhida = catalogo->PesquisarCidade();
+    ASSERT_TRUE(escolhida);
+    EXPECT_EQ(escolhida->Nome(), QStringLiteral("CAMPINAS"));
+    // The answer lives on with the chosen city, the window being gone.
+    ASSERT_NE(escolhida->Estado(), nullptr);
+    EXPECT_EQ(escolhida->Estado()->Uf(), QStringLiteral("SP"));
+
+    // Double-click on a row chooses it too; OK on an empty grid chooses nothing.
+    QuandoModal<TFrmSearchOld>([&](TFrmSearchOld *d) {
+        const int row = 1;
+        const QRect cell = d->GrdSearch->visualRect(d->ResultModel()->index(row, 1));
+        QTest::mouseClick(d->GrdSearch->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(d->GrdSearch->viewport(), Qt::LeftButton, {}, cell.center());
+    });
+    const auto porClique = catalogo->PesquisarCliente(true);
+    ASSERT_TRUE(porClique);
+    ASSERT_NE(porClique->Pessoa(), nullptr);
+    EXPECT_FALSE(porClique->Pessoa()->Nome().isEmpty());
+
+    ViewApi()->StoredSearchsOld().Clear();
+    QuandoModal<TFrmSearchOld>([&](TFrmSearchOld *d) { QTest::mouseClick(d->BtnOk, Qt::LeftButton); });
+    EXPECT_FALSE(catalogo->PesquisarCidade());
+}
+
+TEST_F(SearchDialogTest, ReopeningRestoresTheLastCriteriaAndSearchesAtOnce)
+{
+    QuandoModal<TFrmSearchOld>([&](TFrmSearchOld *d) {
+        SelectOperator(d, QStringLiteral("Termina com"));
+        Digitar(d->EdtValue, QStringLiteral("paulo"));
+        QTest::mouseClick(d->BtnAddFilter, Qt::LeftButton);
+        auto *logical = qobject_cast<QComboBox *>(d->GrdFilters->cellWidget(0, 4));
+        ASSERT_NE(logical, nullptr);
+        logical->setFocus();
+        QTest::keyClick(logical, Qt::Key_Down);
+        EXPECT_EQ(d->CriteriaRows().at(0).Logical, QStringLiteral("OU"));
+        SelectOperator(d, QStringLiteral("Começa com"));
+        Digitar(d->EdtValue, QStringLiteral("sao"));
+        QTest::keyClick(d->EdtValue, Qt::Key_Escape); // Cancel still stores
+    });
+    EXPECT_FALSE(catalogo->PesquisarCidade());
+    ASSERT_EQ(ViewApi()->StoredSearchsOld().Count(), 1);
+    server().clearRequests();
+
+    QuandoModal<TFrmSearchOld>([&](TFrmSearchOld *d) {
+        ASSERT_EQ(d->CriteriaRows().size(), 1);
+        EXPECT_EQ(d->CriteriaRows().at(0).SearchValue, QStringLiteral("PAULO"));
+        EXPECT_EQ(d->CriteriaRows().at(0).RelationalOperator, QStringLiteral("Termina com"));
+        EXPECT_EQ(d->CriteriaRows().at(0).Logical, QStringLiteral("OU"));
+        EXPECT_EQ(d->EdtValue->text(), QStringLiteral("SAO"));
+        EXPECT_EQ(d->CmbRelationalOperators->currentText(), QStringLiteral("Começa com"));
+        // Already searched when it showed.
+        EXPECT_EQ(entityQueries(QStringLiteral("Cidade")),
+                  QStringList{sent(QStringLiteral("$filter=unaccent(Nome) ilike unaccent('%25PAULO') or unaccent(Nome) "
+                                                  "ilike unaccent('SAO%25')&$orderby=Nome asc,Estado/Uf asc&$top=100"
+                                                  "&$expand=Estado"))});
+        QStringList nomes;
+        for (QObject *o : d->ResultObjects())
+            nomes << qobject_cast<TCidade *>(o)->Nome();
+        EXPECT_EQ(nomes, (QStringList{"SAO PAULO", "SÃO JOSÉ DOS CAMPOS"}));
+        QTest::keyClick(d->EdtValue, Qt::Key_Escape);
+    });
+    catalogo->PesquisarCidade();
+    EXPECT_EQ(ViewApi()->StoredSearchsOld().Count(), 1);
+
+    // Another entity class gets its own entry; a masked value comes back with its mask.
+    QuandoModal<TFrmSearchOld>([&](TFrmSearchOld *d) {
+        SelectField(d, QStringLiteral("CNPJ"));
+        Digitar(d->EdtValue, QStringLiteral("12345678000195"));
+        QTest::keyClick(d->EdtValue, Qt::Key_Escape);
+    });
+    catalogo->PesquisarEmpresa();
+    EXPECT_EQ(ViewApi()->StoredSearchsOld().Count(), 2);
+    QuandoModal<TFrmSearchOld>([&](TFrmSearchOld *d) {
+        EXPECT_EQ(d->CmbFields->currentText(), QStringLiteral("CNPJ"));
+        EXPECT_EQ(d->EdtValue->text(), QStringLiteral("12.345.678/0001-95"));
+        QTest::keyClick(d->EdtValue, Qt::Key_Escape);
+    });
+    catalogo->PesquisarEmpresa();
+}
+
+TEST_F(SearchDialogTest, AFailedFirstLoadLeavesNoWindowNoStoredEntryAndNoOverlay)
+{
+    server().failWithError(QStringLiteral("/tarsel/Cliente"), 500, QStringLiteral("SomeError"), QStringLiteral("Falhou."), 1);
+    {
+        VigiaModal<TFrmSearchOld> vigia;
+        EXPECT_THROW(catalogo->PesquisarCliente(true), tarsel::Exception);
+        QTest::qWait(50);
+        EXPECT_FALSE(vigia.Mostrou());
+    }
+    EXPECT_EQ(ViewApi()->StoredSearchsOld().Count(), 0);
+    EXPECT_EQ(ViewApi()->LoadingPanel(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<TFrmSearchOld *>(w), nullptr);
+    // The next search works.
+    QuandoModal<TFrmSearchOld>([&](TFrmSearchOld *d) {
+        EXPECT_GT(d->ResultModel()->rowCount(), 0);
+        d->close();
+    });
+    catalogo->PesquisarCliente(true);
+}
+
+TEST_F(SearchDialogTest, ActiveClientsOnlyAndOnePageOfResultsInOneRequest)
+{
+    QuandoModal<TFrmSearchOld>([&](TFrmSearchOld *d) {
+        EXPECT_EQ(d->ResultModel()->rowCount(), 100);
+        for (QObject *o : d->ResultObjects())
+            EXPECT_EQ(qobject_cast<TCliente *>(o)->Situacao(), TSituacaoPadrao::spAtivo);
+        d->GrdSearch->grab();
+        d->close();
+    });
+    catalogo->PesquisarCliente(true);
+    // Painting read no association: one request in all.
+    EXPECT_EQ(server().requests().size(), 1);
+
+    server().clearRequests();
+    QuandoModal<TFrmSearchOld>([&](TFrmSearchOld *d) {
+        SelectField(d, QStringLiteral("Código"));
+        SelectOperator(d, QStringLiteral("Menor ou igual à"));
+        Digitar(d->EdtCurrency, QStringLiteral("7"));
+        QTest::keyClick(d->EdtCurrency, Qt::Key_Return);
+        QStringList situacoes;
+        for (QObject *o : d->ResultObjects())
+            situacoes << qobject_cast<TCliente *>(o)->DescricaoSituacao();
+        EXPECT_EQ(situacoes.size(), 5);
+        EXPECT_TRUE(situacoes.contains(QStringLiteral("CANCELADO"))) << situacoes.join(',').toStdString();
+        d->close();
+    });
+    catalogo->PesquisarCliente(false);
+}
+
+TEST_F(SearchDialogTest, TheNewerApisCoachSearch)
+{
+    TSearchRepository repositorio(TBaseUrl(server().baseUrl()));
+    Passagem::Application::Search::Service::Pesquisas::TPesquisa pesquisa(&repositorio);
+    QuandoModal<Framework::View::Search::TFrmSearch>([&](Framework::View::Search::TFrmSearch *d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Pesquisa de Carros"));
+        EXPECT_EQ(Captions(d), (QStringList{"Código", "Marca", "Modelo", "Placa"}));
+        EXPECT_EQ(Widths(d), (QList<int>{50, 150, 150, 90}));
+        EXPECT_EQ(d->CmbFields->currentText(), QStringLiteral("Placa"));
+        EXPECT_EQ(d->ResultModel()->text(0, 3).size(), 8); // "FTK-4821": the plate through its mask
+        EXPECT_TRUE(d->ResultModel()->text(0, 3).contains(QLatin1Char('-')));
+        SelectField(d, QStringLiteral("Marca"));
+        EXPECT_EQ(d->CmbRelationalOperators->currentText(), QStringLiteral("Contém"));
+        SelectField(d, QStringLiteral("Placa"));
+        Digitar(d->EdtValue, QStringLiteral("ftk4821"));
+        QTest::keyClick(d->EdtValue, Qt::Key_Return);
+        ASSERT_EQ(d->ResultModel()->rowCount(), 1);
+        QTest::keyClick(d->EdtValue, Qt::Key_Down);
+        QTest::keyClick(d->GrdSearch, Qt::Key_Return);
+    });
+    const std::shared_ptr<TCarroSearch> carro = pesquisa.PesquisarCarro(true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(carro);
+    ASSERT_NE(carro->Veiculo(), nullptr);
+    EXPECT_EQ(carro->Veiculo()->Placa(), QStringLiteral("FTK4821"));
+    EXPECT_EQ(consultas(QStringLiteral("/carros")),
+              (QStringList{sent(QStringLiteral("filter=veiculo.situacao=='A'&sort=veiculo.codigo&size=100")),
+                           sent(QStringLiteral("filter=veiculo.situacao=='A' and veiculo.placa=='FTK4821'"
+                                               "&sort=veiculo.codigo&size=100"))}));
+    ASSERT_EQ(ViewApi()->StoredSearchs().Count(), 1);
+
+    // The second search reopens with the first one's criteria and runs them at once.
+    server().clearRequests();
+    QuandoModal<Framework::View::Search::TFrmSearch>([&](Framework::View::Search::TFrmSearch *d) {
+        EXPECT_EQ(d->EdtValue->text(), QStringLiteral("FTK-4821"));
+        EXPECT_EQ(d->ResultModel()->rowCount(), 1);
+        d->close();
+    });
+    EXPECT_FALSE(pesquisa.PesquisarCarro(true));
+    EXPECT_EQ(consultas(QStringLiteral("/carros")).size(), 1);
+}
+
+// Three criteria joined to the fixed one, with their results; TARSEL_SCREENSHOTS names a
+// folder for a picture of the window.
+TEST_F(SearchDialogTest, ThreeCriteriaWithTheirResults)
+{
+    QuandoModal<TFrmSearchOld>([&](TFrmSearchOld *d) {
+        SelectField(d, QStringLiteral("Código"));
+        SelectOperator(d, QStringLiteral("Maior que"));
+        Digitar(d->EdtCurrency, QStringLiteral("100"));
+        QTest::mouseClick(d->BtnAddFilter, Qt::LeftButton);
+        SelectOperator(d, QStringLiteral("Menor que"));
+        Digitar(d->EdtCurrency, QStringLiteral("150"));
+        QTest::mouseClick(d->BtnAddFilter, Qt::LeftButton);
+        SelectField(d, QStringLiteral("Nome"));
+        SelectOperator(d, QStringLiteral("Contém"));
+        Digitar(d->EdtValue, QStringLiteral("pereira"));
+        QTest::keyClick(d->EdtValue, Qt::Key_Return);
+        EXPECT_EQ(d->QueryString(),
+                  QStringLiteral("$filter=Situacao eq unaccent('A') and (Pessoa/Codigo gt 100 and Pessoa/Codigo lt 150 and "
+                                 "unaccent(Pessoa/Nome) ilike unaccent('%25PEREIRA%25'))&$orderby=Pessoa/Codigo desc"
+                                 "&$top=100&$expand=Pessoa"));
+        EXPECT_EQ(entityQueries(QStringLiteral("Cliente")).last(), sent(d->QueryString()));
+        ASSERT_GT(d->ResultModel()->rowCount(), 0);
+        for (QObject *o : d->ResultObjects()) {
+            auto *c = qobject_cast<TCliente *>(o);
+            EXPECT_GT(c->Pessoa()->Codigo(), 100);
+            EXPECT_LT(c->Pessoa()->Codigo(), 150);
+            EXPECT_TRUE(c->Pessoa()->Nome().contains(QStringLiteral("PEREIRA")));
+        }
+        EXPECT_EQ(d->GrdFilters->height(), 44);
+        const QString folder = qEnvironmentVariable("TARSEL_SCREENSHOTS");
+        if (!folder.isEmpty()) {
+            d->EdtValue->setFocus();
+            QTest::qWait(50);
+            EXPECT_TRUE(d->grab().save(QDir(folder).filePath(QStringLiteral("search-dialog.png"))));
+        }
+        d->close();
+    });
+    catalogo->PesquisarCliente(true);
+}
