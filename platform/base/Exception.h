@@ -48,6 +48,13 @@ public:
     const char *className() const noexcept override { return "EArgumentException"; }
 };
 
+// An operation refused in the object's present state (a payment beyond the amount due).
+class EInvalidOpException : public Exception {
+public:
+    using Exception::Exception;
+    const char *className() const noexcept override { return "EInvalidOpException"; }
+};
+
 // A file, folder or stream operation that failed.
 class EInOutError : public Exception {
 public:
