@@ -136,6 +136,7 @@ int RunKova(const TLayerUnits &AUnits)
     try {
         InitializeUnits(AUnits);
         RunMainBlock();
+        run(AUnits.Atualizacao.Initialize);
         // A top-level window has its task-bar entry by itself; the main window is the
         // last window created and lives until the loop has ended.
         if (AUnits.CreateMainForm && !TerminationRequested()) {
@@ -154,6 +155,8 @@ int RunKova(const TLayerUnits &AUnits)
         presenter()(QString::fromUtf8(e.what()));
         exitCode = 1;
     }
+    // The periodic check stops before the prompt it would show goes.
+    run(AUnits.Atualizacao.Finalize);
     // Windows go before the services they use: the main window, then every routine
     // window still open (top-level windows have no owner that frees them).
     mainForm.reset();

@@ -18,6 +18,10 @@ struct TUnit {
 struct TLayerUnits {
     TUnit ViewApi; // the view service, before any window
     TUnit Sessao;  // the session
+    // Steps 9 to 12 of the main block (the shell's): the start-up update check with the
+    // splash, which may hand over to the updater and request the termination, then the
+    // periodic check and the update prompt. Its Finalize runs before the windows go.
+    TUnit Atualizacao;
     // The container registrations of every layer (step 3), made before it is built.
     std::function<void()> Registrar;
     // The application's main window (the shell's), created last; the program owns it

@@ -6,6 +6,7 @@
 #include "Modules.Kova.Configuracao.h"
 #include "Modules.Kova.Main.h"
 #include "Shared.Views.AlterarSenha.h"
+#include "Shared.Views.Download.h"
 
 #include <memory>
 
@@ -74,7 +75,6 @@ void RegistrarRotinasShell(TRoutineRegistry &ARegistro)
                             dialog->SetTitle(alteracaoSenha);
                             dialog->AlterarSenha();
                         }});
-    // The manual update is listed; it runs once the update engine is in.
     ARegistro.Register({.Code = QStringLiteral("9902"),
                         .Caption = QStringLiteral("9902 - Atualização Manual"),
                         .Category = utilitarios,
@@ -83,5 +83,6 @@ void RegistrarRotinasShell(TRoutineRegistry &ARegistro)
                         .ButtonCaption = QStringLiteral("9902\nAtualização Manual"),
                         .ButtonOrder = 50,
                         .LargeGlyph = true,
-                        .Instance = TRoutineInstance::Action});
+                        .Instance = TRoutineInstance::Action,
+                        .Run = [](QWidget *) { TFrmDownload::AtualizacaoManual(); }});
 }

@@ -66,7 +66,8 @@ TFrmUpdateUI::TFrmUpdateUI(QWidget *AParent) : QWidget(AParent)
     FMemLog->setGeometry(8, 48, 511, 336);
     FMemLog->setReadOnly(true);
     FMemLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    FMemLog->setLineWrapMode(QPlainTextEdit::NoWrap);
+    FMemLog->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    FMemLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     FMemLog->setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 9));
     // Tab moves between the button and the log, whose text can be scrolled by keys.
     FMemLog->setTabChangesFocus(true);

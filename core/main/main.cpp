@@ -3,6 +3,7 @@
 #include "Core.Views.Api.h"
 #include "Domain.Common.Sessao.h"
 #include "Modules.Kova.Main.h"
+#include "Modules.Kova.Splash.h"
 #include "Passagem.Application.Registro.h"
 
 int main(int argc, char **argv)
@@ -12,6 +13,7 @@ int main(int argc, char **argv)
     Startup::TLayerUnits units;
     units.ViewApi = {[] { TViewApi::GetInstance(); }, [] { TViewApi::ReleaseInstance(); }};
     units.Sessao = SessaoUnit();
+    units.Atualizacao = AtualizacaoUnit();
     units.Registrar = [] { Registrar(); };
     units.CreateMainForm = [] {
         RegistrarRotinas();

@@ -487,7 +487,8 @@ bool TAtualizador::InstalarAtualizacaoSistemaAtual()
         return false;
     const QString nome = GetNomeSistemaAtual();
     if (!NomeSimples(nome)) {
-        RegistrarLog(QStringLiteral("Nome de executável inválido para a atualização: \"") + nome + QLatin1Char('"'));
+        FUltimoErro = QStringLiteral("Nome de executável inválido para a atualização: \"") + nome + QLatin1Char('"');
+        RegistrarLog(FUltimoErro);
         return false;
     }
     const QString pasta = InstallationFolder();
@@ -497,6 +498,7 @@ bool TAtualizador::InstalarAtualizacaoSistemaAtual()
     // The client ends only once the updater is running.
     QString erro;
     if (tarsel::process::startProgram(updater, {QStringLiteral("E"), nome}, pasta, &erro) <= 0) {
+        FUltimoErro = erro;
         RegistrarLog(erro);
         ExibirStatus(erro);
         return false;

@@ -71,8 +71,9 @@ public:
     bool ExisteAtualizacaoBaixada();
     static void IniciarVerificacaoAtualizacao();
 
-    // The failure of the last BaixarAtualizacaoSistema as it was logged; empty when the
-    // check ran without error (nothing to update counts as no error).
+    // The failure of the last BaixarAtualizacaoSistema (or of a hand-over that could not
+    // start the updater) as it was logged; empty when the check ran without error
+    // (nothing to update counts as no error).
     QString UltimoErro() const { return FUltimoErro; }
 
     // --- Settings that tests change ------------------------------------------------

@@ -9,10 +9,12 @@
 
 namespace tarsel::archive::testing {
 
-bool write7z(const QString &path, const QList<ArchiveItem> &items)
+bool write7z(const QString &path, const QList<ArchiveItem> &items, const char *options)
 {
     struct archive *a = archive_write_new();
     archive_write_set_format_7zip(a);
+    if (options && archive_write_set_options(a, options) != ARCHIVE_OK)
+        std::fprintf(stderr, "write7z: %s\n", archive_error_string(a));
     bool ok = archive_write_open_filename(a, QFile::encodeName(path).constData()) == ARCHIVE_OK;
     for (const ArchiveItem &item : items) {
         if (!ok)

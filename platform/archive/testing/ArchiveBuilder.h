@@ -34,8 +34,9 @@ inline ArchiveItem folder(const QString &name)
     return i;
 }
 
-// False (with the reason on stderr) when libarchive refused anything.
-bool write7z(const QString &path, const QList<ArchiveItem> &items);
+// False (with the reason on stderr) when libarchive refused anything. options: the
+// writer's options ("7zip:compression-level=1"), none by default.
+bool write7z(const QString &path, const QList<ArchiveItem> &items, const char *options = nullptr);
 
 // Deterministic bytes that do not compress much (for size-bound tests and benchmarks).
 QByteArray noise(qint64 size, quint32 seed);

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QApplication>
 #include <QTest>
 
 namespace update_testing {
@@ -114,6 +115,12 @@ void UpdateTest::TearDown()
             tarsel::process::endProcess(i.pid);
     }
     FinalizarVerificacaoAtualizacao();
+    // Windows left by a test go before the services they use.
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!w->parentWidget())
+            w->deleteLater();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     TAtualizador::SetNomeSistemaAtual(QString());
     TAtualizador::SetPausaVerificacao({});
     TAtualizador::SetSwapFaultHook({});

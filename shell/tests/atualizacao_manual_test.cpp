@@ -1,0 +1,207 @@
+// Routine 9902 from the main window (by code), and the start-up's update steps: the
+// hand-over at start-up ends the program before any login window.
+
+#include "UpdateTest.h"
+
+#include "Core.Common.MultiplesProcesses.h"
+#include "Core.Startup.h"
+#include "Domain.Common.Atualizador.h"
+#include "Core.Views.Routines.h"
+#include "Domain.Common.Sessao.h"
+#include "Modules.Kova.Login.h"
+#include "Modules.Kova.Main.h"
+#include "Modules.Kova.Rotinas.Shell.h"
+#include "Modules.Kova.Splash.h"
+#include "Shared.Views.Download.h"
+
+#include "ButtonEdit.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QToolButton>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using namespace update_testing;
+
+namespace {
+
+class Rotina9902 : public UpdateTest {
+protected:
+    void SetUp() override
+    {
+        UpdateTest::SetUp();
+        SessaoUnit().Initialize();
+        SetVersaoInstalada(kKova, "1.0.0.0");
+        ASSERT_TRUE(server().setSistema(kKova, "TarselKova", {"1.0.0"}));
+        InstalarPrograma("TarselUpdate");
+        tarsel::views::TRoutineRegistry::Instance().Clear();
+        RegistrarRotinasShell(tarsel::views::TRoutineRegistry::Instance());
+    }
+    void TearDown() override
+    {
+        janela.reset();
+        tarsel::views::TRoutineRegistry::Instance().Clear();
+        SessaoUnit().Finalize();
+        UpdateTest::TearDown();
+    }
+    // The main window with ANA logged in.
+    void abrir()
+    {
+        auto *timer = new QTimer(qApp);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+            auto *login = qobject_cast<TFrmLogin *>(QApplication::activeModalWidget());
+            if (!login || !QTest::qWaitForWindowActive(login))
+                return;
+            timer->stop();
+            timer->deleteLater();
+            login->CmbLogin->lineEdit()->setFocus();
+            QTest::keyClicks(login->CmbLogin->lineEdit(), "ANA");
+            login->EdtSenha->setFocus();
+            QTest::keyClicks(login->EdtSenha, "ana123");
+            QTest::keyClick(login->EdtSenha, Qt::Key_Return);
+        });
+        timer->start(10);
+        janela = std::make_unique<TFrmMain>();
+        janela->show();
+        ASSERT_TRUE(EsperarAte([this] { return janela->Botao("Btn9902")->isVisible() && !janela->FrmLogin(); }));
+        mensagens.clear();
+    }
+    void rotina9902()
+    {
+        janela->EdtCodRotina->setFocus();
+        QTest::keyClicks(janela->EdtCodRotina, "9902");
+        QTest::keyClick(janela->EdtCodRotina, Qt::Key_Return);
+    }
+
+    std::unique_ptr<TFrmMain> janela;
+};
+
+} // namespace
+
+TEST_F(Rotina9902, UpToDateSaysSo)
+{
+    abrir();
+    rotina9902();
+    EXPECT_EQ(textos(), QStringList{"Seu sistema está atualizado ;)"});
+    EXPECT_EQ(terminacoes, 0);
+    // The check of a logged agent carries the token.
+    EXPECT_FALSE(QByteArray(server().requests().last().header("authorization")).isEmpty());
+}
+
+TEST_F(Rotina9902, FailedCheckShowsItsErrorInsteadOfUpToDate)
+{
+    abrir();
+    server().failWithError("/tarsel/SistemaRest", 500, "SomeError", "Banco fora do ar");
+    rotina9902();
+    ASSERT_EQ(mensagens.size(), 1u);
+    EXPECT_TRUE(mensagens.at(0).Message.startsWith("Erro ao buscar sistema: ")) << mensagens.at(0).Message.toStdString();
+    EXPECT_EQ(mensagens.at(0).Type, TMessageType::mstError);
+
+    server().clearFaults();
+    ASSERT_TRUE(server().setSistema(kKova, "TarselKova", {"1.0.1"}));
+    mensagens.clear();
+    rotina9902(); // the archive is missing on the location
+    EXPECT_EQ(textos(), QStringList{"Erro ao baixar o arquivo tarselkova.7z"});
+}
+
+TEST_F(Rotina9902, NewVersionIsDownloadedWithProgressAndHandedOver)
+{
+    ASSERT_TRUE(server().setSistema(kKova, "TarselKova", {"1.0.1"}));
+    ArquivoRemoto("tarselkova.7z", "TarselKova", "NEW",
+                  {tarsel::archive::testing::file("dados.bin", tarsel::archive::testing::noise(2 << 20, 8))});
+    abrir();
+    // A timer of ours firing while the download waits must not start a second run.
+    QString status;
+    bool barra = false;
+    QTimer again;
+    QObject::connect(&again, &QTimer::timeout, &again, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *d = qobject_cast<TFrmDownload *>(w); d && d->isVisible()) {
+                status = d->LblStatus->text();
+                barra = barra || d->PgbDownload->isVisible();
+                TFrmDownload::AtualizacaoManual();
+            }
+        }
+    });
+    again.start(1);
+    rotina9902();
+    again.stop();
+
+    EXPECT_EQ(status, "Baixando atualização de Tarsel Kova");
+    EXPECT_TRUE(barra);
+    EXPECT_EQ(Pedidos("/update/"), 1);
+    EXPECT_EQ(terminacoes, 1);
+    EXPECT_TRUE(mensagens.empty()) << textos().join('|').toStdString();
+    ASSERT_TRUE(EsperarInicios(1));
+    EXPECT_EQ(Inicios().first().argumentos, (QStringList{"E", "TarselKova"}));
+    EXPECT_TRUE(QFileInfo::exists(pastaUpdate() + "/tarselkova.7z"));
+}
+
+namespace {
+
+class Inicio9 : public UpdateTest {
+protected:
+    void TearDown() override
+    {
+        Startup::SetStartupErrorPresenter({});
+        UpdateTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(Inicio9, HandOverAtStartUpEndsTheProgramBeforeAnyLoginWindow)
+{
+    SetVersaoInstalada(kKova, "1.0.0.0");
+    ASSERT_TRUE(server().setSistema(kKova, "TarselKova", {"1.0.1"}));
+    ASSERT_TRUE(server().setSistema(kUpdate, "TarselUpdate", {"1.0.0"}));
+    ArquivoRemoto("tarselkova.7z", "TarselKova", "NEW");
+    InstalarPrograma("TarselUpdate");
+
+    int janelasPrincipais = 0;
+    QStringList erros;
+    Startup::SetStartupErrorPresenter([&](const QString &m) { erros << m; });
+    Startup::TLayerUnits units;
+    units.ViewApi = {[] { TViewApi::GetInstance(); }, [] {}};
+    units.Sessao = SessaoUnit();
+    units.Atualizacao = AtualizacaoUnit();
+    units.CreateMainForm = [&]() -> QWidget * {
+        ++janelasPrincipais;
+        return new TFrmMain;
+    };
+    EXPECT_EQ(Startup::RunKova(units), 0);
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('|').toStdString();
+    EXPECT_EQ(terminacoes, 1);
+    EXPECT_EQ(janelasPrincipais, 0);
+    EXPECT_EQ(ExibidorAtualizacao(), nullptr);
+    ASSERT_TRUE(EsperarInicios(1));
+    EXPECT_EQ(Inicios().first().argumentos, (QStringList{"E", "TarselKova"}));
+}
+
+TEST_F(Inicio9, WithoutAnUpdateTheStartGoesOnWithThePeriodicCheckAndThePrompt)
+{
+    SetVersaoInstalada(kKova, "1.0.0.0");
+    SetVersaoInstalada(kUpdate, "1.0.0.0");
+    ASSERT_TRUE(server().setSistema(kKova, "TarselKova", {"1.0.0"}));
+    ASSERT_TRUE(server().setSistema(kUpdate, "TarselUpdate", {"1.0.0"}));
+    Startup::TUnit unit = AtualizacaoUnit();
+    unit.Initialize();
+    EXPECT_EQ(terminacoes, 0);
+    ASSERT_NE(ExecutorAtualizacao(), nullptr);
+    EXPECT_TRUE(ExecutorAtualizacao()->Enabled());
+    EXPECT_NE(ExibidorAtualizacao(), nullptr);
+    // The splash is hidden again once the check is over.
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *s = qobject_cast<TFrmSplash *>(w)) {
+            EXPECT_FALSE(s->isVisible());
+        }
+    }
+    unit.Finalize();
+    EXPECT_EQ(ExecutorAtualizacao(), nullptr);
+    EXPECT_EQ(ExibidorAtualizacao(), nullptr);
+}
