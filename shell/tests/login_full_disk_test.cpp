@@ -6,7 +6,7 @@
 #include "Framework.Common.Utils.h"
 #include "FullDisk.h"
 #include "Modules.Kova.Login.h"
-#include "ShellTest.h"
+#include "WindowTest.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -16,7 +16,7 @@
 
 namespace {
 
-class LoginOnAFullDisk : public ShellTest {};
+class LoginOnAFullDisk : public WindowTest {};
 
 TEST_F(LoginOnAFullDisk, AUsersFileThatDoesNotFitKeepsItsLoginsAndTheLoginGoesOn)
 {
