@@ -231,16 +231,4 @@ QStringList UpdateTest::textos() const
     return out;
 }
 
-bool EsperarAte(const std::function<bool()> &ACondicao, int ATimeoutMs)
-{
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!ACondicao()) {
-        if (elapsed.elapsed() > ATimeoutMs)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
-
 } // namespace update_testing

@@ -10,6 +10,7 @@
 #include "Core.ViewsInterfaces.Listeners.h"
 #include "Core.Views.Api.h"
 #include "StandinSession.h"
+#include "WindowTest.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -103,6 +104,7 @@ protected:
     QList<qint64> esperando;
 };
 
-bool EsperarAte(const std::function<bool()> &ACondicao, int ATimeoutMs = 10000);
+// The window tests' wait.
+using ::EsperarAte;
 
 } // namespace update_testing
