@@ -278,6 +278,13 @@ TEST_F(PagamentoPainelTest, OrdemDoTabNaTela)
         caminho << QApplication::focusWidget()->objectName();
     }
     EXPECT_EQ(caminho, (QStringList{"EdtValorPagamento", "GrdPagamentos"}));
+
+    // Enter in the kind moves on to the amount, as Tab does.
+    painel->CmbFormaPagto->setFocus();
+    ASSERT_TRUE(EsperarAte([this] { return painel->CmbFormaPagto->hasFocus(); }));
+    QTest::keyClick(painel->CmbFormaPagto, Qt::Key_Return);
+    EXPECT_TRUE(EsperarAte([this] { return painel->EdtValorPagamento->hasFocus(); }));
+    EXPECT_TRUE(Linhas().isEmpty());
 }
 
 QString PastaCapturas()
