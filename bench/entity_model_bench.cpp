@@ -1,6 +1,7 @@
 // The entity grid's model over 10,000 tickets with five path columns (two of them
-// through associations): filling (the rows set and every cell's text read, as a grid
-// paints them) and sorting, next to a QStandardItemModel holding the same texts.
+// through associations): filling (the rows set and every cell read as a grid's
+// delegate reads it to paint) and sorting, next to a QStandardItemModel holding the
+// same texts. BM_FillAndReadRatio gives the ratio of the two fills (goal: at most 1.5).
 //
 // Run: build-<dir>/bench/entity_model_bench --benchmark_min_time=2
 
@@ -15,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <random>
 #include <vector>
@@ -107,11 +109,20 @@ void addColumns(EntityListModel &model)
         model.addColumn(QString::fromLatin1(p));
 }
 
+// Every cell read the way a grid's delegate reads it to paint: the roles of one
+// QStyledItemDelegate::initStyleOption in one multiData call.
 void readAll(const QAbstractItemModel &model)
 {
-    for (int r = 0; r < model.rowCount(); ++r)
-        for (int c = 0; c < model.columnCount(); ++c)
-            benchmark::DoNotOptimize(model.index(r, c).data());
+    for (int r = 0; r < model.rowCount(); ++r) {
+        for (int c = 0; c < model.columnCount(); ++c) {
+            QModelRoleData roles[] = {QModelRoleData(Qt::FontRole),       QModelRoleData(Qt::TextAlignmentRole),
+                                      QModelRoleData(Qt::ForegroundRole), QModelRoleData(Qt::CheckStateRole),
+                                      QModelRoleData(Qt::DecorationRole), QModelRoleData(Qt::DisplayRole),
+                                      QModelRoleData(Qt::BackgroundRole)};
+            model.multiData(model.index(r, c), roles);
+            benchmark::DoNotOptimize(roles[5].data());
+        }
+    }
 }
 
 void BM_EntityModelFill(benchmark::State &state)
@@ -150,6 +161,48 @@ void BM_StandardItemModelFill(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_StandardItemModelFill)->Unit(benchmark::kMillisecond);
+
+// Both fills in turn, timed apart, so that the ratio is read from one run.
+void BM_FillAndReadRatio(benchmark::State &state)
+{
+    const Tickets &t = tickets();
+    EntityListModel source;
+    addColumns(source);
+    source.setObjects(t.objects);
+    QList<QStringList> texts;
+    for (int r = 0; r < kRows; ++r) {
+        QStringList row;
+        for (int c = 0; c < source.columnCount(); ++c)
+            row.append(source.text(r, c));
+        texts.append(row);
+    }
+    using Clock = std::chrono::steady_clock;
+    Clock::duration entity{}, standard{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        {
+            EntityListModel model;
+            addColumns(model);
+            model.setObjects(t.objects);
+            readAll(model);
+        }
+        const auto t1 = Clock::now();
+        {
+            QStandardItemModel model(kRows, source.columnCount());
+            for (int r = 0; r < kRows; ++r)
+                for (int c = 0; c < source.columnCount(); ++c)
+                    model.setItem(r, c, new QStandardItem(texts[r][c]));
+            readAll(model);
+        }
+        const auto t2 = Clock::now();
+        entity += t1 - t0;
+        standard += t2 - t1;
+    }
+    state.counters["entity_ms"] = std::chrono::duration<double, std::milli>(entity).count() / double(state.iterations());
+    state.counters["standard_ms"] = std::chrono::duration<double, std::milli>(standard).count() / double(state.iterations());
+    state.counters["ratio"] = double(entity.count()) / double(standard.count());
+}
+BENCHMARK(BM_FillAndReadRatio)->Unit(benchmark::kMillisecond);
 
 // Sorting by a money column (typed) and by a text through an association.
 void BM_EntityModelSort(benchmark::State &state)

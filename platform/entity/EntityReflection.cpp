@@ -589,6 +589,46 @@ QVariant readPath(const QObject *object, QStringView path, PathMode mode)
     return QVariant();
 }
 
+PropertyPath::PropertyPath(QStringView path) : m_text(path.toString())
+{
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype dot = m_text.indexOf(QLatin1Char('.'), start);
+        Step step;
+        step.offset = start;
+        step.name = m_text.mid(start, dot < 0 ? -1 : dot - start);
+        m_steps.push_back(std::move(step));
+        if (dot < 0)
+            break;
+        start = dot + 1;
+    }
+}
+
+QVariant PropertyPath::read(const QObject *object, PathMode mode) const
+{
+    QObject *current = const_cast<QObject *>(object);
+    for (size_t i = 0; current && i < m_steps.size(); ++i) {
+        const Step &step = m_steps[i];
+        const QMetaObject *mo = current->metaObject();
+        if (step.cls != mo) {
+            step.property = describe(mo).byName(step.name);
+            step.cls = mo;
+        }
+        const PropertyInfo *p = step.property;
+        const QStringView rest = QStringView(m_text).mid(step.offset);
+        if (i + 1 == m_steps.size()) {
+            if (!p)
+                propertyNotFound(rest, mo);
+            return readProperty(current, *p, mode);
+        }
+        const bool single = p && ((p->kind == PropertyKind::Holder && !p->holderIsList) || p->kind == PropertyKind::Object);
+        if (!single)
+            propertyNotFound(rest, mo);
+        current = qvariant_cast<QObject *>(readProperty(current, *p, mode));
+    }
+    return QVariant();
+}
+
 TFieldType fieldTypeOfPath(const QMetaObject &metaObject, const QString &path)
 {
     const QMetaObject *current = &metaObject;

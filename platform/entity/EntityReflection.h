@@ -132,6 +132,26 @@ QVariant readPath(const QObject *object, QStringView path, PathMode mode);
 // The value of one property, in the same forms.
 QVariant readProperty(QObject *object, const PropertyInfo &property, PathMode mode);
 
+// A property path split once, each step's property looked up once per class met, for
+// code that reads the same path of many objects (a grid's column). Reads as readPath.
+// Not for use from several threads at once.
+class PropertyPath {
+public:
+    explicit PropertyPath(QStringView path);
+    QVariant read(const QObject *object, PathMode mode) const;
+    const QString &text() const { return m_text; }
+
+private:
+    struct Step {
+        QString name;
+        qsizetype offset = 0;                        // where this step starts in the text
+        mutable const QMetaObject *cls = nullptr;    // the class last met here
+        mutable const PropertyInfo *property = nullptr;
+    };
+    QString m_text;
+    std::vector<Step> m_steps;
+};
+
 // TUtils::GetPropType: the field type of a property path of a class, through the
 // declared class of each association. Throws tarsel::EArgumentException
 // "Property <name> not found in type <class>".

@@ -93,6 +93,16 @@ std::pair<QString, QString> splitLast(const QString &path)
     return {path.left(dot), path.mid(dot + 1)};
 }
 
+QVariant peek(const QObject *object, const entity::PropertyPath &path)
+{
+    try {
+        return path.read(object, entity::PathMode::Peek);
+    } catch (const tarsel::Exception &) {
+        // A path that does not fit this row's class paints empty; the grid must go on.
+        return QVariant();
+    }
+}
+
 QVariant peek(const QObject *object, QStringView path)
 {
     try {
@@ -200,6 +210,7 @@ int EntityListModel::addColumn(const Column &column)
     const int at = int(m_columns.size());
     beginInsertColumns(QModelIndex(), at, at);
     m_columns.append(column);
+    m_paths.emplace_back(column.path);
     if (m_columns.last().caption.isEmpty())
         m_columns.last().caption = splitLast(column.path).second;
     endInsertColumns();
@@ -286,13 +297,16 @@ QVariant EntityListModel::value(int row, int column) const
     const QObject *object = objectAt(row);
     if (!object)
         return QVariant();
-    return peek(object, m_columns.at(checkedColumn(column)).path);
+    return peek(object, m_paths[size_t(checkedColumn(column))]);
 }
 
 QString EntityListModel::cellText(const QObject *object, int column) const
 {
-    const Column &c = m_columns.at(column);
-    const QVariant v = peek(object, c.path);
+    return cellText(m_columns.at(column), peek(object, m_paths[size_t(column)]));
+}
+
+QString EntityListModel::cellText(const Column &c, const QVariant &v) const
+{
     if (!c.formatter)
         return displayText(v, c.format);
     // The formatter runs while painting too: it may not load.
@@ -323,7 +337,7 @@ void EntityListModel::sortRows()
     };
     QList<Keyed> keyed;
     keyed.reserve(m_objects.size());
-    const QString &path = m_columns.at(m_sortColumn).path;
+    const entity::PropertyPath &path = m_paths[size_t(m_sortColumn)];
     for (QObject *o : std::as_const(m_objects))
         keyed.append({peek(o, path), o});
     const bool descending = m_sortOrder == Qt::DescendingOrder;
@@ -425,13 +439,8 @@ QVariant EntityListModel::data(const QModelIndex &index, int role) const
     const QObject *object = m_objects.at(index.row());
     switch (role) {
     case Qt::DisplayRole: return cellText(object, index.column());
-    case Qt::EditRole: return peek(object, m_columns.at(index.column()).path);
-    case Qt::TextAlignmentRole: {
-        const Kind k = kindOf(peek(object, m_columns.at(index.column()).path));
-        if (k == Kind::Money || k == Kind::Real || k == Kind::Signed || k == Kind::Unsigned)
-            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
-        return QVariant();
-    }
+    case Qt::EditRole: return peek(object, m_paths[size_t(index.column())]);
+    case Qt::TextAlignmentRole: return alignmentOf(peek(object, m_paths[size_t(index.column())]));
     case Qt::BackgroundRole:
     case Qt::ForegroundRole:
     case Qt::FontRole: {
@@ -463,6 +472,43 @@ QVariant EntityListModel::data(const QModelIndex &index, int role) const
     }
     default: return QVariant();
     }
+}
+
+// What a delegate asks for to paint a cell comes in one call: the value is read once
+// for the text, the edit value and the alignment.
+void EntityListModel::multiData(const QModelIndex &index, QModelRoleDataSpan roleDataSpan) const
+{
+    if (!isOwnCell(index)) {
+        for (QModelRoleData &d : roleDataSpan)
+            d.clearData();
+        return;
+    }
+    const QObject *object = m_objects.at(index.row());
+    std::optional<QVariant> value;
+    auto cell = [&]() -> const QVariant & {
+        if (!value)
+            value = peek(object, m_paths[size_t(index.column())]);
+        return *value;
+    };
+    for (QModelRoleData &d : roleDataSpan) {
+        switch (d.role()) {
+        case Qt::DisplayRole: d.setData(cellText(m_columns.at(index.column()), cell())); break;
+        case Qt::EditRole: d.setData(cell()); break;
+        case Qt::TextAlignmentRole: d.setData(alignmentOf(cell())); break;
+        case Qt::BackgroundRole:
+        case Qt::ForegroundRole:
+        case Qt::FontRole: d.setData(m_style ? data(index, d.role()) : QVariant()); break;
+        default: d.clearData(); break;
+        }
+    }
+}
+
+QVariant EntityListModel::alignmentOf(const QVariant &value)
+{
+    const Kind k = kindOf(value);
+    if (k == Kind::Money || k == Kind::Real || k == Kind::Signed || k == Kind::Unsigned)
+        return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    return QVariant();
 }
 
 bool EntityListModel::setData(const QModelIndex &index, const QVariant &value, int role)

@@ -7,6 +7,7 @@
 // The objects are not owned: whoever gives the list keeps them alive until the next
 // setObjects or clear.
 
+#include "EntityReflection.h"
 #include "MemTableModel.h"
 
 #include <QAbstractTableModel>
@@ -17,6 +18,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace tarsel::widgets {
 
@@ -94,6 +96,7 @@ public:
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    void multiData(const QModelIndex &index, QModelRoleDataSpan roleDataSpan) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
@@ -102,10 +105,13 @@ private:
     int checkedColumn(int column) const;
     bool isOwnCell(const QModelIndex &index) const;
     QString cellText(const QObject *object, int column) const;
+    QString cellText(const Column &column, const QVariant &value) const;
+    static QVariant alignmentOf(const QVariant &value);
     bool writePath(QObject *object, const QString &path, const QVariant &value);
     void sortRows();
 
     QList<Column> m_columns;
+    std::vector<entity::PropertyPath> m_paths;  // one per column, resolved once per class
     QList<QObject *> m_objects;  // as shown
     StyleProvider m_style;
     int m_sortColumn = -1;

@@ -104,6 +104,53 @@ TEST_F(EntityPath, UnknownNamesRaiseTheArgumentError)
     EXPECT_THROW(readPath(ticket, u"Numero.Nada", PathMode::Peek), tarsel::EArgumentException);
 }
 
+// A path read for many objects, as a grid column does: split once, each step looked up
+// once per class, and every object still reads its own value, of whatever class.
+TEST_F(EntityPath, APathKeptForManyObjectsReadsEachAsReadPathDoes)
+{
+    TEstado estado;
+    estado.FNome = QStringLiteral("SAO PAULO");
+    TCidade cidade;
+    cidade.FNome = QStringLiteral("CAMPINAS");
+    TContato contato;
+    contato.FNome = QStringLiteral("JOANA");
+    TContatoEmpresa contatoEmpresa;
+    contatoEmpresa.FNome = QStringLiteral("PEDRO");
+    TEndereco semNome;
+    const QList<const QObject *> objects{&estado, &cidade, &contato, &contatoEmpresa, &cidade, &estado, ticket};
+
+    for (const char16_t *text : {u"Nome", u"nome", u"Servico.Codigo", u"Servico.Linha.Prefixo", u"Passageiro.Pessoa.Nome"}) {
+        const tarsel::entity::PropertyPath path{QStringView(text)};
+        for (const QObject *o : objects) {
+            SCOPED_TRACE(QString::fromUtf16(text).toStdString() + " of " + o->metaObject()->className());
+            QVariant expected, got;
+            QString expectedError, gotError;
+            try {
+                expected = readPath(o, text, PathMode::Peek);
+            } catch (const tarsel::EArgumentException &e) {
+                expectedError = e.message();
+            }
+            try {
+                got = path.read(o, PathMode::Peek);
+            } catch (const tarsel::EArgumentException &e) {
+                gotError = e.message();
+            }
+            EXPECT_EQ(got, expected);
+            EXPECT_EQ(gotError, expectedError);
+        }
+    }
+    const tarsel::entity::PropertyPath nome(u"Nome");
+    EXPECT_EQ(nome.read(&contatoEmpresa, PathMode::Peek), QVariant(QStringLiteral("PEDRO")));
+    EXPECT_EQ(nome.read(&cidade, PathMode::Peek), QVariant(QStringLiteral("CAMPINAS")));
+    try {
+        nome.read(&semNome, PathMode::Peek);
+        FAIL();
+    } catch (const tarsel::EArgumentException &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Property Nome not found in type sample::TEndereco"));
+    }
+    EXPECT_TRUE(loader->calls.isEmpty());
+}
+
 struct TypeCase {
     const char *path;
     TFieldType type;

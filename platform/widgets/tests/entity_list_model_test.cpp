@@ -313,3 +313,39 @@ TEST_F(EntityListModelTest, ResetsAndClears)
 } // namespace
 
 #include "entity_list_model_test.moc"
+
+namespace {
+
+// A delegate asks for all its roles in one call; the answer is the one data() gives for
+// each role, with and without row styles.
+TEST_F(EntityListModelTest, EveryRoleInOneCallAnswersAsDataDoes)
+{
+    const int roles[] = {Qt::DisplayRole, Qt::EditRole,       Qt::TextAlignmentRole, Qt::FontRole,
+                         Qt::ForegroundRole, Qt::BackgroundRole, Qt::DecorationRole, Qt::CheckStateRole,
+                         Qt::ToolTipRole,   Qt::SizeHintRole};
+    for (bool styled : {false, true}) {
+        SCOPED_TRACE(styled ? "styled" : "plain");
+        if (styled) {
+            model.setRowStyleProvider([](const QObject *o) -> std::optional<RowStyle> {
+                RowStyle s;
+                s.background = QColor(Qt::yellow);
+                s.textColor = QColor(Qt::red);
+                s.fontPixelSize = static_cast<const TPassagem *>(o)->FNumero > 10 ? 14 : 0;
+                return s;
+            });
+        }
+        for (int r = 0; r < model.rowCount(); ++r) {
+            for (int c = 0; c < model.columnCount(); ++c) {
+                const QModelIndex index = model.index(r, c);
+                std::vector<QModelRoleData> data;
+                for (int role : roles)
+                    data.emplace_back(role);
+                model.multiData(index, QModelRoleDataSpan(data));
+                for (size_t i = 0; i < data.size(); ++i)
+                    EXPECT_EQ(data[i].data(), index.data(roles[i])) << "row " << r << ", column " << c << ", role " << roles[i];
+            }
+        }
+    }
+}
+
+} // namespace
