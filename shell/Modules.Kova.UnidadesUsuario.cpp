@@ -101,8 +101,10 @@ TUnidadeEmpresa *TFrmUnidadesUsuario::Selecionar(const QUuid &IdUsuario, TObject
 {
     IUsuarioUnidadeRest webService(TAppClient::GetInstance()->XDataClient());
     auto resposta = webService.BuscarPorUsuario(IdUsuario, true);
-    const QList<TUsuarioUnidade *> unidades = resposta.items();
-    ADestino.AddGraph(resposta.takeGraph());
+    // No list at all is not an empty one: nothing is said.
+    if (resposta.isNull())
+        return nullptr;
+    const QList<TUsuarioUnidade *> unidades = ADestino.Adopt(resposta);
 
     if (unidades.isEmpty()) {
         ViewApi()->ShowMessage(QStringLiteral("O usuário não possui unidades ativas vinculadas"), QStringLiteral("Aviso"),

@@ -98,6 +98,19 @@ TEST_F(UnidadesTest, AUserWithoutActiveUnitsIsToldSo)
     EXPECT_EQ(SessionToken, tokenDoLogin);
 }
 
+TEST_F(UnidadesTest, NoListAtAllReturnsNoUnitAndSaysNothing)
+{
+    tokenDoLogin = standin->login(QStringLiteral("ANA"), QStringLiteral("ana123"));
+    auto ana = IUsuarioRest().BuscarPorLogin(QStringLiteral("ANA"));
+    ASSERT_TRUE(ana);
+    server().setHandler("GET", QStringLiteral("/tarsel/UsuarioUnidadeRest/usuario"),
+                        [](const standin::RecordedRequest &) { return standin::Reply{200, R"({"value": null})"}; });
+    EXPECT_EQ(TFrmUnidadesUsuario::Selecionar(ana->Id(), bin), nullptr);
+    EXPECT_TRUE(mensagens.empty()) << textos().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(SessionToken, tokenDoLogin);
+    server().clearHandlers();
+}
+
 // --- The unit picker ---------------------------------------------------------------------
 
 class SelecionarUnidadeTest : public UnidadesTest {
