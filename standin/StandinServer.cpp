@@ -38,6 +38,16 @@ struct FaultRule {
     int milliseconds = 0;
 };
 
+// A fault for requests whose path starts with the prefix, `count` times (-1: until cleared).
+FaultRule faultFor(FaultRule::Kind kind, const QString &prefix, int count)
+{
+    FaultRule rule;
+    rule.kind = kind;
+    rule.prefix = prefix;
+    rule.count = count;
+    return rule;
+}
+
 struct ScriptedHandler {
     QByteArray method;
     QString path;
@@ -75,6 +85,12 @@ public:
     QObject *listener = nullptr;   // lives in `thread`
     quint16 port = 0;
     QString error;
+
+    void addFault(const FaultRule &rule)
+    {
+        QMutexLocker lock(&mutex);
+        faults.append(rule);
+    }
 
     bool refusing() const
     {
@@ -417,79 +433,47 @@ void StandinServer::clearHandlers()
 
 void StandinServer::failWithError(const QString &pathPrefix, int status, const QString &code, const QString &message, int count)
 {
-    FaultRule rule;
-    rule.kind = FaultRule::Error;
-    rule.prefix = pathPrefix;
-    rule.count = count;
+    FaultRule rule = faultFor(FaultRule::Error, pathPrefix, count);
     rule.reply.status = status;
     // The newer API's paths refuse with its own error body.
     rule.reply.body = NewApiRouter::owns(pathPrefix) ? newApiErrorBody(code, message) : errorDocument(code, message);
-    QMutexLocker lock(&d->mutex);
-    d->faults.append(rule);
+    d->addFault(rule);
 }
 
 void StandinServer::failWithRaw(const QString &pathPrefix, int status, const QByteArray &contentType, const QByteArray &body, int count)
 {
-    FaultRule rule;
-    rule.kind = FaultRule::Raw;
-    rule.prefix = pathPrefix;
-    rule.count = count;
+    FaultRule rule = faultFor(FaultRule::Raw, pathPrefix, count);
     rule.reply.status = status;
     rule.reply.contentType = contentType;
     rule.reply.body = body;
-    QMutexLocker lock(&d->mutex);
-    d->faults.append(rule);
+    d->addFault(rule);
 }
 
 void StandinServer::delay(const QString &pathPrefix, int milliseconds, int count)
 {
-    FaultRule rule;
-    rule.kind = FaultRule::Delay;
-    rule.prefix = pathPrefix;
-    rule.count = count;
+    FaultRule rule = faultFor(FaultRule::Delay, pathPrefix, count);
     rule.milliseconds = milliseconds;
-    QMutexLocker lock(&d->mutex);
-    d->faults.append(rule);
+    d->addFault(rule);
 }
 
 void StandinServer::cutBody(const QString &pathPrefix, int count)
 {
-    FaultRule rule;
-    rule.kind = FaultRule::Cut;
-    rule.prefix = pathPrefix;
-    rule.count = count;
-    QMutexLocker lock(&d->mutex);
-    d->faults.append(rule);
+    d->addFault(faultFor(FaultRule::Cut, pathPrefix, count));
 }
 
 void StandinServer::stallBody(const QString &pathPrefix, int count)
 {
-    FaultRule rule;
-    rule.kind = FaultRule::Stall;
-    rule.prefix = pathPrefix;
-    rule.count = count;
-    QMutexLocker lock(&d->mutex);
-    d->faults.append(rule);
+    d->addFault(faultFor(FaultRule::Stall, pathPrefix, count));
 }
 
 void StandinServer::closeDelimited(const QString &pathPrefix, int count)
 {
-    FaultRule rule;
-    rule.kind = FaultRule::CloseDelimited;
-    rule.prefix = pathPrefix;
-    rule.count = count;
-    QMutexLocker lock(&d->mutex);
-    d->faults.append(rule);
+    d->addFault(faultFor(FaultRule::CloseDelimited, pathPrefix, count));
 }
 
 void StandinServer::chunked(const QString &pathPrefix, int count)
 {
-    FaultRule rule;
-    rule.kind = FaultRule::Chunked;
-    rule.prefix = pathPrefix;
-    rule.count = count;
-    QMutexLocker lock(&d->mutex);
-    d->faults.append(rule);
+    d->addFault(faultFor(FaultRule::Chunked, pathPrefix, count));
 }
 
 void StandinServer::refuseConnections(bool refuse)
