@@ -1,5 +1,7 @@
 #include "LineEdit.h"
 
+#include "SyncHttp.h"
+
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -139,7 +141,16 @@ void LineEdit::focusOutEvent(QFocusEvent *event)
 
 void LineEdit::runExitCheck()
 {
+    // A server call's wait runs queued work: a check (and the lookup it may start) waits
+    // until the call is over, as it would have run before the click that started it.
+    if (tarsel::net::SyncHttp::busy()) {
+        QTimer::singleShot(ExitRetryMs, this, &LineEdit::runExitCheck);
+        return;
+    }
     m_exitPending = false;
+    // Disabled since the focus left (the window changed state): the agent did not leave it.
+    if (!isEnabled())
+        return;
     QPointer<LineEdit> self(this);
     if (!acceptExit()) {
         if (self)

@@ -60,6 +60,8 @@ private:
     void enforceCase();
     void runExitCheck();
 
+    static constexpr int ExitRetryMs = 20;
+
     CharCase m_charCase = CharCase::Normal;
     KeyFilter m_keyFilter;
     bool m_enforcing = false;

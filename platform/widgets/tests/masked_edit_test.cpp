@@ -2,6 +2,7 @@
 // the regular-expression phone mask and the check on leaving.
 
 #include "MaskedEdit.h"
+#include "SyncHttp.h"
 #include "WidgetTesting.h"
 
 #include <QApplication>
@@ -214,6 +215,33 @@ TEST_F(EditTest, IncompleteValueLeavesWithoutAHandler)
     widgettest::leave(edit, other);
     EXPECT_TRUE(other->hasFocus());
     EXPECT_EQ(exited.count(), 1);
+}
+
+// Leaving by a click on a button whose handler calls the server: the check (and the
+// lookup it may start) runs after the call, never inside its wait.
+TEST_F(EditTest, ExitWaitsForTheCallInProgress)
+{
+    QSignalSpy exited(edit, &LineEdit::exited);
+    {
+        tarsel::net::SyncHttp::Waiting call;
+        widgettest::leave(edit, other);
+        QTest::qWait(3 * 20);
+        EXPECT_EQ(exited.count(), 0);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return exited.count() == 1; }, 2000));
+    QTest::qWait(3 * 20);
+    EXPECT_EQ(exited.count(), 1);
+}
+
+// A window that disables its fields moves the focus through them: none was left by the agent.
+TEST_F(EditTest, EditDisabledBeforeItsCheckSendsNoExit)
+{
+    QSignalSpy exited(edit, &LineEdit::exited);
+    edit->setFocus();
+    other->setFocus();
+    edit->setEnabled(false);
+    QTest::qWait(20);
+    EXPECT_EQ(exited.count(), 0);
 }
 
 } // namespace
