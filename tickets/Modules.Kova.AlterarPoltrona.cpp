@@ -54,6 +54,11 @@ void TFrmAlterarPoltrona::FormCreate()
     FWebServiceParametroEmpresa = std::make_unique<IParametroEmpresaRest>(GetXDataClient());
 }
 
+void TFrmAlterarPoltrona::FormShow()
+{
+    CmbPoltrona->setFocus(Qt::OtherFocusReason);
+}
+
 void TFrmAlterarPoltrona::Preencher(TPassagem *APassagem, const QList<int> &APoltronas)
 {
     FPassagem = APassagem;

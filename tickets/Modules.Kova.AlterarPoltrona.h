@@ -34,6 +34,7 @@ public:
 
 protected:
     void FormCreate() override;
+    void FormShow() override;
 
 private:
     void Preencher(TPassagem *APassagem, const QList<int> &APoltronas);
