@@ -96,6 +96,7 @@ TEST_F(OperacoesPassagemTest, RefundOfAnotherUnitsSaleSendsTheCallersCodeAndTheT
         total = tarsel::formatMoney(f->EdtTotal->value());
         f->MemObs->setFocus();
         QTest::keyClicks(f->MemObs, QStringLiteral("CLIENTE DESISTIU"));
+        Fotografar(f, QStringLiteral("devolucao-passagem.png"));
         respostas.push_back(TMessageReturn::msrYes);
         // Enter in the observation confirms.
         QTest::keyClick(f->MemObs, Qt::Key_Return);
