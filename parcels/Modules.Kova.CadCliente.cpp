@@ -144,10 +144,10 @@ void TFrmCadCliente::BuildControls()
     EdtCep = layout.Add<MaskedEdit>("EdtCep", {16, 252, 90, 24});
     caption(QStringLiteral("CEP"), EdtCep);
     EdtCep->setEditMask(MascaraCep);
-    EdtBairro = layout.Add<LineEdit>("EdtBairro", {112, 252, 250, 24});
+    EdtBairro = layout.Add<LineEdit>("EdtBairro", {112, 252, 230, 24});
     caption(QStringLiteral("Bairro"), EdtBairro);
     EdtBairro->setMaxLength(50);
-    EdtCodCidade = layout.Add<ButtonEdit>("EdtCodCidade", {368, 252, 80, 24});
+    EdtCodCidade = layout.Add<ButtonEdit>("EdtCodCidade", {348, 252, 100, 24});
     caption(QStringLiteral("Cidade"), EdtCodCidade);
     EdtCodCidade->setKeyFilter(SoDigitos);
     EdtNomeCidade = layout.Add<LineEdit>("EdtNomeCidade", {454, 252, 130, 24});

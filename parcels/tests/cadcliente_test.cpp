@@ -99,9 +99,11 @@ TEST_F(CadClienteTest, IncluiPessoaFisicaEEnviaOQueFoiDigitado)
     EXPECT_EQ(janela->EdtEmail->text(), QStringLiteral("maria.teste@email.com"));
     EXPECT_EQ(janela->EdtRgIe->text(), QStringLiteral("1234"));
     EXPECT_EQ(janela->EdtNumero->text(), QStringLiteral("123"));
-    // The document looked up nobody: the register and then the people.
-    EXPECT_TRUE(Pedidos().contains(QStringLiteral("GET /tarsel/PessoaRest/cpfcnpj CpfCnpj='123.456.789-09'")))
-        << Pedidos().join(QLatin1Char('|')).toStdString();
+    // The documents looked up nobody: the clients and then the people.
+    EXPECT_EQ(Pedidos().filter(QStringLiteral("/tarsel/Pessoa")).join(QLatin1Char('|')) + QLatin1Char('|') +
+                  Pedidos().filter(QStringLiteral("/tarsel/ClienteRest")).join(QLatin1Char('|')),
+              QStringLiteral("GET /tarsel/PessoaRest/cpfcnpj CpfCnpj='123.456.789-09'|GET /tarsel/PessoaRest/rg RgIe='1234'|"
+                             "GET /tarsel/ClienteRest/cpfcnpj CpfCnpj='123.456.789-09'|GET /tarsel/ClienteRest/rgie RgIe='1234'"));
 
     Tecla(Qt::Key_F8);
     ASSERT_TRUE(EsperarAte([this] { return janela->Tag() == 1; })) << erros.join(QLatin1Char('|')).toStdString();
@@ -221,6 +223,48 @@ TEST_F(CadClienteTest, CpfDePessoaSemClienteTrazAPessoaParaUmClienteNovo)
               QUuid::fromString(QString::fromLatin1(kPessoaCarlos)));
     EXPECT_EQ(janela->EdtCodigo->text(), QStringLiteral("7"));
     EXPECT_EQ(janela->Cliente()->Pessoa()->Id(), QUuid::fromString(QString::fromLatin1(kPessoaCarlos)));
+}
+
+TEST_F(CadClienteTest, FalhaNaBuscaDoDocumentoChegaAoTratadorUmaVezSemOverlay)
+{
+    server().failWithError(QStringLiteral("/tarsel/ClienteRest/cpfcnpj"), 500, QStringLiteral("SomeError"),
+                           QStringLiteral("Falha ao buscar cliente"), 1);
+    Incluir(0);
+    Teclar(QStringLiteral("digitado"));
+    Avancar();
+    Teclar(QString::fromLatin1(kCpfJose));
+    Avancar();
+    ASSERT_TRUE(EsperarAte([this] { return !erros.isEmpty(); }));
+    QTest::qWait(50);
+    ASSERT_EQ(erros.size(), 1);
+    EXPECT_TRUE(erros.front().contains(QStringLiteral("Falha ao buscar cliente"))) << erros.front().toStdString();
+    EXPECT_EQ(overlayNoErro, std::vector<bool>{false});
+    EXPECT_EQ(janela->Tag(), 2);
+    EXPECT_EQ(janela->EdtNome->text(), QStringLiteral("DIGITADO"));
+    EXPECT_EQ(Pedido(QStringLiteral("/PessoaRest/cpfcnpj")), nullptr);
+}
+
+// The answer to a save is cut: the client may be stored. Nothing is sent again; the
+// window shows what the server holds.
+TEST_F(CadClienteTest, SalvarSemRespostaNaoRepeteEMostraOQueOServidorTem)
+{
+    Incluir(0);
+    Teclar(QStringLiteral("cliente incerto"));
+    Avancar();
+    Teclar(QString::fromLatin1(kCpfNovo));
+    Avancar();
+    server().cutBody(QStringLiteral("/tarsel/ClienteRest/Salvar"), 1);
+    Tecla(Qt::Key_F8);
+    ASSERT_TRUE(EsperarAte([this] { return !erros.isEmpty(); }));
+    QTest::qWait(50);
+    EXPECT_EQ(erros.size(), 1);
+    EXPECT_EQ(Pedidos().filter(QStringLiteral("Salvar")).size(), 1);
+    EXPECT_EQ(janela->Tag(), 1);
+    EXPECT_EQ(janela->EdtNome->text(), QStringLiteral("CLIENTE INCERTO"));
+    EXPECT_FALSE(janela->EdtCodigo->text().isEmpty());
+    ASSERT_TRUE(janela->Cliente());
+    EXPECT_FALSE(janela->Cliente()->Id().isNull());
+    EXPECT_EQ(ViewApi()->LoadingPanel(), nullptr);
 }
 
 struct CasoCancelar {
