@@ -130,12 +130,6 @@ void TFrmSelecionarCliente::EdtCodUnidadePropertiesButtonClick(int AButtonIndex)
         FCliente = Cadastrar(FCliente, FCliente ? 3 : 2);
     else
         return;
-    // What the register hands back may have been cancelled there.
-    if (FCliente && FCliente->Situacao() != TSituacaoPadrao::spAtivo) {
-        LimparCliente();
-        ViewApi()->ShowMessage(QStringLiteral("Este ") + TextoTipo() + QStringLiteral(" não está ativo"),
-                               QStringLiteral("Aviso"), TMessageType::mstWarning, TMessageButton::mbOk, true);
-    }
     ExibirCliente();
     if (FCliente)
         FocusNextControl();
