@@ -106,6 +106,8 @@ void BM_SearchEnterToGrid(benchmark::State &state)
     for (auto _ : state) {
         dialog->EdtValue->setFocus();
         f.standin->server().clearRequests();
+        // What the agent typed is on screen before Enter: pending paints are not the search's.
+        QCoreApplication::processEvents();
         const double start = ThreadSeconds();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
         QApplication::sendEvent(dialog->EdtValue, &press);

@@ -215,8 +215,9 @@ void TViewApi::StartLoading(const QString &AMessageText)
                                    LoadingHeight);
         FLoadingPanel->show();
         FLoadingPanel->raise();
-        // Painted now: the server call that follows blocks the user-interface thread.
-        active->repaint();
+        // Painted now, and only the panel: the server call that follows blocks the
+        // user-interface thread, and repainting the whole window costs more than the call.
+        FLoadingPanel->repaint();
     }
 }
 

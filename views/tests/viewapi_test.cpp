@@ -322,6 +322,36 @@ TEST_F(ViewApiTest, OverlayIsDrawnAsAWholeBox)
     FApi->StopLoading();
 }
 
+// The call that follows blocks the event loop: the panel must be on screen when the
+// start returns, painted once, without repainting the rest of the window.
+TEST_F(ViewApiTest, OverlayIsPaintedBeforeTheStartReturnsAndNothingElse)
+{
+    auto window = ActiveWindow();
+    auto *edit = new QLineEdit(window.get());
+    edit->setGeometry(10, 10, 120, 24);
+    edit->show();
+    QTest::qWait(20);
+
+    struct TPaints : QObject {
+        QStringList Painted;
+        bool eventFilter(QObject *AObject, QEvent *AEvent) override
+        {
+            if (AEvent->type() == QEvent::Paint)
+                Painted << QString::fromLatin1(AObject->metaObject()->className()) + QLatin1Char('/') + AObject->objectName();
+            return false;
+        }
+    } paints;
+    qApp->installEventFilter(&paints);
+    FApi->StartLoading(QStringLiteral("Carregando dados. Aguarde..."));
+    const QStringList atStart = paints.Painted;
+    QCoreApplication::processEvents();
+    qApp->removeEventFilter(&paints);
+
+    EXPECT_EQ(atStart, QStringList{QStringLiteral("QLabel/PnlLoading")});
+    EXPECT_EQ(paints.Painted, atStart) << "painted again while the call would run";
+    FApi->StopLoading();
+}
+
 TEST_F(ViewApiTest, OverlayFollowsTheWindowThenActive)
 {
     auto first = ActiveWindow();
