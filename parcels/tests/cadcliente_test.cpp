@@ -148,20 +148,54 @@ TEST_F(CadClienteTest, IncluiPessoaFisicaEEnviaOQueFoiDigitado)
     EXPECT_TRUE(EsperarAte([this] { return janela->EdtNome->text() == QStringLiteral("MARIA TESTE"); }));
 }
 
-TEST_F(CadClienteTest, SemTipoDePessoaAvisaENaoSalva)
+struct CasoRecusa {
+    const char *nome;
+    bool escolheTipo;
+    const char *numero;
+    const char *mensagem;
+    bool balao;  // at the number field rather than a dialog
+};
+
+void PrintTo(const CasoRecusa &ACaso, std::ostream *AOut)
 {
-    Tecla(Qt::Key_F7);
-    Tecla(Qt::Key_Tab);
-    Teclar(QStringLiteral("sem tipo"));
+    *AOut << ACaso.nome;
+}
+
+class CadClienteRecusaTest : public CadClienteTest, public ::testing::WithParamInterface<CasoRecusa> {};
+
+// The save is refused before anything is sent; the state and the data stay.
+TEST_P(CadClienteRecusaTest, AvisaENaoSalva)
+{
+    const CasoRecusa &c = GetParam();
+    if (c.escolheTipo) {
+        Incluir(0);
+    } else {
+        Tecla(Qt::Key_F7);
+        Tecla(Qt::Key_Tab);
+    }
+    ASSERT_EQ(Foco(), janela->EdtNome);
+    Teclar(QStringLiteral("rascunho"));
+    IrPara(janela->EdtNumero);
+    Teclar(QString::fromLatin1(c.numero));
     Tecla(Qt::Key_F8);
     ASSERT_TRUE(EsperarAte([this] { return !mensagens.empty(); }));
-    EXPECT_EQ(mensagens.front().Message, QStringLiteral("Informe o TIPO DE PESSOA"));
+    EXPECT_EQ(textos(), QStringList{QString::fromUtf8(c.mensagem)});
     EXPECT_EQ(mensagens.front().Title, QStringLiteral("Aviso"));
+    EXPECT_EQ(mensagens.front().Type, TMessageType::mstWarning);
     EXPECT_TRUE(mensagens.front().Abort);
+    EXPECT_EQ(mensagens.front().Control.data(), c.balao ? static_cast<QWidget *>(janela->EdtNumero) : nullptr);
     EXPECT_EQ(janela->Tag(), 2);
-    EXPECT_EQ(janela->EdtNome->text(), QStringLiteral("SEM TIPO"));
+    EXPECT_EQ(janela->EdtNome->text(), QStringLiteral("RASCUNHO"));
+    EXPECT_TRUE(janela->ActSave->isEnabled());
     EXPECT_EQ(Pedido(QStringLiteral("/ClienteRest/Salvar")), nullptr);
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, CadClienteRecusaTest,
+    ::testing::Values(CasoRecusa{"SemTipoDePessoa", false, "12", "Informe o TIPO DE PESSOA", false},
+                      CasoRecusa{"NumeroAlemDoQueOEnderecoGuarda", true, "32768", "O NÚMERO deve ser de no máximo 32767", true}),
+    [](const ::testing::TestParamInfo<CasoRecusa> &AInfo) { return std::string(AInfo.param.nome); });
 
 TEST_F(CadClienteTest, CpfDeClienteCadastradoPassaAAlterarEsseCliente)
 {
