@@ -197,8 +197,10 @@ Reply salvarCliente(ServiceCall &call)
     } else {
         stored = call.required(kCliente, id, QStringLiteral("Cliente"));
     }
+    // The register date and the situation are the server's: set at creation, changed
+    // only by Cancelar.
     for (auto it = sent.begin(); it != sent.end(); ++it)
-        if (it.key() != QLatin1String("Id"))
+        if (it.key() != QLatin1String("Id") && it.key() != QLatin1String("DtCadastro") && it.key() != QLatin1String("Situacao"))
             stored.insert(it.key(), it.value());
     call.store().put(kCliente, stored);
     return call.entity(kCliente, id);

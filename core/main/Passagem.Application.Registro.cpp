@@ -10,6 +10,7 @@
 #include "Passagem.Application.Controller.MapaCarro.h"
 #include "Passagem.Application.Search.Service.Pesquisas.h"
 #include "Core.Views.Routines.h"
+#include "Modules.Kova.Rotinas.Encomendas.h"
 #include "Modules.Kova.Rotinas.Passagens.h"
 #include "Modules.Kova.Rotinas.Shell.h"
 
@@ -59,13 +60,8 @@ void RegistrarRotinas(tarsel::views::TRoutineRegistry &ARegistro)
     using namespace tarsel::views;
     RegistrarRotinasPassagens(ARegistro);
     RegistrarRotinasShell(ARegistro);
-    // The parcel routines are listed until the parcels layer registers its windows.
-    ARegistro.Register({.Code = QStringLiteral("106"),
-                        .Caption = QStringLiteral("106 - Cadastro de Clientes"),
-                        .Category = QStringLiteral("1 - Gerenciamento"),
-                        .Tag = RoutineTagGerenciamento,
-                        .Instance = TRoutineInstance::PerRun,
-                        .KeepOwnTitle = true});
+    RegistrarRotinasEncomendas(ARegistro);
+    // The parcel manager is listed until its window comes.
     ARegistro.Register({.Code = QStringLiteral("403"),
                         .Caption = QStringLiteral("403 - Gerenciador de Encomendas"),
                         .Category = QStringLiteral("4 - Encomendas"),

@@ -9,6 +9,7 @@
 #include "Domain.Model.Empresa.h"
 #include "Domain.Model.Usuario.h"
 #include "Framework.Common.AppContext.h"
+#include "Modules.Kova.CadCliente.h"
 #include "Modules.Kova.Configuracao.h"
 #include "Modules.Kova.Login.h"
 #include "Modules.Kova.Main.h"
@@ -317,6 +318,31 @@ TEST_F(MainTest, TheGroupButtonsOpenTheirRoutinesByClick)
         gerenciamento << a->text();
     EXPECT_EQ(gerenciamento, (QStringList{QStringLiteral("105 - Configurações Locais"),
                                           QStringLiteral("106 - Cadastro de Clientes")}));
+    EXPECT_TRUE(mensagens.empty()) << textos().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(MainTest, Routine106OpensARegisterOfItsOwnOnEveryCall)
+{
+    abrir(QStringLiteral("ANA"), QStringLiteral("ana123"));
+    const auto cadastros = [] {
+        QList<TFrmCadCliente *> out;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *c = qobject_cast<TFrmCadCliente *>(w); c && c->isVisible())
+                out << c;
+        return out;
+    };
+    rotina(QStringLiteral("106"));
+    ASSERT_TRUE(EsperarAte([&] { return cadastros().size() == 1; }));
+    TFrmCadCliente *primeiro = cadastros().front();
+    EXPECT_EQ(primeiro->Title(), QStringLiteral("   106 - Cadastro de Clientes"));
+    EXPECT_FALSE(primeiro->isModal());
+    rotina(QStringLiteral("106"));
+    ASSERT_TRUE(EsperarAte([&] { return cadastros().size() == 2; }));
+    // Each one goes when it is closed.
+    QPointer<TFrmCadCliente> fechado(primeiro);
+    primeiro->close();
+    EXPECT_TRUE(EsperarAte([&] { return !fechado; }));
+    EXPECT_EQ(cadastros().size(), 1);
     EXPECT_TRUE(mensagens.empty()) << textos().join(QLatin1Char('|')).toStdString();
 }
 
