@@ -168,24 +168,23 @@ BENCHMARK(BM_RelVendasRespostaAoPdf)->Unit(benchmark::kMillisecond);
 void BM_RelVendasObjetosAoPdf(benchmark::State &state)
 {
     TDecodificado d = Decodificar();
-    // The bare listing of the same objects, timed once here, for the ratio.
-    const auto t0 = std::chrono::steady_clock::now();
-    constexpr int kVezes = 3;
-    for (int i = 0; i < kVezes; ++i)
-        benchmark::DoNotOptimize(PdfManual(d.operacoes));
-    const double manual = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / kVezes;
-    double total = 0;
-    int n = 0;
+    // The bare listing of the same objects runs beside each pass (interleaved, so a
+    // busy machine slows both alike) and gives the ratio.
+    double relatorio = 0, manual = 0;
     for (auto _ : state) {
-        const auto t = std::chrono::steady_clock::now();
+        auto t = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(PdfRelatorio(d.operacoes));
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
-        ++n;
+        relatorio += std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+        state.PauseTiming();
+        t = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(PdfManual(d.operacoes));
+        manual += std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+        state.ResumeTiming();
     }
-    state.counters["bare_ms"] = manual * 1000;
-    state.counters["ratio_to_bare"] = n ? (total / n) / manual : 0;
+    state.counters["bare_ms"] = manual * 1000 / double(state.iterations());
+    state.counters["ratio_to_bare"] = manual > 0 ? relatorio / manual : 0;
 }
-BENCHMARK(BM_RelVendasObjetosAoPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RelVendasObjetosAoPdf)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 void BM_ListagemManualAoPdf(benchmark::State &state)
 {

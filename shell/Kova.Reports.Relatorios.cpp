@@ -72,12 +72,15 @@ void Colunas(DataBand &ADados, Band &ACabecalho, double ATopo, const TColuna *AC
         const TColuna &c = AColunas[i];
         const bool numero = c.Tipo == TColuna::Valor || c.Tipo == TColuna::Percentual;
         const HAlign alinhamento = numero ? HAlign::Right : HAlign::Left;
+        // A text column after an amount starts a little in, away from its digits.
+        const bool depoisDeNumero = i > 0 && (AColunas[i - 1].Tipo == TColuna::Valor || AColunas[i - 1].Tipo == TColuna::Percentual);
+        const QMarginsF margem(depoisDeNumero && !numero ? 2.0 : 0.5, 0.3, 0.5, 0.3);
         ACabecalho.addText({x, ATopo, c.Largura, 4.5}, QString::fromUtf16(c.Titulo))
             .setFont(kNegrito).setAlign(alinhamento, VAlign::Center).setExpand(false).setWordWrap(false)
-            .setFrame(Frame::bottomLine(0.3));
+            .setFrame(Frame::bottomLine(0.3)).setPadding(margem);
         ADados.addText({x, 0, c.Largura, 4.2}, QStringLiteral("[%1]").arg(QLatin1String(c.Campo)))
             .setName(QLatin1String(c.Campo)).setFont(kNormal).setAlign(alinhamento, VAlign::Center)
-            .setWordWrap(false).setFormat(FormatoDe(c.Tipo));
+            .setWordWrap(false).setFormat(FormatoDe(c.Tipo)).setPadding(margem);
         x += c.Largura;
     }
 }
@@ -178,20 +181,20 @@ namespace {
 
 // 277 mm across the landscape page.
 constexpr TColuna kColunasVendas[] = {
-    {u"LOCALIZAD.", "Passagem.Localizador", 18},
-    {u"N.º", "Passagem.Numero", 14},
-    {u"TIPO", "Passagem.DescricaoTipo", 22},
+    {u"LOCALIZAD.", "Passagem.Localizador", 17},
+    {u"N.º", "Passagem.Numero", 12},
+    {u"TIPO", "Passagem.DescricaoTipo", 20},
     {u"VALOR", "Passagem.Valor", 18, TColuna::Valor},
     {u"VL DESC.", "Passagem.ValorDesconto", 17, TColuna::Valor},
     {u"% DESC.", "PercDesconto", 14, TColuna::Percentual},
-    {u"TOT. PASSAGEM", "TotPassagem", 20, TColuna::Valor},
+    {u"TOT. PASSAGEM", "TotPassagem", 22, TColuna::Valor},
     {u"TX. EMB.", "Passagem.TaxaEmb", 16, TColuna::Valor},
     {u"VL. SEG.", "Passagem.ValorSeguro", 16, TColuna::Valor},
     {u"VL. PEDÁG.", "Passagem.ValorPedagio", 17, TColuna::Valor},
     {u"VL. TOTAL", "Passagem.ValorTotal", 19, TColuna::Valor},
-    {u"EMISSOR", "Emissor", 34},
+    {u"EMISSOR", "Emissor", 36},
     {u"DT. VENDA", "Data", 22, TColuna::DataHora},
-    {u"SERVIÇO", "Passagem.Servico.Codigo", 13},
+    {u"SERVIÇO", "Passagem.Servico.Codigo", 14},
     {u"SITUAÇÃO", "Passagem.DescricaoSituacao", 17},
 };
 constexpr int kNumVendas = int(std::size(kColunasVendas));
@@ -486,8 +489,8 @@ TRepRelPagamentosPassagens::TRepRelPagamentosPassagens()
     Band &op = porOperacao.header();
     op.name = QStringLiteral("CabecalhoOperacao");
     op.height = 14;
-    const double xs[] = {4, 54, 94, 134};
-    const double ls[] = {50, 40, 40, 56};
+    const double xs[] = {4, 54, 100, 140};
+    const double ls[] = {50, 40, 40, 50};
     const char16_t *titulos[] = {u"OPERAÇÃO", u"VALOR", u"DATA", u"USUÁRIO"};
     for (int i = 0; i < 4; ++i)
         op.addText({xs[i], 0.5, ls[i], 4.2}, QString::fromUtf16(titulos[i])).setFont(kNegrito).setExpand(false)

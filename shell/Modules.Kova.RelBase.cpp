@@ -27,6 +27,8 @@ using tarsel::widgets::DateEdit;
 
 namespace {
 
+constexpr int kLargura = 500;
+
 // The typed code as the server's 32-bit code; 0 when it is no number.
 int CodigoDigitado(const QString &ATexto)
 {
@@ -46,7 +48,7 @@ TFrmRelBase::TFrmRelBase(TDateOption APreset, bool AComServico)
     : TFrmWebClientBase(static_cast<QWidget *>(nullptr)), FLayout(std::make_unique<tarsel::views::TFormLayout>(ClientArea())),
       FPreset(APreset)
 {
-    resize(470, 270);
+    resize(kLargura, 270);
     tarsel::views::TFormLayout &layout = *FLayout;
 
     EdtDtInicial = layout.Add<DateEdit>("EdtDtInicial", {16, 30, 130, 24});
@@ -64,7 +66,7 @@ TFrmRelBase::TFrmRelBase(TDateOption APreset, bool AComServico)
     EdtCodUsuario->setMaxLength(10);
     EdtCodUsuario->setKeyFilter(SoNumeros);
     EdtCodUsuario->installEventFilter(this);
-    EdtNomeUsuario = layout.Add<QLineEdit>("EdtNomeUsuario", {122, 80, 330, 24});
+    EdtNomeUsuario = layout.Add<QLineEdit>("EdtNomeUsuario", {122, 80, kLargura - 140, 24});
     EdtNomeUsuario->setEnabled(false);
     tarsel::views::Connect(EdtCodUsuario, &tarsel::widgets::LineEdit::exited, this, [this] { BuscarUsuario(); });
     tarsel::views::Connect(EdtCodUsuario, &ButtonEdit::buttonClicked, this, [this](int AIndex) {
@@ -92,8 +94,8 @@ TFrmRelBase::~TFrmRelBase() = default;
 void TFrmRelBase::FinalizarTela(int ATopoBotoes)
 {
     tarsel::views::TFormLayout &layout = *FLayout;
-    BtnVisualizar = layout.Button("BtnVisualizar", QStringLiteral("Visualizar"), {252, ATopoBotoes, 95, 30});
-    BtnImprimir = layout.Button("BtnImprimir", QStringLiteral("Imprimir"), {357, ATopoBotoes, 95, 30});
+    BtnVisualizar = layout.Button("BtnVisualizar", QStringLiteral("Visualizar"), {kLargura - 218, ATopoBotoes, 95, 30});
+    BtnImprimir = layout.Button("BtnImprimir", QStringLiteral("Imprimir"), {kLargura - 113, ATopoBotoes, 95, 30});
     SetControlTag(BtnVisualizar, 0);
     SetControlTag(BtnImprimir, 1);
     if (CommonComponents) {
@@ -107,8 +109,8 @@ void TFrmRelBase::FinalizarTela(int ATopoBotoes)
     StsPadrao = new QStatusBar(ClientArea());
     StsPadrao->setObjectName(QStringLiteral("StsPadrao"));
     StsPadrao->setSizeGripEnabled(false);
-    StsPadrao->setGeometry(0, ATopoBotoes + 42, 470, 22);
-    resize(470, ATopoBotoes + 42 + 22 + (height() - ClientArea()->height()));
+    StsPadrao->setGeometry(0, ATopoBotoes + 42, kLargura - 2, 22);
+    resize(kLargura, ATopoBotoes + 42 + 22 + PnlTitle->height() + 2);
 }
 
 void TFrmRelBase::FormCreate()

@@ -17,7 +17,7 @@ TFrmRelFluxoCaixa::TFrmRelFluxoCaixa(QWidget *AOwner) : TFrmRelBase(doAccumulate
     setObjectName(QStringLiteral("FrmRelFluxoCaixa"));
     setWindowTitle(QStringLiteral("010 - Rel. Fluxo de Caixa"));
     const int topo = FiltrosTopo();
-    EdtCategorias = Layout().Add<tarsel::widgets::TokenEdit>("EdtCategorias", {16, topo + 18, 436, 28});
+    EdtCategorias = Layout().Add<tarsel::widgets::TokenEdit>("EdtCategorias", {16, topo + 18, 466, 28});
     Layout().Label(QStringLiteral("Categorias"), {16, topo, 200, 16}, EdtCategorias);
     EdtCategorias->setItems({
         {QStringLiteral("Passagens - Todas"), QStringLiteral("0;1;2;3;4")},

@@ -21,7 +21,7 @@ TFrmRelVendasPassagens::TFrmRelVendasPassagens(QWidget *AOwner) : TFrmRelBase(do
     Layout().Label(QStringLiteral("*Sentido da Linha"), {130, topo, 120, 16}, CmbSentidoLinha);
     CmbSentidoLinha->setItems({{QStringLiteral("→ IDA"), 0}, {QStringLiteral("← VOLTA"), 1}, {QStringLiteral(" "), 2}});
     CmbSentidoLinha->setItemIndex(2);
-    TgsCanceladas = Layout().Add<tarsel::widgets::ToggleSwitch>("TgsCanceladas", {264, topo + 18, 200, 24},
+    TgsCanceladas = Layout().Add<tarsel::widgets::ToggleSwitch>("TgsCanceladas", {264, topo + 18, 230, 24},
                                                                QStringLiteral("Mostrar passagens canceladas"));
     TgsCanceladas->setStateTexts(QStringLiteral("Não"), QStringLiteral("Sim"));
     TgsCanceladas->setChecked(false);
