@@ -5,6 +5,10 @@
 #include "Domain.Common.Sessao.h"
 #include "Modules.Kova.Configuracao.h"
 #include "Modules.Kova.Main.h"
+#include "Modules.Kova.RelCancelamentosPassagens.h"
+#include "Modules.Kova.RelFluxoCaixa.h"
+#include "Modules.Kova.RelPagamentosPassagens.h"
+#include "Modules.Kova.RelVendasPassagens.h"
 #include "Shared.Views.AlterarSenha.h"
 #include "Shared.Views.Download.h"
 
@@ -30,17 +34,27 @@ void RegistrarRotinasShell(TRoutineRegistry &ARegistro)
                             .ButtonOrder = 30,
                             .DefaultCode = QStringLiteral("105")});
 
-    // The office reports are listed; their windows come with the reports.
-    for (const auto &[codigo, caption] :
-         {std::pair{"002", "002 - Relatório de Vendas de Passagens"},
-          std::pair{"003", "003 - Relatório de Cancelamentos de Passagens"},
-          std::pair{"004", "004 - Relatório de Pagamentos de Passagens"},
-          std::pair{"010", "010 - Relatório de Fluxo de Caixa"}}) {
-        ARegistro.Register({.Code = QString::fromLatin1(codigo),
-                            .Caption = QString::fromUtf8(caption),
-                            .Category = relatorios,
-                            .Tag = RoutineTagRelatorios});
-    }
+    // The office reports; company 25 reaches the first three by their codes only.
+    ARegistro.Register({.Code = QStringLiteral("002"),
+                        .Caption = QStringLiteral("002 - Relatório de Vendas de Passagens"),
+                        .Category = relatorios,
+                        .Tag = RoutineTagRelatorios,
+                        .CreateWindow = [] { return TFrmBase::CreateForm<TFrmRelVendasPassagens>(); }});
+    ARegistro.Register({.Code = QStringLiteral("003"),
+                        .Caption = QStringLiteral("003 - Relatório de Cancelamentos de Passagens"),
+                        .Category = relatorios,
+                        .Tag = RoutineTagRelatorios,
+                        .CreateWindow = [] { return TFrmBase::CreateForm<TFrmRelCancelamentosPassagens>(); }});
+    ARegistro.Register({.Code = QStringLiteral("004"),
+                        .Caption = QStringLiteral("004 - Relatório de Pagamentos de Passagens"),
+                        .Category = relatorios,
+                        .Tag = RoutineTagRelatorios,
+                        .CreateWindow = [] { return TFrmBase::CreateForm<TFrmRelPagamentosPassagens>(); }});
+    ARegistro.Register({.Code = QStringLiteral("010"),
+                        .Caption = QStringLiteral("010 - Relatório de Fluxo de Caixa"),
+                        .Category = relatorios,
+                        .Tag = RoutineTagRelatorios,
+                        .CreateWindow = [] { return TFrmBase::CreateForm<TFrmRelFluxoCaixa>(); }});
 
     ARegistro.Register({.Code = QStringLiteral("105"),
                         .Caption = QStringLiteral("105 - Configurações Locais"),

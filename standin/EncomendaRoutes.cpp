@@ -509,9 +509,10 @@ Reply lancamentos(ServiceCall &call)
         const QString g = EntityStore::normalizeGuid(o.value(QLatin1String(name)).toString(), true);
         return g == kZero ? QString() : g;
     };
+    // The period runs by whole days: the end date takes its whole day.
     auto date = [&](const char *name) {
         const QDateTime dt = QDateTime::fromString(o.value(QLatin1String(name)).toString(), Qt::ISODateWithMs);
-        return dt.isValid() && dt.date().year() > 1900 ? dt.toString(Qt::ISODate) : QString();
+        return dt.isValid() && dt.date().year() > 1900 ? dt.date().toString(Qt::ISODate) : QString();
     };
     const QString de = date("DtInicial"), ate = date("DtFinal"), unidade = guid("IdUnidade"), usuario = guid("IdUsuario");
     QStringList categorias;
@@ -521,7 +522,7 @@ Reply lancamentos(ServiceCall &call)
     QStringList keys;
     for (const QString &k : call.store().keys(QStringLiteral("LanctoFinanceiro"))) {
         const QJsonObject l = call.record(QStringLiteral("LanctoFinanceiro"), k);
-        const QString data = text(l, "Data");
+        const QString data = text(l, "Data").left(10);
         if (!call.store().visibleTo(*type, k, call.empresa()) || (!de.isEmpty() && data < de) || (!ate.isEmpty() && data > ate)
             || (!unidade.isEmpty() && text(l, "Unidade") != unidade) || (!usuario.isEmpty() && text(l, "Usuario") != usuario)
             || (!categorias.isEmpty() && !categorias.contains(text(l, "Categoria"))))

@@ -192,10 +192,16 @@ QStringList filhos(ServiceCall &call, const QString &pai)
     return out;
 }
 
+double subTotalPassagem(const QJsonObject &p)
+{
+    auto cents = [](double v) { return std::nearbyint(v * 100.0) / 100.0; };
+    return cents(cents(p.value(QStringLiteral("Valor")).toDouble()) - cents(p.value(QStringLiteral("ValorDesconto")).toDouble()));
+}
+
 double totalPassagem(const QJsonObject &p)
 {
     auto cents = [](double v) { return std::nearbyint(v * 100.0) / 100.0; };
-    const double sub = cents(cents(p.value(QStringLiteral("Valor")).toDouble()) - cents(p.value(QStringLiteral("ValorDesconto")).toDouble()));
+    const double sub = subTotalPassagem(p);
     return sub + cents(p.value(QStringLiteral("TaxaEmb")).toDouble()) + cents(p.value(QStringLiteral("ValorSeguro")).toDouble())
            + cents(p.value(QStringLiteral("ValorPedagio")).toDouble());
 }
@@ -365,19 +371,26 @@ void encerrar(ServiceCall &call, const QString &id, const QString &tipo, const Q
         const bool vendida = text(p, "Situacao") == QLatin1String("spVendida");
         p.insert(QStringLiteral("Situacao"), QStringLiteral("spCancelada"));
         call.store().put(kPassagem, p);
-        addOperacao(call, k, tipo, obs, k == id ? taxa : 0);
+        const QString operacao = addOperacao(call, k, tipo, obs, k == id ? taxa : 0);
         if (devolverBilhete && p.value(QStringLiteral("Bilhete")).isString())
             call.store().update(QStringLiteral("BilheteBloco"), text(p, "Bilhete"), QStringLiteral("Situacao"), QStringLiteral("sbDisponivel"));
-        const double devolvido = totalPassagem(p) - (k == id ? taxa : 0);
+        // A refund hands back the fare less the fee; a cancellation the whole ticket.
+        const double base = tipo == QLatin1String("topDevolucao") ? subTotalPassagem(p) : totalPassagem(p);
+        const double devolvido = std::nearbyint((base - (k == id ? taxa : 0)) * 100.0) / 100.0;
         if (vendida && devolvido > 0) {
             QString forma;
             for (const QString &f : call.store().keys(QStringLiteral("FormaPagto")))
                 if (text(call.record(QStringLiteral("FormaPagto"), f), "Nome") == QLatin1String("DINHEIRO"))
                     forma = f;
-            call.state().book(categoria, QStringLiteral("ofDebito"), devolvido,
-                              (tipo == QLatin1String("topDevolucao") ? QStringLiteral("DEVOLUÇÃO DA PASSAGEM ") : QStringLiteral("CANCELAMENTO DA PASSAGEM "))
-                                  + text(p, "Localizador"),
-                              forma, call.usuario(), call.unidade());
+            const QString lancto = call.state().book(
+                categoria, QStringLiteral("ofDebito"), devolvido,
+                (tipo == QLatin1String("topDevolucao") ? QStringLiteral("DEVOLUÇÃO DA PASSAGEM ") : QStringLiteral("CANCELAMENTO DA PASSAGEM "))
+                    + text(p, "Localizador"),
+                forma, call.usuario(), call.unidade());
+            // The money handed back is the operation's payment (the payments report lists it).
+            call.store().put(kPagto, QJsonObject{{QStringLiteral("Id"), EntityStore::newGuid()}, {QStringLiteral("FormaPagto"), forma},
+                                                 {QStringLiteral("Valor"), devolvido}, {QStringLiteral("Operacao"), operacao},
+                                                 {QStringLiteral("LanctoFinanceiro"), lancto}});
         }
     }
 }
@@ -750,9 +763,10 @@ FiltroPassagem filtroPassagem(ServiceCall &call)
         const QString g = EntityStore::normalizeGuid(o.value(QLatin1String(name)).toString(), true);
         return g == kZero ? QString() : g;
     };
+    // The period runs by whole days: the end date takes its whole day.
     auto date = [&](const char *name) {
         const QDateTime dt = QDateTime::fromString(o.value(QLatin1String(name)).toString(), Qt::ISODateWithMs);
-        return dt.isValid() && dt.date().year() > 1900 ? dt.toString(Qt::ISODate) : QString();
+        return dt.isValid() && dt.date().year() > 1900 ? dt.date().toString(Qt::ISODate) : QString();
     };
     FiltroPassagem f;
     f.dtInicial = date("DtInicial");
@@ -766,11 +780,19 @@ FiltroPassagem filtroPassagem(ServiceCall &call)
     return f;
 }
 
+// The searches other than the sales take no direction: theirs is always both.
+FiltroPassagem filtroSemSentido(ServiceCall &call)
+{
+    FiltroPassagem f = filtroPassagem(call);
+    f.sentido = 2;
+    return f;
+}
+
 bool cabe(ServiceCall &call, const FiltroPassagem &f, const QJsonObject &op)
 {
     const QJsonObject p = call.record(kPassagem, text(op, "Passagem"));
     const QJsonObject s = call.record(kServico, text(p, "Servico"));
-    const QString data = text(op, "Data");
+    const QString data = text(op, "Data").left(10);
     if (text(p, "Empresa") != call.empresa())
         return false;
     if ((!f.dtInicial.isEmpty() && data < f.dtInicial) || (!f.dtFinal.isEmpty() && data > f.dtFinal))
@@ -803,26 +825,29 @@ QStringList operacoes(ServiceCall &call, const FiltroPassagem &f, const QStringL
 Reply buscarVendas(ServiceCall &call)
 {
     const QStringList tipos{QStringLiteral("topVenda"), QStringLiteral("topConfirmacaoReserva"), QStringLiteral("topRemarcacao")};
-    return call.list(kOperacao, operacoes(call, filtroPassagem(call), tipos));
+    return call.list(kOperacao, operacoes(call, filtroPassagem(call), tipos), {QStringLiteral("Passagem/Servico")});
 }
 
 Reply buscarCancelamentos(ServiceCall &call)
 {
-    FiltroPassagem f = filtroPassagem(call);
+    FiltroPassagem f = filtroSemSentido(call);
     f.canceladas = true;   // a cancellation is of a cancelled ticket
-    return call.list(kOperacao, operacoes(call, f, {QStringLiteral("topCancelamento"), QStringLiteral("topCancelamentoAuto")}));
+    return call.list(kOperacao, operacoes(call, f, {QStringLiteral("topCancelamento"), QStringLiteral("topCancelamentoAuto")}),
+                     {QStringLiteral("Passagem/Servico")});
 }
 
 Reply buscarDevolucoes(ServiceCall &call)
 {
-    FiltroPassagem f = filtroPassagem(call);
+    FiltroPassagem f = filtroSemSentido(call);
     f.canceladas = true;
     return call.list(kOperacao, operacoes(call, f, {QStringLiteral("topDevolucao")}));
 }
 
 Reply buscarPagamentos(ServiceCall &call)
 {
-    const FiltroPassagem f = filtroPassagem(call);
+    // Refunds and cancellations are payments too: their tickets count.
+    FiltroPassagem f = filtroSemSentido(call);
+    f.canceladas = true;
     QStringList keys;
     for (const QString &k : call.store().keys(kPagto)) {
         const QJsonObject op = call.record(kOperacao, text(call.record(kPagto, k), "Operacao"));
@@ -839,7 +864,7 @@ Reply buscarPagamentos(ServiceCall &call)
             return na < nb;
         return text(oa, "Data") < text(ob, "Data");
     });
-    return call.list(kPagto, keys);
+    return call.list(kPagto, keys, {QStringLiteral("Operacao/Passagem/Servico")});
 }
 
 } // namespace

@@ -226,10 +226,27 @@ bool ServerState::generateWeek(const QJsonObject &semana, QString *error)
             o.insert(QStringLiteral("Data"), data.toString(Qt::ISODate));
             if (!m_store.add(QStringLiteral("OperacaoPassagem"), o, error))
                 return false;
+            // Each payment books its entry: money in for sales, rebookings and charges,
+            // money handed back for refunds and cancellations.
+            const QString tipo = o.value(QStringLiteral("Tipo")).toString();
+            QString categoria = QStringLiteral("clVendaPassagem"), historico = QStringLiteral("VENDA DA PASSAGEM ");
+            QString natureza = QStringLiteral("ofCredito");
+            if (tipo == QLatin1String("topRemarcacao")) {
+                categoria = QStringLiteral("clRemarcacaoPassagem");
+                historico = QStringLiteral("REMARCAÇÃO DA PASSAGEM ");
+            } else if (tipo == QLatin1String("topDevolucao")) {
+                categoria = QStringLiteral("clDevolPassagem");
+                historico = QStringLiteral("DEVOLUÇÃO DA PASSAGEM ");
+                natureza = QStringLiteral("ofDebito");
+            } else if (tipo == QLatin1String("topCancelamento")) {
+                categoria = QStringLiteral("clCancelPassagem");
+                historico = QStringLiteral("CANCELAMENTO DA PASSAGEM ");
+                natureza = QStringLiteral("ofDebito");
+            }
             for (const QJsonValue &pg : pagamentos) {
                 const QJsonObject pago = pg.toObject();
-                const QString lancto = book(QStringLiteral("clVendaPassagem"), QStringLiteral("ofCredito"), pago.value(QStringLiteral("Valor")).toDouble(),
-                                            QStringLiteral("VENDA DA PASSAGEM ") + p.value(QStringLiteral("Localizador")).toString(),
+                const QString lancto = book(categoria, natureza, pago.value(QStringLiteral("Valor")).toDouble(),
+                                            historico + p.value(QStringLiteral("Localizador")).toString(),
                                             pago.value(QStringLiteral("FormaPagto")).toString(), o.value(QStringLiteral("Usuario")).toString(),
                                             o.value(QStringLiteral("Unidade")).toString(), data);
                 QJsonObject r{{QStringLiteral("Id"), EntityStore::newGuid()}, {QStringLiteral("FormaPagto"), pago.value(QStringLiteral("FormaPagto"))},

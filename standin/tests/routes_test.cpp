@@ -475,18 +475,33 @@ TEST_F(RoutesTest, OfficeReportsReadOperationsPaymentsAndEntries)
     };
     const Answer vendas = post(QStringLiteral("/tarsel/OperacaoPassagemRest/BuscarVendas"), filtro(false), ana);
     const Answer todas = post(QStringLiteral("/tarsel/OperacaoPassagemRest/BuscarVendas"), filtro(true), ana);
-    EXPECT_EQ(vendas.list().size(), 3) << vendas.body.constData();   // ANA's three sales that still stand
-    EXPECT_EQ(todas.list().size(), 4);
+    EXPECT_EQ(vendas.list().size(), 4) << vendas.body.constData();   // ANA's four sales that still stand
+    EXPECT_EQ(todas.list().size(), 6);   // and a cancelled and a refunded one
     EXPECT_EQ(post(QStringLiteral("/tarsel/OperacaoPassagemRest/BuscarCancelamentos"), filtro(false), ana).list().size(), 1);
     const Answer pagtos = post(QStringLiteral("/tarsel/PagtoPassagemRest/Buscar"), filtro(true), ana);
-    EXPECT_EQ(pagtos.list().size(), 4) << pagtos.body.constData();
+    EXPECT_EQ(pagtos.list().size(), 8) << pagtos.body.constData();   // the money handed back on a cancellation too
     const QByteArray caixa = QStringLiteral(R"({"Params": {"DtInicial": "%1T00:00:00", "DtFinal": "%2T23:59:59", "IdUnidade": "%3",
         "IdUsuario": "00000000-0000-0000-0000-000000000000", "Categorias": ["clVendaPassagem"]}})")
                                  .arg(today(-7), today(), QLatin1String(demo::kUnidadeSaoPaulo))
                                  .toUtf8();
     const Answer lanctos = post(QStringLiteral("/tarsel/LanctoFinanceiroRest/Buscar"), caixa, ana);
     ASSERT_EQ(lanctos.status, 200) << lanctos.body.constData();
-    EXPECT_EQ(lanctos.list().size(), 5);   // one entry per payment kind of each sale
+    EXPECT_EQ(lanctos.list().size(), 11);   // one entry per payment kind of each sale
+
+    // A refund hands back the fare less its fee: a debit entry, and a payment of the
+    // refund's operation in the payments search.
+    const QString id = get(QStringLiteral("/tarsel/PassagemRest/localizador?Localizador='K7Q2M9XA'"), ana).json.value(QStringLiteral("Id")).toString();
+    ASSERT_EQ(post(QStringLiteral("/tarsel/PassagemRest/Devolver"), QStringLiteral(R"({"Id": "%1", "ValorTaxa": 11.5})").arg(id).toUtf8(), ana).status, 204);
+    QList<double> valores;
+    for (const QJsonValue &p : post(QStringLiteral("/tarsel/PagtoPassagemRest/Buscar"), filtro(false), ana).list())
+        if (p[QStringLiteral("Operacao")][QStringLiteral("Tipo")].toString() == QLatin1String("topDevolucao"))
+            valores << p[QStringLiteral("Valor")].toDouble();
+    EXPECT_EQ(valores, QList<double>{103.5});   // 115.00 less 11.50
+    const QByteArray devolucoes = QByteArray(caixa).replace("clVendaPassagem", "clDevolPassagem");
+    QStringList debitos;
+    for (const QJsonValue &l : post(QStringLiteral("/tarsel/LanctoFinanceiroRest/Buscar"), devolucoes, ana).list())
+        debitos << l[QStringLiteral("Operacao")].toString() + QLatin1Char(' ') + QString::number(l[QStringLiteral("Valor")].toDouble());
+    EXPECT_TRUE(debitos.contains(QStringLiteral("ofDebito 103.5"))) << debitos.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(RoutesTest, ClientRegisterSavesANewPersonAndRefusesADuplicateDocument)

@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -425,6 +426,52 @@ TEST_F(MainTest, Routine105SavesBothLocalSettingsAndLeavesTheConnectionAlone)
     EXPECT_EQ(textos(), QStringList{QStringLiteral("Configurações salvas com sucesso!")});
     EXPECT_EQ(TConfigLocal::ImpressoraEtqEncomenda, 0);
     EXPECT_EQ(Secao(ler(), QStringLiteral("ConfigLocal")).first(), QStringLiteral("ImpressoraEtqEncomenda=L"));
+}
+
+// Company 25 sees only 010 in the reports menu, yet the other reports run by their
+// codes; each report is one window, and a fresh one after it closed.
+TEST_F(MainTest, TheReportsRunByMenuAndCodeAsOneWindowEach)
+{
+    abrir(QStringLiteral("ANA"), QStringLiteral("ana123"));
+    ASSERT_EQ(Sessao()->UsuarioLogado()->Empresa()->Codigo(), 25);
+    QMenu *menu = janela->Menu(QStringLiteral("PopRelatorios"));
+    QStringList visiveis;
+    for (QAction *a : menu->actions())
+        if (a->isVisible())
+            visiveis << a->text();
+    EXPECT_EQ(visiveis, QStringList{QStringLiteral("010 - Relatório de Fluxo de Caixa")});
+    item("Mni010")->trigger();
+    auto *fluxo = qobject_cast<TFrmBase *>(janela->JanelaRotina(QStringLiteral("010")));
+    ASSERT_NE(fluxo, nullptr);
+    EXPECT_EQ(fluxo->Title(), QStringLiteral("   010 - Relatório de Fluxo de Caixa"));
+
+    struct Caso {
+        const char *codigo;
+        const char *classe;
+        const char *titulo;
+    };
+    const Caso casos[] = {
+        {"002", "TFrmRelVendasPassagens", "   002 - Relatório de Vendas de Passagens"},
+        {"003", "TFrmRelCancelamentosPassagens", "   003 - Relatório de Cancelamentos de Passagens"},
+        {"004", "TFrmRelPagamentosPassagens", "   004 - Relatório de Pagamentos de Passagens"},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.codigo);
+        const QString codigo = QString::fromLatin1(caso.codigo);
+        rotina(codigo);
+        QPointer<TFrmBase> primeira = qobject_cast<TFrmBase *>(janela->JanelaRotina(codigo));
+        ASSERT_FALSE(primeira.isNull());
+        EXPECT_STREQ(primeira->metaObject()->className(), caso.classe);
+        EXPECT_TRUE(primeira->isVisible());
+        EXPECT_EQ(primeira->Title(), QString::fromUtf8(caso.titulo));
+        rotina(codigo);
+        EXPECT_EQ(janela->JanelaRotina(codigo), primeira.data());
+        primeira->close();
+        ASSERT_TRUE(EsperarAte([&] { return primeira.isNull() && !janela->JanelaRotina(codigo); }));
+        rotina(codigo);
+        ASSERT_NE(janela->JanelaRotina(codigo), nullptr);
+        EXPECT_EQ(qobject_cast<TFrmBase *>(janela->JanelaRotina(codigo))->Title(), QString::fromUtf8(caso.titulo));
+    }
 }
 
 } // namespace

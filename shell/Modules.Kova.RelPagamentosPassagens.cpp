@@ -1,0 +1,42 @@
+#include "Modules.Kova.RelPagamentosPassagens.h"
+
+#include "Domain.Model.Passagem.h"
+#include "Domain.Model.Servico.h"
+#include "Domain.Model.Usuario.h"
+#include "Dto.FiltroPassagem.h"
+#include "Rest.Passagem.h"
+
+TFrmRelPagamentosPassagens::TFrmRelPagamentosPassagens(QWidget *AOwner) : TFrmRelBase(doAccumulatedWeek, true)
+{
+    Q_UNUSED(AOwner);
+    setObjectName(QStringLiteral("FrmRelPagamentosPassagens"));
+    setWindowTitle(QStringLiteral("004 - Rel. Pagamentos de Passagens"));
+    FinalizarTela(FiltrosTopo() + 58);
+    FRep.SetValueHandler([this](const QString &AName) { return GetValue(AName); });
+}
+
+TFrmRelPagamentosPassagens::~TFrmRelPagamentosPassagens() = default;
+
+void TFrmRelPagamentosPassagens::FormCreate()
+{
+    TFrmRelBase::FormCreate();
+    FWebServicePagtoPassagem = std::make_unique<IPagtoPassagemRest>(GetXDataClient());
+}
+
+int TFrmRelPagamentosPassagens::Buscar()
+{
+    TFiltroPassagem filtro;
+    // With a service and no period the server gets no period.
+    if (DatasInformadas()) {
+        filtro.SetDtInicial(Data(EdtDtInicial));
+        filtro.SetDtFinal(Data(EdtDtFinal));
+    }
+    filtro.SetIdUnidade(IdUnidade());
+    if (Usuario())
+        filtro.SetIdUsuario(Usuario()->Id());
+    if (Servico())
+        filtro.SetIdServico(Servico()->Id());
+    const QList<TPagtoPassagem *> pagamentos = Factory()->Adopt(FWebServicePagtoPassagem->Buscar(&filtro));
+    FRep.SetPagamentos(pagamentos);
+    return int(pagamentos.size());
+}
