@@ -48,10 +48,7 @@ TFrmSelecionarCliente::TFrmSelecionarCliente(QWidget *AOwner) : TFrmWebClientBas
     EdtNome->setEnabled(false);
     BtnOk = layout.Button("BtnOk", QStringLiteral("&Ok"), {206, 72, 95, 30});
     BtnCancelar = layout.Button("BtnCancelar", QStringLiteral("&Cancelar"), {307, 72, 95, 30});
-    if (CommonComponents) {
-        BtnOk->setIcon(CommonComponents->ImgList16x16.Icon(QStringLiteral("ok")));
-        BtnCancelar->setIcon(CommonComponents->ImgList16x16.Icon(QStringLiteral("cancelar")));
-    }
+    tarsel::views::SetOkCancelIcons(BtnOk, BtnCancelar);
     layout.FinishTabOrder();
 
     StsPadrao = new QStatusBar(ClientArea());

@@ -1,4 +1,5 @@
 #include "Modules.Kova.Login.h"
+#include "Core.Views.Layout.h"
 
 #include "Core.Views.Wiring.h"
 #include "Core.Client.AppClient.h"
@@ -138,10 +139,7 @@ TFrmLogin::TFrmLogin(QWidget *AOwner) : TFrmWebClientBase(AOwner)
     BtnCancel = new QPushButton(QStringLiteral("&CANCELAR"), area);
     BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
     BtnCancel->setGeometry(211, 148, 95, 30);
-    if (CommonComponents) {
-        BtnOk->setIcon(CommonComponents->ImgList16x16.Icon(QStringLiteral("ok")));
-        BtnCancel->setIcon(CommonComponents->ImgList16x16.Icon(QStringLiteral("cancelar")));
-    }
+    tarsel::views::SetOkCancelIcons(BtnOk, BtnCancel);
     tarsel::views::Connect(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
     tarsel::views::Connect(BtnCancel, &QPushButton::clicked, this, [this] { reject(); });
     tarsel::views::Connect(EdtSenha, &QLineEdit::returnPressed, this, [this] { BtnOkClick(); });

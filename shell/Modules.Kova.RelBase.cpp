@@ -9,6 +9,7 @@
 #include "DateEdit.h"
 #include "Domain.Common.Pesquisa.h"
 #include "Domain.Common.Sessao.h"
+#include "Dto.FiltroPassagem.h"
 #include "Domain.Model.Empresa.h"
 #include "Domain.Model.Servico.h"
 #include "Domain.Model.Usuario.h"
@@ -239,6 +240,19 @@ QDateTime TFrmRelBase::Data(const DateEdit *AEdit)
 bool TFrmRelBase::DatasInformadas() const
 {
     return !EdtDtInicial->isEmpty() && !EdtDtFinal->isEmpty();
+}
+
+void TFrmRelBase::PreencherFiltro(TFiltroPassagem &AFiltro) const
+{
+    if (DatasInformadas()) {
+        AFiltro.SetDtInicial(Data(EdtDtInicial));
+        AFiltro.SetDtFinal(Data(EdtDtFinal));
+    }
+    AFiltro.SetIdUnidade(IdUnidade());
+    if (Usuario())
+        AFiltro.SetIdUsuario(Usuario()->Id());
+    if (Servico())
+        AFiltro.SetIdServico(Servico()->Id());
 }
 
 QUuid TFrmRelBase::IdUnidade() const

@@ -14,6 +14,8 @@
 
 #include <memory>
 
+class TFiltroPassagem;
+
 namespace Domain::Common::Pesquisa {
 class TPesquisa;
 }
@@ -85,6 +87,9 @@ protected:
     // The period as the filter carries it: a date at midnight, or the zero date.
     static QDateTime Data(const tarsel::widgets::DateEdit *AEdit);
     bool DatasInformadas() const;
+    // The period (when both dates are given: with a service and no period the server
+    // gets no period), the session's unit, the issuer and the service.
+    void PreencherFiltro(TFiltroPassagem &AFiltro) const;
     // The session unit's Id.
     QUuid IdUnidade() const;
 

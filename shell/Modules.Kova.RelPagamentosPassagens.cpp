@@ -26,16 +26,7 @@ void TFrmRelPagamentosPassagens::FormCreate()
 int TFrmRelPagamentosPassagens::Buscar()
 {
     TFiltroPassagem filtro;
-    // With a service and no period the server gets no period.
-    if (DatasInformadas()) {
-        filtro.SetDtInicial(Data(EdtDtInicial));
-        filtro.SetDtFinal(Data(EdtDtFinal));
-    }
-    filtro.SetIdUnidade(IdUnidade());
-    if (Usuario())
-        filtro.SetIdUsuario(Usuario()->Id());
-    if (Servico())
-        filtro.SetIdServico(Servico()->Id());
+    PreencherFiltro(filtro);
     const QList<TPagtoPassagem *> pagamentos = Factory()->Adopt(FWebServicePagtoPassagem->Buscar(&filtro));
     FRep.SetPagamentos(pagamentos);
     return int(pagamentos.size());

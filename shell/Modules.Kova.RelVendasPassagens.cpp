@@ -40,16 +40,7 @@ void TFrmRelVendasPassagens::FormCreate()
 int TFrmRelVendasPassagens::Buscar()
 {
     TFiltroPassagem filtro;
-    // With a service and no period the server gets no period.
-    if (DatasInformadas()) {
-        filtro.SetDtInicial(Data(EdtDtInicial));
-        filtro.SetDtFinal(Data(EdtDtFinal));
-    }
-    filtro.SetIdUnidade(IdUnidade());
-    if (Usuario())
-        filtro.SetIdUsuario(Usuario()->Id());
-    if (Servico())
-        filtro.SetIdServico(Servico()->Id());
+    PreencherFiltro(filtro);
     filtro.SetMostrarCanceladas(TgsCanceladas->isChecked());
     filtro.SetSentidoLinha(quint8(CmbSentidoLinha->itemIndex() < 0 ? 2 : CmbSentidoLinha->itemIndex()));
     const QList<TOperacaoPassagem *> operacoes = Factory()->Adopt(FWebServiceOperacaoPassagem->BuscarVendas(&filtro));

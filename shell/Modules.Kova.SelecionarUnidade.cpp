@@ -1,4 +1,5 @@
 #include "Modules.Kova.SelecionarUnidade.h"
+#include "Core.Views.Layout.h"
 
 #include "Core.Views.Wiring.h"
 #include "ButtonEdit.h"
@@ -56,10 +57,7 @@ TFrmSelecionarUnidade::TFrmSelecionarUnidade(tarsel::xdata::XDataClient *AXDataC
     BtnCancelar = new QPushButton(QStringLiteral("&Cancelar"), area);
     BtnCancelar->setObjectName(QStringLiteral("BtnCancelar"));
     BtnCancelar->setGeometry(307, 72, 95, 30);
-    if (CommonComponents) {
-        BtnOk->setIcon(CommonComponents->ImgList16x16.Icon(QStringLiteral("ok")));
-        BtnCancelar->setIcon(CommonComponents->ImgList16x16.Icon(QStringLiteral("cancelar")));
-    }
+    tarsel::views::SetOkCancelIcons(BtnOk, BtnCancelar);
     tarsel::views::Connect(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
     tarsel::views::Connect(BtnCancelar, &QPushButton::clicked, this, [this] { reject(); });
 

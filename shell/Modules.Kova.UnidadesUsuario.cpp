@@ -1,4 +1,5 @@
 #include "Modules.Kova.UnidadesUsuario.h"
+#include "Core.Views.Layout.h"
 
 #include "Core.Views.Wiring.h"
 #include "Core.Client.AppClient.h"
@@ -53,10 +54,7 @@ TFrmUnidadesUsuario::TFrmUnidadesUsuario(QWidget *AOwner) : TFrmBase(AOwner)
     BtnCancelar = new QPushButton(QStringLiteral("&Cancelar"), ClientArea());
     BtnCancelar->setObjectName(QStringLiteral("BtnCancelar"));
     BtnCancelar->setFixedSize(95, 30);
-    if (CommonComponents) {
-        BtnOk->setIcon(CommonComponents->ImgList16x16.Icon(QStringLiteral("ok")));
-        BtnCancelar->setIcon(CommonComponents->ImgList16x16.Icon(QStringLiteral("cancelar")));
-    }
+    tarsel::views::SetOkCancelIcons(BtnOk, BtnCancelar);
     tarsel::views::Connect(BtnOk, &QPushButton::clicked, this, [this] { accept(); });
     tarsel::views::Connect(BtnCancelar, &QPushButton::clicked, this, [this] { reject(); });
 

@@ -37,10 +37,7 @@ TFrmAlterarPoltrona::TFrmAlterarPoltrona(QWidget *AOwner) : TFrmWebClientBase(AO
 
     BtnOk = layout.Button("BtnOk", QStringLiteral("&Ok"), {60, 130, 95, 30});
     BtnCancel = layout.Button("BtnCancel", QStringLiteral("&Cancelar"), {159, 130, 95, 30});
-    if (CommonComponents) {
-        BtnOk->setIcon(CommonComponents->ImgList16x16.Icon(QStringLiteral("ok")));
-        BtnCancel->setIcon(CommonComponents->ImgList16x16.Icon(QStringLiteral("cancelar")));
-    }
+    tarsel::views::SetOkCancelIcons(BtnOk, BtnCancel);
     tarsel::views::Connect(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
     tarsel::views::Connect(BtnCancel, &QPushButton::clicked, this, [this] { reject(); });
     layout.FinishTabOrder();

@@ -30,10 +30,7 @@ TFrmExcessoBagagem::TFrmExcessoBagagem(QWidget *AOwner) : TFrmWebClientBase(AOwn
     PnlPagamento = layout.Add<TPainelPagamento>("PnlPagamento", {16, 96, 360, 196});
     BtnOk = layout.Button("BtnOk", QStringLiteral("&Ok"), {182, 296, 95, 30});
     BtnCancel = layout.Button("BtnCancel", QStringLiteral("&Cancelar"), {281, 296, 95, 30});
-    if (CommonComponents) {
-        BtnOk->setIcon(CommonComponents->ImgList16x16.Icon(QStringLiteral("ok")));
-        BtnCancel->setIcon(CommonComponents->ImgList16x16.Icon(QStringLiteral("cancelar")));
-    }
+    tarsel::views::SetOkCancelIcons(BtnOk, BtnCancel);
     tarsel::views::Connect(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
     tarsel::views::Connect(BtnCancel, &QPushButton::clicked, this, [this] { reject(); });
     tarsel::views::Connect(EdtValorExcesso, &tarsel::widgets::MoneyEdit::valueChanged, this,

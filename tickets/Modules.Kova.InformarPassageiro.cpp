@@ -32,10 +32,7 @@ TFrmInformarPassageiro::TFrmInformarPassageiro(QWidget *AOwner) : TFrmWebClientB
     tarsel::views::TFormLayout layout(this);
     BtnOk = layout.Button("BtnOk", QStringLiteral("&Ok"), {412, 104, 95, 30});
     BtnCancel = layout.Button("BtnCancel", QStringLiteral("&Cancelar"), {511, 104, 95, 30});
-    if (CommonComponents) {
-        BtnOk->setIcon(CommonComponents->ImgList16x16.Icon(QStringLiteral("ok")));
-        BtnCancel->setIcon(CommonComponents->ImgList16x16.Icon(QStringLiteral("cancelar")));
-    }
+    tarsel::views::SetOkCancelIcons(BtnOk, BtnCancel);
     tarsel::views::Connect(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
     tarsel::views::Connect(BtnCancel, &QPushButton::clicked, this, [this] { reject(); });
     layout.FinishTabOrder();

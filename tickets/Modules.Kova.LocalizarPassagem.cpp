@@ -139,10 +139,7 @@ TFrmLocalizarPassagem::TFrmLocalizarPassagem(tarsel::xdata::XDataClient *AXDataC
 
     BtnOk = layout.Button("BtnOk", QStringLiteral("&Ok"), {580, 426, 95, 30});
     BtnCancel = layout.Button("BtnCancel", QStringLiteral("&Cancelar"), {679, 426, 95, 30});
-    if (CommonComponents) {
-        BtnOk->setIcon(CommonComponents->ImgList16x16.Icon(QStringLiteral("ok")));
-        BtnCancel->setIcon(CommonComponents->ImgList16x16.Icon(QStringLiteral("cancelar")));
-    }
+    tarsel::views::SetOkCancelIcons(BtnOk, BtnCancel);
     layout.FinishTabOrder();
 
     tarsel::views::Connect(CmbCampo, &tarsel::widgets::FixedListCombo::changed, this, [this] { CmbCampoPropertiesChange(); });

@@ -185,10 +185,7 @@ void TFrmOperacoesPassagem::CriarControles()
     BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
     for (QPushButton *botao : {BtnOk, BtnCancel})
         botao->setAutoDefault(false);
-    if (CommonComponents) {
-        BtnOk->setIcon(CommonComponents->ImgList16x16.Icon(QStringLiteral("ok")));
-        BtnCancel->setIcon(CommonComponents->ImgList16x16.Icon(QStringLiteral("cancelar")));
-    }
+    tarsel::views::SetOkCancelIcons(BtnOk, BtnCancel);
     tarsel::views::Connect(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
     tarsel::views::Connect(BtnCancel, &QPushButton::clicked, this, [this] { reject(); });
 }

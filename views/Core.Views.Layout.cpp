@@ -1,5 +1,7 @@
 #include "Core.Views.Layout.h"
 
+#include "Core.Common.Components.h"
+
 #include <QLabel>
 #include <QPushButton>
 
@@ -78,6 +80,14 @@ void TFormLayout::FinishTabOrder()
     const QList<QWidget *> order = TabOrder();
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order.at(i - 1), order.at(i));
+}
+
+void SetOkCancelIcons(QPushButton *AOk, QPushButton *ACancel)
+{
+    if (!CommonComponents)
+        return;
+    AOk->setIcon(CommonComponents->ImgList16x16.Icon(QStringLiteral("ok")));
+    ACancel->setIcon(CommonComponents->ImgList16x16.Icon(QStringLiteral("cancelar")));
 }
 
 } // namespace tarsel::views

@@ -66,4 +66,8 @@ private:
     QList<QPointer<QWidget>> FPlaced;
 };
 
+// The standard pictures of a window's Ok and Cancel buttons (none before the common
+// components exist).
+void SetOkCancelIcons(QPushButton *AOk, QPushButton *ACancel);
+
 } // namespace tarsel::views

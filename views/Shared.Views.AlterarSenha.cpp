@@ -1,4 +1,5 @@
 #include "Shared.Views.AlterarSenha.h"
+#include "Core.Views.Layout.h"
 
 #include "Core.Views.Wiring.h"
 #include "Core.Common.Components.h"
@@ -102,10 +103,7 @@ void TFrmAlterarSenha::Construir(bool ASolicitarSenhaAtual)
     BtnCancel = new QPushButton(QStringLiteral("&Cancelar"), area);
     BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
     BtnCancel->setGeometry(322, 236, 95, 30);
-    if (CommonComponents) {
-        BtnOk->setIcon(CommonComponents->ImgList16x16.Icon(QStringLiteral("ok")));
-        BtnCancel->setIcon(CommonComponents->ImgList16x16.Icon(QStringLiteral("cancelar")));
-    }
+    tarsel::views::SetOkCancelIcons(BtnOk, BtnCancel);
     tarsel::views::Connect(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
     tarsel::views::Connect(BtnCancel, &QPushButton::clicked, this, [this] { reject(); });
     tarsel::views::Connect(EdtConfirmarNovaSenha, &QLineEdit::returnPressed, this, [this] { BtnOkClick(); });

@@ -30,10 +30,7 @@ TFrmSolicitarTexto::TFrmSolicitarTexto(QWidget *AOwner) : TFrmBase(AOwner)
 
     BtnOk = layout.Button("BtnOk", QStringLiteral("&Ok"), {151, 245, 95, 30});
     BtnCancel = layout.Button("BtnCancel", QStringLiteral("&Cancelar"), {250, 245, 95, 30});
-    if (CommonComponents) {
-        BtnOk->setIcon(CommonComponents->ImgList16x16.Icon(QStringLiteral("ok")));
-        BtnCancel->setIcon(CommonComponents->ImgList16x16.Icon(QStringLiteral("cancelar")));
-    }
+    tarsel::views::SetOkCancelIcons(BtnOk, BtnCancel);
     tarsel::views::Connect(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
     tarsel::views::Connect(BtnCancel, &QPushButton::clicked, this, [this] { reject(); });
     layout.FinishTabOrder();
