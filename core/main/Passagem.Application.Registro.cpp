@@ -12,6 +12,8 @@
 #include "Core.Views.Routines.h"
 #include "Modules.Kova.Rotinas.Passagens.h"
 #include "Modules.Kova.Rotinas.Shell.h"
+#include "Modules.Kova.MapaServico.h"
+#include "Modules.Kova.SelecionarUnidade.h"
 
 namespace {
 
@@ -59,6 +61,11 @@ void RegistrarRotinas(tarsel::views::TRoutineRegistry &ARegistro)
     using namespace tarsel::views;
     RegistrarRotinasPassagens(ARegistro);
     RegistrarRotinasShell(ARegistro);
+    // The service map transfers a held seat to a unit of the shell's picker.
+    TFrmMapaServico::SetSelecionarUnidade(
+        [](tarsel::xdata::XDataClient *AXDataClient, TObjectFactory &ADestino) {
+            return TFrmSelecionarUnidade::Selecionar(AXDataClient, ADestino);
+        });
     // The parcel routines are listed until the parcels layer registers its windows.
     ARegistro.Register({.Code = QStringLiteral("106"),
                         .Caption = QStringLiteral("106 - Cadastro de Clientes"),
