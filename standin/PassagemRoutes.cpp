@@ -281,6 +281,8 @@ void merge(ServiceCall &call, QJsonObject stored, const QJsonObject &sent)
     call.store().put(kPassagem, stored);
 }
 
+QString unidadeDaOperacao(ServiceCall &call, const QString &passagem);
+
 Reply confirmar(ServiceCall &call)
 {
     EntityReader reader(call.store());
@@ -291,8 +293,13 @@ Reply confirmar(ServiceCall &call)
     if (text(p, "Situacao") != QLatin1String("spReservada") && text(p, "Situacao") != QLatin1String("spReservadaIntegracao"))
         refuse(QStringLiteral("Somente uma passagem reservada pode ser confirmada."));
     servicoParaVenda(call, text(p, "Servico"));
-    if (sent.value(QStringLiteral("ValorDesconto")).toDouble() > 0 && parametroLigado(call, QStringLiteral("AUTORIZACAODESCVENDAPASS")))
-        usarAutorizacao(call, QStringLiteral("oaDescVenda"), call.text(QStringLiteral("Autorizacao"), QString()), QStringLiteral("O desconto na venda"));
+    // Another unit's reservation takes that code, which stands for the whole confirmation.
+    const QString codigo = call.text(QStringLiteral("Autorizacao"), QString());
+    if (text(p, "Situacao") == QLatin1String("spReservada") && unidadeDaOperacao(call, id) != call.unidade()
+        && parametroLigado(call, QStringLiteral("AUTORIZACAOALTRESERVOUTUN")))
+        usarAutorizacao(call, QStringLiteral("oaReservOutraUn"), codigo, QStringLiteral("Alterar uma reserva de outra unidade"));
+    else if (sent.value(QStringLiteral("ValorDesconto")).toDouble() > 0 && parametroLigado(call, QStringLiteral("AUTORIZACAODESCVENDAPASS")))
+        usarAutorizacao(call, QStringLiteral("oaDescVenda"), codigo, QStringLiteral("O desconto na venda"));
     consumirBilhete(call, sent.value(QStringLiteral("Bilhete")));
     p.insert(QStringLiteral("Situacao"), QStringLiteral("spVendida"));
     merge(call, p, sent);

@@ -18,6 +18,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include "EntityStore.h"
+
 #include <exception>
 
 namespace standin {
@@ -30,7 +32,7 @@ QByteArray RecordedRequest::header(const QByteArray &lowerName) const
 namespace {
 
 struct FaultRule {
-    enum Kind { Error, Raw, Delay, Cut, Stall, CloseDelimited, Chunked };
+    enum Kind { Error, Raw, Delay, Cut, Stall, CloseDelimited, Chunked, AfterWrite };
     Kind kind = Error;
     QString prefix;
     int count = -1;
@@ -63,6 +65,8 @@ struct Plan {
     bool chunked = false;
     bool overridden = false;
     Reply reply;
+    bool afterWrite = false;
+    Reply afterReply;
 };
 
 } // namespace
@@ -135,6 +139,13 @@ public:
             case FaultRule::Chunked:
                 if (!p.chunked) {
                     p.chunked = true;
+                    used = true;
+                }
+                break;
+            case FaultRule::AfterWrite:
+                if (!p.afterWrite) {
+                    p.afterWrite = true;
+                    p.afterReply = it->reply;
                     used = true;
                 }
                 break;
@@ -244,7 +255,9 @@ private:
 
     void finish(const RecordedRequest &request, const Plan &plan, bool keepAlive)
     {
-        const Reply reply = plan.overridden ? plan.reply : m_impl->answer(request);
+        Reply reply = plan.overridden ? plan.reply : m_impl->answer(request);
+        if (plan.afterWrite && reply.status / 100 == 2)
+            reply = plan.afterReply;
         if (plan.cut) {
             // The head announces the whole body; half of it comes, then the connection ends.
             const QByteArray head = http::encodeHead(reply, false);
@@ -440,6 +453,14 @@ void StandinServer::failWithError(const QString &pathPrefix, int status, const Q
     d->addFault(rule);
 }
 
+void StandinServer::failAfterWrite(const QString &pathPrefix, int status, const QString &code, const QString &message, int count)
+{
+    FaultRule rule = faultFor(FaultRule::AfterWrite, pathPrefix, count);
+    rule.reply.status = status;
+    rule.reply.body = errorDocument(code, message);
+    d->addFault(rule);
+}
+
 void StandinServer::failWithRaw(const QString &pathPrefix, int status, const QByteArray &contentType, const QByteArray &body, int count)
 {
     FaultRule rule = faultFor(FaultRule::Raw, pathPrefix, count);
@@ -513,6 +534,21 @@ bool StandinServer::setSistema(const QString &id, const QString &nomeExe, const 
 {
     QString error;
     return replaceSistema(*d->state, id, nomeExe, versoes, &error);
+}
+
+int StandinServer::bilhetesEmUso(const QString &unidadeId) const
+{
+    QMutexLocker lock(&d->state->mutex());
+    const QString unidade = EntityStore::normalizeGuid(unidadeId, true);
+    int emUso = 0;
+    const EntityStore &store = d->state->store();
+    for (const QString &k : store.keys(QStringLiteral("BilheteBloco"))) {
+        const QJsonObject *b = store.find(QStringLiteral("BilheteBloco"), k);
+        if (b && b->value(QStringLiteral("Situacao")).toString() == QLatin1String("sbEmUso")
+            && b->value(QStringLiteral("Unidade")).toString().compare(unidade, Qt::CaseInsensitive) == 0)
+            ++emUso;
+    }
+    return emUso;
 }
 
 } // namespace standin

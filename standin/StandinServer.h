@@ -66,6 +66,9 @@ public:
     void stallBody(const QString &pathPrefix, int count = -1); // announces the full length, sends half, then nothing (open)
     void closeDelimited(const QString &pathPrefix, int count = -1); // no length: the body ends when the connection closes
     void chunked(const QString &pathPrefix, int count = -1);   // the body in chunks (Transfer-Encoding: chunked)
+    // The request is carried out as usual, then answered with this error when it succeeded
+    // (a write the server keeps although it reports a failure).
+    void failAfterWrite(const QString &pathPrefix, int status, const QString &code, const QString &message, int count = -1);
     void refuseConnections(bool refuse);                       // accepted sockets are closed at once
     void clearFaults();
 
@@ -82,6 +85,10 @@ public:
     void setUpdateFolder(const QString &folder);
     // Replaces a module's executable name and versions; false when the store refuses.
     bool setSistema(const QString &id, const QString &nomeExe, const QStringList &versoes);
+
+    // Paper tickets of the unit (its Id) that a form holds: in use, neither given back
+    // nor consumed by a sale.
+    int bilhetesEmUso(const QString &unidadeId) const;
 
     class Impl;
 private:

@@ -618,7 +618,12 @@ void TFrmPassagem::CalcularValores()
     } fim{FCalculando};
 
     const TTipoPassagem tipo = TipoEscolhido();
-    if (tipo == TTipoPassagem::tpNormal || std::abs(FPassagem->ValorSubTotal().toLongDouble()) > 0.00001L) {
+    // The subtotal the edits give (what the ticket holds once they are copied); an issue
+    // keeps the ticket's own.
+    const Money subtotal = FOperacao == TTipoOperacaoPassagem::topEmissao
+                               ? FPassagem->ValorSubTotal()
+                               : R(R(EdtValorPromocional->value()) - R(EdtDesconto->value()));
+    if (tipo == TTipoPassagem::tpNormal || std::abs(subtotal.toLongDouble()) > 0.00001L) {
         const Money taxa = FWebServiceParametroUnidade->BuscarValorMonetario(QStringLiteral("VALORTXEMB"));
         if (taxa > Money()) {
             EdtTaxaEmb->setValue(taxa);

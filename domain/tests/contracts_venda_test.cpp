@@ -215,8 +215,12 @@ TEST_F(VendaContractsTest, PaperTicketStockMovesThroughItsStates)
     EXPECT_EQ(bodyOf(last()), QJsonObject({{"Id", byId.value("Id")}, {"Motivo", "RASURADO"}}));
     EXPECT_EQ(proximo(), 4010004);
 
-    // No gratuity block of this unit is linked to the line.
-    EXPECT_FALSE(bilhetes.BuscarProximo(linha, TTipoBlocoPassagem::tblGratuidade));
+    // The gratuity block of this unit is linked to this line only.
+    const auto gratuidade = bilhetes.BuscarProximo(linha, TTipoBlocoPassagem::tblGratuidade);
+    ASSERT_TRUE(gratuidade);
+    EXPECT_EQ(gratuidade->Numero(), 4020001);
+    EXPECT_FALSE(bilhetes.BuscarProximo(QUuid::fromString(QStringLiteral("469FA89A-A56A-55D8-86D7-CC576980EDB2")),   // 12-0915-00
+                                        TTipoBlocoPassagem::tblGratuidade));
 }
 
 TEST_F(VendaContractsTest, UncalledMethodsOfSaleContracts)

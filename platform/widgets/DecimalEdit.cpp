@@ -182,6 +182,19 @@ void DecimalEdit::setRawValue(qint64 raw)
         return;
     m_raw = raw;
     refreshText();
+    notifyChange();
+}
+
+void DecimalEdit::notifyChange()
+{
+    // A handler that sets this edit again gets the value, not a second call of itself.
+    if (m_notifying)
+        return;
+    m_notifying = true;
+    struct Reset {
+        bool &flag;
+        ~Reset() { flag = false; }
+    } reset{m_notifying};
     emit rawValueChanged(m_raw);
 }
 
@@ -203,7 +216,7 @@ void DecimalEdit::onTextEdited(const QString &text)
         return;
     // The agent's digits stay as typed; only the value follows them.
     m_raw = *parsed;
-    emit rawValueChanged(m_raw);
+    notifyChange();
 }
 
 void DecimalEdit::focusInEvent(QFocusEvent *event)

@@ -5,7 +5,8 @@
 // and at most their decimals ("1.234,5"). Their change signal fires when the agent
 // types and also when the program sets a different value, so that pairs of a
 // percentage and an amount can follow each other; setting the same value again is
-// silent, which ends such a ripple.
+// silent, which ends such a ripple, and a handler that sets its own edit again is not
+// called again for it.
 
 #include "LineEdit.h"
 
@@ -55,6 +56,7 @@ private:
     void refreshText();
     void onTextEdited(const QString &text);
     void updateValidator();
+    void notifyChange();
 
     qint64 m_raw = 0;
     int m_decimals = 2;
@@ -62,6 +64,7 @@ private:
     int m_maxInput = 0;
     bool m_allowNegative = true;
     bool m_showingEditForm = false;
+    bool m_notifying = false;
 };
 
 class MoneyEdit : public DecimalEdit {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 using namespace tarsel;
@@ -196,6 +197,42 @@ TEST(DecimalEditPair, PercentageAndAmountFollowEachOtherAndStop)
     percent->selectAll();
     QTest::keyClicks(percent, QStringLiteral("10"));
     EXPECT_EQ(amount->value(), Money::fromUnits(8));
+}
+
+// A pair whose rounding never settles (the base makes each way give a slightly other
+// value): each handler still runs once per change, it is never re-entered for its own edit.
+TEST(DecimalEditPair, AHandlerThatSetsItsOwnEditIsNotCalledAgain)
+{
+    widgettest::Window window;
+    auto *amount = window.add(new MoneyEdit);
+    window.showActive();
+    int calls = 0;
+    int depth = 0;
+    int deepest = 0;
+    QObject::connect(amount, &MoneyEdit::valueChanged, [&](Money a) {
+        ++calls;
+        deepest = std::max(deepest, ++depth);
+        // Rounds the value up by one ten-thousandth every time: without the guard this
+        // recursion would not end.
+        amount->setValue(Money::fromRaw(a.raw() + 1));
+        --depth;
+    });
+
+    amount->setValue(Money::fromUnits(4));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(amount->value(), Money::fromRaw(40001));
+
+    // Typed by the agent: the same.
+    widgettest::focus(amount);
+    amount->selectAll();
+    QTest::keyClicks(amount, QStringLiteral("7"));
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(amount->value(), Money::fromRaw(70001));
+    // Later changes still notify.
+    amount->setValue(Money::fromUnits(9));
+    EXPECT_EQ(calls, 3);
 }
 
 TEST(NumericEdit, KeepsFourDecimalsAndZeroForNoNumber)

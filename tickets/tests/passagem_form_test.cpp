@@ -1,0 +1,913 @@
+// The ticket form against the stand-in, opened as the service map opens it and driven
+// by keys and clicks: the types offered, the fares, fees and taxes, the recorded calls
+// of a sale, the paper ticket held and given back, authorizations, the sale the server
+// keeps without its electronic document, the lap child, reservations and issues.
+
+#include "Modules.Kova.Passagem.h"
+
+#include "Core.Views.Api.h"
+#include "Core.Views.Base.h"
+#include "DecimalEdit.h"
+#include "Domain.Common.Sessao.h"
+#include "Domain.Model.Empresa.h"
+#include "Domain.Model.Endereco.h"
+#include "Domain.Model.Linha.h"
+#include "Domain.Model.Passageiro.h"
+#include "Domain.Model.Pessoa.h"
+#include "Domain.Model.Registry.h"
+#include "Domain.Model.Servico.h"
+#include "Domain.Model.TabelaPreco.h"
+#include "FixedListCombo.h"
+#include "LineEdit.h"
+#include "LookupCombo.h"
+#include "MaskedEdit.h"
+#include "Modules.Kova.Pagamento.Painel.h"
+#include "Modules.Kova.Passageiro.h"
+#include "Rest.Linha.h"
+#include "Rest.Passagem.h"
+#include "Rest.Servico.h"
+#include "WindowTest.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <deque>
+
+namespace {
+
+using tarsel::Money;
+using O = TTipoOperacaoPassagem;
+using T = TTipoPassagem;
+
+constexpr char kCuritiba[] = "D6CB90CD-7812-12E6-D9EA-85E882C3633F";   // 00004, sells on paper stock
+
+QString Id(const QUuid &AId)
+{
+    return AId.toString(QUuid::WithoutBraces).toUpper();
+}
+
+class PassagemFormTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        RegisterDomainModel();
+        TViewApi::GetInstance()->SetDialogResponder([this](const TMessageRequest &ARequest) {
+            mensagens.push_back(ARequest);
+            if (ARequest.Type != TMessageType::mstConfirmation)
+                return TMessageReturn::msrOk;
+            if (respostas.empty())
+                return TMessageReturn::msrYes;
+            const TMessageReturn r = respostas.front();
+            respostas.pop_front();
+            return r;
+        });
+    }
+
+    void TearDown() override
+    {
+        Sessao()->Limpar();
+        bin.DestroyObjects();
+        WindowTest::TearDown();
+    }
+
+    void Entrar(const QString &ALogin, const QString &ASenha, const QString &AUnidade)
+    {
+        standin->login(ALogin, ASenha, AUnidade);
+        TObjectFactory origem;
+        auto *unidade = new TUnidadeEmpresa;
+        unidade->SetId(QUuid::fromString(AUnidade));
+        origem.AddObject(unidade);
+        Sessao()->SetUnidadeSelecionada(unidade, origem);
+    }
+    void EntrarAna() { Entrar(QStringLiteral("ANA"), QStringLiteral("ana123"), QString::fromLatin1(testing_support::demo::kUnidadeSaoPaulo)); }
+    void EntrarBetoCuritiba() { Entrar(QStringLiteral("BETO"), QStringLiteral("beto123"), QString::fromLatin1(kCuritiba)); }
+
+    // The service of that code on the stretch, today, as the map's search answers it.
+    TServicoTrajeto *Servico(const QString &AOrigem, const QString &ADestino, int ACodigo)
+    {
+        ICidadeLinhaRest cidades(&standin->client());
+        const QList<TCidade *> todas = bin.Adopt(cidades.BuscarTodasCidades());
+        auto cidade = [&](const QString &ANome) {
+            for (const TCidade *c : todas)
+                if (c->Nome() == ANome)
+                    return c->Id();
+            ADD_FAILURE() << "no city " << ANome.toStdString();
+            return QUuid();
+        };
+        IServicoRest servicos(&standin->client());
+        const QList<TServicoTrajeto *> lista =
+            bin.Adopt(servicos.BuscarServicoTrajeto(cidade(AOrigem), cidade(ADestino), QDate::currentDate()));
+        for (TServicoTrajeto *s : lista)
+            if (s->Servico()->Codigo() == ACodigo)
+                return s;
+        ADD_FAILURE() << "no service " << ACodigo;
+        return nullptr;
+    }
+
+    // A new ticket for the seat, as the map makes it before opening the form.
+    TPassagem *Nova(TServicoTrajeto *AServico, int AAssento, T ATipo = T::tpNormal)
+    {
+        auto *p = new TPassagem;
+        bin.AddObject(p);
+        p->SetServico(AServico->Servico());
+        p->SetTrajeto(AServico->Trajeto()->TrajetoLinha());
+        p->SetNumAssento(quint8(AAssento));
+        p->SetDtEmbarque(AServico->DtSaida());
+        p->SetValor(AServico->Valor());
+        p->SetTipo(ATipo);
+        return p;
+    }
+
+    TPassagem *DoServidor(const QUuid &AId)
+    {
+        IPassagemRest passagens(&standin->client());
+        return bin.Adopt(passagens.BuscarPorId(AId));
+    }
+
+    // Opens the form; the agent's steps run inside it once it is loaded. The form must
+    // end by the steps; a form left open is closed and reported.
+    bool Abrir(TPassagem *APassagem, TServicoTrajeto *AServico, O AOperacao, std::function<void(TFrmPassagem *)> AAgente,
+               QList<int> ALivres = {}, const QUuid &APai = QUuid())
+    {
+        livres = ALivres;
+        QuandoModal<TFrmPassagem>([this, AAgente](TFrmPassagem *f) {
+            form = f;
+            EXPECT_TRUE(EsperarAte([f] { return f->focusWidget() && f->focusWidget()->hasFocus(); }));
+            QTest::qWait(30);
+            AAgente(f);
+            if (f->isVisible()) {
+                ADD_FAILURE() << "the form stayed open";
+                f->reject();
+            }
+        });
+        const bool ok = TFrmPassagem::PreencherPassagem(APassagem, AServico, AOperacao, livres, APai);
+        form = nullptr;
+        return ok;
+    }
+
+    // The service calls since the last clear (entity addresses left out).
+    QStringList Chamadas() const
+    {
+        QStringList out;
+        for (const standin::RecordedRequest &r : standin->server().requests())
+            if (r.path.contains(QLatin1String("Rest")))
+                out << QString::fromLatin1(r.method) + QLatin1Char(' ') + r.path.section(QLatin1Char('/'), 2);
+        return out;
+    }
+
+    QJsonObject Corpo(const QString &AFimDoCaminho) const
+    {
+        const QList<standin::RecordedRequest> requests = standin->server().requests();
+        for (auto it = requests.crbegin(); it != requests.crend(); ++it)
+            if (it->path.endsWith(AFimDoCaminho, Qt::CaseInsensitive))
+                return QJsonDocument::fromJson(it->body).object();
+        ADD_FAILURE() << "no request to " << AFimDoCaminho.toStdString();
+        return {};
+    }
+
+    int EmUsoCuritiba() const { return standin->server().bilhetesEmUso(QString::fromLatin1(kCuritiba)); }
+
+    QStringList ItensTipo(TFrmPassagem *f) const
+    {
+        QStringList out;
+        for (int i = 0; i < f->CmbTipo->count(); ++i)
+            out << f->CmbTipo->itemText(i);
+        return out;
+    }
+
+public:
+    standin::StandinServer &Servidor() { return standin->server(); }
+
+    // Focus, then the keys once the focus change has run its checks (the agent's keys
+    // never arrive before them).
+    static void Digita(QWidget *AControl, const QString &AText)
+    {
+        AControl->setFocus();
+        QTest::qWait(30);
+        QTest::keyClicks(AControl, AText);
+    }
+
+    // The passenger as the agent types it: document, Enter, name.
+    static void Passageiro(TFrmPassagem *f, const QString &ADocumento, const QString &ANome)
+    {
+        TFraPassageiro *p = f->FraPassageiro;
+        if (!ADocumento.isEmpty()) {
+            Digita(p->EdtDocumento, ADocumento);
+            QTest::keyClick(p->EdtDocumento, Qt::Key_Return);
+            EXPECT_TRUE(EsperarAte([p] { return p->EdtNome->hasFocus(); }));
+            QTest::qWait(30);
+        }
+        Digita(p->EdtNome, ANome);
+    }
+
+    // Esc where the agent's focus is.
+    static void Esc(TFrmPassagem *f)
+    {
+        QWidget *alvo = f->focusWidget() ? f->focusWidget() : f;
+        QTest::keyClick(alvo, Qt::Key_Escape);
+        EsperarAte([f] { return !f->isVisible(); }, 2000);
+    }
+
+    static void Ok(TFrmPassagem *f)
+    {
+        f->BtnOk->setFocus();
+        QTest::qWait(30);
+        QTest::mouseClick(f->BtnOk, Qt::LeftButton);
+    }
+
+protected:
+
+    static QString Screenshots()
+    {
+        return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("../../docs/screenshots"));
+    }
+
+public:
+    // The next confirmation is answered so (the others Yes).
+    void Responder(TMessageReturn AResposta) { respostas.push_back(AResposta); }
+
+protected:
+    TObjectFactory bin;
+    std::deque<TMessageReturn> respostas;
+    QList<int> livres;
+    TFrmPassagem *form = nullptr;
+};
+
+// --- Types offered ---------------------------------------------------------------------
+
+struct TiposCase {
+    const char *nome;
+    const char *origem;
+    const char *destino;
+    int codigo;
+    O operacao;
+    T tipo;
+    QStringList oferecidos;
+    bool habilitado;
+    bool visivel;
+};
+
+class PassagemTipos : public PassagemFormTest, public ::testing::WithParamInterface<TiposCase> {};
+
+TEST_P(PassagemTipos, OferecidosPorLinhaEOperacao)
+{
+    const TiposCase &c = GetParam();
+    EntrarAna();
+    TServicoTrajeto *s = Servico(QString::fromLatin1(c.origem), QString::fromLatin1(c.destino), c.codigo);
+    ASSERT_NE(s, nullptr);
+    TPassagem *p = Nova(s, 20, c.tipo);
+    if (c.tipo == T::tpIdJovem || c.tipo == T::tpCriancaColo)
+        p->SetValorDesconto(s->Trajeto()->TrajetoLinha()->ValorTrajeto());
+    EXPECT_FALSE(Abrir(p, s, c.operacao, [&](TFrmPassagem *f) {
+        EXPECT_EQ(ItensTipo(f), c.oferecidos);
+        EXPECT_EQ(f->CmbTipo->currentText(), TipoPassagemToStr(c.tipo));
+        EXPECT_EQ(f->CmbTipo->isEnabled(), c.habilitado);
+        EXPECT_EQ(f->CmbTipo->isVisible(), c.visivel);
+        PassagemFormTest::Esc(f);
+    }));
+}
+
+const QStringList kConvencional{QStringLiteral("NORMAL"), QStringLiteral("IDOSO"), QStringLiteral("PASSE LIVRE"),
+                                QStringLiteral("AG. FEDERAL")};
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, PassagemTipos,
+    ::testing::Values(
+        TiposCase{"ConvencionalNormal", "SAO PAULO", "BELO HORIZONTE", 1010, O::topVenda, T::tpNormal, kConvencional, true, true},
+        TiposCase{"ConvencionalIdJovem", "SAO PAULO", "BELO HORIZONTE", 1010, O::topVenda, T::tpIdJovem,
+                  kConvencional + QStringList{QStringLiteral("ID. JOVEM")}, false, true},
+        TiposCase{"ExecutivoNormal", "SAO PAULO", "CURITIBA", 2010, O::topVenda, T::tpNormal, {QStringLiteral("NORMAL")}, true, true},
+        TiposCase{"ExecutivoColo", "SAO PAULO", "CURITIBA", 2010, O::topVenda, T::tpCriancaColo,
+                  {QStringLiteral("NORMAL"), QStringLiteral("CRIANÇA")}, false, true},
+        TiposCase{"ReservaSemTipo", "SAO PAULO", "BELO HORIZONTE", 1010, O::topReserva, T::tpNormal, kConvencional, false, false}),
+    [](const auto &AInfo) { return std::string(AInfo.param.nome); });
+
+// --- Fares, fees and taxes ------------------------------------------------------------
+
+TEST_F(PassagemFormTest, TarifaDoExemploTaxaSeguroEPedagio)
+{
+    EntrarAna();
+    TServicoTrajeto *s = Servico(QStringLiteral("SAO PAULO"), QStringLiteral("BELO HORIZONTE"), 1010);
+    ASSERT_NE(s, nullptr);
+    s->Trajeto()->SetValorIda(Money::fromUnits(100));
+    ASSERT_EQ(s->Valor(), Money::fromUnits(100));
+    s->Servico()->Linha()->SetValorSeguro(1.5);
+    s->Servico()->Linha()->SetValorPedagio(3.2);
+    standin->server().setHandler("GET", QStringLiteral("/tarsel/ParametroUnidadeRest/valormonetario"), [](const auto &) {
+        return standin::Reply{200, QByteArray(R"({"value": 5})")};
+    });
+    EXPECT_FALSE(Abrir(Nova(s, 30), s, O::topVenda, [&](TFrmPassagem *f) {
+        EXPECT_EQ(f->EdtValorPromocional->value(), Money::fromCents(9030));
+        EXPECT_EQ(f->EdtValorPassagem->value(), Money::fromCents(9030));
+        EXPECT_EQ(f->EdtValorTotal->value(), Money::fromUnits(100));
+        EXPECT_EQ(f->EdtValorTotal->text(), QStringLiteral("100,00"));
+        EXPECT_EQ(f->EdtTaxaEmb->value(), Money::fromUnits(5));
+        EXPECT_FALSE(f->EdtTaxaEmb->isEnabled());
+        EXPECT_EQ(f->EdtSeguro->value(), Money::fromCents(150));
+        EXPECT_EQ(f->EdtPedagio->value(), Money::fromCents(320));
+        // The payment proposes what is due.
+        EXPECT_EQ(f->PnlPagamento->EdtValorPagamento->value(), Money::fromUnits(100));
+        // A tenth off: 9.03 of 90.30.
+        Digita(f->EdtPercDesconto, QStringLiteral("10"));
+        EXPECT_EQ(f->EdtDesconto->value(), Money::fromCents(903));
+        EXPECT_EQ(f->EdtValorPassagem->value(), Money::fromCents(8127));
+        EXPECT_EQ(f->EdtValorTotal->value(), Money::fromCents(9097));
+        EXPECT_EQ(f->EdtDescontoTotal->value(), f->EdtDescontoPadrao->value() + Money::fromCents(903));
+        PassagemFormTest::Esc(f);
+    }));
+}
+
+TEST_F(PassagemFormTest, IdosoPasseLivreEAgFederalPelaEscolhaDoTipo)
+{
+    EntrarAna();
+    TServicoTrajeto *s = Servico(QStringLiteral("SAO PAULO"), QStringLiteral("BELO HORIZONTE"), 1010);
+    ASSERT_NE(s, nullptr);
+    const Money tarifa = s->ValorTarifa();
+    EXPECT_FALSE(Abrir(Nova(s, 30), s, O::topVenda, [&](TFrmPassagem *f) {
+        const Money normal = f->EdtValorPromocional->value();
+        EXPECT_EQ(normal, s->Valor() - f->EdtTaxaEmb->value() - f->EdtSeguro->value() - f->EdtPedagio->value());
+        struct Escolha {
+            int indice;
+            Money promocional;
+            double percentual;
+        };
+        const Escolha escolhas[] = {{1, tarifa, 50}, {2, tarifa, 100}, {3, tarifa, 100}, {0, normal, 0}};
+        for (const Escolha &e : escolhas) {
+            f->CmbTipo->setFocus();
+            QTest::keyClick(f->CmbTipo, Qt::Key_Home);
+            for (int i = 0; i < e.indice; ++i)
+                QTest::keyClick(f->CmbTipo, Qt::Key_Down);
+            EXPECT_EQ(f->CmbTipo->currentIndex(), e.indice);
+            EXPECT_EQ(f->EdtValorPromocional->value(), e.promocional) << e.indice;
+            EXPECT_DOUBLE_EQ(f->EdtPercDesconto->value(), e.percentual) << e.indice;
+            EXPECT_EQ(f->EdtDesconto->value(), Money::fromLongDouble(e.promocional.toLongDouble() * e.percentual / 100))
+                << e.indice;
+        }
+        // 50 % for the elderly halves the fare; the fees stay.
+        QTest::keyClick(f->CmbTipo, Qt::Key_Home);
+        QTest::keyClick(f->CmbTipo, Qt::Key_Down);
+        EXPECT_EQ(f->EdtValorPassagem->value(),
+                  tarifa.roundedToCents(tarsel::Rounding::HalfEven)
+                      - Money::fromLongDouble(tarifa.toLongDouble() / 2).roundedToCents(tarsel::Rounding::HalfEven));
+        EXPECT_FALSE(f->EdtDesconto->isEnabled());
+        PassagemFormTest::Esc(f);
+    }));
+}
+
+TEST_F(PassagemFormTest, PoltronaDeIdosoEDeIdJovemAbrem)
+{
+    EntrarAna();
+    TServicoTrajeto *s = Servico(QStringLiteral("SAO PAULO"), QStringLiteral("BELO HORIZONTE"), 1010);
+    ASSERT_NE(s, nullptr);
+    const Money tarifa = s->ValorTarifa();
+    EXPECT_FALSE(Abrir(Nova(s, 30, T::tpIdoso), s, O::topVenda, [&](TFrmPassagem *f) {
+        EXPECT_EQ(f->EdtValorPromocional->value(), tarifa);
+        EXPECT_DOUBLE_EQ(f->EdtPercDesconto->value(), 100);
+        EXPECT_TRUE(f->EdtValorPassagem->value().isZero());
+        for (tarsel::widgets::MoneyEdit *e : {f->EdtTaxaEmb, f->EdtSeguro, f->EdtPedagio}) {
+            EXPECT_TRUE(e->value().isZero());
+            EXPECT_FALSE(e->isEnabled());
+        }
+        EXPECT_TRUE(f->EdtValorTotal->value().isZero());
+        EXPECT_FALSE(f->CmbTipo->isEnabled());
+        EXPECT_FALSE(f->CmbPoltrona->isEnabled());
+        PassagemFormTest::Esc(f);
+    }));
+
+    TPassagem *jovem = Nova(s, 31, T::tpIdJovem);
+    jovem->SetValorDesconto(Money::fromCents(tarifa.raw() / 200));   // the second quota: half
+    EXPECT_FALSE(Abrir(jovem, s, O::topVenda, [&](TFrmPassagem *f) {
+        EXPECT_EQ(f->EdtValorPromocional->value(), tarifa);
+        EXPECT_EQ(f->EdtDesconto->value(), jovem->ValorDesconto());
+        EXPECT_NEAR(f->EdtPercDesconto->value(), 50, 0.01);
+        PassagemFormTest::Esc(f);
+    }));
+}
+
+struct ImpostoCase {
+    const char *nome;
+    const char *origem;
+    const char *destino;
+    int codigo;
+    double icms;
+};
+
+class PassagemImpostos : public PassagemFormTest, public ::testing::WithParamInterface<ImpostoCase> {};
+
+TEST_P(PassagemImpostos, PeloEstadoDeOrigemEDestino)
+{
+    const ImpostoCase &c = GetParam();
+    EntrarAna();
+    TServicoTrajeto *s = Servico(QString::fromLatin1(c.origem), QString::fromLatin1(c.destino), c.codigo);
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(Abrir(Nova(s, 30), s, O::topVenda, [&](TFrmPassagem *f) {
+        EXPECT_DOUBLE_EQ(f->EdtAliquotaIcms->value(), c.icms);
+        EXPECT_DOUBLE_EQ(f->EdtAliquotaPis->value(), 0.65);
+        EXPECT_DOUBLE_EQ(f->EdtAliquotaCofins->value(), 3);
+        const long double base = f->EdtValorPassagem->value().toLongDouble();
+        EXPECT_EQ(f->EdtValorIcms->value(), Money::fromLongDouble(base * static_cast<long double>(c.icms) / 100));
+        EXPECT_EQ(f->EdtValorCofins->value(), Money::fromLongDouble(base * 3 / 100));
+        PassagemFormTest::Esc(f);
+    }));
+    // Nothing configured for the origin: the form closes after the warning.
+    standin->server().setHandler("GET", QStringLiteral("/tarsel/IcmsRest/uf"),
+                                 [](const auto &) { return standin::Reply{204, QByteArray()}; });
+    mensagens.clear();
+    QList<int> l;
+    EXPECT_FALSE(TFrmPassagem::PreencherPassagem(Nova(s, 31), s, O::topVenda, l, QUuid()));
+    EXPECT_TRUE(mostrou(QStringLiteral("ICMS não configurado")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabela, PassagemImpostos,
+                         ::testing::Values(ImpostoCase{"DentroDoEstado", "SAO PAULO", "CAMPINAS", 1010, 18},
+                                           ImpostoCase{"ParaOutroEstado", "SAO PAULO", "BELO HORIZONTE", 1010, 12},
+                                           ImpostoCase{"NaVolta", "BELO HORIZONTE", "CAMPINAS", 1020, 12}),
+                         [](const auto &AInfo) { return std::string(AInfo.param.nome); });
+
+TEST_F(PassagemFormTest, PoltronaForaDaListaEntraEmOrdem)
+{
+    EntrarAna();
+    TServicoTrajeto *s = Servico(QStringLiteral("SAO PAULO"), QStringLiteral("BELO HORIZONTE"), 1010);
+    ASSERT_NE(s, nullptr);
+    TPassagem *p = Nova(s, 40);
+    EXPECT_FALSE(Abrir(p, s, O::topVenda, [&](TFrmPassagem *f) {
+        EXPECT_EQ(f->CmbPoltrona->currentText(), QStringLiteral("40"));
+        QTest::keyClick(f->CmbPoltrona, Qt::Key_Home);
+        EXPECT_EQ(p->NumAssento(), 3);
+        PassagemFormTest::Esc(f);
+    }, {3, 8, 15}));
+    EXPECT_EQ(livres, (QList<int>{3, 8, 15, 40}));
+    QList<int> l{3, 8, 15};
+    EXPECT_FALSE(Abrir(Nova(s, 12), s, O::topVenda, [&](TFrmPassagem *f) { PassagemFormTest::Esc(f); }, l));
+    EXPECT_EQ(livres, (QList<int>{3, 8, 12, 15}));
+}
+
+// --- A whole sale ------------------------------------------------------------------------
+
+// From the keyboard only: document, name, discount, payment; Enter all the way.
+TEST_F(PassagemFormTest, VendaComDescontoPeloTecladoChamadasEmOrdem)
+{
+    EntrarAna();
+    TServicoTrajeto *s = Servico(QStringLiteral("SAO PAULO"), QStringLiteral("BELO HORIZONTE"), 1010);
+    ASSERT_NE(s, nullptr);
+    TPassagem *p = Nova(s, 30);
+    standin->server().clearRequests();
+    const bool ok = Abrir(p, s, O::topVenda, [&](TFrmPassagem *f) {
+        TFraPassageiro *fp = f->FraPassageiro;
+        EXPECT_TRUE(fp->EdtDocumento->hasFocus());
+        QTest::keyClicks(fp->EdtDocumento, QStringLiteral("55443322"));
+        QTest::keyClick(fp->EdtDocumento, Qt::Key_Return);
+        ASSERT_TRUE(EsperarAte([fp] { return fp->EdtNome->hasFocus(); }));
+        QTest::keyClicks(fp->EdtNome, QStringLiteral("maria souza"));
+        QTest::keyClick(fp->EdtNome, Qt::Key_Return);
+        ASSERT_TRUE(EsperarAte([fp] { return fp->EdtFone->hasFocus(); }));
+        QTest::keyClick(fp->EdtFone, Qt::Key_Return);
+        ASSERT_TRUE(EsperarAte([fp] { return fp->EdtEmail->hasFocus(); }));
+        QTest::keyClick(fp->EdtEmail, Qt::Key_Return);
+        ASSERT_TRUE(EsperarAte([f] { return f->EdtDesconto->hasFocus(); }));
+        f->EdtDesconto->selectAll();
+        QTest::keyClicks(f->EdtDesconto, QStringLiteral("10"));
+        QTest::keyClick(f->EdtDesconto, Qt::Key_Return);
+        ASSERT_TRUE(EsperarAte([f] { return f->EdtPercDesconto->hasFocus(); }));
+        QTest::keyClick(f->EdtPercDesconto, Qt::Key_Return);
+        ASSERT_TRUE(EsperarAte([f] { return f->PnlPagamento->CmbFormaPagto->hasFocus(); }));
+        QTest::keyClick(f->PnlPagamento->CmbFormaPagto, Qt::Key_Return);
+        ASSERT_TRUE(EsperarAte([f] { return f->PnlPagamento->EdtValorPagamento->hasFocus(); }));
+        QTest::keyClick(f->PnlPagamento->EdtValorPagamento, Qt::Key_Return);
+        EsperarAte([f] { return !f->isVisible(); });
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(Chamadas(), (QStringList{
+                              "GET ParametroEmpresaRest/valorlogico",
+                              "GET FormaPagtoRest",
+                              "GET IcmsRest/uf",
+                              "GET PisRest",
+                              "GET CofinsRest",
+                              "GET ParametroUnidadeRest/valormonetario",
+                              "GET ParametroUnidadeRest/valortexto",
+                              "GET PassageiroRest/rg",
+                              "GET PessoaRest/rg",
+                              "GET ParametroUnidadeRest/valormonetario",   // "1"
+                              "GET ParametroUnidadeRest/valormonetario",   // "10"
+                              "GET ParametroEmpresaRest/valorlogico",
+                              "POST AutorizacaoRest/BuscarDisponiveisPorUsuario",
+                              "POST PassagemRest/Incluir",
+                          }));
+    EXPECT_TRUE(mostrou(QStringLiteral("Confirma venda e emissão de passagem?")));
+    const QJsonObject corpo = Corpo(QStringLiteral("PassagemRest/Incluir"));
+    EXPECT_EQ(corpo.value(QStringLiteral("Autorizacao")).toString(), QStringLiteral("482913"));
+    const QJsonObject passagem = corpo.value(QStringLiteral("Passagem")).toObject();
+    EXPECT_DOUBLE_EQ(passagem.value(QStringLiteral("ValorDesconto")).toDouble(), 10.0);
+    EXPECT_DOUBLE_EQ(passagem.value(QStringLiteral("TaxaEmb")).toDouble(), 5.25);
+    EXPECT_EQ(passagem.value(QStringLiteral("NumAssento")).toInt(), 30);
+    EXPECT_TRUE(passagem.value(QStringLiteral("Emitida")).toBool());
+    const QJsonArray pagamentos = corpo.value(QStringLiteral("Pagamentos")).toArray();
+    ASSERT_EQ(pagamentos.size(), 1);
+    EXPECT_EQ(Money::fromLongDouble(pagamentos.at(0).toObject().value(QStringLiteral("Valor")).toDouble()), p->ValorTotal());
+    EXPECT_EQ(p->ValorTotal(), s->Valor() - Money::fromUnits(10));
+    EXPECT_EQ(p->Passageiro()->Pessoa()->Nome(), QStringLiteral("MARIA SOUZA"));
+    EXPECT_EQ(p->Passageiro()->Pessoa()->RgIe(), QStringLiteral("55443322"));
+    // Recorded on the server, seat taken.
+    IPassagemRest passagens(&standin->client());
+    const auto vendidas = passagens.Buscar(s->Servico()->Id());
+    bool achou = false;
+    for (TPassagem *v : vendidas.items())
+        achou = achou || (v->NumAssento() == 30 && v->Situacao() == TSituacaoPassagem::spVendida);
+    EXPECT_TRUE(achou);
+}
+
+// --- Paper ticket stock ----------------------------------------------------------------
+
+struct SaidaCase {
+    const char *nome;
+    std::function<void(PassagemFormTest &, TFrmPassagem *)> sair;
+};
+
+class PassagemSaidas : public PassagemFormTest, public ::testing::WithParamInterface<SaidaCase> {};
+
+// Every way out without recording gives the held paper ticket back.
+TEST_P(PassagemSaidas, NenhumBilheteFicaEmUso)
+{
+    EntrarBetoCuritiba();
+    TServicoTrajeto *s = Servico(QStringLiteral("SAO PAULO"), QStringLiteral("CURITIBA"), 2010);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(EmUsoCuritiba(), 0);
+    EXPECT_FALSE(Abrir(Nova(s, 20), s, O::topVenda, [&](TFrmPassagem *f) {
+        ASSERT_NE(f->Bilhete(), nullptr);
+        EXPECT_EQ(f->EdtNumeroPassagem->text(), QStringLiteral("4010003"));
+        EXPECT_EQ(EmUsoCuritiba(), 1);
+        GetParam().sair(*this, f);
+        EsperarAte([f] { return !f->isVisible(); });
+    }));
+    EXPECT_EQ(EmUsoCuritiba(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, PassagemSaidas,
+    ::testing::Values(
+        SaidaCase{"Cancelar", [](PassagemFormTest &, TFrmPassagem *f) { QTest::mouseClick(f->BtnCancel, Qt::LeftButton); }},
+        SaidaCase{"Esc", [](PassagemFormTest &, TFrmPassagem *f) { PassagemFormTest::Esc(f); }},
+        SaidaCase{"BotaoFechar", [](PassagemFormTest &, TFrmPassagem *f) { QTest::mouseClick(f->BtnClose, Qt::LeftButton); }},
+        SaidaCase{"ValidacaoRecusadaDepoisEsc",
+                  [](PassagemFormTest &, TFrmPassagem *f) {
+                      // No passenger: the balloon, the form stays, then the agent leaves.
+                      QTest::mouseClick(f->BtnOk, Qt::LeftButton);
+                      EXPECT_TRUE(f->isVisible());
+                      PassagemFormTest::Esc(f);
+                  }},
+        SaidaCase{"RespostaNaoDepoisCancelar",
+                  [](PassagemFormTest &t, TFrmPassagem *f) {
+                      PassagemFormTest::Passageiro(f, QStringLiteral("123"), QStringLiteral("JOAO"));
+                      t.Responder(TMessageReturn::msrNo);
+                      PassagemFormTest::Ok(f);
+                      EXPECT_TRUE(f->isVisible());
+                      QTest::mouseClick(f->BtnCancel, Qt::LeftButton);
+                  }},
+        SaidaCase{"ErroDoServidorDepoisEsc",
+                  [](PassagemFormTest &t, TFrmPassagem *f) {
+                      t.Servidor().failWithError(
+                          QStringLiteral("/tarsel/PassagemRest/Incluir"), 400, QStringLiteral("OperationNotAllowed"),
+                          QStringLiteral("Poltrona indisponível."), 1);
+                      PassagemFormTest::Passageiro(f, QStringLiteral("123"), QStringLiteral("JOAO"));
+                      PassagemFormTest::Ok(f);
+                      EXPECT_TRUE(f->isVisible());
+                      PassagemFormTest::Esc(f);
+                  }},
+        SaidaCase{"EmitirPosteriormenteDepoisEsc",
+                  [](PassagemFormTest &, TFrmPassagem *f) {
+                      QTest::mouseClick(f->ChkEmitirPosteriormente, Qt::LeftButton);
+                      EXPECT_EQ(f->Bilhete(), nullptr);
+                      PassagemFormTest::Esc(f);
+                  }}),
+    [](const auto &AInfo) { return std::string(AInfo.param.nome); });
+
+TEST_F(PassagemFormTest, VendaNoBlocoConsomeOBilhete)
+{
+    EntrarBetoCuritiba();
+    TServicoTrajeto *s = Servico(QStringLiteral("SAO PAULO"), QStringLiteral("CURITIBA"), 2010);
+    ASSERT_NE(s, nullptr);
+    TPassagem *p = Nova(s, 21);
+    QUuid bilhete;
+    EXPECT_TRUE(Abrir(p, s, O::topVenda, [&](TFrmPassagem *f) {
+        bilhete = f->Bilhete()->Id();
+        Passageiro(f, QStringLiteral("77665544"), QStringLiteral("ANA LIMA"));
+        Ok(f);
+    }));
+    EXPECT_EQ(EmUsoCuritiba(), 0);
+    EXPECT_TRUE(QString::fromUtf8(QJsonDocument(Corpo(QStringLiteral("Incluir"))).toJson()).contains(Id(bilhete), Qt::CaseInsensitive));
+    EXPECT_EQ(p->Numero(), 4010003);
+    EXPECT_TRUE(mostrou(QStringLiteral("Confirma venda e emissão de passagem?")));
+}
+
+// A full discount on a normal paper ticket: the ticket is swapped for a gratuity one
+// before the question; the code asked for the swap is not asked again.
+TEST_F(PassagemFormTest, CemPorCentoTrocaPorBilheteDeGratuidade)
+{
+    EntrarBetoCuritiba();
+    TServicoTrajeto *s = Servico(QStringLiteral("SAO PAULO"), QStringLiteral("CURITIBA"), 2010);
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(Abrir(Nova(s, 22), s, O::topVenda, [&](TFrmPassagem *f) {
+        Passageiro(f, QStringLiteral("11223344"), QStringLiteral("CARLOS"));
+        Digita(f->EdtPercDesconto, QStringLiteral("100"));
+        EXPECT_TRUE(f->EdtValorPassagem->value().isZero());
+        standin->server().clearRequests();
+        Ok(f);
+    }));
+    EXPECT_EQ(Chamadas(), (QStringList{"GET ParametroEmpresaRest/valorlogico",
+                                       "POST AutorizacaoRest/BuscarDisponiveisPorUsuario",
+                                       "POST BilheteBlocoRest/EstornarUtilizacao",
+                                       "POST BilheteBlocoRest/BuscarProximo",
+                                       "POST BilheteBlocoRest/IniciarUtilizacao",
+                                       "POST PassagemRest/Incluir"}));
+    const QStringList t = textos();
+    const auto aviso = t.indexOf(QStringLiteral("ATENÇÃO!!! Esta passagem está com 100% de desconto, e o bilhete será "
+                                                "alterado para um bilhete de gratuidade"));
+    ASSERT_GE(aviso, 0);
+    EXPECT_GT(t.indexOf(QStringLiteral("Confirma venda e emissão de passagem?")), aviso);
+    EXPECT_EQ(Corpo(QStringLiteral("BuscarProximo")).value(QStringLiteral("TipoBloco")).toString(), QStringLiteral("tblGratuidade"));
+    EXPECT_EQ(Corpo(QStringLiteral("Incluir")).value(QStringLiteral("Autorizacao")).toString(), QStringLiteral("771302"));
+    EXPECT_EQ(EmUsoCuritiba(), 0);
+}
+
+// Sold for later issue (no paper ticket), then issued on the next paper ticket.
+TEST_F(PassagemFormTest, EmitirPosteriormenteEDepoisEmitir)
+{
+    EntrarBetoCuritiba();
+    TServicoTrajeto *s = Servico(QStringLiteral("SAO PAULO"), QStringLiteral("CURITIBA"), 2010);
+    ASSERT_NE(s, nullptr);
+    TPassagem *p = Nova(s, 23);
+    EXPECT_TRUE(Abrir(p, s, O::topVenda, [&](TFrmPassagem *f) {
+        f->ChkEmitirPosteriormente->setFocus();
+        QTest::keyClick(f->ChkEmitirPosteriormente, Qt::Key_Space);
+        EXPECT_EQ(f->Bilhete(), nullptr);
+        EXPECT_EQ(EmUsoCuritiba(), 0);
+        EXPECT_FALSE(f->BtnInutilizar->isEnabled());
+        Passageiro(f, QStringLiteral("99887766"), QStringLiteral("PAULA"));
+        Ok(f);
+    }));
+    EXPECT_TRUE(mostrou(QStringLiteral("Confirma venda de passagem?")));
+    const QJsonObject venda = Corpo(QStringLiteral("Incluir")).value(QStringLiteral("Passagem")).toObject();
+    EXPECT_FALSE(venda.value(QStringLiteral("Emitida")).toBool());
+    EXPECT_TRUE(venda.value(QStringLiteral("Bilhete")).isNull() || venda.value(QStringLiteral("Bilhete")).isUndefined());
+
+    // The stored ticket, issued now.
+    IPassagemRest passagens(&standin->client());
+    TPassagem *salva = nullptr;
+    const QList<TPassagem *> lista = bin.Adopt(passagens.Buscar(s->Servico()->Id()));
+    for (TPassagem *v : lista)
+        if (v->NumAssento() == 23)
+            salva = v;
+    ASSERT_NE(salva, nullptr);
+    ASSERT_FALSE(salva->Emitida());
+    standin->server().clearRequests();
+    QUuid bilhete;
+    EXPECT_TRUE(Abrir(salva, s, O::topEmissao, [&](TFrmPassagem *f) {
+        ASSERT_NE(f->Bilhete(), nullptr);
+        bilhete = f->Bilhete()->Id();
+        EXPECT_FALSE(f->FraPassageiro->EdtNome->isEnabled());
+        EXPECT_FALSE(f->PnlLayoutDireita->isVisible());
+        EXPECT_TRUE(f->BtnOk->hasFocus());
+        QTest::keyClick(f->BtnOk, Qt::Key_Return);
+    }));
+    EXPECT_TRUE(mostrou(QStringLiteral("Confirma emissão de passagem?")));
+    const QJsonObject emitir = Corpo(QStringLiteral("PassagemRest/Emitir"));
+    EXPECT_EQ(QUuid::fromString(emitir.value(QStringLiteral("Id")).toString()), salva->Id());
+    EXPECT_EQ(QUuid::fromString(emitir.value(QStringLiteral("IdBilhete")).toString()), bilhete);
+    EXPECT_TRUE(DoServidor(salva->Id())->Emitida());
+    EXPECT_EQ(EmUsoCuritiba(), 0);
+}
+
+// A transport failure on the sale: nobody knows whether it was recorded. The agent is
+// told so, the form ends (the map reloads) and no paper ticket stays in use.
+TEST_F(PassagemFormTest, FalhaDeTransporteNaVendaResultadoDesconhecido)
+{
+    EntrarBetoCuritiba();
+    TServicoTrajeto *s = Servico(QStringLiteral("SAO PAULO"), QStringLiteral("CURITIBA"), 2010);
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(Abrir(Nova(s, 24), s, O::topVenda, [&](TFrmPassagem *f) {
+        Passageiro(f, QStringLiteral("44556677"), QStringLiteral("RUI"));
+        standin->server().cutBody(QStringLiteral("/tarsel/PassagemRest/Incluir"), 1);
+        Ok(f);
+    }));
+    int incluir = 0;
+    for (const QString &c : Chamadas())
+        incluir += c.endsWith(QLatin1String("Incluir"));
+    EXPECT_EQ(incluir, 1) << "a write is never sent twice";
+    bool desconhecido = false;
+    for (const TMessageRequest &m : mensagens)
+        desconhecido = desconhecido || m.Type == TMessageType::mstError;
+    EXPECT_TRUE(desconhecido) << textos().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(EmUsoCuritiba(), 0);
+}
+
+// --- Passenger later, electronic document pending ------------------------------------------
+
+TEST_F(PassagemFormTest, PassageiroPosteriorNaoEnviaODocumento)
+{
+    EntrarAna();
+    TServicoTrajeto *s = Servico(QStringLiteral("SAO PAULO"), QStringLiteral("BELO HORIZONTE"), 1010);
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(Abrir(Nova(s, 31), s, O::topVenda, [&](TFrmPassagem *f) {
+        Passageiro(f, QStringLiteral("31313131"), QStringLiteral("PASSAGEIRO 31"));
+        ASSERT_TRUE(f->ChkPassageiroPosteriormente->isVisible());
+        QTest::mouseClick(f->ChkPassageiroPosteriormente, Qt::LeftButton);
+        EXPECT_FALSE(f->FraPassageiro->PnlDocumento->isVisible());
+        EXPECT_EQ(f->FraPassageiro->LblNome->text(), QStringLiteral("*Nome/Identificação"));
+        EXPECT_TRUE(f->FraPassageiro->EdtNome->hasFocus());
+        Ok(f);
+    }));
+    const QJsonObject passagem = Corpo(QStringLiteral("Incluir")).value(QStringLiteral("Passagem")).toObject();
+    EXPECT_FALSE(passagem.value(QStringLiteral("PassageiroInformado")).toBool(true));
+    const QString corpo = QString::fromUtf8(QJsonDocument(passagem).toJson());
+    EXPECT_FALSE(corpo.contains(QLatin1String("31313131"))) << corpo.toStdString();
+}
+
+TEST_F(PassagemFormTest, DocumentoEmProcessamentoAvisaETerminaComOk)
+{
+    EntrarAna();
+    TServicoTrajeto *s = Servico(QStringLiteral("SAO PAULO"), QStringLiteral("BELO HORIZONTE"), 1010);
+    ASSERT_NE(s, nullptr);
+    standin->server().failAfterWrite(QStringLiteral("/tarsel/PassagemRest/Incluir"), 500, QStringLiteral("WebServerException"),
+                                     QStringLiteral("BP-e: Documento em Processamento"), 1);
+    EXPECT_TRUE(Abrir(Nova(s, 32), s, O::topVenda, [&](TFrmPassagem *f) {
+        Passageiro(f, QStringLiteral("32323232"), QStringLiteral("LIA"));
+        Ok(f);
+    }));
+    ASSERT_FALSE(mensagens.empty());
+    const TMessageRequest &aviso = mensagens.back();
+    EXPECT_EQ(aviso.Message, QStringLiteral("BP-e: Documento em Processamento\r\rUtilize a opção \"Emitir Passagem\""));
+    EXPECT_EQ(aviso.Title, QStringLiteral("Aviso"));
+    EXPECT_EQ(aviso.Type, TMessageType::mstWarning);
+    // The server kept the sale.
+    IPassagemRest passagens(&standin->client());
+    const auto lista = passagens.Buscar(s->Servico()->Id());
+    bool achou = false;
+    for (TPassagem *v : lista.items())
+        achou = achou || (v->NumAssento() == 32 && v->Situacao() == TSituacaoPassagem::spVendida);
+    EXPECT_TRUE(achou);
+}
+
+// --- Lap child, reservation and confirmation ---------------------------------------------
+
+TEST_F(PassagemFormTest, CriancaDeColoVinculadaAoResponsavel)
+{
+    EntrarAna();
+    TServicoTrajeto *s = Servico(QStringLiteral("SAO PAULO"), QStringLiteral("CURITIBA"), 2010);
+    ASSERT_NE(s, nullptr);
+    IPassagemRest passagens(&standin->client());
+    TPassagem *pai = bin.Adopt(passagens.BuscarPorLocalizador(QStringLiteral("T6VE9K2G")));
+    ASSERT_NE(pai, nullptr);
+    TPassagem *colo = Nova(s, pai->NumAssento(), T::tpCriancaColo);
+    colo->SetValorDesconto(s->Trajeto()->TrajetoLinha()->ValorTrajeto());
+    EXPECT_TRUE(Abrir(colo, s, O::topVenda, [&](TFrmPassagem *f) {
+        EXPECT_EQ(f->CmbTipo->currentText(), QStringLiteral("CRIANÇA"));
+        EXPECT_FALSE(f->CmbTipo->isEnabled());
+        EXPECT_FALSE(f->ChkPassageiroPosteriormente->isVisible());
+        EXPECT_TRUE(f->EdtValorTotal->value().isZero());
+        Passageiro(f, QStringLiteral("5050"), QStringLiteral("BEBE"));
+        Ok(f);
+    }, {}, pai->Id()));
+    const QJsonObject corpo = Corpo(QStringLiteral("PassagemRest/IncluirCriancaColo"));
+    EXPECT_EQ(QUuid::fromString(corpo.value(QStringLiteral("IdPassagemPai")).toString()), pai->Id());
+}
+
+// Reserved at Belo Horizonte by BETO, confirmed at São Paulo by ANA with a discount: the
+// other unit's code is asked for, and no discount code.
+TEST_F(PassagemFormTest, ReservaEConfirmacaoPorOutraUnidade)
+{
+    Entrar(QStringLiteral("BETO"), QStringLiteral("beto123"), QString::fromLatin1(testing_support::demo::kUnidadeBH));
+    TServicoTrajeto *s = Servico(QStringLiteral("SAO PAULO"), QStringLiteral("BELO HORIZONTE"), 1010);
+    ASSERT_NE(s, nullptr);
+    TPassagem *reserva = Nova(s, 33);
+    reserva->SetValor(Money());
+    EXPECT_TRUE(Abrir(reserva, s, O::topReserva, [&](TFrmPassagem *f) {
+        EXPECT_FALSE(f->PnlLayoutEsquerda->isVisible());
+        EXPECT_FALSE(f->FraPassageiro->PnlDocumento->isVisible());
+        EXPECT_TRUE(f->FraPassageiro->EdtNome->hasFocus());
+        QTest::keyClicks(f->FraPassageiro->EdtNome, QStringLiteral("RESERVADO"));
+        // Enter in the e-mail confirms a reservation.
+        f->FraPassageiro->EdtEmail->setFocus();
+        QTest::keyClick(f->FraPassageiro->EdtEmail, Qt::Key_Return);
+    }));
+    EXPECT_TRUE(mostrou(QStringLiteral("Confirma reserva de passagem?")));
+    const QJsonObject reservar = Corpo(QStringLiteral("PassagemRest/Reservar")).value(QStringLiteral("Passagem")).toObject();
+    EXPECT_DOUBLE_EQ(reservar.value(QStringLiteral("Valor")).toDouble(-1), 0.0);
+
+    // The stored reservation, confirmed from São Paulo.
+    IPassagemRest passagens(&standin->client());
+    QUuid id;
+    {
+        const auto lista = passagens.Buscar(s->Servico()->Id());
+        for (TPassagem *v : lista.items())
+            if (v->NumAssento() == 33)
+                id = v->Id();
+    }
+    ASSERT_FALSE(id.isNull());
+    EntrarAna();
+    s = Servico(QStringLiteral("SAO PAULO"), QStringLiteral("BELO HORIZONTE"), 1010);
+    TPassagem *reservada = DoServidor(id);
+    ASSERT_EQ(reservada->Situacao(), TSituacaoPassagem::spReservada);
+    reservada->SetValor(s->Valor());
+    standin->server().clearRequests();
+    EXPECT_TRUE(Abrir(reservada, s, O::topConfirmacaoReserva, [&](TFrmPassagem *f) {
+        EXPECT_EQ(f->FraPassageiro->EdtNome->text(), QStringLiteral("RESERVADO"));
+        Digita(f->FraPassageiro->EdtDocumento, QStringLiteral("3333"));
+        Digita(f->EdtDesconto, QStringLiteral("5"));
+        Ok(f);
+    }));
+    EXPECT_TRUE(mostrou(QStringLiteral("Confirma passagem reservada?")));
+    QStringList operacoes;
+    for (const standin::RecordedRequest &r : standin->server().requests())
+        if (r.path.endsWith(QLatin1String("BuscarDisponiveisPorUsuario")))
+            operacoes << QJsonDocument::fromJson(r.body).object().value(QStringLiteral("Operacao")).toString();
+    EXPECT_EQ(operacoes, QStringList{QStringLiteral("oaReservOutraUn")});
+    EXPECT_EQ(Corpo(QStringLiteral("PassagemRest/Confirmar")).value(QStringLiteral("Autorizacao")).toString(), QStringLiteral("902211"));
+    EXPECT_EQ(DoServidor(id)->Situacao(), TSituacaoPassagem::spVendida);
+}
+
+// The error that a sale accepts is not accepted from a confirmation: the form stays open
+// and the application-wide handler shows it.
+TEST_F(PassagemFormTest, ErroDeEmissaoNaConfirmacaoVaiAoTratadorGeral)
+{
+    EntrarAna();
+    TServicoTrajeto *s = Servico(QStringLiteral("SAO PAULO"), QStringLiteral("BELO HORIZONTE"), 1010);
+    ASSERT_NE(s, nullptr);
+    TPassagem *reserva = Nova(s, 34);
+    reserva->SetValor(Money());
+    ASSERT_TRUE(Abrir(reserva, s, O::topReserva, [&](TFrmPassagem *f) {
+        QTest::keyClicks(f->FraPassageiro->EdtNome, QStringLiteral("RESERVA 34"));
+        Ok(f);
+    }));
+    QUuid id;
+    IPassagemRest passagens(&standin->client());
+    {
+        const auto lista = passagens.Buscar(s->Servico()->Id());
+        for (TPassagem *v : lista.items())
+            if (v->NumAssento() == 34)
+                id = v->Id();
+    }
+    TPassagem *reservada = DoServidor(id);
+    reservada->SetValor(s->Valor());
+    standin->server().failWithError(QStringLiteral("/tarsel/PassagemRest/Confirmar"), 500, QStringLiteral("WebServerException"),
+                                    QStringLiteral("Documento em Processamento"), 1);
+    mensagens.clear();
+    EXPECT_FALSE(Abrir(reservada, s, O::topConfirmacaoReserva, [&](TFrmPassagem *f) {
+        Digita(f->FraPassageiro->EdtDocumento, QStringLiteral("3434"));
+        Ok(f);
+        EXPECT_TRUE(f->isVisible());
+        PassagemFormTest::Esc(f);
+    }));
+    ASSERT_FALSE(mensagens.empty());
+    EXPECT_EQ(mensagens.back().Message, QStringLiteral("Documento em Processamento"));
+    EXPECT_EQ(mensagens.back().Title, QStringLiteral("Atenção"));
+    EXPECT_EQ(DoServidor(id)->Situacao(), TSituacaoPassagem::spReservada);
+}
+
+// --- Screenshots -------------------------------------------------------------------------
+
+TEST_F(PassagemFormTest, Screenshots)
+{
+    QDir().mkpath(Screenshots());
+    EntrarBetoCuritiba();
+    TServicoTrajeto *s = Servico(QStringLiteral("SAO PAULO"), QStringLiteral("CURITIBA"), 2010);
+    ASSERT_NE(s, nullptr);
+    auto foto = [this](TFrmPassagem *f, const QString &ANome) {
+        QTest::qWait(50);
+        const QImage img = f->grab().toImage();
+        EXPECT_TRUE(img.save(QDir(Screenshots()).filePath(ANome)));
+        EXPECT_GT(img.height(), 150);
+    };
+    EXPECT_FALSE(Abrir(Nova(s, 25), s, O::topVenda, [&](TFrmPassagem *f) {
+        Passageiro(f, QStringLiteral("12345678"), QStringLiteral("MARIA DA SILVA"));
+        Digita(f->EdtDesconto, QStringLiteral("5"));
+        f->PnlPagamento->EdtValorPagamento->setFocus();
+        foto(f, QStringLiteral("passagem-venda.png"));
+        PassagemFormTest::Esc(f);
+    }));
+    TPassagem *reserva = Nova(s, 26);
+    reserva->SetValor(Money());
+    EXPECT_FALSE(Abrir(reserva, s, O::topReserva, [&](TFrmPassagem *f) {
+        QTest::keyClicks(f->FraPassageiro->EdtNome, QStringLiteral("JOSE RESERVA"));
+        foto(f, QStringLiteral("passagem-reserva.png"));
+        PassagemFormTest::Esc(f);
+    }));
+    IPassagemRest passagens(&standin->client());
+    TPassagem *vendida = bin.Adopt(passagens.BuscarPorLocalizador(QStringLiteral("T6VE9K2G")));
+    ASSERT_NE(vendida, nullptr);
+    EXPECT_FALSE(Abrir(vendida, s, O::topEmissao, [&](TFrmPassagem *f) {
+        foto(f, QStringLiteral("passagem-emissao.png"));
+        PassagemFormTest::Esc(f);
+    }));
+    EXPECT_EQ(EmUsoCuritiba(), 0);
+}
+
+} // namespace
