@@ -11,6 +11,9 @@
 #include "Kova.Presentation.DocumentosPassagem.h"
 #include "Modules.Kova.CancelamentoBilhete.h"
 #include "Modules.Kova.ExtratoPassagem.h"
+#include "Modules.Kova.Passageiro.h"
+#include "Modules.Kova.Passagem.h"
+#include "Rest.Passagem.h"
 #include "Rest.Empresa.h"
 #include "Shared.Views.Autorizacao.h"
 #include "Shared.Views.Texto.h"
@@ -259,5 +262,337 @@ const TCasoTransferencia CasosTransferencia[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Transferencia, TransferenciaTest, ::testing::ValuesIn(CasosTransferencia));
+
+
+// --- Cancellation --------------------------------------------------------------------
+
+// The agent's answers in the dialogs of a cancellation.
+void Motivo(const QString &ATexto)
+{
+    QuandoModal<TFrmSolicitarTexto>([ATexto](TFrmSolicitarTexto *d) {
+        EXPECT_EQ(d->LblTitulo->text(), QStringLiteral("Informe o motivo de cancelamento"));
+        if (ATexto.isEmpty()) {
+            QTest::mouseClick(d->BtnCancel, Qt::LeftButton);
+            return;
+        }
+        Digitar(d->MemTexto, ATexto);
+        QTest::mouseClick(d->BtnOk, Qt::LeftButton);
+    });
+}
+
+struct TCasoBilhete {
+    const char *Nome;
+    bool Reutilizar;
+    const char *SituacaoBilhete;
+};
+
+void PrintTo(const TCasoBilhete &ACaso, std::ostream *AOut)
+{
+    *AOut << ACaso.Nome;
+}
+
+class CancelamentoBilheteTest : public AcoesTest, public ::testing::WithParamInterface<TCasoBilhete> {};
+
+// Today's 2020, CURITIBA - SAO PAULO: seat 8 issued on paper ticket 4010001 at Curitiba.
+TEST_P(CancelamentoBilheteTest, IssuedPaperTicketIsReusedOrVoided)
+{
+    const TCasoBilhete &caso = GetParam();
+    abrir(Curitiba, SaoPaulo, hoje(), 2020);
+    TFrmMapaServico &f = form();
+    clicarPoltrona(8);
+    TPassagem *passagem = f.Passagem();
+    ASSERT_NE(passagem, nullptr);
+    ASSERT_NE(passagem->Bilhete(), nullptr);
+    const QUuid id = passagem->Id();
+    const QUuid bilhete = passagem->Bilhete()->Id();
+    const QString motivo = QStringLiteral("Passageiro desistiu & pediu 100% + taxa?");
+    Motivo(motivo);
+    bool perguntou = false;
+    QuandoModal<TFrmCancelamentoBilhete>([&](TFrmCancelamentoBilhete *d) {
+        perguntou = true;
+        QTest::mouseClick(caso.Reutilizar ? d->BtnReutilizarBilhete : d->BtnInutilizarBilhete, Qt::LeftButton);
+    });
+    server().clearRequests();
+    clicar(f.ActCancelar);
+
+    EXPECT_TRUE(perguntou);
+    EXPECT_EQ(textos(), QStringList{QStringLiteral("Confirma o cancelamento da passagem?")});
+    const QList<standin::RecordedRequest> cancelar = pedidos(QStringLiteral("PassagemRest/Cancelar"));
+    ASSERT_EQ(cancelar.size(), 1);
+    const QJsonObject c = corpo(cancelar.first());
+    EXPECT_EQ(QUuid::fromString(c.value(QStringLiteral("Id")).toString()), id);
+    EXPECT_EQ(c.value(QStringLiteral("ReutilizaBilhete")).toBool(!caso.Reutilizar), caso.Reutilizar);
+    // The agent's own code for cancellations, given without a dialog.
+    EXPECT_EQ(c.value(QStringLiteral("Autorizacao")).toString(), QStringLiteral("551204"));
+    EXPECT_EQ(c.value(QStringLiteral("Obs")).toString(), motivo);
+
+    EXPECT_EQ(situacao(8), spLivre);
+    EXPECT_FALSE(f.ListaPassagens().contains(passagem));
+    EXPECT_EQ(f.Passagem(), nullptr);
+    EXPECT_EQ(registro(QStringLiteral("Passagem"), id).value(QStringLiteral("Situacao")).toString(),
+              QStringLiteral("spCancelada"));
+    EXPECT_EQ(registro(QStringLiteral("BilheteBloco"), bilhete).value(QStringLiteral("Situacao")).toString(),
+              QString::fromLatin1(caso.SituacaoBilhete));
+    EXPECT_TRUE(f.BotaoAcao(f.ActVender)->isEnabled());
+}
+
+const TCasoBilhete CasosBilhete[] = {
+    {"reused", true, "sbDisponivel"},
+    {"voided", false, "sbInutilizado"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Bilhete, CancelamentoBilheteTest, ::testing::ValuesIn(CasosBilhete));
+
+TEST_F(AcoesTest, CancellationStopsWithoutSendingWhenTheAgentGivesUp)
+{
+    abrir1010();
+    TFrmMapaServico &f = form();
+    // No to the question: nothing more is asked.
+    clicarPoltrona(10);
+    server().clearRequests();
+    responder = [](const TMessageRequest &) { return TMessageReturn::msrNo; };
+    clicar(f.ActCancelar);
+    EXPECT_EQ(textos(), QStringList{QStringLiteral("Confirma o cancelamento da passagem?")});
+    // An empty reason: the dialog closed without one.
+    responder = nullptr;
+    Motivo(QString());
+    clicar(f.ActCancelar);
+    EXPECT_TRUE(pedidos(QStringLiteral("PassagemRest/Cancelar")).isEmpty());
+    EXPECT_EQ(situacao(10), spOcupada);
+    ASSERT_NE(f.Passagem(), nullptr);
+    EXPECT_EQ(f.Passagem()->Localizador(), QStringLiteral("K7Q2M9XA"));
+}
+
+TEST_F(AcoesTest, RefusedCancellationChangesNothingOnTheMap)
+{
+    abrir1010();
+    TFrmMapaServico &f = form();
+    clicarPoltrona(10);
+    TPassagem *passagem = f.Passagem();
+    const QString livres = f.LblQtLivres->text();
+    const qsizetype quantidade = f.ListaPassagens().size();
+    server().failWithError(QStringLiteral("/tarsel/PassagemRest/Cancelar"), 400, QStringLiteral("OperationNotAllowed"),
+                           QStringLiteral("Cancelamento recusado."));
+    Motivo(QStringLiteral("motivo"));
+    clicar(f.ActCancelar);
+    EXPECT_EQ(pedidos(QStringLiteral("PassagemRest/Cancelar")).size(), 1);
+    EXPECT_EQ(situacao(10), spOcupada);
+    EXPECT_EQ(f.Passagem(), passagem);
+    EXPECT_EQ(f.ListaPassagens().size(), quantidade);
+    EXPECT_TRUE(f.ListaPassagens().contains(passagem));
+    EXPECT_EQ(f.LblQtLivres->text(), livres);
+    EXPECT_TRUE(f.BotaoAcao(f.ActCancelar)->isEnabled());
+}
+
+// A lap child on ANA's sale of seat 10, recorded as the ticket form records it.
+void CriancaColoNo10(testing_support::StandinSession &AStandin)
+{
+    IPassagemRest passagens(&AStandin.client());
+    TObjectFactory bin;
+    TPassagem *pai = bin.Adopt(passagens.BuscarPorLocalizador(QStringLiteral("K7Q2M9XA")));
+    ASSERT_NE(pai, nullptr);
+    auto *filho = new TPassagem;
+    bin.AddObject(filho);
+    filho->SetServico(pai->Servico());
+    filho->SetTrajeto(pai->Trajeto());
+    filho->SetNumAssento(pai->NumAssento());
+    filho->SetTipo(TTipoPassagem::tpCriancaColo);
+    filho->SetValor(pai->Valor());
+    filho->SetValorDesconto(pai->Valor());
+    filho->SetDtEmbarque(pai->DtEmbarque());
+    passagens.IncluirCriancaColo(filho, pai->Id(), {}, QString());
+}
+
+class CancelamentoColoTest : public AcoesTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CancelamentoColoTest, ParentIsCancelledAloneAndTakesTheLapChild)
+{
+    const bool confirma = GetParam();
+    CriancaColoNo10(*standin);
+    abrir1010();
+    TFrmMapaServico &f = form();
+    clicarPoltrona(10);
+    ASSERT_EQ(f.PassagensSelecionadas().size(), 2);
+    TPassagem *pai = f.Passagem();
+    ASSERT_EQ(pai->Localizador(), QStringLiteral("K7Q2M9XA"));
+    EXPECT_FALSE(f.BotaoAcao(f.ActCriancaColo)->isEnabled());
+    server().clearRequests();
+    responder = [confirma](const TMessageRequest &) { return confirma ? TMessageReturn::msrYes : TMessageReturn::msrNo; };
+    if (confirma)
+        Motivo(QStringLiteral("viagem adiada"));
+    clicar(f.ActCancelar);
+
+    ASSERT_FALSE(mensagens.empty());
+    EXPECT_EQ(mensagens.front().Message,
+              QStringLiteral("O passageiro atual selecionado é ") + pai->Passageiro()->Pessoa()->Nome()
+                  + QStringLiteral(" e possui uma passagem vinculada que também será cancelada.\r"
+                                   "Confirma o cancelamento das passagens?"));
+    EXPECT_EQ(mensagens.front().Buttons, TMessageButton::mbYesNoFocusNo);
+    const QList<standin::RecordedRequest> cancelar = pedidos(QStringLiteral("PassagemRest/Cancelar"));
+    if (!confirma) {
+        EXPECT_TRUE(cancelar.isEmpty());
+        EXPECT_EQ(situacao(10), spOcupada);
+        return;
+    }
+    // One request, for the parent.
+    ASSERT_EQ(cancelar.size(), 1);
+    EXPECT_EQ(QUuid::fromString(corpo(cancelar.first()).value(QStringLiteral("Id")).toString()), pai->Id());
+    EXPECT_EQ(situacao(10), spLivre);
+    EXPECT_TRUE(f.PassagensSelecionadas().isEmpty());
+    EXPECT_EQ(f.Passagem(), nullptr);
+    for (const TPassagem *p : f.ListaPassagens())
+        EXPECT_NE(p->NumAssento(), 10) << p->Localizador().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Colo, CancelamentoColoTest, ::testing::Values(true, false),
+                         [](const auto &AInfo) { return std::string(AInfo.param ? "Yes" : "No"); });
+
+// --- Refund ------------------------------------------------------------------------------
+
+// In five days' 1065, SAO PAULO - BELO HORIZONTE: seat 17, a young-ID ticket sold at
+// another unit (00006).
+TEST_F(AcoesTest, RefundOfAnotherUnitsSaleAsksItsCode)
+{
+    abrir(SaoPaulo, BeloHorizonte, hoje().addDays(5), 1065);
+    TFrmMapaServico &f = form();
+    clicarPoltrona(17);
+    ASSERT_NE(f.Passagem(), nullptr);
+    ASSERT_EQ(f.Passagem()->Localizador(), QStringLiteral("MSA17JOV"));
+    const QUuid id = f.Passagem()->Id();
+    server().clearRequests();
+    QTest::keyClick(&f, Qt::Key_D, Qt::AltModifier);
+
+    // The company does not put refunds under a code; another unit's sale still needs one.
+    QStringList operacoes;
+    for (const standin::RecordedRequest &r : pedidos(QStringLiteral("BuscarDisponiveisPorUsuario")))
+        operacoes << corpo(r).value(QStringLiteral("Operacao")).toString();
+    EXPECT_EQ(operacoes, QStringList{QStringLiteral("oaDevolOutraUn")});
+    EXPECT_EQ(textos(), QStringList{QStringLiteral("Confirma a devolução da passagem?")});
+    const QList<standin::RecordedRequest> devolver = pedidos(QStringLiteral("PassagemRest/Devolver"));
+    ASSERT_EQ(devolver.size(), 1);
+    const QJsonObject d = corpo(devolver.first());
+    EXPECT_EQ(QUuid::fromString(d.value(QStringLiteral("Id")).toString()), id);
+    EXPECT_EQ(d.value(QStringLiteral("Autorizacao")).toString(), QStringLiteral("660917"));
+    EXPECT_DOUBLE_EQ(d.value(QStringLiteral("ValorTaxa")).toDouble(-1), 0.0);
+    EXPECT_EQ(situacao(17), spLivre);
+    EXPECT_EQ(registro(QStringLiteral("Passagem"), id).value(QStringLiteral("Situacao")).toString(),
+              QStringLiteral("spCancelada"));
+}
+
+TEST_F(AcoesTest, RefundWithoutTheOtherUnitsCodeSendsNothing)
+{
+    // No code held: the dialog asks for one, and the agent closes it.
+    server().setHandler("POST", QStringLiteral("/tarsel/AutorizacaoRest/BuscarDisponiveisPorUsuario"),
+                        [](const standin::RecordedRequest &) { return standin::Reply{200, "{\"value\": []}"}; });
+    abrir(SaoPaulo, BeloHorizonte, hoje().addDays(5), 1065);
+    TFrmMapaServico &f = form();
+    clicarPoltrona(17);
+    QString texto;
+    QuandoModal<TFrmSolicitarAutorizacao>([&](TFrmSolicitarAutorizacao *d) {
+        texto = d->LblTexto->text();
+        QTest::keyClick(d->EdtCodigo, Qt::Key_Escape);
+    });
+    server().clearRequests();
+    clicar(f.ActDevolver);
+    // The label shows the text's carriage returns as line breaks.
+    EXPECT_EQ(texto.replace(QLatin1Char('\n'), QLatin1Char('\r')),
+              TFrmSolicitarAutorizacao::TextoOperacao(TOperacaoAutorizacao::oaDevolOutraUn));
+    EXPECT_TRUE(pedidos(QStringLiteral("PassagemRest/Devolver")).isEmpty());
+    EXPECT_EQ(situacao(17), spOcupada);
+}
+
+// --- Sale, reservation and confirmation ----------------------------------------------
+
+// The ticket form as the agent fills it: a passenger by document and name, then Ok.
+void PreencherFormulario(const QString &ADocumento, const QString &ANome, bool *AAbriu)
+{
+    QuandoModal<TFrmPassagem>([=](TFrmPassagem *d) {
+        *AAbriu = true;
+        TFraPassageiro *p = d->FraPassageiro;
+        if (p->EdtDocumento->isVisible()) {
+            Digitar(p->EdtDocumento, ADocumento);
+            QTest::keyClick(p->EdtDocumento, Qt::Key_Return);
+            EsperarAte([p] { return p->EdtNome->hasFocus(); });
+            QTest::qWait(30);
+        }
+        if (p->EdtNome->text().isEmpty())
+            Digitar(p->EdtNome, ANome);
+        d->BtnOk->setFocus();
+        QTest::qWait(30);
+        QTest::mouseClick(d->BtnOk, Qt::LeftButton);
+    });
+}
+
+TEST_F(AcoesTest, SaleTurnsTheSeatSoldAndOffersItsDocument)
+{
+    abrir1010();
+    TFrmMapaServico &f = form();
+    const int ocupadas = f.LblQtOcupados->text().toInt();
+    clicarPoltrona(30);
+    // The print offer is declined; the form's own questions are answered Yes.
+    responder = [](const TMessageRequest &ARequest) {
+        return ARequest.Message.startsWith(QStringLiteral("Deseja")) ? TMessageReturn::msrNo : TMessageReturn::msrYes;
+    };
+    bool abriu = false;
+    PreencherFormulario(QStringLiteral("30303030"), QStringLiteral("PASSAGEIRO TRINTA"), &abriu);
+    server().clearRequests();
+    QTest::keyClick(&f, Qt::Key_V, Qt::AltModifier);
+    ASSERT_TRUE(abriu);
+
+    ASSERT_EQ(pedidos(QStringLiteral("PassagemRest/Incluir")).size(), 1);
+    EXPECT_EQ(situacao(30), spOcupada);
+    EXPECT_EQ(f.LblQtOcupados->text().toInt(), ocupadas + 1);
+    ASSERT_NE(f.Passagem(), nullptr);
+    EXPECT_EQ(f.Passagem()->NumAssento(), 30);
+    EXPECT_FALSE(f.Passagem()->Id().isNull());
+    EXPECT_EQ(f.Passagem()->Situacao(), TSituacaoPassagem::spVendida);
+    // The tickets again, not the coach or the service.
+    EXPECT_EQ(pedidos(QStringLiteral("PassagemRest/trajeto")).size(), 1);
+    EXPECT_TRUE(pedidos(QStringLiteral("/carros")).isEmpty());
+    EXPECT_TRUE(pedidos(QStringLiteral("ServicoRest/trajeto")).isEmpty());
+    // An electronic sale is issued by the server: the boarding document is offered.
+    const QString oferta = f.Passagem()->Emitida() ? QStringLiteral("Deseja imprimir o bilhete de embarque?")
+                                                   : QStringLiteral("Deseja emitir a OFP?");
+    EXPECT_TRUE(mostrou(oferta)) << textos().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(f.BotaoAcao(f.ActCancelar)->isEnabled());
+    EXPECT_FALSE(f.BotaoAcao(f.ActVender)->isEnabled());
+}
+
+TEST_F(AcoesTest, ReservationOnAShorterStretchIsConfirmedOnItsOwnStretch)
+{
+    const QString Campinas = QStringLiteral("CAMPINAS");
+    abrir(Campinas, BeloHorizonte, hoje(), 1010);
+    TFrmMapaServico &f = form();
+    clicarPoltrona(33);
+    bool abriu = false;
+    PreencherFormulario(QString(), QStringLiteral("RESERVADO CAMPINAS"), &abriu);
+    clicar(f.ActReservar);
+    ASSERT_TRUE(abriu);
+    EXPECT_EQ(situacao(33), spReservada);
+    EXPECT_TRUE(f.BotaoAcao(f.ActConfirmar)->isEnabled());
+
+    // From the whole line, the seat shows reserved; confirming goes to its stretch.
+    mensagens.clear();
+    abrir(SaoPaulo, BeloHorizonte, hoje(), 1010);
+    clicarPoltrona(33);
+    EXPECT_EQ(situacao(33), spReservada);
+    responder = [](const TMessageRequest &ARequest) {
+        return ARequest.Message.startsWith(QStringLiteral("Deseja emitir"))
+                       || ARequest.Message.startsWith(QStringLiteral("Deseja imprimir"))
+                   ? TMessageReturn::msrNo
+                   : TMessageReturn::msrYes;
+    };
+    abriu = false;
+    PreencherFormulario(QStringLiteral("33333333"), QString(), &abriu);
+    clicar(f.ActConfirmar);
+    ASSERT_GE(mensagens.size(), 2u);
+    EXPECT_EQ(mensagens.at(0).Message, QStringLiteral("Tem certeza que deseja confirmar esta reserva?"));
+    EXPECT_EQ(mensagens.at(1).Message, QStringLiteral("Esta poltrona está reservada para o trajeto CAMPINAS-SP -> "
+                                                      "BELO HORIZONTE-MG.\rDeseja ser direcionado para o trajeto da reserva?"));
+    ASSERT_TRUE(abriu);
+    EXPECT_EQ(f.FiltroServico().IdCidadeOrigem, cidade(Campinas));
+    EXPECT_EQ(situacao(33), spOcupada);
+    EXPECT_EQ(pedidos(QStringLiteral("PassagemRest/Confirmar")).size(), 1);
+}
 
 } // namespace
