@@ -1146,7 +1146,7 @@ void TFrmMapaServico::CriarPainelAcoes()
     ActLocalizarPassagem->setEnabled(true);
     BtnLocalizarPassagem = new QPushButton(ActLocalizarPassagem->text(), this);
     BtnLocalizarPassagem->setObjectName(QStringLiteral("BtnLocalizarPassagem"));
-    BtnLocalizarPassagem->setGeometry(706, 8, 147, 28);
+    BtnLocalizarPassagem->setGeometry(706, 35, 147, 20);
     BtnLocalizarPassagem->setAutoDefault(false);
     BtnLocalizarPassagem->setFocusPolicy(Qt::NoFocus);
     connect(BtnLocalizarPassagem, &QPushButton::clicked, ActLocalizarPassagem, &QAction::trigger);

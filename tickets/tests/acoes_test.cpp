@@ -19,6 +19,8 @@
 #include "Shared.Views.Texto.h"
 #include "XDataClient.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 
@@ -593,6 +595,42 @@ TEST_F(AcoesTest, ReservationOnAShorterStretchIsConfirmedOnItsOwnStretch)
     EXPECT_EQ(f.FiltroServico().IdCidadeOrigem, cidade(Campinas));
     EXPECT_EQ(situacao(33), spOcupada);
     EXPECT_EQ(pedidos(QStringLiteral("PassagemRest/Confirmar")).size(), 1);
+}
+
+
+// --- Screenshots -----------------------------------------------------------------------
+
+QString PastaCapturas()
+{
+    const QByteArray env = qgetenv("TARSEL_SCREENSHOT_DIR");
+    if (!env.isEmpty())
+        return QString::fromLocal8Bit(env);
+    return QDir::cleanPath(
+        QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("../../docs/screenshots")));
+}
+
+TEST_F(AcoesTest, ScreenshotsOfTheActionPanelAndAfterASale)
+{
+    abrir1010();
+    TFrmMapaServico &f = form();
+    // The window as designed, whatever the test screen's width.
+    f.resize(TFrmMapaServico::Largura, TFrmMapaServico::Altura);
+    clicarPoltrona(10);
+    ASSERT_TRUE(QDir().mkpath(PastaCapturas()));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f.grab().toImage().save(QDir(PastaCapturas()).filePath(QStringLiteral("mapa-servico-acoes.png")), "PNG"));
+
+    clicarPoltrona(31);
+    responder = [](const TMessageRequest &ARequest) {
+        return ARequest.Message.startsWith(QStringLiteral("Deseja")) ? TMessageReturn::msrNo : TMessageReturn::msrYes;
+    };
+    bool abriu = false;
+    PreencherFormulario(QStringLiteral("31313131"), QStringLiteral("PASSAGEIRO 31"), &abriu);
+    clicar(f.ActVender);
+    ASSERT_TRUE(abriu);
+    EXPECT_EQ(situacao(31), spOcupada);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f.grab().toImage().save(QDir(PastaCapturas()).filePath(QStringLiteral("mapa-servico-venda.png")), "PNG"));
 }
 
 } // namespace
