@@ -19,6 +19,7 @@
 #include "Framework.Common.Utils.h"
 #include "LookupCombo.h"
 #include "Kova.Presentation.DocumentosPassagem.h"
+#include "Modules.Kova.AlterarPoltrona.h"
 #include "Modules.Kova.CancelamentoBilhete.h"
 #include "Modules.Kova.ExcessoBagagem.h"
 #include "Modules.Kova.ExtratoPassagem.h"
@@ -1123,7 +1124,8 @@ void TFrmMapaServico::CriarPainelAcoes()
                             [this] { ActDevolverExecute(); });
     ActRemarcar = CriarAcao("ActRemarcar", QStringLiteral("Remarcar Passagem"), tecla(Qt::Key_G), 2, 2, [] {});
     ActAlterarPoltrona =
-        CriarAcao("ActAlterarPoltrona", QStringLiteral("Alterar Poltrona"), tecla(Qt::Key_A), 2, 3, [] {});
+        CriarAcao("ActAlterarPoltrona", QStringLiteral("Alterar Poltrona"), tecla(Qt::Key_A), 2, 3,
+                  [this] { ActAlterarPoltronaExecute(); });
     ActInformarPassageiro =
         CriarAcao("ActInformarPassageiro", QStringLiteral("Informar Passageiro"), tecla(Qt::Key_I), 2, 4, [this] { ActInformarPassageiroExecute(); });
     ActTransferirUnidade = CriarAcao("ActTransferirUnidade", QStringLiteral("Transferir Unidade"), tecla(Qt::Key_T), 2,
@@ -1444,6 +1446,35 @@ void TFrmMapaServico::FraMapaCarroPosicaoEntrada(int, int)
 {
     if (FPassagem && FPassagem->Situacao() != TSituacaoPassagem::spReservadaIntegracao)
         ActMaisInformacoes->trigger();
+}
+
+void TFrmMapaServico::ActAlterarPoltronaExecute()
+{
+    if (!TemPoltronaSelecionada() || !FPassagem)
+        return;
+    if (FPassagensSelecionadas.size() > 1 && !TemPassagemCriancaColo())
+        ViewApi()->ShowMessage(
+            QStringLiteral("Esta poltrona está associada a mais de um trajeto. Selecione o trajeto da passagem desejada"),
+            Aviso, TMessageType::mstWarning, TMessageButton::mbOk, true);
+    if (!TFrmAlterarPoltrona::Executar(FPassagem, BuscarPoltronasLivres()))
+        return;
+    // A lap child moves with its parent.
+    for (TPassagem *p : std::as_const(FPassagensSelecionadas))
+        p->SetNumAssento(FPassagem->NumAssento());
+    AtualizarPoltronaAlterada();
+}
+
+void TFrmMapaServico::AtualizarPoltronaAlterada()
+{
+    const QPoint antiga = FPoltronaSelecionada.Localizacao;
+    FraMapaCarro->AlterarSituacaoPoltrona(antiga.x(), antiga.y(), spLivre);
+    RemoverMarcaVencida(antiga);
+    const QPoint nova = BuscarPoltrona(FPassagem->NumAssento());
+    if (nova.x() < 0)
+        return;
+    FraMapaCarro->AlterarSituacaoPoltrona(
+        nova.x(), nova.y(), FPassagem->Situacao() == TSituacaoPassagem::spReservada ? spReservada : spOcupada);
+    FraMapaCarro->Selecionar(nova.x(), nova.y());
 }
 
 void TFrmMapaServico::ActMaisInformacoesExecute()

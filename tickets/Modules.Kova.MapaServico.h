@@ -264,6 +264,9 @@ public:
     void ActInformarPassageiroExecute();
     void ActLocalizarPassagemExecute();
     void ActMaisInformacoesExecute();
+    // Seat change through its dialog, then the old seat freed and the new one selected.
+    void ActAlterarPoltronaExecute();
+    void AtualizarPoltronaAlterada();
     TDocumentosPassagem *Documentos() const { return FDocumentos.get(); }
 
 protected:

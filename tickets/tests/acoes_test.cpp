@@ -9,6 +9,7 @@
 #include "Domain.Model.Pessoa.h"
 #include "Domain.Model.Linha.h"
 #include "Kova.Presentation.DocumentosPassagem.h"
+#include "Modules.Kova.AlterarPoltrona.h"
 #include "Modules.Kova.CancelamentoBilhete.h"
 #include "Modules.Kova.ExtratoPassagem.h"
 #include "Modules.Kova.Passageiro.h"
@@ -19,6 +20,7 @@
 #include "Shared.Views.Texto.h"
 #include "XDataClient.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QPlainTextEdit>
@@ -597,6 +599,38 @@ TEST_F(AcoesTest, ReservationOnAShorterStretchIsConfirmedOnItsOwnStretch)
     EXPECT_EQ(pedidos(QStringLiteral("PassagemRest/Confirmar")).size(), 1);
 }
 
+
+// --- Seat change -----------------------------------------------------------------------
+
+TEST_F(AcoesTest, SeatChangeMovesTheTicketAndFreesItsSeat)
+{
+    abrir1010();
+    TFrmMapaServico &f = form();
+    clicarPoltrona(10);
+    TPassagem *passagem = f.Passagem();
+    ASSERT_NE(passagem, nullptr);
+    QStringList oferecidas;
+    QuandoModal<TFrmAlterarPoltrona>([&](TFrmAlterarPoltrona *d) {
+        for (int i = 0; i < d->CmbPoltrona->count(); ++i)
+            oferecidas << d->CmbPoltrona->itemText(i);
+        d->CmbPoltrona->setCurrentIndex(d->CmbPoltrona->findText(QStringLiteral("30")));
+        QTest::mouseClick(d->BtnOk, Qt::LeftButton);
+    });
+    server().clearRequests();
+    QTest::keyClick(&f, Qt::Key_A, Qt::AltModifier);
+    // Only free seats are offered: not the sold 10 and 11, nor the blocked 1.
+    EXPECT_TRUE(oferecidas.contains(QStringLiteral("30")));
+    for (const char *ocupada : {"1", "10", "11"})
+        EXPECT_FALSE(oferecidas.contains(QString::fromLatin1(ocupada))) << ocupada;
+    const QList<standin::RecordedRequest> alterar = pedidos(QStringLiteral("PassagemRest/AlterarAssento"));
+    ASSERT_EQ(alterar.size(), 1);
+    EXPECT_EQ(corpo(alterar.first()).value(QStringLiteral("NovoAssento")).toInt(), 30);
+    EXPECT_EQ(situacao(10), spLivre);
+    EXPECT_EQ(situacao(30), spOcupada);
+    EXPECT_EQ(f.PoltronaSelecionada().Numero, 30);
+    EXPECT_EQ(f.Passagem(), passagem);
+    EXPECT_EQ(passagem->NumAssento(), 30);
+}
 
 // --- Screenshots -----------------------------------------------------------------------
 
