@@ -8,6 +8,7 @@
 #include "Domain.Model.Autorizacao.h"
 #include "Domain.Model.Empresa.h"
 #include "Domain.Model.Passagem.h"
+#include "Kova.Presentation.Gravacao.h"
 #include "Rest.Parametro.h"
 #include "Rest.Passagem.h"
 #include "Shared.Views.Autorizacao.h"
@@ -92,7 +93,8 @@ void TFrmAlterarPoltrona::BtnOkClick()
             return;
     }
 
-    FWebServicePassagem->AlterarAssento(FPassagem->Id(), quint8(novaPoltrona), autorizacao);
+    if (!kova::GravarOuFechar(this, [&] { FWebServicePassagem->AlterarAssento(FPassagem->Id(), quint8(novaPoltrona), autorizacao); }))
+        return;
     FPassagem->SetNumAssento(quint8(novaPoltrona));
     accept();
 }

@@ -78,10 +78,10 @@ TFrmDetalhesPassagens::TFrmDetalhesPassagens(QWidget *AOwner) : TFrmWebClientBas
     LblPosicao->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     LblPosicao->setFont(tarsel::theme::UiFont(11, true));
     auto campo = [&](const QString &ACaption, const char *ANome, int AY) {
-        cartao.Label(ACaption, {8, AY, 96, 18});
-        QLabel *valor = cartao.Label(QString(), {104, AY, 200, 18}, nullptr, ANome);
+        cartao.Label(ACaption, {8, AY, 90, 18});
+        QLabel *valor = cartao.Label(QString(), {98, AY, 210, 18}, nullptr, ANome);
         valor->setTextFormat(Qt::PlainText);
-        valor->setFont(tarsel::theme::UiFont(12, true));
+        valor->setFont(tarsel::theme::UiFont(11, true));
         return valor;
     };
     LblPassageiro = campo(QStringLiteral("Passageiro"), "LblPassageiro", 24);

@@ -6,6 +6,7 @@
 #include "Core.Views.Wiring.h"
 #include "DecimalEdit.h"
 #include "Domain.Model.Passagem.h"
+#include "Kova.Presentation.Gravacao.h"
 #include "Modules.Kova.Pagamento.Painel.h"
 #include "Rest.Passagem.h"
 
@@ -79,7 +80,8 @@ void TFrmExcessoBagagem::BtnOkClick()
                                TMessageButton::mbYesNoFocusNo, false)
         != TMessageReturn::msrYes)
         return;
-    FWebServicePassagem->CobrarExcessoBag(FIdPassagem, valor, PnlPagamento->Pagamentos());
+    if (!kova::GravarOuFechar(this, [&] { FWebServicePassagem->CobrarExcessoBag(FIdPassagem, valor, PnlPagamento->Pagamentos()); }))
+        return;
     accept();
 }
 

@@ -8,6 +8,7 @@
 #include "Domain.Model.Passagem.h"
 #include "Domain.Model.Pessoa.h"
 #include "Framework.Common.Utils.h"
+#include "Kova.Presentation.Gravacao.h"
 #include "LineEdit.h"
 #include "MaskedEdit.h"
 #include "Modules.Kova.Passageiro.h"
@@ -113,7 +114,10 @@ void TFrmInformarPassageiro::BtnOkClick()
                                                                                        : FraPassageiro->EdtFone->text());
     pessoa->SetEmail(FraPassageiro->EdtEmail->text().trimmed());
 
-    FPassagemRetornada = Factory()->Adopt(FWebServicePassagem->InformarPassageiro(FPassagem->Id(), passageiro));
+    if (!kova::GravarOuFechar(this, [&] {
+            FPassagemRetornada = Factory()->Adopt(FWebServicePassagem->InformarPassageiro(FPassagem->Id(), passageiro));
+        }))
+        return;
     accept();
 }
 

@@ -76,7 +76,7 @@ TFrmLocalizarPassagem::TFrmLocalizarPassagem(tarsel::xdata::XDataClient *AXDataC
 {
     setObjectName(QStringLiteral("FrmLocalizarPassagem"));
     SetTitle(QStringLiteral("Localizar Passagem"));
-    resize(900, 470);
+    resize(790, 470);
 
     tarsel::views::TFormLayout layout(this);
     CmbCampo = layout.Add<tarsel::widgets::FixedListCombo>("CmbCampo", {16, 62, 140, 24});
@@ -97,7 +97,8 @@ TFrmLocalizarPassagem::TFrmLocalizarPassagem(tarsel::xdata::XDataClient *AXDataC
     FModel->addColumn(TColuna{QStringLiteral("Numero"), QStringLiteral("Número"), 70, TFormato::Auto, {}, false});
     FModel->addColumn(TColuna{QStringLiteral("Passageiro.Pessoa.Nome"), QStringLiteral("Passageiro"), 170, TFormato::Text, {}, false});
     FModel->addColumn(TColuna{QStringLiteral("Passageiro.Pessoa.RgIe"), QStringLiteral("Documento"), 90, TFormato::Text, {}, false});
-    FModel->addColumn(TColuna{QStringLiteral("NumAssento"), QStringLiteral("Assento"), 55, TFormato::Auto, {}, false});
+    FModel->addColumn(TColuna{QStringLiteral("NumAssento"), QStringLiteral("Assento"), 55, TFormato::Auto,
+                              [](const QVariant &v) { return QString::number(v.toInt()); }, false});
     FModel->addColumn(TColuna{QStringLiteral("DtEmbarque"), QStringLiteral("Data Embarque"), 110, TFormato::DateTime, {}, false});
     FModel->addColumn(TColuna{QStringLiteral("Origem"), QStringLiteral("Origem"), 130, TFormato::Auto, NomeCidade, false});
     FModel->addColumn(TColuna{QStringLiteral("Destino"), QStringLiteral("Destino"), 130, TFormato::Auto, NomeCidade, false});
@@ -108,7 +109,7 @@ TFrmLocalizarPassagem::TFrmLocalizarPassagem(tarsel::xdata::XDataClient *AXDataC
     FModel->addColumn(TColuna{QStringLiteral("EmbarqueFinalizado"), QStringLiteral("Embarque Finalizado"), 0, TFormato::Auto, {}, false});
     FModel->setRowStyleProvider(EstiloPassagem);
 
-    GrdPassagens = layout.Add<QTableView>("GrdPassagens", {16, 96, 868, 290});
+    GrdPassagens = layout.Add<QTableView>("GrdPassagens", {16, 96, 758, 290});
     GrdPassagens->setModel(FModel);
     GrdPassagens->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GrdPassagens->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -136,8 +137,8 @@ TFrmLocalizarPassagem::TFrmLocalizarPassagem(tarsel::xdata::XDataClient *AXDataC
     PnlCancelada = legenda("PnlCancelada", QStringLiteral("Cancelada"), 228);
     PnlEmbarcada = legenda("PnlEmbarcada", QStringLiteral("Embarcada"), 334);
 
-    BtnOk = layout.Button("BtnOk", QStringLiteral("&Ok"), {690, 426, 95, 30});
-    BtnCancel = layout.Button("BtnCancel", QStringLiteral("&Cancelar"), {789, 426, 95, 30});
+    BtnOk = layout.Button("BtnOk", QStringLiteral("&Ok"), {580, 426, 95, 30});
+    BtnCancel = layout.Button("BtnCancel", QStringLiteral("&Cancelar"), {679, 426, 95, 30});
     if (CommonComponents) {
         BtnOk->setIcon(CommonComponents->ImgList16x16.Icon(QStringLiteral("ok")));
         BtnCancel->setIcon(CommonComponents->ImgList16x16.Icon(QStringLiteral("cancelar")));
@@ -215,6 +216,13 @@ void TFrmLocalizarPassagem::BtnLocalizarPassagemClick()
             passagens << passagem;
     } else {
         passagens = Factory()->Adopt(FWebServicePassagem->BuscarPorDocumentoPassageiro(valor));
+    }
+    // The grid never loads while painting: the cities of each row are read here.
+    for (TPassagem *passagem : passagens) {
+        for (const TCidadeLinha *cidadeLinha : {passagem->Origem(), passagem->Destino()}) {
+            if (const TCidade *cidade = cidadeLinha ? cidadeLinha->Cidade() : nullptr)
+                cidade->Estado();
+        }
     }
     FModel->clear();
     FPassagens = passagens;

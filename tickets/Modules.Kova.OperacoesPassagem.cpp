@@ -7,9 +7,11 @@
 #include "Core.Views.Wiring.h"
 #include "DecimalEdit.h"
 #include "Domain.Model.Autorizacao.h"
+#include "Domain.Model.Linha.h"
 #include "Domain.Model.Servico.h"
 #include "Domain.Model.TabelaPreco.h"
 #include "Framework.Common.Utils.h"
+#include "Kova.Presentation.Gravacao.h"
 #include "LineEdit.h"
 #include "LookupCombo.h"
 #include "Modules.Kova.Pagamento.Painel.h"
@@ -581,7 +583,27 @@ void TFrmOperacoesPassagem::BtnOkClick()
         }
     }
 
+    // A held paper ticket whose write may have been carried out is not given back.
+    auto esquecerBilhete = [this] { FBilhete = nullptr; };
     if (remarcacao) {
+        // What the ticket was, for a refused rebooking: the caller's ticket stays as the
+        // server has it.
+        TServico *servico = FPassagem->Servico();
+        TTrajetoLinha *trajeto = FPassagem->Trajeto();
+        TBilheteBloco *bilhete = FPassagem->Bilhete();
+        const QDateTime embarque = FPassagem->DtEmbarque();
+        const bool emitida = FPassagem->Emitida();
+        const Money valor = FPassagem->Valor(), tarifa = FPassagem->ValorTarifa(), desconto = FPassagem->ValorDesconto();
+        auto restaurar = [&] {
+            FPassagem->SetServico(servico);
+            FPassagem->SetTrajeto(trajeto);
+            FPassagem->SetBilhete(bilhete);
+            FPassagem->SetDtEmbarque(embarque);
+            FPassagem->SetEmitida(emitida);
+            FPassagem->SetValor(valor);
+            FPassagem->SetValorTarifa(tarifa);
+            FPassagem->SetValorDesconto(desconto);
+        };
         TLoadingScope carregando(QStringLiteral("Remarcando passagem..."));
         FPassagem->SetServico(FServico->Servico());
         FPassagem->SetDtEmbarque(FServico->DtSaida());
@@ -592,10 +614,25 @@ void TFrmOperacoesPassagem::BtnOkClick()
                             - FPassagem->ValorPedagio());
         FPassagem->SetValorTarifa(FServico->ValorTarifa());
         FPassagem->SetValorDesconto(EdtValorDescontoRemarcacao->value());
-        FWebServicePassagem->Remarcar(FPassagem, PnlPagamento->Pagamentos(), R(EdtValorTaxaRemarcacao->value()),
-                                      autorizacoes, MemObs->toPlainText());
+        try {
+            if (!kova::GravarOuFechar(
+                    this,
+                    [&] {
+                        FWebServicePassagem->Remarcar(FPassagem, PnlPagamento->Pagamentos(),
+                                                      R(EdtValorTaxaRemarcacao->value()), autorizacoes,
+                                                      MemObs->toPlainText());
+                    },
+                    esquecerBilhete))
+                return;
+        } catch (...) {
+            restaurar();
+            throw;
+        }
     } else {
-        FWebServicePassagem->Devolver(FPassagem->Id(), R(EdtTaxa->value()), codigo, MemObs->toPlainText());
+        if (!kova::GravarOuFechar(this, [&] {
+                FWebServicePassagem->Devolver(FPassagem->Id(), R(EdtTaxa->value()), codigo, MemObs->toPlainText());
+            }))
+            return;
     }
     // The paper ticket now belongs to the rebooked ticket.
     FBilhete = nullptr;

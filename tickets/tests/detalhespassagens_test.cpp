@@ -1,0 +1,112 @@
+// The ticket details pop-up: the cards it shows, the callback once per newly reached
+// ticket, the fade after the close time (shortened here) restored by a key, and the
+// pop-up freeing itself at the end of the fade.
+
+#include "Modules.Kova.DetalhesPassagens.h"
+
+#include "gestao_fixture.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+using gestao::GestaoTest;
+
+void Tecla(QWidget *AJanela, Qt::Key AKey)
+{
+    QTest::keyClick(AJanela->focusWidget() ? AJanela->focusWidget() : AJanela, AKey);
+}
+
+class DetalhesPassagensTest : public GestaoTest {
+protected:
+    void TearDown() override
+    {
+        TFrmDetalhesPassagens::SetIntervaloFechar(-1);
+        TFrmDetalhesPassagens::SetIntervaloAnimacao(-1);
+        GestaoTest::TearDown();
+    }
+};
+
+TEST_F(DetalhesPassagensTest, ReservedElderlyTicketsHaveNoCard)
+{
+    const QList<TPassagem *> lista{Passagem(QStringLiteral("MSA14IDO")), Passagem(QStringLiteral("MSA19VEN")),
+                                   Passagem(QStringLiteral("MSA18INT"))};
+    QList<TPassagem *> informadas;
+    QPointer<TFrmDetalhesPassagens> popup =
+        TFrmDetalhesPassagens::Mostrar(QPoint(200, 400), lista, [&](TPassagem *p) { informadas << p; }, QUuid());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+    ASSERT_EQ(popup->Cartoes().size(), 1);
+    EXPECT_EQ(popup->LblPosicao->text(), QStringLiteral("1 de 1"));
+    EXPECT_EQ(popup->LblLocalizador->text(), QStringLiteral("MSA19VEN"));
+    EXPECT_EQ(informadas, QList<TPassagem *>{lista.at(1)});
+    EXPECT_FALSE(popup->BtnVoltar->isEnabled());
+    EXPECT_FALSE(popup->BtnAvancar->isEnabled());
+    // Its bottom edge 4 pixels above the point.
+    EXPECT_EQ(popup->frameGeometry().bottom() + 1, 396);
+    EXPECT_EQ(popup->x(), 200);
+    popup->close();
+}
+
+TEST_F(DetalhesPassagensTest, CallbackOncePerNewlyReachedTicket)
+{
+    const QList<TPassagem *> lista{Passagem(QStringLiteral("K7Q2M9XA")), Passagem(QStringLiteral("P3LZ8W1C")),
+                                   Passagem(QStringLiteral("B5NT4R7D"))};
+    QStringList informadas;
+    QPointer<TFrmDetalhesPassagens> popup = TFrmDetalhesPassagens::Mostrar(
+        QPoint(100, 500), lista, [&](TPassagem *p) { informadas << p->Localizador(); }, QUuid());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(popup));
+    EXPECT_EQ(popup->LblPosicao->text(), QStringLiteral("1 de 3"));
+    EXPECT_EQ(popup->LblPassageiro->text(), QStringLiteral("JOSE DA SILVA"));
+    EXPECT_EQ(popup->LblTrajeto->text(), QStringLiteral("SAO PAULO-SP -> BELO HORIZONTE-MG"));
+    QTest::mouseClick(popup->BtnAvancar, Qt::LeftButton);
+    Tecla(popup, Qt::Key_Right);
+    EXPECT_FALSE(popup->BtnAvancar->isEnabled());
+    QTest::mouseClick(popup->BtnVoltar, Qt::LeftButton);
+    QTest::mouseClick(popup->BtnAvancar, Qt::LeftButton);
+    EXPECT_EQ(informadas, (QStringList{QStringLiteral("K7Q2M9XA"), QStringLiteral("P3LZ8W1C"), QStringLiteral("B5NT4R7D"),
+                                       QStringLiteral("P3LZ8W1C"), QStringLiteral("B5NT4R7D")}));
+    popup->close();
+
+    // A default ticket opens on its card and reports it alone.
+    informadas.clear();
+    popup = TFrmDetalhesPassagens::Mostrar(QPoint(100, 500), lista, [&](TPassagem *p) { informadas << p->Localizador(); },
+                                           lista.at(2)->Id());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+    EXPECT_EQ(popup->LblPosicao->text(), QStringLiteral("3 de 3"));
+    EXPECT_EQ(informadas, QStringList{QStringLiteral("B5NT4R7D")});
+    Fotografar(popup, QStringLiteral("detalhes-passagens.png"));
+    popup->close();
+}
+
+TEST_F(DetalhesPassagensTest, FadeAfterTheCloseTimeIsUndoneByAKeyAndEndsByFreeingThePopup)
+{
+    TFrmDetalhesPassagens::SetIntervaloFechar(200);
+    TFrmDetalhesPassagens::SetIntervaloAnimacao(20);
+    const QList<TPassagem *> lista{Passagem(QStringLiteral("K7Q2M9XA")), Passagem(QStringLiteral("P3LZ8W1C"))};
+    QPointer<TFrmDetalhesPassagens> popup =
+        TFrmDetalhesPassagens::Mostrar(QPoint(100, 500), lista, [](TPassagem *) {}, QUuid());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(popup));
+    EXPECT_EQ(popup->TmrFechar->interval(), 200);
+
+    ASSERT_TRUE(EsperarAte([&] { return popup && popup->Opacidade() < 200; }, 5000));
+    EXPECT_TRUE(popup->TmrAnimacao->isActive());
+    Tecla(popup, Qt::Key_Right);
+    EXPECT_EQ(popup->Opacidade(), 255);
+    EXPECT_FALSE(popup->TmrAnimacao->isActive());
+    EXPECT_TRUE(popup->TmrFechar->isActive());
+    EXPECT_EQ(popup->LblPosicao->text(), QStringLiteral("2 de 2"));
+
+    // Left alone, it fades to nothing in steps of 3 and frees itself.
+    int menor = 255;
+    EXPECT_TRUE(EsperarAte([&] {
+        if (popup)
+            menor = std::min(menor, popup->Opacidade());
+        return popup.isNull();
+    }, 10000));
+    EXPECT_LT(menor, 255);
+}
+
+} // namespace
