@@ -428,6 +428,9 @@ Reply cancelar(ServiceCall &call)
         && parametroLigado(call, QStringLiteral("AUTORIZACAOALTRESERVOUTUN")))
         usarAutorizacao(call, QStringLiteral("oaReservOutraUn"), codigo, QStringLiteral("Alterar uma reserva de outra unidade"));
     encerrar(call, id, QStringLiteral("topCancelamento"), call.text(QStringLiteral("Obs"), QString()), 0, QStringLiteral("clCancelPassagem"), reutiliza);
+    // A paper ticket not taken back into the stock is voided.
+    if (!reutiliza && p.value(QStringLiteral("Bilhete")).isString())
+        call.store().update(QStringLiteral("BilheteBloco"), text(p, "Bilhete"), QStringLiteral("Situacao"), QStringLiteral("sbInutilizado"));
     return ServiceCall::noContent();
 }
 

@@ -18,7 +18,22 @@
 #include "Exception.h"
 #include "Framework.Common.Utils.h"
 #include "LookupCombo.h"
+#include "Kova.Presentation.DocumentosPassagem.h"
+#include "Modules.Kova.AlterarPoltrona.h"
+#include "Modules.Kova.CancelamentoBilhete.h"
+#include "Modules.Kova.ExcessoBagagem.h"
+#include "Modules.Kova.ExtratoPassagem.h"
+#include "Modules.Kova.InformarPassageiro.h"
+#include "Modules.Kova.LocalizarPassagem.h"
+#include "Modules.Kova.OperacoesPassagem.h"
+#include "Modules.Kova.Passagem.h"
+#include "Passagem.Application.AcoesMapa.h"
 #include "Passagem.Application.Controller.MapaCarro.h"
+#include "Domain.Model.Autorizacao.h"
+#include "Domain.Model.Passageiro.h"
+#include "Domain.Model.Pessoa.h"
+#include "Shared.Views.Autorizacao.h"
+#include "Shared.Views.Texto.h"
 #include "Passagem.Application.RegrasPoltronas.h"
 #include "Passagem.Domain.Model.Carro.h"
 #include "Passagem.Domain.Repository.Bpe.h"
@@ -31,6 +46,8 @@
 #include "Rest.Util.h"
 #include "SyncHttp.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEnterEvent>
 #include <QGuiApplication>
@@ -55,6 +72,40 @@ TFrmMapaServico::TMostrarDetalhes &MostrarDetalhes()
     static TFrmMapaServico::TMostrarDetalhes hook;
     return hook;
 }
+
+TFrmMapaServico::TSelecionarUnidade &SelecionarUnidade()
+{
+    static TFrmMapaServico::TSelecionarUnidade hook;
+    return hook;
+}
+
+const QString Confirmacao = QStringLiteral("Confirmação");
+
+bool Sim(TMessageReturn AResposta)
+{
+    return AResposta == TMessageReturn::msrYes;
+}
+
+// Focus goes back to the seat map when an action ends, however it ends.
+class TVoltarAoMapa {
+public:
+    explicit TVoltarAoMapa(QWidget *AMapa) : FMapa(AMapa) {}
+    ~TVoltarAoMapa()
+    {
+        if (!FMapa || !FMapa->isVisible() || !FMapa->isEnabled())
+            return;
+        // A dialog that closed leaves no window active; the details pop-up keeps its own.
+        QWidget *janela = FMapa->window();
+        if (!QApplication::activeWindow() && !QApplication::activeModalWidget())
+            janela->activateWindow();
+        FMapa->setFocus(Qt::OtherFocusReason);
+    }
+    TVoltarAoMapa(const TVoltarAoMapa &) = delete;
+    TVoltarAoMapa &operator=(const TVoltarAoMapa &) = delete;
+
+private:
+    QPointer<QWidget> FMapa;
+};
 
 // Texts of the line's service class in the services grid, by value.
 QString TextoTipoServicoGrade(const QVariant &AValor)
@@ -161,6 +212,11 @@ void TFrmMapaServico::SetMostrarDetalhesPassagens(TMostrarDetalhes AValue)
     MostrarDetalhes() = std::move(AValue);
 }
 
+void TFrmMapaServico::SetSelecionarUnidade(TSelecionarUnidade AValue)
+{
+    SelecionarUnidade() = std::move(AValue);
+}
+
 TFrmMapaServico::TFrmMapaServico(QWidget *AOwner) : TFrmWebClientBase(AOwner)
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -191,9 +247,7 @@ void TFrmMapaServico::CriarControles()
     CriarPainelMapa(this);
     CriarPainelServicos(this);
 
-    PnlAcoes = new QFrame(this);
-    PnlAcoes->setObjectName(QStringLiteral("PnlAcoes"));
-    PnlAcoes->setGeometry(16, 520, Largura - 32, 96);
+    CriarPainelAcoes();
     PnlRemarcacao = new QFrame(this);
     PnlRemarcacao->setObjectName(QStringLiteral("PnlRemarcacao"));
     PnlRemarcacao->setGeometry(PnlAcoes->geometry());
@@ -412,6 +466,7 @@ void TFrmMapaServico::FormCreate()
     if (container.IsRegistered<IBpeRepository>())
         FBpeRepository = container.Resolve<IBpeRepository>();
     FMapaController = container.Resolve<TMapaCarroController>();
+    FDocumentos = std::make_unique<TDocumentosPassagem>(this, *FWebServicePassagem, *FWebServiceServico, FBpeRepository);
 
     BtnOk->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     BtnCancelar->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
@@ -419,6 +474,8 @@ void TFrmMapaServico::FormCreate()
     FraMapaCarro->SetModoDesenho(false);
     FraMapaCarro->SetOnPosicaoSelecionada(
         [this](int X, int Y) { tarsel::views::Guard([&] { FraMapaCarroPosicaoSelecionada(X, Y); }); });
+    FraMapaCarro->SetOnPosicaoEntrada(
+        [this](int X, int Y) { tarsel::views::Guard([&] { FraMapaCarroPosicaoEntrada(X, Y); }); });
     FraMapaCarro->SetOnSituacaoPoltronaAlterada([this](int X, int Y, TSituacaoPoltrona Situacao) {
         tarsel::views::Guard([&] { FraMapaCarroSituacaoPoltronaAlterada(X, Y, Situacao); });
     });
@@ -874,9 +931,9 @@ void TFrmMapaServico::FraMapaCarroPosicaoSelecionada(int X, int Y)
     CarregarPassagensPoltrona(false);
     if (FPoltronaSelecionada.Situacao == spReservada || FPoltronaSelecionada.Situacao == spOcupada)
         MostrarDetalhesPassagens(false);
-    if (!FPassagem || FPassagem->Situacao() == TSituacaoPassagem::spReservada
-        || FPassagem->Situacao() == TSituacaoPassagem::spReservadaIntegracao)
-        AtualizarAcoes();
+    // Also for a sold ticket: the pop-up that would report it does not open while the
+    // press that selected the seat may still become a drag.
+    AtualizarAcoes();
 }
 
 QList<TPassagem *> TFrmMapaServico::BuscarPassagensPoltrona(int Numero) const
@@ -1017,7 +1074,668 @@ void TFrmMapaServico::LimparPoltronaSelecionada()
     FraMapaCarro->LimparSelecao();
 }
 
+// --- Ticket actions ----------------------------------------------------------------------
+
+QAction *TFrmMapaServico::CriarAcao(const char *ANome, const QString &ATexto, const QKeySequence &ATecla, int ALinha,
+                                    int AColuna, std::function<void()> AExecutar)
+{
+    auto *acao = new QAction(ATexto, this);
+    acao->setObjectName(QString::fromLatin1(ANome));
+    acao->setShortcut(ATecla);
+    acao->setShortcutContext(Qt::WindowShortcut);
+    // Off in the form definition; the guards open them.
+    acao->setEnabled(false);
+    addAction(acao);
+    tarsel::views::Connect(acao, &QAction::triggered, this, [this, AExecutar = std::move(AExecutar)] {
+        TVoltarAoMapa voltar(FraMapaCarro);
+        AExecutar();
+    });
+    if (ALinha <= 0)
+        return acao;
+    auto *botao = new QPushButton(ATexto, PnlAcoes);
+    botao->setObjectName(QStringLiteral("Btn") + acao->objectName().mid(3));
+    botao->setGeometry((AColuna - 1) * PassoBotaoAcao, (ALinha - 1) * PassoLinhaAcao, LarguraBotaoAcao,
+                       AlturaBotaoAcao);
+    botao->setAutoDefault(false);
+    botao->setEnabled(false);
+    if (!ATecla.isEmpty())
+        botao->setToolTip(ATexto + QStringLiteral(" (") + ATecla.toString(QKeySequence::NativeText) + QLatin1Char(')'));
+    connect(acao, &QAction::enabledChanged, botao, &QPushButton::setEnabled);
+    connect(botao, &QPushButton::clicked, acao, &QAction::trigger);
+    FAcoesPainel.append(acao);
+    FBotoesAcoes.insert(acao, botao);
+    return acao;
+}
+
+void TFrmMapaServico::CriarPainelAcoes()
+{
+    PnlAcoes = new QFrame(this);
+    PnlAcoes->setObjectName(QStringLiteral("PnlAcoes"));
+    PnlAcoes->setGeometry(16, 520, 5 * PassoBotaoAcao + LarguraBotaoAcao, 2 * PassoLinhaAcao + AlturaBotaoAcao);
+    auto tecla = [](Qt::Key ATecla) { return QKeySequence(Qt::ALT | ATecla); };
+    ActVender = CriarAcao("ActVender", QStringLiteral("Vender Passagem"), tecla(Qt::Key_V), 1, 1, [this] { ActVenderExecute(); });
+    ActCancelar = CriarAcao("ActCancelar", QStringLiteral("Cancelar Passagem"), tecla(Qt::Key_C), 1, 2,
+                            [this] { ActCancelarExecute(); });
+    ActReservar = CriarAcao("ActReservar", QStringLiteral("Reservar Poltrona"), tecla(Qt::Key_R), 1, 3, [this] { ActReservarExecute(); });
+    ActConfirmar = CriarAcao("ActConfirmar", QStringLiteral("Confirmar Reserva"), tecla(Qt::Key_F), 1, 4, [this] { ActConfirmarExecute(); });
+    ActCriancaColo = CriarAcao("ActCriancaColo", QStringLiteral("Criança de Colo"), tecla(Qt::Key_L), 1, 5, [this] { ActCriancaColoExecute(); });
+    ActMapa = CriarAcao("ActMapa", QStringLiteral("Emitir Mapa"), tecla(Qt::Key_M), 1, 6, [this] { ActMapaExecute(); });
+    ActDevolver = CriarAcao("ActDevolver", QStringLiteral("Devolver Passagem"), tecla(Qt::Key_D), 2, 1,
+                            [this] { ActDevolverExecute(); });
+    ActRemarcar = CriarAcao("ActRemarcar", QStringLiteral("Remarcar Passagem"), tecla(Qt::Key_G), 2, 2, [] {});
+    ActAlterarPoltrona =
+        CriarAcao("ActAlterarPoltrona", QStringLiteral("Alterar Poltrona"), tecla(Qt::Key_A), 2, 3,
+                  [this] { ActAlterarPoltronaExecute(); });
+    ActInformarPassageiro =
+        CriarAcao("ActInformarPassageiro", QStringLiteral("Informar Passageiro"), tecla(Qt::Key_I), 2, 4, [this] { ActInformarPassageiroExecute(); });
+    ActTransferirUnidade = CriarAcao("ActTransferirUnidade", QStringLiteral("Transferir Unidade"), tecla(Qt::Key_T), 2,
+                                     5, [this] { ActTransferirUnidadeExecute(); });
+    ActEmitirPassagem =
+        CriarAcao("ActEmitirPassagem", QStringLiteral("Emitir Passagem"), tecla(Qt::Key_E), 3, 1, [this] { ActEmitirPassagemExecute(); });
+    ActBilheteEmbarque = CriarAcao("ActBilheteEmbarque", QStringLiteral("Bilhete de Embarque"), tecla(Qt::Key_B), 3,
+                                   2, [this] { ActBilheteEmbarqueExecute(); });
+    ActEmitirOfp = CriarAcao("ActEmitirOfp", QStringLiteral("Emitir OFP"), tecla(Qt::Key_O), 3, 3,
+                             [this] { ActEmitirOfpExecute(); });
+    ActExcessoBagagem =
+        CriarAcao("ActExcessoBagagem", QStringLiteral("Excesso de Bagagem"), tecla(Qt::Key_X), 3, 4, [this] { ActExcessoBagagemExecute(); });
+    ActMaisInformacoes = CriarAcao("ActMaisInformacoes", QStringLiteral("Mais Informações"), QKeySequence(), 0, 0,
+                                   [this] { ActMaisInformacoesExecute(); });
+
+    // In a list of its own, always enabled; its button sits above the filter.
+    ActLocalizarPassagem =
+        CriarAcao("ActLocalizarPassagem", QStringLiteral("F2 - Localizar Passagem"), QKeySequence(Qt::Key_F2), 0, 0,
+                                     [this] { ActLocalizarPassagemExecute(); });
+    ActLocalizarPassagem->setEnabled(true);
+    BtnLocalizarPassagem = new QPushButton(ActLocalizarPassagem->text(), this);
+    BtnLocalizarPassagem->setObjectName(QStringLiteral("BtnLocalizarPassagem"));
+    BtnLocalizarPassagem->setGeometry(706, 35, 147, 20);
+    BtnLocalizarPassagem->setAutoDefault(false);
+    BtnLocalizarPassagem->setFocusPolicy(Qt::NoFocus);
+    connect(BtnLocalizarPassagem, &QPushButton::clicked, ActLocalizarPassagem, &QAction::trigger);
+}
+
+QList<QAction *> TFrmMapaServico::AcoesPainel() const
+{
+    return FAcoesPainel;
+}
+
+QPushButton *TFrmMapaServico::BotaoAcao(const QAction *AAcao) const
+{
+    return FBotoesAcoes.value(AAcao);
+}
+
 void TFrmMapaServico::AtualizarAcoes()
 {
-    // The guards of the ticket actions run here once the actions exist.
+    if (!ActVender)
+        return;
+    TEstadoAcoesMapa estado;
+    const TServico *servico = FServico ? FServico->Servico() : nullptr;
+    estado.ServicoAberto = servico != nullptr;
+    estado.ServicoBloqueado = servico && servico->Situacao() == TSituacaoServico::ssBloqueado;
+    estado.PoltronaSelecionada = TemPoltronaSelecionada();
+    estado.Situacao = FPoltronaSelecionada.Situacao;
+    estado.PoltronaReservadaUnidade =
+        estado.PoltronaSelecionada && PoltronaReservadaUnidade(FPoltronaSelecionada.Numero, true);
+    estado.TemCriancaColo = TemPassagemCriancaColo();
+    estado.Passagem = FPassagem;
+    estado.EmModoDeRemarcacao = FEmModoDeRemarcacao;
+    estado.TemPassagemRemarcacao = ServicoAtual.Passagem != nullptr;
+    const TAcoesMapa acoes = CalcularAcoesMapa(estado);
+
+    ActVender->setEnabled(acoes.Vender);
+    ActCancelar->setEnabled(acoes.Cancelar);
+    ActReservar->setEnabled(acoes.Reservar);
+    ActConfirmar->setEnabled(acoes.Confirmar);
+    ActCriancaColo->setEnabled(acoes.CriancaColo);
+    ActMapa->setEnabled(acoes.Mapa);
+    ActDevolver->setEnabled(acoes.Devolver);
+    ActRemarcar->setEnabled(acoes.Remarcar);
+    ActAlterarPoltrona->setEnabled(acoes.AlterarPoltrona);
+    if (acoes.InformarPassageiro)
+        ActInformarPassageiro->setEnabled(*acoes.InformarPassageiro);
+    ActTransferirUnidade->setEnabled(acoes.TransferirUnidade);
+    ActEmitirPassagem->setEnabled(acoes.EmitirPassagem);
+    ActBilheteEmbarque->setEnabled(acoes.BilheteEmbarque);
+    ActEmitirOfp->setEnabled(acoes.EmitirOfp);
+    ActExcessoBagagem->setEnabled(acoes.ExcessoBagagem);
+    ActMaisInformacoes->setEnabled(acoes.MaisInformacoes);
+}
+
+bool TFrmMapaServico::ParametroLigado(const QString &ACodigo)
+{
+    return FWebServiceParametroEmpresa->BuscarValorLogico(ACodigo);
+}
+
+bool TFrmMapaServico::OperacaoDeOutraUnidade(const TPassagem *APassagem) const
+{
+    const TOperacaoPassagem *operacao = APassagem ? APassagem->OperacaoSelecionada() : nullptr;
+    const TUnidadeEmpresa *unidadeOperacao = operacao ? operacao->Unidade() : nullptr;
+    const TUnidadeEmpresa *unidade = Sessao()->UnidadeSelecionada();
+    return (unidadeOperacao ? unidadeOperacao->Id() : QUuid()) != (unidade ? unidade->Id() : QUuid());
+}
+
+QString TFrmMapaServico::NomePassageiro(const TPassagem *APassagem) const
+{
+    const TPassageiro *passageiro = APassagem ? APassagem->Passageiro() : nullptr;
+    const TPessoa *pessoa = passageiro ? passageiro->Pessoa() : nullptr;
+    return pessoa ? pessoa->Nome() : QString();
+}
+
+void TFrmMapaServico::RetirarPassagem(TPassagem *APassagem)
+{
+    FListaPassagens.removeAll(APassagem);
+    FPassagensSelecionadas.removeAll(APassagem);
+    if (FPassagem == APassagem)
+        FPassagem = nullptr;
+}
+
+void TFrmMapaServico::RecarregarServico()
+{
+    if (!FServico)
+        return;
+    CarregarPassagens();
+    LimparPassagem();
+    if (FPisoAtual)
+        DesenharPiso();
+    AtualizarTotaisPoltronas();
+    AtualizarAcoes();
+}
+
+template <class F>
+void TFrmMapaServico::Gravar(F AEscrita)
+{
+    try {
+        AEscrita();
+    } catch (const tarsel::net::EHttpTransportError &e) {
+        // Nobody knows whether the server did it: show what it holds now, then say so.
+        if (e.outcomeUnknown()) {
+            try {
+                RecarregarServico();
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+}
+
+void TFrmMapaServico::RemoverMarcaVencida(const QPoint &ALocalizacao)
+{
+    if (!Regras().LinhaConvencional()
+        || FraMapaCarro->GetReservaPoltrona(ALocalizacao.x(), ALocalizacao.y()) == rpNenhum)
+        return;
+    // The server's clock at this moment, not the one of the last drawing.
+    if (!Regras().MarcasValidas(FWebServiceUtil->BuscarDataHora()))
+        FraMapaCarro->AlterarReserva(ALocalizacao.x(), ALocalizacao.y(), rpNenhum);
+}
+
+void TFrmMapaServico::AtualizarPoltronaLiberada()
+{
+    CarregarPassagensPoltrona(false);
+    const QPoint local = FPoltronaSelecionada.Localizacao;
+    if (FPassagensSelecionadas.isEmpty() || TemPassagemCriancaColo()) {
+        if (!FPassagensSelecionadas.isEmpty()) {
+            // The lap child went with its parent on the server.
+            RetirarPassagem(FPassagem);
+            LimparPassagem();
+        }
+        FraMapaCarro->AlterarSituacaoPoltrona(local.x(), local.y(), spLivre);
+    }
+    if (!FPassagem)
+        RemoverMarcaVencida(local);
+}
+
+void TFrmMapaServico::ActCancelarExecute()
+{
+    if (!TemPoltronaSelecionada() || !FPassagem)
+        return;
+    TPassagem *passagem = FPassagem;
+    const bool varias = FPassagensSelecionadas.size() > 1;
+    QString pergunta;
+    if (varias && passagem->Tipo() != TTipoPassagem::tpCriancaColo && TemPassagemCriancaColo())
+        pergunta = QStringLiteral("O passageiro atual selecionado é ") + NomePassageiro(passagem)
+                   + QStringLiteral(" e possui uma passagem vinculada que também será cancelada.\r"
+                                    "Confirma o cancelamento das passagens?");
+    else if (varias)
+        pergunta = QStringLiteral("O passageiro atual selecionado é ") + NomePassageiro(passagem)
+                   + QStringLiteral(".\rConfirma o cancelamento da passagem?");
+    else
+        pergunta = QStringLiteral("Confirma o cancelamento da passagem?");
+    if (!Sim(ViewApi()->ShowMessage(pergunta, Confirmacao, TMessageType::mstConfirmation,
+                                    TMessageButton::mbYesNoFocusNo, false)))
+        return;
+
+    bool reutilizaBilhete = false;
+    QString autorizacao;
+    QString motivo;
+    if (passagem->Situacao() == TSituacaoPassagem::spVendida) {
+        if (ParametroLigado(QStringLiteral("AUTORIZACAOCANCELPASS"))) {
+            autorizacao = TFrmSolicitarAutorizacao::SolicitarAutorizacao(TOperacaoAutorizacao::oaCancelamento);
+            if (autorizacao.isEmpty())
+                return;
+        }
+        motivo = TFrmSolicitarTexto::SolicitarTexto(255, QStringLiteral("Informe o motivo de cancelamento"));
+        if (motivo.isEmpty())
+            return;
+        if (passagem->Emitida() && passagem->Bilhete()) {
+            std::unique_ptr<TFrmCancelamentoBilhete> cancelamento(TFrmBase::CreateForm<TFrmCancelamentoBilhete>());
+            if (cancelamento->exec() != QDialog::Accepted)
+                return;
+            reutilizaBilhete = cancelamento->TipoCancelBilhete() == TTipoCancelBilhete::tcbReutilizar;
+        }
+    } else if (passagem->Situacao() == TSituacaoPassagem::spReservada) {
+        if (OperacaoDeOutraUnidade(passagem) && ParametroLigado(QStringLiteral("AUTORIZACAOALTRESERVOUTUN"))) {
+            autorizacao = TFrmSolicitarAutorizacao::SolicitarAutorizacao(TOperacaoAutorizacao::oaReservOutraUn);
+            if (autorizacao.isEmpty())
+                return;
+        }
+    }
+
+    // The parent alone: the server cancels its lap child along with it.
+    Gravar([&] { FWebServicePassagem->Cancelar(passagem->Id(), reutilizaBilhete, autorizacao, motivo); });
+    RetirarPassagem(passagem);
+    AtualizarPoltronaLiberada();
+    AtualizarAcoes();
+    AtualizarTotaisPoltronas();
+}
+
+void TFrmMapaServico::ActDevolverExecute()
+{
+    if (!TemPoltronaSelecionada() || !FPassagem)
+        return;
+    TPassagem *passagem = FPassagem;
+    const int quantidade = FPassagensSelecionadas.size();
+    if (quantidade > 1) {
+        QString pergunta;
+        if (TemPassagemCriancaColo() && passagem->Tipo() != TTipoPassagem::tpCriancaColo)
+            pergunta = QStringLiteral("O passageiro atual selecionado é ") + NomePassageiro(passagem)
+                       + QStringLiteral(" e possui uma passagem vinculada que também será devolvida.\r"
+                                        "Confirma a devolução das passagens?");
+        else
+            pergunta = QStringLiteral("O passageiro atual selecionado é ") + NomePassageiro(passagem)
+                       + QStringLiteral(".\rConfirma a devolução da passagem?");
+        if (!Sim(ViewApi()->ShowMessage(pergunta, Confirmacao, TMessageType::mstConfirmation,
+                                        TMessageButton::mbYesNoFocusNo, false)))
+            return;
+    }
+
+    QString autorizacao;
+    if (OperacaoDeOutraUnidade(passagem)) {
+        autorizacao = TFrmSolicitarAutorizacao::SolicitarAutorizacao(TOperacaoAutorizacao::oaDevolOutraUn);
+        if (autorizacao.isEmpty())
+            return;
+    }
+    if (ParametroLigado(QStringLiteral("AUTORIZACAODEVOLPASS"))) {
+        autorizacao = TFrmSolicitarAutorizacao::SolicitarAutorizacao(TOperacaoAutorizacao::oaDevolucao);
+        if (autorizacao.isEmpty())
+            return;
+    }
+
+    if (passagem->Tipo() != TTipoPassagem::tpNormal) {
+        if (quantidade == 1
+            && !Sim(ViewApi()->ShowMessage(QStringLiteral("Confirma a devolução da passagem?"), Confirmacao,
+                                           TMessageType::mstConfirmation, TMessageButton::mbYesNoFocusNo, false)))
+            return;
+        Gravar([&] { FWebServicePassagem->Devolver(passagem->Id(), tarsel::Money(), autorizacao, QString()); });
+    } else {
+        bool devolvida = false;
+        devolvida = TFrmOperacoesPassagem::Devolver(passagem, autorizacao);
+        if (!devolvida)
+            return;
+    }
+    RetirarPassagem(passagem);
+    AtualizarPoltronaLiberada();
+    AtualizarAcoes();
+    AtualizarTotaisPoltronas();
+}
+
+void TFrmMapaServico::ActTransferirUnidadeExecute()
+{
+    if (!TemPoltronaSelecionada() || !FServico || !FServico->Servico())
+        return;
+    if (!Sim(ViewApi()->ShowMessage(QStringLiteral("Tem certeza que deseja transferir esta poltrona para outra unidade?"),
+                                    Confirmacao, TMessageType::mstConfirmation, TMessageButton::mbDefault, false)))
+        return;
+    if (!SelecionarUnidade())
+        return;
+    TUnidadeEmpresa *unidade = SelecionarUnidade()(GetXDataClient(), *Factory());
+    const TUnidadeEmpresa *logada = Sessao()->UnidadeSelecionada();
+    if (!unidade || (logada && unidade->Id() == logada->Id()))
+        return;
+    TServico *servico = FServico->Servico();
+    TAssentoUnidadeServico *assento = nullptr;
+    for (TAssentoUnidadeServico *a : *servico->AssentosUnidades()) {
+        if (a->NumAssento() == FPoltronaSelecionada.Numero) {
+            assento = a;
+            break;
+        }
+    }
+    if (!assento)
+        ViewApi()->ShowMessage(QStringLiteral("Esta poltrona não está reservada para este unidade"), Aviso,
+                               TMessageType::mstWarning, TMessageButton::mbOk, true);
+    TUnidadeEmpresa *anterior = assento->Unidade();
+    assento->SetUnidade(unidade);
+    try {
+        Gravar([&] { FWebServiceServico->Salvar(servico); });
+    } catch (...) {
+        // Refused: the seat stays with the unit it had.
+        assento->SetUnidade(anterior);
+        throw;
+    }
+    const QPoint local = FPoltronaSelecionada.Localizacao;
+    FraMapaCarro->AlterarSituacaoPoltrona(local.x(), local.y(), spBloqueada);
+    FraMapaCarro->Selecionar(local.x(), local.y());
+}
+
+void TFrmMapaServico::ActBilheteEmbarqueExecute()
+{
+    FDocumentos->ActBilheteEmbarqueExecute(FPassagem);
+}
+
+void TFrmMapaServico::ActEmitirOfpExecute()
+{
+    FDocumentos->ActEmitirOfpExecute(FPassagem);
+}
+
+void TFrmMapaServico::ActMapaExecute()
+{
+    if (FServico && FServico->Servico())
+        FDocumentos->ActMapaExecute(FServico->Servico());
+}
+
+void TFrmMapaServico::FraMapaCarroPosicaoEntrada(int, int)
+{
+    if (FPassagem && FPassagem->Situacao() != TSituacaoPassagem::spReservadaIntegracao)
+        ActMaisInformacoes->trigger();
+}
+
+void TFrmMapaServico::ActAlterarPoltronaExecute()
+{
+    if (!TemPoltronaSelecionada() || !FPassagem)
+        return;
+    if (FPassagensSelecionadas.size() > 1 && !TemPassagemCriancaColo())
+        ViewApi()->ShowMessage(
+            QStringLiteral("Esta poltrona está associada a mais de um trajeto. Selecione o trajeto da passagem desejada"),
+            Aviso, TMessageType::mstWarning, TMessageButton::mbOk, true);
+    if (!TFrmAlterarPoltrona::Executar(FPassagem, BuscarPoltronasLivres()))
+        return;
+    // A lap child moves with its parent.
+    for (TPassagem *p : std::as_const(FPassagensSelecionadas))
+        p->SetNumAssento(FPassagem->NumAssento());
+    AtualizarPoltronaAlterada();
+}
+
+void TFrmMapaServico::AtualizarPoltronaAlterada()
+{
+    const QPoint antiga = FPoltronaSelecionada.Localizacao;
+    FraMapaCarro->AlterarSituacaoPoltrona(antiga.x(), antiga.y(), spLivre);
+    RemoverMarcaVencida(antiga);
+    const QPoint nova = BuscarPoltrona(FPassagem->NumAssento());
+    if (nova.x() < 0)
+        return;
+    FraMapaCarro->AlterarSituacaoPoltrona(
+        nova.x(), nova.y(), FPassagem->Situacao() == TSituacaoPassagem::spReservada ? spReservada : spOcupada);
+    FraMapaCarro->Selecionar(nova.x(), nova.y());
+}
+
+void TFrmMapaServico::ActMaisInformacoesExecute()
+{
+    if (!PassagemAtuavel(FPassagem))
+        return;
+    TPassagem *passagem = nullptr;
+    {
+        TLoadingScope carregando(QStringLiteral("Carregando dados da passagem..."));
+        passagem = Factory()->Adopt(FWebServicePassagem->BuscarPorId(FPassagem->Id()));
+    }
+    if (passagem)
+        TFrmExtratoPassagem::Executar(passagem);
+}
+
+TPassagem *TFrmMapaServico::NovaPassagem()
+{
+    auto *passagem = Factory()->CreateObject<TPassagem>();
+    passagem->SetServico(FServico->Servico());
+    passagem->SetTrajeto(FServico->Trajeto() ? FServico->Trajeto()->TrajetoLinha() : nullptr);
+    passagem->SetNumAssento(quint8(FPoltronaSelecionada.Numero));
+    passagem->SetDtEmbarque(FServico->DtSaida());
+    FPassagem = passagem;
+    return passagem;
+}
+
+bool TFrmMapaServico::PreencherPassagem(TPassagem *APassagem, TTipoOperacaoPassagem AOperacao,
+                                        const QUuid &AIdPassagemPai)
+{
+    QList<int> livres = BuscarPoltronasLivres();
+    return TFrmPassagem::PreencherPassagem(APassagem, FServico, AOperacao, livres, AIdPassagemPai);
+}
+
+void TFrmMapaServico::AtualizarAposVenda(TPassagem *APassagem, TSituacaoPoltrona ASituacao, bool AUltimaPadrao)
+{
+    // The form may have moved the ticket to another seat.
+    if (APassagem->NumAssento() != FPoltronaSelecionada.Numero) {
+        const QPoint antiga = FPoltronaSelecionada.Localizacao;
+        FraMapaCarro->AlterarSituacaoPoltrona(antiga.x(), antiga.y(), spLivre);
+        const QPoint nova = BuscarPoltrona(APassagem->NumAssento());
+        if (nova.x() >= 0)
+            FraMapaCarro->Selecionar(nova.x(), nova.y());
+    }
+    if (TemPoltronaSelecionada()) {
+        const QPoint local = FPoltronaSelecionada.Localizacao;
+        FraMapaCarro->AlterarSituacaoPoltrona(local.x(), local.y(), ASituacao);
+    }
+    // The service's tickets again (the new one with its id and operations); the other
+    // seats keep what they show.
+    CarregarPassagens();
+    CarregarPassagensPoltrona(false);
+    AtualizarAcoes();
+    MostrarDetalhesPassagens(AUltimaPadrao);
+    AtualizarTotaisPoltronas();
+}
+
+void TFrmMapaServico::OferecerImpressao()
+{
+    AtualizarAcoes();
+    FDocumentos->OferecerImpressao(ActBilheteEmbarque, ActEmitirOfp);
+}
+
+void TFrmMapaServico::ActVenderExecute()
+{
+    if (!TemPoltronaSelecionada() || !FServico)
+        return;
+    const QPoint local = FPoltronaSelecionada.Localizacao;
+    const TReservaPoltrona reserva = FraMapaCarro->GetReservaPoltrona(local.x(), local.y());
+    if (FPoltronaSelecionada.Situacao != spLivre && reserva != rpIdoso && reserva != rpIdJovem)
+        return;
+    TPassagem *passagem = NovaPassagem();
+    passagem->SetValor(FServico->Valor());
+    if (reserva == rpIdoso) {
+        passagem->SetTipo(TTipoPassagem::tpIdoso);
+    } else if (reserva == rpIdJovem) {
+        passagem->SetTipo(TTipoPassagem::tpIdJovem);
+        const TTrajetoLinha *trajeto = passagem->Trajeto();
+        const tarsel::Money valorTrajeto = trajeto ? trajeto->ValorTrajeto() : tarsel::Money();
+        passagem->SetValorDesconto(valorTrajeto);
+        // Two free young-ID seats per service; the third gets half. A cancelled free
+        // ticket frees its place in the quota.
+        const QList<TPassagem *> jovens = BuscarPassagensServicoPorTipo(TTipoPassagem::tpIdJovem);
+        const auto gratuitas = std::count_if(jovens.cbegin(), jovens.cend(), [](const TPassagem *p) {
+            return p->Situacao() != TSituacaoPassagem::spCancelada && p->ValorSubTotal().raw() == 0;
+        });
+        if (gratuitas >= 2)
+            passagem->SetValorDesconto(tarsel::Money::fromRaw(valorTrajeto.raw() / 2));
+    }
+    if (PreencherPassagem(passagem, TTipoOperacaoPassagem::topVenda, QUuid())) {
+        AtualizarAposVenda(passagem, spOcupada, true);
+        OferecerImpressao();
+    }
+}
+
+void TFrmMapaServico::ActCriancaColoExecute()
+{
+    if (!TemPoltronaSelecionada() || !FPassagem || FPoltronaSelecionada.Situacao != spOcupada || !FServico)
+        return;
+    const QUuid pai = FPassagem->Id();
+    TPassagem *passagem = NovaPassagem();
+    passagem->SetValor(FServico->Valor());
+    passagem->SetTipo(TTipoPassagem::tpCriancaColo);
+    const TTrajetoLinha *trajeto = passagem->Trajeto();
+    passagem->SetValorDesconto(trajeto ? trajeto->ValorTrajeto() : tarsel::Money());
+    if (PreencherPassagem(passagem, TTipoOperacaoPassagem::topVenda, pai)) {
+        AtualizarAposVenda(passagem, spOcupada, true);
+        OferecerImpressao();
+    }
+}
+
+void TFrmMapaServico::ActReservarExecute()
+{
+    if (!TemPoltronaSelecionada() || FPoltronaSelecionada.Situacao != spLivre || !FServico)
+        return;
+    TPassagem *passagem = NovaPassagem();
+    passagem->SetValor(tarsel::Money());
+    if (PreencherPassagem(passagem, TTipoOperacaoPassagem::topReserva, QUuid()))
+        AtualizarAposVenda(passagem, spReservada, false);
+}
+
+QString TFrmMapaServico::DescricaoTrajeto(const TPassagem *APassagem) const
+{
+    const TTrajetoLinha *trajeto = APassagem->Trajeto();
+    auto nome = [](const TCidadeLinha *ACidade) {
+        const TCidade *cidade = ACidade ? ACidade->Cidade() : nullptr;
+        const TEstado *estado = cidade ? cidade->Estado() : nullptr;
+        return (cidade ? cidade->Nome() : QString()) + QLatin1Char('-') + (estado ? estado->Uf() : QString());
+    };
+    QString a = nome(trajeto ? trajeto->CidadeA() : nullptr);
+    QString b = nome(trajeto ? trajeto->CidadeB() : nullptr);
+    if (APassagem->Servico() && APassagem->Servico()->SentidoLinha() == TSentidoLocomocao::slVolta)
+        std::swap(a, b);
+    return a + QStringLiteral(" -> ") + b;
+}
+
+void TFrmMapaServico::ActConfirmarExecute()
+{
+    if (!TemPoltronaSelecionada())
+        return;
+    if (!Sim(ViewApi()->ShowMessage(QStringLiteral("Tem certeza que deseja confirmar esta reserva?"), Confirmacao,
+                                    TMessageType::mstConfirmation, TMessageButton::mbYesNoFocusNo, false)))
+        return;
+    CarregarPassagensPoltrona(true);
+    if (!FPassagem || !FServico)
+        return;
+    const TTrajetoLinha *trajetoServico = FServico->Trajeto() ? FServico->Trajeto()->TrajetoLinha() : nullptr;
+    const TTrajetoLinha *trajetoPassagem = FPassagem->Trajeto();
+    if ((trajetoPassagem ? trajetoPassagem->Id() : QUuid()) != (trajetoServico ? trajetoServico->Id() : QUuid())) {
+        if (!Sim(ViewApi()->ShowMessage(QStringLiteral("Esta poltrona está reservada para o trajeto ")
+                                            + DescricaoTrajeto(FPassagem)
+                                            + QStringLiteral(".\rDeseja ser direcionado para o trajeto da reserva?"),
+                                        Confirmacao, TMessageType::mstConfirmation, TMessageButton::mbYesNoFocusNo,
+                                        false)))
+            return;
+        TPassagem *reserva = FPassagem;
+        const int numero = FPoltronaSelecionada.Numero;
+        const int codigo = FServico->Servico() ? FServico->Servico()->Codigo() : 0;
+        SelecionarCidadesPassagem(reserva);
+        LocalizarServicos(codigo);
+        if (!FServico)
+            return;
+        const QPoint local = BuscarPoltrona(numero);
+        if (local.x() < 0)
+            return;
+        FraMapaCarro->Selecionar(local.x(), local.y());
+        if (!FPassagem)
+            return;
+    }
+    TPassagem *passagem = FPassagem;
+    passagem->SetValor(FServico->Valor());
+    passagem->SetDtEmbarque(FServico->DtSaida());
+    if (PreencherPassagem(passagem, TTipoOperacaoPassagem::topConfirmacaoReserva, QUuid())) {
+        AtualizarAposVenda(passagem, spOcupada, true);
+        OferecerImpressao();
+    }
+}
+
+void TFrmMapaServico::ActEmitirPassagemExecute()
+{
+    if (!TemPoltronaSelecionada() || !FPassagem || !FServico)
+        return;
+    if (!PreencherPassagem(FPassagem, TTipoOperacaoPassagem::topEmissao, QUuid()))
+        return;
+    // The ticket list holds the issued ticket as the server answers it.
+    CarregarPassagens();
+    CarregarPassagensPoltrona(false);
+    OferecerImpressao();
+}
+
+void TFrmMapaServico::ActExcessoBagagemExecute()
+{
+    if (!FPassagem)
+        return;
+    if (!TFrmExcessoBagagem::Cobrar(FPassagem->Id()))
+        return;
+    CarregarPassagens();
+    CarregarPassagensPoltrona(false);
+    AtualizarAcoes();
+    AtualizarTotaisPoltronas();
+}
+
+void TFrmMapaServico::ActInformarPassageiroExecute()
+{
+    if (!TemPoltronaSelecionada() || !FPassagem)
+        return;
+    if (!TFrmInformarPassageiro::Informar(FPassagem))
+        return;
+    CarregarPassagens();
+    CarregarPassagensPoltrona(false);
+    AtualizarAcoes();
+    MostrarDetalhesPassagens(true);
+}
+
+void TFrmMapaServico::ActLocalizarPassagemExecute()
+{
+    TPassagem *passagem = TFrmLocalizarPassagem::Executar(GetXDataClient());
+    FPassagem = passagem;
+    if (!passagem)
+        return;
+    // The search window keeps its answer until the program ends.
+    if (passagem->Situacao() == TSituacaoPassagem::spCancelada)
+        ViewApi()->ShowMessage(QStringLiteral("Esta passagem está cancelada"), Aviso, TMessageType::mstWarning,
+                               TMessageButton::mbOk, true);
+
+    TLoadingScope carregando(QStringLiteral("Carregando visualização..."));
+    const int codigo = passagem->Servico() ? passagem->Servico()->Codigo() : 0;
+    const int numero = passagem->NumAssento();
+    SelecionarCidadesPassagem(passagem);
+    SelecionarDataPassagem(passagem);
+    FPassagem = passagem;
+    LocalizarServicos(codigo);
+    if (!FServico || !FServico->Servico() || FServico->Servico()->Codigo() != codigo)
+        return;
+    const bool naLista = std::any_of(FListaPassagens.cbegin(), FListaPassagens.cend(),
+                                     [&](const TPassagem *p) { return p->Id() == passagem->Id(); });
+    if (!naLista)
+        FListaPassagens.append(passagem);
+
+    for (TPiso *piso : std::as_const(FListaPisos)) {
+        bool tem = false;
+        for (const TPosicaoMapa *p : *piso->PosicoesMapa())
+            tem = tem || p->NumeroPoltrona() == numero;
+        if (!tem)
+            continue;
+        FPisoAtual = piso;
+        DesenharPiso();
+        break;
+    }
+    const QPoint local = BuscarPoltrona(numero);
+    if (local.x() < 0)
+        return;
+    FraMapaCarro->Selecionar(local.x(), local.y());
+    // The searched ticket first, so the pop-up opens on it.
+    QList<TPassagem *> outras;
+    QList<TPassagem *> ordenadas;
+    for (TPassagem *p : std::as_const(FPassagensSelecionadas)) {
+        if (p->Id() == passagem->Id())
+            ordenadas.append(p);
+        else
+            outras.append(p);
+    }
+    FPassagensSelecionadas = ordenadas + outras;
+    MostrarDetalhesPassagens(false);
 }

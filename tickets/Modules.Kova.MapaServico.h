@@ -18,6 +18,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
+#include <QKeySequence>
 #include <QList>
 #include <QPoint>
 #include <QPointer>
@@ -26,6 +28,7 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -41,12 +44,16 @@ class IServicoRest;
 class IUtilRest;
 class TCarro;
 class TCidade;
+class TDocumentosPassagem;
 class TMapaCarroController;
 class TPassagem;
 class TPiso;
 class TServicoTrajeto;
+class TUnidadeEmpresa;
+struct TAcoesMapa;
 
 enum class TTipoPassagem : quint8;
+enum class TTipoOperacaoPassagem : quint8;
 
 namespace tarsel::widgets {
 class DateEdit;
@@ -148,6 +155,40 @@ public:
     QFrame *PnlAcoes = nullptr;
     QFrame *PnlRemarcacao = nullptr;
     QTimer *TmrCidades = nullptr;
+    QPushButton *BtnLocalizarPassagem = nullptr;
+
+    // --- Ticket actions (their buttons in PnlAcoes: "Btn" + the name after "Act") ----
+    QAction *ActVender = nullptr;
+    QAction *ActCancelar = nullptr;
+    QAction *ActReservar = nullptr;
+    QAction *ActConfirmar = nullptr;
+    QAction *ActCriancaColo = nullptr;
+    QAction *ActMapa = nullptr;
+    QAction *ActDevolver = nullptr;
+    QAction *ActRemarcar = nullptr;
+    QAction *ActAlterarPoltrona = nullptr;
+    QAction *ActInformarPassageiro = nullptr;
+    QAction *ActTransferirUnidade = nullptr;
+    QAction *ActEmitirPassagem = nullptr;
+    QAction *ActBilheteEmbarque = nullptr;
+    QAction *ActEmitirOfp = nullptr;
+    QAction *ActExcessoBagagem = nullptr;
+    QAction *ActLocalizarPassagem = nullptr;
+    QAction *ActMaisInformacoes = nullptr;
+    // The actions that have a button, in the panel's order (row by row).
+    QList<QAction *> AcoesPainel() const;
+    QPushButton *BotaoAcao(const QAction *AAcao) const;
+
+    static constexpr int LarguraBotaoAcao = 136;
+    static constexpr int AlturaBotaoAcao = 30;
+    static constexpr int PassoBotaoAcao = 140;
+    static constexpr int PassoLinhaAcao = 33;
+
+    // The unit picker of the transfer (the shell's unit choice; installed by the
+    // program). The unit's objects go to ADestino; null when none was chosen.
+    using TSelecionarUnidade =
+        std::function<TUnidadeEmpresa *(tarsel::xdata::XDataClient *AXDataClient, TObjectFactory &ADestino)>;
+    static void SetSelecionarUnidade(TSelecionarUnidade AValue);
 
     // --- State, read by the actions and by tests -------------------------------------
     bool EmModoDeRemarcacao() const { return FEmModoDeRemarcacao; }
@@ -204,6 +245,30 @@ public:
     // (milliseconds 999) minus 180 minutes.
     static QDateTime LimiteReservaPoltrona(const QDate &AData, const QTime &AHora);
 
+    // The ticket actions (each run by its action; focus goes back to the map after).
+    void ActCancelarExecute();
+    void ActDevolverExecute();
+    void ActTransferirUnidadeExecute();
+    void ActBilheteEmbarqueExecute();
+    void ActEmitirOfpExecute();
+    void ActMapaExecute();
+    // After a cancellation or refund: the seat's tickets again, and its status.
+    void AtualizarPoltronaLiberada();
+    void FraMapaCarroPosicaoEntrada(int X, int Y);
+    void ActVenderExecute();
+    void ActCriancaColoExecute();
+    void ActReservarExecute();
+    void ActConfirmarExecute();
+    void ActEmitirPassagemExecute();
+    void ActExcessoBagagemExecute();
+    void ActInformarPassageiroExecute();
+    void ActLocalizarPassagemExecute();
+    void ActMaisInformacoesExecute();
+    // Seat change through its dialog, then the old seat freed and the new one selected.
+    void ActAlterarPoltronaExecute();
+    void AtualizarPoltronaAlterada();
+    TDocumentosPassagem *Documentos() const { return FDocumentos.get(); }
+
 protected:
     void FormCreate() override;
     void FormShow() override;
@@ -229,6 +294,31 @@ private:
     void LimparMapa();
     void LimparTotais();
     void AtualizarAcoes();
+    void CriarPainelAcoes();
+    QAction *CriarAcao(const char *ANome, const QString &ATexto, const QKeySequence &ATecla, int ALinha,
+                       int AColuna, std::function<void()> AExecutar);
+    // A company parameter, read at the moment of the action.
+    bool ParametroLigado(const QString &ACodigo);
+    // The unit the ticket's current operation was made at.
+    bool OperacaoDeOutraUnidade(const TPassagem *APassagem) const;
+    // Takes the ticket out of the service's list (and of the seat's).
+    void RetirarPassagem(TPassagem *APassagem);
+    // A write whose answer never came: the map reloads what the server holds.
+    void RecarregarServico();
+    template <class F>
+    void Gravar(F AEscrita);
+    // The seat marks of a conventional line go once the server's clock passes the limit.
+    void RemoverMarcaVencida(const QPoint &ALocalizacao);
+    QString NomePassageiro(const TPassagem *APassagem) const;
+    // A ticket for the selected seat on the open service, made current.
+    TPassagem *NovaPassagem();
+    bool PreencherPassagem(TPassagem *APassagem, TTipoOperacaoPassagem AOperacao, const QUuid &AIdPassagemPai);
+    // After a sale, lap child, reservation or confirmation: the seat, the ticket list,
+    // the seat's tickets, the pop-up and the counters.
+    void AtualizarAposVenda(TPassagem *APassagem, TSituacaoPoltrona ASituacao, bool AUltimaPadrao);
+    void OferecerImpressao();
+    // "A-UF -> B-UF" in the direction of the ticket's service.
+    QString DescricaoTrajeto(const TPassagem *APassagem) const;
     void MudarPiso(int ADeslocamento);
     // The seat rules over the current service, its tickets and the agent's unit.
     const TRegrasPoltronas &Regras() const;
@@ -246,6 +336,9 @@ private:
     std::shared_ptr<IBpeRepository> FBpeRepository;
     std::shared_ptr<ICarroRepository> FCarroRepository;
     std::shared_ptr<TMapaCarroController> FMapaController;
+    std::unique_ptr<TDocumentosPassagem> FDocumentos;
+    QList<QAction *> FAcoesPainel;
+    QHash<const QAction *, QPushButton *> FBotoesAcoes;
 
     TPoltronaSelecionada FPoltronaSelecionada;
     TFiltroServico FFiltroServico;

@@ -89,6 +89,18 @@ private:
     std::function<void()> FCancelar;
 };
 
+// The arrow keys go to the map, wherever in it the pointer pressed.
+void FocarMapa(QWidget *ACelula)
+{
+    for (QWidget *w = ACelula->parentWidget(); w; w = w->parentWidget()) {
+        if (auto *mapa = qobject_cast<TFraMapaCarro *>(w)) {
+            if (!mapa->hasFocus())
+                mapa->setFocus(Qt::MouseFocusReason);
+            return;
+        }
+    }
+}
+
 } // namespace
 
 const QString TFraMapaCarroPosicaoMapa::ImagemPoltronaLivre = QStringLiteral("POLTRONA_LIVRE");
@@ -389,6 +401,7 @@ void TFraMapaCarroPosicaoMapa::paintEvent(QPaintEvent *AEvent)
 // The panel itself only clicks; its picture and label also press and drag.
 void TFraMapaCarroPosicaoMapa::mousePressEvent(QMouseEvent *AEvent)
 {
+    FocarMapa(this);
     if (AEvent->button() == Qt::LeftButton)
         FComponentePressionado = this;
     AEvent->accept();
@@ -413,6 +426,7 @@ bool TFraMapaCarroPosicaoMapa::eventFilter(QObject *AWatched, QEvent *AEvent)
     switch (AEvent->type()) {
     case QEvent::MouseButtonPress: {
         auto *evento = static_cast<QMouseEvent *>(AEvent);
+        FocarMapa(this);
         FComponentePressionado = evento->button() == Qt::LeftButton ? componente : nullptr;
         ComponenteMouseDown(evento);
         return true;
@@ -525,6 +539,7 @@ TFraMapaCarro::TFraMapaCarro(QWidget *AOwner) : TFrameBase(AOwner)
     InitTicketsResources();
     setObjectName(QStringLiteral("FraMapaCarro"));
     resize(LarguraPadrao, AlturaPadrao);
+    setFocusPolicy(Qt::StrongFocus);
 
     auto *raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
@@ -578,6 +593,8 @@ TFraMapaCarro::TFraMapaCarro(QWidget *AOwner) : TFrameBase(AOwner)
     FScbMapa = new QScrollArea(FPnlMapa);
     FScbMapa->setObjectName(QStringLiteral("ScbMapa"));
     FScbMapa->setFrameShape(QFrame::NoFrame);
+    // The frame itself takes the keys.
+    FScbMapa->setFocusPolicy(Qt::NoFocus);
     FScbMapa->setWidgetResizable(false);
     FScbMapa->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     FScbMapa->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -947,6 +964,77 @@ void TFraMapaCarro::PosicaoOnSelecao(TPosicaoMapa *Posicao)
     }
     if (Posicao->Selecionada() && FOnPosicaoSelecionada)
         FOnPosicaoSelecionada(Posicao->Localizacao().x(), Posicao->Localizacao().y());
+}
+
+void TFraMapaCarro::keyPressEvent(QKeyEvent *AEvent)
+{
+    if (AEvent->modifiers() & ~(Qt::KeypadModifier)) {
+        TFrameBase::keyPressEvent(AEvent);
+        return;
+    }
+    switch (AEvent->key()) {
+    case Qt::Key_Left:
+        MoverSelecao(-1, 0);
+        break;
+    case Qt::Key_Right:
+        MoverSelecao(1, 0);
+        break;
+    case Qt::Key_Up:
+        MoverSelecao(0, 1);
+        break;
+    case Qt::Key_Down:
+        MoverSelecao(0, -1);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        const QList<QPoint> selecionadas = PosicoesSelecionadas();
+        TPosicaoMapa *posicao = selecionadas.isEmpty() ? nullptr : Posicao(selecionadas.first().x(), selecionadas.first().y());
+        if (posicao && posicao->Elemento() == epPoltrona) {
+            TEventoCelula evento(FEventosCelula);
+            PosicaoOnEntrada(posicao);
+        }
+        break;
+    }
+    default:
+        TFrameBase::keyPressEvent(AEvent);
+        return;
+    }
+    AEvent->accept();
+}
+
+void TFraMapaCarro::MoverSelecao(int ADx, int ADy)
+{
+    TPosicaoMapa *destino = nullptr;
+    const QList<QPoint> selecionadas = PosicoesSelecionadas();
+    if (selecionadas.isEmpty()) {
+        // The first seat of the screen: leftmost column, top row.
+        for (TPosicaoMapa *posicao : std::as_const(FPosicoes)) {
+            if (posicao->Elemento() != epPoltrona)
+                continue;
+            const QPoint l = posicao->Localizacao();
+            if (!destino || l.x() < destino->Localizacao().x()
+                || (l.x() == destino->Localizacao().x() && l.y() > destino->Localizacao().y()))
+                destino = posicao;
+        }
+    } else {
+        // The nearest seat in that direction; aisles and toilets are stepped over.
+        QPoint l = selecionadas.first();
+        while (!destino) {
+            l += QPoint(ADx, ADy);
+            if (l.x() < 0 || l.y() < 0 || l.x() >= FQuantidadeColunas || l.y() >= FQuantidadeLinhas)
+                break;
+            TPosicaoMapa *posicao = Posicao(l.x(), l.y());
+            if (posicao && posicao->Elemento() == epPoltrona)
+                destino = posicao;
+        }
+    }
+    if (!destino)
+        return;
+    FScbMapa->ensureWidgetVisible(destino, 0, 0);
+    const QPoint alvo = destino->Localizacao();
+    // A press with Ctrl on it earlier would make the key flip it instead.
+    destino->FMultiSelecao = false;
+    Selecionar(alvo.x(), alvo.y());
 }
 
 void TFraMapaCarro::PosicaoOnEntrada(TPosicaoMapa *Posicao)

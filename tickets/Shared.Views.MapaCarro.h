@@ -7,7 +7,12 @@
 // owner fills it, sets seat statuses, switches dragging per seat and handles its events.
 //
 // Events are single handlers (empty when unassigned), raised on the user-interface
-// thread from inside the cells' mouse handling; a handler may rebuild or clear the map.
+// thread from inside the cells' mouse and key handling; a handler may rebuild or clear
+// the map.
+//
+// Keyboard: the frame takes the focus (also when a cell is pressed); the arrow keys
+// select the next seat in their direction (the first seat when none is selected), and
+// Enter, like a double-click on a seat, raises OnPosicaoEntrada for the selected seat.
 
 #include "Core.Views.FrameBase.h"
 
@@ -281,7 +286,12 @@ public:
     QWidget *PnlIdentificacao() const { return FPnlIdentificacao; }
     QLabel *LblIdentificacao() const { return FLblIdentificacao; }
 
+protected:
+    void keyPressEvent(QKeyEvent *AEvent) override;
+
 private:
+    // The selected seat moved by an arrow: ADx columns, ADy rows (rows grow upwards).
+    void MoverSelecao(int ADx, int ADy);
     void DesenharMapa();
     void AjustarBarrasRolagem();
     void IncluirPosicoes();

@@ -13,6 +13,8 @@
 #include "Modules.Kova.Rotinas.Encomendas.h"
 #include "Modules.Kova.Rotinas.Passagens.h"
 #include "Modules.Kova.Rotinas.Shell.h"
+#include "Modules.Kova.MapaServico.h"
+#include "Modules.Kova.SelecionarUnidade.h"
 
 namespace {
 
@@ -61,6 +63,11 @@ void RegistrarRotinas(tarsel::views::TRoutineRegistry &ARegistro)
     RegistrarRotinasPassagens(ARegistro);
     RegistrarRotinasShell(ARegistro);
     RegistrarRotinasEncomendas(ARegistro);
+    // The service map transfers a held seat to a unit of the shell's picker.
+    TFrmMapaServico::SetSelecionarUnidade(
+        [](tarsel::xdata::XDataClient *AXDataClient, TObjectFactory &ADestino) {
+            return TFrmSelecionarUnidade::Selecionar(AXDataClient, ADestino);
+        });
     // The parcel manager is listed until its window comes.
     ARegistro.Register({.Code = QStringLiteral("403"),
                         .Caption = QStringLiteral("403 - Gerenciador de Encomendas"),

@@ -1,0 +1,670 @@
+// The service map's ticket actions, run as the agent runs them against the stand-in:
+// the action panel and its keys, the seat map's keys, cancellation, refund, the
+// transfer of a held seat, and the print actions' hooks.
+
+#include "acoes_fixture.h"
+
+#include "Domain.Model.Autorizacao.h"
+#include "Domain.Model.Passageiro.h"
+#include "Domain.Model.Pessoa.h"
+#include "Domain.Model.Linha.h"
+#include "Kova.Presentation.DocumentosPassagem.h"
+#include "Modules.Kova.AlterarPoltrona.h"
+#include "Modules.Kova.CancelamentoBilhete.h"
+#include "Modules.Kova.ExtratoPassagem.h"
+#include "Modules.Kova.Passageiro.h"
+#include "Modules.Kova.Passagem.h"
+#include "Rest.Passagem.h"
+#include "Rest.Empresa.h"
+#include "Shared.Views.Autorizacao.h"
+#include "Shared.Views.Texto.h"
+#include "XDataClient.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+
+#include <ostream>
+
+namespace {
+
+using namespace acoes;
+
+const QString SaoPaulo = QStringLiteral("SAO PAULO");
+const QString BeloHorizonte = QStringLiteral("BELO HORIZONTE");
+const QString Curitiba = QStringLiteral("CURITIBA");
+
+class AcoesTest : public AcoesFixture {
+protected:
+    // Today's 1010, SAO PAULO - BELO HORIZONTE: seat 10 sold here by ANA (K7Q2M9XA),
+    // seat 11 sold and reserved on two stretches, seat 2 held for this unit.
+    void abrir1010() { abrir(SaoPaulo, BeloHorizonte, hoje(), 1010); }
+
+    TPassagem *passagemNaLista(const QString &ALocalizador)
+    {
+        for (TPassagem *p : form().ListaPassagens()) {
+            if (p->Localizador() == ALocalizador)
+                return p;
+        }
+        return nullptr;
+    }
+
+};
+
+// --- Panel ---------------------------------------------------------------------------
+
+TEST_F(AcoesTest, PanelHoldsTheActionsWithTheirCaptionsPlacesAndKeys)
+{
+    struct TBotao {
+        const char *Acao;
+        const char *Texto;
+        int Linha;
+        int Coluna;
+        Qt::Key Tecla;
+    };
+    const TBotao botoes[] = {
+        {"ActVender", "Vender Passagem", 1, 1, Qt::Key_V},
+        {"ActCancelar", "Cancelar Passagem", 1, 2, Qt::Key_C},
+        {"ActReservar", "Reservar Poltrona", 1, 3, Qt::Key_R},
+        {"ActConfirmar", "Confirmar Reserva", 1, 4, Qt::Key_F},
+        {"ActCriancaColo", "Criança de Colo", 1, 5, Qt::Key_L},
+        {"ActMapa", "Emitir Mapa", 1, 6, Qt::Key_M},
+        {"ActDevolver", "Devolver Passagem", 2, 1, Qt::Key_D},
+        {"ActRemarcar", "Remarcar Passagem", 2, 2, Qt::Key_G},
+        {"ActAlterarPoltrona", "Alterar Poltrona", 2, 3, Qt::Key_A},
+        {"ActInformarPassageiro", "Informar Passageiro", 2, 4, Qt::Key_I},
+        {"ActTransferirUnidade", "Transferir Unidade", 2, 5, Qt::Key_T},
+        {"ActEmitirPassagem", "Emitir Passagem", 3, 1, Qt::Key_E},
+        {"ActBilheteEmbarque", "Bilhete de Embarque", 3, 2, Qt::Key_B},
+        {"ActEmitirOfp", "Emitir OFP", 3, 3, Qt::Key_O},
+        {"ActExcessoBagagem", "Excesso de Bagagem", 3, 4, Qt::Key_X},
+    };
+    TFrmMapaServico &f = form();
+    ASSERT_EQ(f.AcoesPainel().size(), int(std::size(botoes)));
+    QSet<QKeySequence> teclas;
+    for (int i = 0; i < int(std::size(botoes)); ++i) {
+        const TBotao &b = botoes[i];
+        SCOPED_TRACE(b.Acao);
+        QAction *acao = f.AcoesPainel().at(i);
+        EXPECT_EQ(acao->objectName(), QString::fromLatin1(b.Acao));
+        QPushButton *botao = f.BotaoAcao(acao);
+        ASSERT_NE(botao, nullptr);
+        EXPECT_EQ(botao->parentWidget(), f.PnlAcoes);
+        EXPECT_EQ(botao->text(), QString::fromUtf8(b.Texto));
+        EXPECT_EQ(botao->geometry(), QRect((b.Coluna - 1) * 140, (b.Linha - 1) * TFrmMapaServico::PassoLinhaAcao, 136, 30));
+        EXPECT_EQ(acao->shortcut(), QKeySequence(Qt::ALT | b.Tecla));
+        teclas.insert(acao->shortcut());
+        // Off until a service is open.
+        EXPECT_FALSE(botao->isEnabled());
+    }
+    EXPECT_EQ(teclas.size(), int(std::size(botoes)));
+    EXPECT_EQ(f.ActLocalizarPassagem->shortcut(), QKeySequence(Qt::Key_F2));
+    EXPECT_TRUE(f.ActLocalizarPassagem->isEnabled());
+    EXPECT_EQ(f.BtnLocalizarPassagem->text(), QStringLiteral("F2 - Localizar Passagem"));
+    for (QPushButton *b : f.PnlAcoes->findChildren<QPushButton *>())
+        EXPECT_TRUE(f.PnlAcoes->rect().contains(b->geometry())) << b->objectName().toStdString();
+}
+
+TEST_F(AcoesTest, ButtonsFollowTheSelectedSeat)
+{
+    abrir1010();
+    TFrmMapaServico &f = form();
+    EXPECT_TRUE(f.BotaoAcao(f.ActMapa)->isEnabled());
+    EXPECT_FALSE(f.BotaoAcao(f.ActVender)->isEnabled());
+
+    clicarPoltrona(5);
+    for (QAction *a : {f.ActVender, f.ActReservar, f.ActMapa})
+        EXPECT_TRUE(f.BotaoAcao(a)->isEnabled()) << a->objectName().toStdString();
+    for (QAction *a : {f.ActCancelar, f.ActDevolver, f.ActEmitirOfp, f.ActTransferirUnidade})
+        EXPECT_FALSE(f.BotaoAcao(a)->isEnabled()) << a->objectName().toStdString();
+
+    // ANA's own sale, not issued on paper: sold ticket actions and the OFP.
+    clicarPoltrona(10);
+    ASSERT_NE(f.Passagem(), nullptr);
+    EXPECT_EQ(f.Passagem()->Localizador(), QStringLiteral("K7Q2M9XA"));
+    for (QAction *a : {f.ActCancelar, f.ActDevolver, f.ActRemarcar, f.ActCriancaColo})
+        EXPECT_TRUE(f.BotaoAcao(a)->isEnabled()) << a->objectName().toStdString();
+    for (QAction *a : {f.ActVender, f.ActReservar, f.ActConfirmar})
+        EXPECT_FALSE(f.BotaoAcao(a)->isEnabled()) << a->objectName().toStdString();
+    EXPECT_EQ(f.BotaoAcao(f.ActBilheteEmbarque)->isEnabled(), f.Passagem()->Emitida());
+    EXPECT_EQ(f.BotaoAcao(f.ActEmitirOfp)->isEnabled(), !f.Passagem()->Emitida());
+
+    // Seat 2 is held for this unit: free to it, and it may hand it over.
+    clicarPoltrona(2);
+    EXPECT_TRUE(f.BotaoAcao(f.ActTransferirUnidade)->isEnabled());
+}
+
+// --- Keys ----------------------------------------------------------------------------
+
+TEST_F(AcoesTest, ArrowsWalkTheSeatsAndEnterOpensTheTicket)
+{
+    abrir1010();
+    TFrmMapaServico &f = form();
+    clicarPoltrona(10);
+    EXPECT_TRUE(f.FraMapaCarro->hasFocus());
+    const QPoint inicio = f.PoltronaSelecionada().Localizacao;
+
+    // Each arrow lands on a seat next in its direction, and the map follows it.
+    const Qt::Key setas[] = {Qt::Key_Right, Qt::Key_Up, Qt::Key_Left, Qt::Key_Down};
+    for (Qt::Key seta : setas) {
+        const QPoint antes = f.PoltronaSelecionada().Localizacao;
+        QTest::keyClick(f.FraMapaCarro, seta);
+        const QPoint depois = f.PoltronaSelecionada().Localizacao;
+        EXPECT_EQ(f.FraMapaCarro->GetElementoPosicao(depois.x(), depois.y()), epPoltrona);
+        EXPECT_EQ(f.FraMapaCarro->PosicoesSelecionadas(), QList<QPoint>{depois});
+        if (seta == Qt::Key_Right) {
+            EXPECT_GT(depois.x(), antes.x());
+        }
+        if (seta == Qt::Key_Left) {
+            EXPECT_LT(depois.x(), antes.x());
+        }
+        if (seta == Qt::Key_Up) {
+            EXPECT_GT(depois.y(), antes.y());
+        }
+        if (seta == Qt::Key_Down) {
+            EXPECT_LT(depois.y(), antes.y());
+        }
+        EXPECT_EQ(depois.y() == antes.y(), seta == Qt::Key_Right || seta == Qt::Key_Left);
+        EXPECT_EQ(f.LblPoltrona->text(), QString::number(f.PoltronaSelecionada().Numero));
+    }
+    EXPECT_EQ(f.PoltronaSelecionada().Localizacao, inicio);
+
+    // Enter on a seat with a ticket is the entry gesture: its statement, read anew.
+    QSignalSpy entrada(f.ActMaisInformacoes, &QAction::triggered);
+    QString localizador;
+    QuandoModal<TFrmExtratoPassagem>([&](TFrmExtratoPassagem *d) {
+        localizador = d->LblLocalizador->text();
+        QTest::mouseClick(d->BtnOk, Qt::LeftButton);
+    });
+    server().clearRequests();
+    QTest::keyClick(f.FraMapaCarro, Qt::Key_Return);
+    EXPECT_EQ(entrada.count(), 1);
+    EXPECT_TRUE(localizador.contains(QStringLiteral("K7Q2M9XA"))) << localizador.toStdString();
+    EXPECT_EQ(pedidos(QStringLiteral("PassagemRest/id")).size(), 1);
+    EXPECT_TRUE(EsperarAte([&] { return f.FraMapaCarro->hasFocus(); }, 3000));
+    // On a free seat there is no ticket to open.
+    const QPoint livre = f.FraMapaCarro->GetLocalizacaoPoltrona(5);
+    f.FraMapaCarro->Selecionar(livre.x(), livre.y());
+    QTest::keyClick(f.FraMapaCarro, Qt::Key_Enter);
+    EXPECT_EQ(entrada.count(), 1);
+}
+
+TEST_F(AcoesTest, ActionKeysRunOnlyEnabledActionsAndTheMapGetsTheFocusBack)
+{
+    abrir1010();
+    TFrmMapaServico &f = form();
+    clicarPoltrona(5);
+    QSignalSpy cancelar(f.ActCancelar, &QAction::triggered);
+    QTest::keyClick(&f, Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(cancelar.count(), 0);
+    QTest::keyClick(&f, Qt::Key_T, Qt::AltModifier);
+    EXPECT_TRUE(mensagens.empty()) << "a disabled action asked something";
+
+    clicarPoltrona(2);
+    f.CmbCidadeDestino->setFocus();
+    responder = [](const TMessageRequest &) { return TMessageReturn::msrNo; };
+    QTest::keyClick(&f, Qt::Key_T, Qt::AltModifier);
+    ASSERT_EQ(mensagens.size(), 1u);
+    EXPECT_EQ(mensagens.back().Message, QStringLiteral("Tem certeza que deseja transferir esta poltrona para outra unidade?"));
+    EXPECT_EQ(mensagens.back().Title, QStringLiteral("Confirmação"));
+    EXPECT_TRUE(f.FraMapaCarro->hasFocus());
+}
+
+// --- Transfer of a held seat -----------------------------------------------------------
+
+struct TCasoTransferencia {
+    const char *Nome;
+    const char *Unidade; // code of the chosen unit; null: the picker was closed
+    bool Grava;
+};
+
+void PrintTo(const TCasoTransferencia &ACaso, std::ostream *AOut)
+{
+    *AOut << ACaso.Nome;
+}
+
+class TransferenciaTest : public AcoesTest, public ::testing::WithParamInterface<TCasoTransferencia> {};
+
+TEST_P(TransferenciaTest, HeldSeatGoesToTheChosenUnit)
+{
+    const TCasoTransferencia &caso = GetParam();
+    int escolhas = 0;
+    TFrmMapaServico::SetSelecionarUnidade([&](tarsel::xdata::XDataClient *AClient, TObjectFactory &ADestino) {
+        ++escolhas;
+        if (!caso.Unidade)
+            return static_cast<TUnidadeEmpresa *>(nullptr);
+        IUnidadeEmpresaRest unidades(AClient);
+        return ADestino.Adopt(unidades.BuscarPorCodigo(QString::fromLatin1(caso.Unidade)));
+    });
+    abrir1010();
+    TFrmMapaServico &f = form();
+    clicarPoltrona(2);
+    server().clearRequests();
+    clicar(f.ActTransferirUnidade);
+    EXPECT_EQ(escolhas, 1);
+    const QList<standin::RecordedRequest> salvar = pedidos(QStringLiteral("ServicoRest/Salvar"));
+    if (!caso.Grava) {
+        EXPECT_TRUE(salvar.isEmpty());
+        EXPECT_EQ(situacao(2), spLivre);
+        return;
+    }
+    ASSERT_EQ(salvar.size(), 1);
+    EXPECT_EQ(situacao(2), spBloqueada);
+    EXPECT_EQ(f.PoltronaSelecionada().Numero, 2);
+    EXPECT_FALSE(f.BotaoAcao(f.ActTransferirUnidade)->isEnabled());
+    // The server holds the seat for the other unit now: a fresh map shows it blocked.
+    f.LocalizarServicos(1010);
+    EXPECT_EQ(situacao(2), spBloqueada);
+}
+
+const TCasoTransferencia CasosTransferencia[] = {
+    {"to another unit", "00002", true},
+    {"to the agent's own unit does nothing", "00001", false},
+    {"closed picker does nothing", nullptr, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Transferencia, TransferenciaTest, ::testing::ValuesIn(CasosTransferencia));
+
+
+// --- Cancellation --------------------------------------------------------------------
+
+// The agent's answers in the dialogs of a cancellation.
+void Motivo(const QString &ATexto)
+{
+    QuandoModal<TFrmSolicitarTexto>([ATexto](TFrmSolicitarTexto *d) {
+        EXPECT_EQ(d->LblTitulo->text(), QStringLiteral("Informe o motivo de cancelamento"));
+        if (ATexto.isEmpty()) {
+            QTest::mouseClick(d->BtnCancel, Qt::LeftButton);
+            return;
+        }
+        Digitar(d->MemTexto, ATexto);
+        QTest::mouseClick(d->BtnOk, Qt::LeftButton);
+    });
+}
+
+struct TCasoBilhete {
+    const char *Nome;
+    bool Reutilizar;
+    const char *SituacaoBilhete;
+};
+
+void PrintTo(const TCasoBilhete &ACaso, std::ostream *AOut)
+{
+    *AOut << ACaso.Nome;
+}
+
+class CancelamentoBilheteTest : public AcoesTest, public ::testing::WithParamInterface<TCasoBilhete> {};
+
+// Today's 2020, CURITIBA - SAO PAULO: seat 8 issued on paper ticket 4010001 at Curitiba.
+TEST_P(CancelamentoBilheteTest, IssuedPaperTicketIsReusedOrVoided)
+{
+    const TCasoBilhete &caso = GetParam();
+    abrir(Curitiba, SaoPaulo, hoje(), 2020);
+    TFrmMapaServico &f = form();
+    clicarPoltrona(8);
+    TPassagem *passagem = f.Passagem();
+    ASSERT_NE(passagem, nullptr);
+    ASSERT_NE(passagem->Bilhete(), nullptr);
+    const QUuid id = passagem->Id();
+    const QUuid bilhete = passagem->Bilhete()->Id();
+    const QString motivo = QStringLiteral("Passageiro desistiu & pediu 100% + taxa?");
+    Motivo(motivo);
+    bool perguntou = false;
+    QuandoModal<TFrmCancelamentoBilhete>([&](TFrmCancelamentoBilhete *d) {
+        perguntou = true;
+        QTest::mouseClick(caso.Reutilizar ? d->BtnReutilizarBilhete : d->BtnInutilizarBilhete, Qt::LeftButton);
+    });
+    server().clearRequests();
+    clicar(f.ActCancelar);
+
+    EXPECT_TRUE(perguntou);
+    EXPECT_EQ(textos(), QStringList{QStringLiteral("Confirma o cancelamento da passagem?")});
+    const QList<standin::RecordedRequest> cancelar = pedidos(QStringLiteral("PassagemRest/Cancelar"));
+    ASSERT_EQ(cancelar.size(), 1);
+    const QJsonObject c = corpo(cancelar.first());
+    EXPECT_EQ(QUuid::fromString(c.value(QStringLiteral("Id")).toString()), id);
+    EXPECT_EQ(c.value(QStringLiteral("ReutilizaBilhete")).toBool(!caso.Reutilizar), caso.Reutilizar);
+    // The agent's own code for cancellations, given without a dialog.
+    EXPECT_EQ(c.value(QStringLiteral("Autorizacao")).toString(), QStringLiteral("551204"));
+    EXPECT_EQ(c.value(QStringLiteral("Obs")).toString(), motivo);
+
+    EXPECT_EQ(situacao(8), spLivre);
+    EXPECT_FALSE(f.ListaPassagens().contains(passagem));
+    EXPECT_EQ(f.Passagem(), nullptr);
+    EXPECT_EQ(registro(QStringLiteral("Passagem"), id).value(QStringLiteral("Situacao")).toString(),
+              QStringLiteral("spCancelada"));
+    EXPECT_EQ(registro(QStringLiteral("BilheteBloco"), bilhete).value(QStringLiteral("Situacao")).toString(),
+              QString::fromLatin1(caso.SituacaoBilhete));
+    EXPECT_TRUE(f.BotaoAcao(f.ActVender)->isEnabled());
+}
+
+const TCasoBilhete CasosBilhete[] = {
+    {"reused", true, "sbDisponivel"},
+    {"voided", false, "sbInutilizado"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Bilhete, CancelamentoBilheteTest, ::testing::ValuesIn(CasosBilhete));
+
+TEST_F(AcoesTest, CancellationStopsWithoutSendingWhenTheAgentGivesUp)
+{
+    abrir1010();
+    TFrmMapaServico &f = form();
+    // No to the question: nothing more is asked.
+    clicarPoltrona(10);
+    server().clearRequests();
+    responder = [](const TMessageRequest &) { return TMessageReturn::msrNo; };
+    clicar(f.ActCancelar);
+    EXPECT_EQ(textos(), QStringList{QStringLiteral("Confirma o cancelamento da passagem?")});
+    // An empty reason: the dialog closed without one.
+    responder = nullptr;
+    Motivo(QString());
+    clicar(f.ActCancelar);
+    EXPECT_TRUE(pedidos(QStringLiteral("PassagemRest/Cancelar")).isEmpty());
+    EXPECT_EQ(situacao(10), spOcupada);
+    ASSERT_NE(f.Passagem(), nullptr);
+    EXPECT_EQ(f.Passagem()->Localizador(), QStringLiteral("K7Q2M9XA"));
+}
+
+TEST_F(AcoesTest, RefusedCancellationChangesNothingOnTheMap)
+{
+    abrir1010();
+    TFrmMapaServico &f = form();
+    clicarPoltrona(10);
+    TPassagem *passagem = f.Passagem();
+    const QString livres = f.LblQtLivres->text();
+    const qsizetype quantidade = f.ListaPassagens().size();
+    server().failWithError(QStringLiteral("/tarsel/PassagemRest/Cancelar"), 400, QStringLiteral("OperationNotAllowed"),
+                           QStringLiteral("Cancelamento recusado."));
+    Motivo(QStringLiteral("motivo"));
+    clicar(f.ActCancelar);
+    EXPECT_EQ(pedidos(QStringLiteral("PassagemRest/Cancelar")).size(), 1);
+    EXPECT_EQ(situacao(10), spOcupada);
+    EXPECT_EQ(f.Passagem(), passagem);
+    EXPECT_EQ(f.ListaPassagens().size(), quantidade);
+    EXPECT_TRUE(f.ListaPassagens().contains(passagem));
+    EXPECT_EQ(f.LblQtLivres->text(), livres);
+    EXPECT_TRUE(f.BotaoAcao(f.ActCancelar)->isEnabled());
+}
+
+// A lap child on ANA's sale of seat 10, recorded as the ticket form records it.
+void CriancaColoNo10(testing_support::StandinSession &AStandin)
+{
+    IPassagemRest passagens(&AStandin.client());
+    TObjectFactory bin;
+    TPassagem *pai = bin.Adopt(passagens.BuscarPorLocalizador(QStringLiteral("K7Q2M9XA")));
+    ASSERT_NE(pai, nullptr);
+    auto *filho = new TPassagem;
+    bin.AddObject(filho);
+    filho->SetServico(pai->Servico());
+    filho->SetTrajeto(pai->Trajeto());
+    filho->SetNumAssento(pai->NumAssento());
+    filho->SetTipo(TTipoPassagem::tpCriancaColo);
+    filho->SetValor(pai->Valor());
+    filho->SetValorDesconto(pai->Valor());
+    filho->SetDtEmbarque(pai->DtEmbarque());
+    passagens.IncluirCriancaColo(filho, pai->Id(), {}, QString());
+}
+
+class CancelamentoColoTest : public AcoesTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CancelamentoColoTest, ParentIsCancelledAloneAndTakesTheLapChild)
+{
+    const bool confirma = GetParam();
+    CriancaColoNo10(*standin);
+    abrir1010();
+    TFrmMapaServico &f = form();
+    clicarPoltrona(10);
+    ASSERT_EQ(f.PassagensSelecionadas().size(), 2);
+    TPassagem *pai = f.Passagem();
+    ASSERT_EQ(pai->Localizador(), QStringLiteral("K7Q2M9XA"));
+    EXPECT_FALSE(f.BotaoAcao(f.ActCriancaColo)->isEnabled());
+    server().clearRequests();
+    responder = [confirma](const TMessageRequest &) { return confirma ? TMessageReturn::msrYes : TMessageReturn::msrNo; };
+    if (confirma)
+        Motivo(QStringLiteral("viagem adiada"));
+    clicar(f.ActCancelar);
+
+    ASSERT_FALSE(mensagens.empty());
+    EXPECT_EQ(mensagens.front().Message,
+              QStringLiteral("O passageiro atual selecionado é ") + pai->Passageiro()->Pessoa()->Nome()
+                  + QStringLiteral(" e possui uma passagem vinculada que também será cancelada.\r"
+                                   "Confirma o cancelamento das passagens?"));
+    EXPECT_EQ(mensagens.front().Buttons, TMessageButton::mbYesNoFocusNo);
+    const QList<standin::RecordedRequest> cancelar = pedidos(QStringLiteral("PassagemRest/Cancelar"));
+    if (!confirma) {
+        EXPECT_TRUE(cancelar.isEmpty());
+        EXPECT_EQ(situacao(10), spOcupada);
+        return;
+    }
+    // One request, for the parent.
+    ASSERT_EQ(cancelar.size(), 1);
+    EXPECT_EQ(QUuid::fromString(corpo(cancelar.first()).value(QStringLiteral("Id")).toString()), pai->Id());
+    EXPECT_EQ(situacao(10), spLivre);
+    EXPECT_TRUE(f.PassagensSelecionadas().isEmpty());
+    EXPECT_EQ(f.Passagem(), nullptr);
+    for (const TPassagem *p : f.ListaPassagens())
+        EXPECT_NE(p->NumAssento(), 10) << p->Localizador().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Colo, CancelamentoColoTest, ::testing::Values(true, false),
+                         [](const auto &AInfo) { return std::string(AInfo.param ? "Yes" : "No"); });
+
+// --- Refund ------------------------------------------------------------------------------
+
+// In five days' 1065, SAO PAULO - BELO HORIZONTE: seat 17, a young-ID ticket sold at
+// another unit (00006).
+TEST_F(AcoesTest, RefundOfAnotherUnitsSaleAsksItsCode)
+{
+    abrir(SaoPaulo, BeloHorizonte, hoje().addDays(5), 1065);
+    TFrmMapaServico &f = form();
+    clicarPoltrona(17);
+    ASSERT_NE(f.Passagem(), nullptr);
+    ASSERT_EQ(f.Passagem()->Localizador(), QStringLiteral("MSA17JOV"));
+    const QUuid id = f.Passagem()->Id();
+    server().clearRequests();
+    QTest::keyClick(&f, Qt::Key_D, Qt::AltModifier);
+
+    // The company does not put refunds under a code; another unit's sale still needs one.
+    QStringList operacoes;
+    for (const standin::RecordedRequest &r : pedidos(QStringLiteral("BuscarDisponiveisPorUsuario")))
+        operacoes << corpo(r).value(QStringLiteral("Operacao")).toString();
+    EXPECT_EQ(operacoes, QStringList{QStringLiteral("oaDevolOutraUn")});
+    EXPECT_EQ(textos(), QStringList{QStringLiteral("Confirma a devolução da passagem?")});
+    const QList<standin::RecordedRequest> devolver = pedidos(QStringLiteral("PassagemRest/Devolver"));
+    ASSERT_EQ(devolver.size(), 1);
+    const QJsonObject d = corpo(devolver.first());
+    EXPECT_EQ(QUuid::fromString(d.value(QStringLiteral("Id")).toString()), id);
+    EXPECT_EQ(d.value(QStringLiteral("Autorizacao")).toString(), QStringLiteral("660917"));
+    EXPECT_DOUBLE_EQ(d.value(QStringLiteral("ValorTaxa")).toDouble(-1), 0.0);
+    EXPECT_EQ(situacao(17), spLivre);
+    EXPECT_EQ(registro(QStringLiteral("Passagem"), id).value(QStringLiteral("Situacao")).toString(),
+              QStringLiteral("spCancelada"));
+}
+
+TEST_F(AcoesTest, RefundWithoutTheOtherUnitsCodeSendsNothing)
+{
+    // No code held: the dialog asks for one, and the agent closes it.
+    server().setHandler("POST", QStringLiteral("/tarsel/AutorizacaoRest/BuscarDisponiveisPorUsuario"),
+                        [](const standin::RecordedRequest &) { return standin::Reply{200, "{\"value\": []}"}; });
+    abrir(SaoPaulo, BeloHorizonte, hoje().addDays(5), 1065);
+    TFrmMapaServico &f = form();
+    clicarPoltrona(17);
+    QString texto;
+    QuandoModal<TFrmSolicitarAutorizacao>([&](TFrmSolicitarAutorizacao *d) {
+        texto = d->LblTexto->text();
+        QTest::keyClick(d->EdtCodigo, Qt::Key_Escape);
+    });
+    server().clearRequests();
+    clicar(f.ActDevolver);
+    // The label shows the text's carriage returns as line breaks.
+    EXPECT_EQ(texto.replace(QLatin1Char('\n'), QLatin1Char('\r')),
+              TFrmSolicitarAutorizacao::TextoOperacao(TOperacaoAutorizacao::oaDevolOutraUn));
+    EXPECT_TRUE(pedidos(QStringLiteral("PassagemRest/Devolver")).isEmpty());
+    EXPECT_EQ(situacao(17), spOcupada);
+}
+
+// --- Sale, reservation and confirmation ----------------------------------------------
+
+// The ticket form as the agent fills it: a passenger by document and name, then Ok.
+void PreencherFormulario(const QString &ADocumento, const QString &ANome, bool *AAbriu)
+{
+    QuandoModal<TFrmPassagem>([=](TFrmPassagem *d) {
+        *AAbriu = true;
+        TFraPassageiro *p = d->FraPassageiro;
+        if (p->EdtDocumento->isVisible()) {
+            Digitar(p->EdtDocumento, ADocumento);
+            QTest::keyClick(p->EdtDocumento, Qt::Key_Return);
+            EsperarAte([p] { return p->EdtNome->hasFocus(); });
+            QTest::qWait(30);
+        }
+        if (p->EdtNome->text().isEmpty())
+            Digitar(p->EdtNome, ANome);
+        d->BtnOk->setFocus();
+        QTest::qWait(30);
+        QTest::mouseClick(d->BtnOk, Qt::LeftButton);
+    });
+}
+
+TEST_F(AcoesTest, SaleTurnsTheSeatSoldAndOffersItsDocument)
+{
+    abrir1010();
+    TFrmMapaServico &f = form();
+    const int ocupadas = f.LblQtOcupados->text().toInt();
+    clicarPoltrona(30);
+    // The print offer is declined; the form's own questions are answered Yes.
+    responder = [](const TMessageRequest &ARequest) {
+        return ARequest.Message.startsWith(QStringLiteral("Deseja")) ? TMessageReturn::msrNo : TMessageReturn::msrYes;
+    };
+    bool abriu = false;
+    PreencherFormulario(QStringLiteral("30303030"), QStringLiteral("PASSAGEIRO TRINTA"), &abriu);
+    server().clearRequests();
+    QTest::keyClick(&f, Qt::Key_V, Qt::AltModifier);
+    ASSERT_TRUE(abriu);
+
+    ASSERT_EQ(pedidos(QStringLiteral("PassagemRest/Incluir")).size(), 1);
+    EXPECT_EQ(situacao(30), spOcupada);
+    EXPECT_EQ(f.LblQtOcupados->text().toInt(), ocupadas + 1);
+    ASSERT_NE(f.Passagem(), nullptr);
+    EXPECT_EQ(f.Passagem()->NumAssento(), 30);
+    EXPECT_FALSE(f.Passagem()->Id().isNull());
+    EXPECT_EQ(f.Passagem()->Situacao(), TSituacaoPassagem::spVendida);
+    // The tickets again, not the coach or the service.
+    EXPECT_EQ(pedidos(QStringLiteral("PassagemRest/trajeto")).size(), 1);
+    EXPECT_TRUE(pedidos(QStringLiteral("/carros")).isEmpty());
+    EXPECT_TRUE(pedidos(QStringLiteral("ServicoRest/trajeto")).isEmpty());
+    // An electronic sale is issued by the server: the boarding document is offered.
+    const QString oferta = f.Passagem()->Emitida() ? QStringLiteral("Deseja imprimir o bilhete de embarque?")
+                                                   : QStringLiteral("Deseja emitir a OFP?");
+    EXPECT_TRUE(mostrou(oferta)) << textos().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(f.BotaoAcao(f.ActCancelar)->isEnabled());
+    EXPECT_FALSE(f.BotaoAcao(f.ActVender)->isEnabled());
+}
+
+TEST_F(AcoesTest, ReservationOnAShorterStretchIsConfirmedOnItsOwnStretch)
+{
+    const QString Campinas = QStringLiteral("CAMPINAS");
+    abrir(Campinas, BeloHorizonte, hoje(), 1010);
+    TFrmMapaServico &f = form();
+    clicarPoltrona(33);
+    bool abriu = false;
+    PreencherFormulario(QString(), QStringLiteral("RESERVADO CAMPINAS"), &abriu);
+    clicar(f.ActReservar);
+    ASSERT_TRUE(abriu);
+    EXPECT_EQ(situacao(33), spReservada);
+    EXPECT_TRUE(f.BotaoAcao(f.ActConfirmar)->isEnabled());
+
+    // From the whole line, the seat shows reserved; confirming goes to its stretch.
+    mensagens.clear();
+    abrir(SaoPaulo, BeloHorizonte, hoje(), 1010);
+    clicarPoltrona(33);
+    EXPECT_EQ(situacao(33), spReservada);
+    responder = [](const TMessageRequest &ARequest) {
+        return ARequest.Message.startsWith(QStringLiteral("Deseja emitir"))
+                       || ARequest.Message.startsWith(QStringLiteral("Deseja imprimir"))
+                   ? TMessageReturn::msrNo
+                   : TMessageReturn::msrYes;
+    };
+    abriu = false;
+    PreencherFormulario(QStringLiteral("33333333"), QString(), &abriu);
+    clicar(f.ActConfirmar);
+    ASSERT_GE(mensagens.size(), 2u);
+    EXPECT_EQ(mensagens.at(0).Message, QStringLiteral("Tem certeza que deseja confirmar esta reserva?"));
+    EXPECT_EQ(mensagens.at(1).Message, QStringLiteral("Esta poltrona está reservada para o trajeto CAMPINAS-SP -> "
+                                                      "BELO HORIZONTE-MG.\rDeseja ser direcionado para o trajeto da reserva?"));
+    ASSERT_TRUE(abriu);
+    EXPECT_EQ(f.FiltroServico().IdCidadeOrigem, cidade(Campinas));
+    EXPECT_EQ(situacao(33), spOcupada);
+    EXPECT_EQ(pedidos(QStringLiteral("PassagemRest/Confirmar")).size(), 1);
+}
+
+
+// --- Seat change -----------------------------------------------------------------------
+
+TEST_F(AcoesTest, SeatChangeMovesTheTicketAndFreesItsSeat)
+{
+    abrir1010();
+    TFrmMapaServico &f = form();
+    clicarPoltrona(10);
+    TPassagem *passagem = f.Passagem();
+    ASSERT_NE(passagem, nullptr);
+    QStringList oferecidas;
+    QuandoModal<TFrmAlterarPoltrona>([&](TFrmAlterarPoltrona *d) {
+        for (int i = 0; i < d->CmbPoltrona->count(); ++i)
+            oferecidas << d->CmbPoltrona->itemText(i);
+        d->CmbPoltrona->setCurrentIndex(d->CmbPoltrona->findText(QStringLiteral("30")));
+        QTest::mouseClick(d->BtnOk, Qt::LeftButton);
+    });
+    server().clearRequests();
+    QTest::keyClick(&f, Qt::Key_A, Qt::AltModifier);
+    // Only free seats are offered: not the sold 10 and 11, nor the blocked 1.
+    EXPECT_TRUE(oferecidas.contains(QStringLiteral("30")));
+    for (const char *ocupada : {"1", "10", "11"})
+        EXPECT_FALSE(oferecidas.contains(QString::fromLatin1(ocupada))) << ocupada;
+    const QList<standin::RecordedRequest> alterar = pedidos(QStringLiteral("PassagemRest/AlterarAssento"));
+    ASSERT_EQ(alterar.size(), 1);
+    EXPECT_EQ(corpo(alterar.first()).value(QStringLiteral("NovoAssento")).toInt(), 30);
+    EXPECT_EQ(situacao(10), spLivre);
+    EXPECT_EQ(situacao(30), spOcupada);
+    EXPECT_EQ(f.PoltronaSelecionada().Numero, 30);
+    EXPECT_EQ(f.Passagem(), passagem);
+    EXPECT_EQ(passagem->NumAssento(), 30);
+}
+
+// --- Screenshots -----------------------------------------------------------------------
+
+QString PastaCapturas()
+{
+    const QByteArray env = qgetenv("TARSEL_SCREENSHOT_DIR");
+    if (!env.isEmpty())
+        return QString::fromLocal8Bit(env);
+    return QDir::cleanPath(
+        QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("../../docs/screenshots")));
+}
+
+TEST_F(AcoesTest, ScreenshotsOfTheActionPanelAndAfterASale)
+{
+    abrir1010();
+    TFrmMapaServico &f = form();
+    // The window as designed, whatever the test screen's width.
+    f.resize(TFrmMapaServico::Largura, TFrmMapaServico::Altura);
+    clicarPoltrona(10);
+    ASSERT_TRUE(QDir().mkpath(PastaCapturas()));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f.grab().toImage().save(QDir(PastaCapturas()).filePath(QStringLiteral("mapa-servico-acoes.png")), "PNG"));
+
+    clicarPoltrona(31);
+    responder = [](const TMessageRequest &ARequest) {
+        return ARequest.Message.startsWith(QStringLiteral("Deseja")) ? TMessageReturn::msrNo : TMessageReturn::msrYes;
+    };
+    bool abriu = false;
+    PreencherFormulario(QStringLiteral("31313131"), QStringLiteral("PASSAGEIRO 31"), &abriu);
+    clicar(f.ActVender);
+    ASSERT_TRUE(abriu);
+    EXPECT_EQ(situacao(31), spOcupada);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f.grab().toImage().save(QDir(PastaCapturas()).filePath(QStringLiteral("mapa-servico-venda.png")), "PNG"));
+}
+
+} // namespace
