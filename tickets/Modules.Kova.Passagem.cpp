@@ -293,6 +293,9 @@ bool TFrmPassagem::PreencherPassagem(TPassagem *APassagem, TServicoTrajeto *ASer
 {
     if (!APassagem)
         return false;
+    TPassageiro *const passageiroOriginal = APassagem->Passageiro();
+    TBilheteBloco *const bilheteOriginal = APassagem->Bilhete();
+    TPessoa *const pessoaOriginal = passageiroOriginal ? passageiroOriginal->Pessoa() : nullptr;
     std::unique_ptr<TFrmPassagem> form;
     {
         TLoadingScope inicializando(QStringLiteral("Inicializando configurações..."));
@@ -303,7 +306,37 @@ bool TFrmPassagem::PreencherPassagem(TPassagem *APassagem, TServicoTrajeto *ASer
     // Whatever way the window went, a paper ticket it still holds goes back.
     if (!form->Confirmado())
         form->EstornarBilheteSemErro();
-    return form->Confirmado();
+    // The passenger and paper ticket the window attached go with its bin: the caller's
+    // ticket keeps copies of its own (after OK) or gets its own ones back.
+    const bool confirmado = form->Confirmado();
+    if (APassagem->Passageiro() != passageiroOriginal) {
+        if (confirmado && APassagem->Passageiro()) {
+            TPassageiro *copia = TUtils::Clone(APassagem->Passageiro());
+            copia->setParent(APassagem);
+            APassagem->SetPassageiro(copia);
+        } else {
+            APassagem->SetPassageiro(passageiroOriginal);
+        }
+    } else if (passageiroOriginal && passageiroOriginal->Pessoa() != pessoaOriginal) {
+        if (confirmado && passageiroOriginal->Pessoa()) {
+            TPessoa *copia = TUtils::Clone(passageiroOriginal->Pessoa());
+            copia->setParent(passageiroOriginal);
+            passageiroOriginal->SetPessoa(copia);
+        } else {
+            passageiroOriginal->SetPessoa(pessoaOriginal);
+        }
+    }
+    if (APassagem->Bilhete() != bilheteOriginal) {
+        if (confirmado && APassagem->Bilhete()) {
+            TBilheteBloco *copia = TUtils::Clone(APassagem->Bilhete());
+            copia->setParent(APassagem);
+            APassagem->SetBilhete(copia);
+        } else {
+            APassagem->SetBilhete(bilheteOriginal);
+        }
+    }
+    form.reset();
+    return confirmado;
 }
 
 void TFrmPassagem::Preparar(TPassagem *APassagem, TServicoTrajeto *AServico, TTipoOperacaoPassagem AOperacao,

@@ -514,6 +514,8 @@ TEST_F(PassagemFormTest, VendaComDescontoPeloTecladoChamadasEmOrdem)
     ASSERT_EQ(pagamentos.size(), 1);
     EXPECT_EQ(Money::fromLongDouble(pagamentos.at(0).toObject().value(QStringLiteral("Valor")).toDouble()), p->ValorTotal());
     EXPECT_EQ(p->ValorTotal(), s->Valor() - Money::fromUnits(10));
+    // The passenger found by the window outlives it: the ticket holds its own copy.
+    EXPECT_EQ(p->Passageiro()->parent(), p);
     EXPECT_EQ(p->Passageiro()->Pessoa()->Nome(), QStringLiteral("MARIA SOUZA"));
     EXPECT_EQ(p->Passageiro()->Pessoa()->RgIe(), QStringLiteral("55443322"));
     // Recorded on the server, seat taken.
