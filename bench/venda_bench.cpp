@@ -1,0 +1,252 @@
+// A sale at the counter from the keyboard, on service 1010 of the demo (São Paulo to
+// Belo Horizonte, today): a free seat is selected on the map, then Alt+V, the
+// passenger's document and Enter, the name and Enter through the form's fields, cash
+// for the whole amount, and Enter on the payment's value confirms; the map turns the
+// seat sold. The print offer is declined.
+//
+//   BM_VendaPeloTeclado  client time (the user-interface thread's processor time; the
+//                        stand-in answers on its own thread) from Alt+V to the map
+//                        showing the sold seat. Counters: "keystrokes_per_sale",
+//                        "requests_per_sale" (the form's calls, the one recording call
+//                        and the map's reload of the stretch's tickets).
+//
+// Run: build/bench/venda_bench --benchmark_min_time=2
+
+#include "Container.h"
+#include "Core.Views.Api.h"
+#include "DateEdit.h"
+#include "DecimalEdit.h"
+#include "FixedListCombo.h"
+#include "MaskedEdit.h"
+#include "Domain.Common.Sessao.h"
+#include "Domain.Model.Empresa.h"
+#include "Domain.Model.Endereco.h"
+#include "Domain.Model.Registry.h"
+#include "Domain.Model.Servico.h"
+#include "Framework.Common.Utils.h"
+#include "Framework.Common.WebRepository.h"
+#include "LookupCombo.h"
+#include "Modules.Kova.MapaServico.h"
+#include "Modules.Kova.Pagamento.Painel.h"
+#include "Modules.Kova.Passageiro.h"
+#include "Modules.Kova.Passagem.h"
+#include "Passagem.Application.Controller.MapaCarro.h"
+#include "Passagem.Domain.Model.Carro.h"
+#include "Passagem.Infrastructure.Repository.Bpe.h"
+#include "Passagem.Infrastructure.Repository.Carro.h"
+#include "Shared.Views.MapaCarro.h"
+#include "StandinSession.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QScrollArea>
+#include <QTest>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <functional>
+#include <memory>
+
+namespace {
+
+TFrmMapaServico *g_form = nullptr;
+testing_support::StandinSession *g_session = nullptr;
+int g_teclas = 0;
+
+double ThreadSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+bool EsperarAte(const std::function<bool()> &ACondicao)
+{
+    QElapsedTimer relogio;
+    relogio.start();
+    while (!ACondicao()) {
+        if (relogio.elapsed() > 10000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+void Tecla(QWidget *AAlvo, Qt::Key AKey, Qt::KeyboardModifiers AMods = Qt::NoModifier)
+{
+    QTest::keyClick(AAlvo, AKey, AMods);
+    ++g_teclas;
+}
+
+void Texto(QWidget *AAlvo, const QString &ATexto)
+{
+    QTest::keyClicks(AAlvo, ATexto);
+    g_teclas += int(ATexto.size());
+}
+
+// The form as the agent fills it once it is up: Enter through every field.
+void PreencherQuandoAbrir(int ASeq)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(2);
+    QObject::connect(timer, &QTimer::timeout, [timer, ASeq] {
+        auto *f = qobject_cast<TFrmPassagem *>(QApplication::activeModalWidget());
+        if (!f || !f->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        TFraPassageiro *p = f->FraPassageiro;
+        EsperarAte([p] { return p->EdtDocumento->hasFocus(); });
+        Texto(p->EdtDocumento, QString::number(70000000 + ASeq));
+        Tecla(p->EdtDocumento, Qt::Key_Return);
+        EsperarAte([p] { return p->EdtNome->hasFocus(); });
+        Texto(p->EdtNome, QStringLiteral("PASSAGEIRO BANCADA"));
+        Tecla(p->EdtNome, Qt::Key_Return);
+        EsperarAte([p] { return p->EdtFone->hasFocus(); });
+        Tecla(p->EdtFone, Qt::Key_Return);
+        EsperarAte([p] { return p->EdtEmail->hasFocus(); });
+        Tecla(p->EdtEmail, Qt::Key_Return);
+        EsperarAte([f] { return f->EdtDesconto->hasFocus(); });
+        Tecla(f->EdtDesconto, Qt::Key_Return);
+        EsperarAte([f] { return f->EdtPercDesconto->hasFocus(); });
+        Tecla(f->EdtPercDesconto, Qt::Key_Return);
+        EsperarAte([f] { return f->PnlPagamento->CmbFormaPagto->hasFocus(); });
+        Tecla(f->PnlPagamento->CmbFormaPagto, Qt::Key_Return);
+        EsperarAte([f] { return f->PnlPagamento->EdtValorPagamento->hasFocus(); });
+        Tecla(f->PnlPagamento->EdtValorPagamento, Qt::Key_Return);
+    });
+    timer->start();
+}
+
+int ProximaLivre()
+{
+    const QList<int> livres = g_form->BuscarPoltronasLivres();
+    return livres.isEmpty() ? 0 : livres.first();
+}
+
+void BM_VendaPeloTeclado(benchmark::State &state)
+{
+    double teclas = 0;
+    double pedidos = 0;
+    int seq = 0;
+    for (auto _ : state) {
+        const int numero = ProximaLivre();
+        if (numero == 0) {
+            state.SkipWithError("no free seat left");
+            break;
+        }
+        const QPoint local = g_form->FraMapaCarro->GetLocalizacaoPoltrona(numero);
+        TFraMapaCarro::TPosicaoMapa *posicao = g_form->FraMapaCarro->Posicao(local.x(), local.y());
+        g_form->FraMapaCarro->ScbMapa()->ensureWidgetVisible(posicao);
+        QTest::mouseClick(posicao->Imagem(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        g_session->server().clearRequests();
+        g_teclas = 0;
+        PreencherQuandoAbrir(++seq);
+
+        const double inicio = ThreadSeconds();
+        Tecla(g_form, Qt::Key_V, Qt::AltModifier);
+        const double fim = ThreadSeconds();
+        state.SetIterationTime(fim - inicio);
+
+        const QPoint l = g_form->FraMapaCarro->GetLocalizacaoPoltrona(numero);
+        if (g_form->FraMapaCarro->GetSituacaoPoltrona(l.x(), l.y()) != spOcupada) {
+            state.SkipWithError("the seat did not turn sold");
+            break;
+        }
+        teclas += g_teclas;
+        pedidos += double(g_session->server().requests().size());
+    }
+    const double n = double(state.iterations());
+    state.counters["keystrokes_per_sale"] = n > 0 ? teclas / n : 0;
+    state.counters["requests_per_sale"] = n > 0 ? pedidos / n : 0;
+}
+
+} // namespace
+
+BENCHMARK(BM_VendaPeloTeclado)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    RegisterDomainModel();
+    RegisterCarroModel();
+
+    auto session = std::make_unique<testing_support::StandinSession>();
+    if (!session->ok()) {
+        fprintf(stderr, "stand-in server: %s\n", qPrintable(session->error()));
+        return 1;
+    }
+    g_session = session.get();
+    session->login(QStringLiteral("ANA"), QStringLiteral("ana123"), QString::fromLatin1(testing_support::demo::kUnidadeSaoPaulo));
+    // The form's questions are answered Yes; the print offer is declined.
+    ViewApi()->SetDialogResponder([](const TMessageRequest &ARequest) {
+        if (ARequest.Type != TMessageType::mstConfirmation)
+            return TMessageReturn::msrOk;
+        return ARequest.Message.startsWith(QStringLiteral("Deseja")) ? TMessageReturn::msrNo : TMessageReturn::msrYes;
+    });
+
+    tarsel::TContainer &container = tarsel::GlobalContainer();
+    const QString base = session->server().baseUrl();
+    container.RegisterType<ICarroRepository, TCarroRepository>(
+        tarsel::TLifetime::Transient, [base](tarsel::TContainer &) { return std::make_shared<TCarroRepository>(TBaseUrl(base)); });
+    container.RegisterType<IBpeRepository, TBpeRepository>(
+        tarsel::TLifetime::Transient, [base](tarsel::TContainer &) { return std::make_shared<TBpeRepository>(TBaseUrl(base)); });
+    container.RegisterType<TMapaCarroController>(
+        tarsel::TLifetime::Transient, [](tarsel::TContainer &) { return std::make_shared<TMapaCarroController>(); });
+    container.Build();
+
+    // The unit of the login, with the city the origin starts on.
+    TObjectFactory bin;
+    auto *cidade = new TCidade;
+    cidade->SetNome(QStringLiteral("SÃO PAULO"));
+    auto *endereco = new TEndereco;
+    endereco->SetCidade(cidade);
+    auto *unidade = new TUnidadeEmpresa;
+    unidade->SetId(QUuid::fromString(QString::fromLatin1(testing_support::demo::kUnidadeSaoPaulo)));
+    unidade->SetEndereco(endereco);
+    bin.AddObject(cidade);
+    bin.AddObject(endereco);
+    bin.AddObject(unidade);
+    Sessao()->SetUnidadeSelecionada(unidade, bin);
+
+    int rc = 0;
+    {
+        std::unique_ptr<TFrmMapaServico> form(TFrmBase::CreateForm<TFrmMapaServico>());
+        form->setAttribute(Qt::WA_DeleteOnClose, false);
+        form->show();
+        QTest::qWaitForWindowActive(form.get());
+        EsperarAte([&] { return !form->Cidades().isEmpty(); });
+        QUuid origem, destino;
+        for (const TCidade *c : form->Cidades()) {
+            if (c->Nome() == QLatin1String("SAO PAULO"))
+                origem = c->Id();
+            if (c->Nome() == QLatin1String("BELO HORIZONTE"))
+                destino = c->Id();
+        }
+        form->CmbCidadeOrigem->setKeyValue(QVariant::fromValue(origem));
+        form->CmbCidadeDestino->setKeyValue(QVariant::fromValue(destino));
+        form->EdtData->setDate(QDate::currentDate());
+        form->LocalizarServicos(1010);
+        if (!form->Servico()) {
+            fprintf(stderr, "service 1010 did not open\n");
+            rc = 1;
+        } else {
+            g_form = form.get();
+            benchmark::Initialize(&argc, argv);
+            benchmark::RunSpecifiedBenchmarks();
+            benchmark::Shutdown();
+            g_form = nullptr;
+        }
+    }
+    tarsel::ReleaseGlobalContainer();
+    Sessao()->Limpar();
+    g_session = nullptr;
+    session.reset();
+    return rc;
+}
