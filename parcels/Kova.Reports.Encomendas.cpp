@@ -193,11 +193,12 @@ QString Localizador(const ReportContext &c)
     return c.field(QStringLiteral("Localizador")).toString();
 }
 
-void Empresa(DataBand &b, double x, double y, double w)
+// The trade name centred in (x, w) at y, the contact line below it across (xc, wc).
+void Empresa(DataBand &b, double x, double y, double w, double xc, double yc, double wc)
 {
     b.addText({x, y, w, 5}, QStringLiteral("[Encomenda.Empresa.NomeFantasia]"))
         .setName(QStringLiteral("Empresa")).setFont(Fonte.withSize(11).withBold()).setAlign(HAlign::Center).setWordWrap(false);
-    b.addText({x, y + 5, w, 3.5}, QStringLiteral("[ContatoEmpresa]"))
+    b.addText({xc, yc, wc, 3.5}, QStringLiteral("[ContatoEmpresa]"))
         .setName(QStringLiteral("ContatoEmpresa")).setFont(Fonte.withSize(6.5)).setAlign(HAlign::Center).setWordWrap(false);
 }
 
@@ -232,7 +233,7 @@ void TRepEtiquetaEncomenda::MontarTermica(DataBand &b)
 {
     // 100 x 65 mm; the dispatch runs down the right edge.
     const double x = 2, w = 88;
-    Empresa(b, x, 1.5, w);
+    Empresa(b, x, 1.5, w, x, 6.5, w);
     b.addText({x, 10, w, 4.5}, Rota).setName(QStringLiteral("Rota")).setFont(Fonte).setAlign(HAlign::Center).setWordWrap(false);
     b.addText({x, 15, w, 5.5}, [](const ReportContext &c) { return QStringLiteral("Loc.: ") + Localizador(c); })
         .setName(QStringLiteral("Localizador")).setFont(Fonte.withSize(11).withBold()).setWordWrap(false).clip = false;
@@ -259,15 +260,15 @@ void TRepEtiquetaEncomenda::MontarLaser(DataBand &b)
         .setName(QStringLiteral("Despacho")).setFont(Fonte.withBold()).setWordWrap(false).clip = false;
     b.addText({x + w - 24, 3.5, 24, 10}, QStringLiteral("[LetrasDestinatario]"))
         .setName(QStringLiteral("Letras")).setFont(Fonte.withSize(22).withBold()).setAlign(HAlign::Right).setWordWrap(false).clip = false;
-    Empresa(b, x + 30, 4, w - 60);
-    b.addText({x, 14, w, 4.5}, Rota).setName(QStringLiteral("Rota")).setFont(Fonte).setAlign(HAlign::Center).setWordWrap(false);
-    b.addText({x, 19.5, w, 7}, [](const ReportContext &c) { return QStringLiteral("Loc.: ") + Localizador(c); })
+    Empresa(b, x + 30, 4, w - 60, x, 12, w);
+    b.addText({x, 16, w, 4.5}, Rota).setName(QStringLiteral("Rota")).setFont(Fonte).setAlign(HAlign::Center).setWordWrap(false);
+    b.addText({x, 20.5, w, 7}, [](const ReportContext &c) { return QStringLiteral("Loc.: ") + Localizador(c); })
         .setName(QStringLiteral("Localizador")).setFont(Fonte.withSize(15).withBold()).setWordWrap(false).clip = false;
-    b.addText({x, 26.5, w, 4.5}, [](const ReportContext &c) {
+    b.addText({x, 27.5, w, 4.5}, [](const ReportContext &c) {
          return QStringLiteral("Item: ") + c.field(QStringLiteral("Descricao")).toString();
      }).setName(QStringLiteral("Item")).setFont(Fonte.withBold()).setWordWrap(false);
-    Partes(b, x, 32, w);
-    Codigos(b, {x, 45, 22, 22}, {x + 26, 48, w - 26, 17});
+    Partes(b, x, 33, w);
+    Codigos(b, {x, 46, 21, 21}, {x + 26, 48, w - 26, 17});
 }
 
 // ---- Terms -----------------------------------------------------------------------

@@ -179,7 +179,7 @@ TEST_F(EtiquetaDialogo, ServerVolumesReadTheirParcelsAssociationsOncePerParcel)
     QStringList pedidos;
     for (const standin::RecordedRequest &r : server().requests())
         pedidos << r.path;
-    EXPECT_LE(pedidos.filter(QStringLiteral("/Empresa")).size(), 1) << pedidos.join(' ').toStdString();
+    EXPECT_EQ(pedidos.filter(QStringLiteral("/Empresa")).size(), 1) << pedidos.join(' ').toStdString();
 
     // The receipt term asks for the receiver once, not once per volume.
     server().clearRequests();
@@ -192,7 +192,7 @@ TEST_F(EtiquetaDialogo, ServerVolumesReadTheirParcelsAssociationsOncePerParcel)
     pedidos.clear();
     for (const standin::RecordedRequest &r : server().requests())
         pedidos << r.path;
-    EXPECT_LE(pedidos.filter(QStringLiteral("/Recebedor")).size(), 1) << pedidos.join(' ').toStdString();
+    EXPECT_EQ(pedidos.filter(QStringLiteral("/Recebedor")).size(), 1) << pedidos.join(' ').toStdString();
 }
 
 } // namespace
