@@ -11,7 +11,6 @@ void Imprimir(TRepTermoEncomenda::TTipo ATipo, TEncomenda *AEncomenda, const QLi
 {
     TRepTermoEncomenda rep(ATipo);
     rep.SetDados(AEncomenda, AItens, KovaReports::CidadeUnidade(Sessao() ? Sessao()->UnidadeSelecionada() : nullptr));
-    rep.Report().copies = 2;
     ViewApi()->PrintReport(rep.Report(), QString(), TReportOperation::roView);
 }
 
