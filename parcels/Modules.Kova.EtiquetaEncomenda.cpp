@@ -58,11 +58,11 @@ struct TColunaGrade {
 };
 
 const TColunaGrade ColunasGrade[] = {
-    {"Chk", "", 28},
-    {"Localizador", "Localizador", 130},
-    {"Descricao", "Descrição", 230},
+    {"Chk", " ", 28},
+    {"Localizador", "Localizador", 165},
+    {"Descricao", "Descrição", 215},
     {"Valor", "Valor", 90},
-    {"Obs", "Obs", 160},
+    {"Obs", "Obs", 140},
 };
 
 } // namespace

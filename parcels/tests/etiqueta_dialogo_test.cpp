@@ -18,6 +18,7 @@
 #include "WindowTest.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
@@ -115,6 +116,10 @@ TEST_F(EtiquetaDialogo, EveryVolumeMarkedAndPreviewedInGridOrderOnTheThermalTemp
         for (int r = 0; r < 3; ++r)
             EXPECT_TRUE(d->MtbItens()->value(r, u"Chk").toBool());
         EXPECT_EQ(d->MtbItens()->value(0, u"Localizador").toString(), QString::number(kLocalizador1));
+        EXPECT_EQ(QApplication::focusWidget(), d->GrdItens) << "the marks take the first keys";
+        // A picture for review where TARSEL_SCREENSHOT_DIR points.
+        if (const QString pasta = qEnvironmentVariable("TARSEL_SCREENSHOT_DIR"); !pasta.isEmpty())
+            EXPECT_TRUE(d->grab().save(QDir(pasta).filePath(QStringLiteral("etiqueta-encomenda.png"))));
         EXPECT_EQ(Visualizar(d->BtnVisualizar),
                   (QStringList{QString::number(kLocalizador1), QString::number(kLocalizador2), QStringLiteral("555")}));
 
