@@ -35,9 +35,10 @@ void WindowTest::SetUp()
 
 void WindowTest::TearDown()
 {
-    // Windows left open by a test go before the services they use.
+    // Windows left open by a test go before the services they use. A top-level owned by
+    // an object (a completer's pop-up) goes with its owner.
     for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (!w->parentWidget())
+        if (!w->parent())
             w->deleteLater();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
