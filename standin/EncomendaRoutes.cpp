@@ -276,7 +276,8 @@ Reply postar(ServiceCall &call)
         sent.remove(QLatin1String(fixed));
     for (auto it = sent.begin(); it != sent.end(); ++it)
         e.insert(it.key(), it.value());
-    for (const char *required : {"Remetente", "Destinatario", "Origem", "Destino", "Entregador"}) {
+    // The deliverer may be left out (the delivery term then names the sender).
+    for (const char *required : {"Remetente", "Destinatario", "Origem", "Destino"}) {
         if (!e.value(QLatin1String(required)).isString())
             ServiceCall::fail(400, QStringLiteral("AssociationRequired"), QStringLiteral("Informe %1 da encomenda.").arg(QString::fromLatin1(required).toLower()));
     }
