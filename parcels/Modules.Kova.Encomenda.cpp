@@ -109,7 +109,7 @@ TFrmEncomenda::TFrmEncomenda(QWidget *AOwner) : TFrmWebClientBase(AOwner)
 {
     setObjectName(QStringLiteral("FrmEncomenda"));
     SetTitle(QStringLiteral("Encomenda"));
-    resize(890, 730);
+    resize(782, 730);
 
     FModelCidades = new EntityListModel(this);
     FModelCidades->addColumn(QStringLiteral("Id"));
@@ -131,24 +131,25 @@ TFrmEncomenda::TFrmEncomenda(QWidget *AOwner) : TFrmWebClientBase(AOwner)
     FModelPagamentos->addColumn(QStringLiteral("Valor"), QStringLiteral("Valor"), 90, EntityListModel::Format::Money);
 
     tarsel::views::TFormLayout layout(ClientArea());
-    EdtDespacho = layout.Add<LineEdit>("EdtDespacho", {16, 26, 150, 34});
-    layout.Label(QStringLiteral("Despacho"), {16, 8, 150, 16}, EdtDespacho);
+    EdtDespacho = layout.Add<LineEdit>("EdtDespacho", {16, 26, 130, 34});
+    layout.Label(QStringLiteral("Despacho"), {16, 8, 130, 16}, EdtDespacho);
     EdtDespacho->setReadOnly(true);
     EdtDespacho->setFont(tarsel::theme::UiFont(20, true));
     auto cidade = [&](const char *ANome, const QString &ARotulo, int AX) {
-        auto *combo = layout.Add<LookupCombo>(ANome, {AX, 30, 340, 26});
-        layout.Label(ARotulo, {AX, 12, 340, 16}, combo);
-        combo->setLookup(FModelCidades, 0, {{1, QString(), 280}, {2, QStringLiteral("UF"), 40}});
+        auto *combo = layout.Add<LookupCombo>(ANome, {AX, 30, 300, 26});
+        layout.Label(ARotulo, {AX, 12, 300, 16}, combo);
+        combo->setLookup(FModelCidades, 0, {{1, QString(), 240}, {2, QStringLiteral("UF"), 40}});
         combo->setDisplayColumn(1);
         combo->setHeaderVisible(false);
         return combo;
     };
-    CmbCidadeOrigem = cidade("CmbCidadeOrigem", QStringLiteral("Origem"), 180);
-    CmbCidadeDestino = cidade("CmbCidadeDestino", QStringLiteral("Destino"), 530);
+    CmbCidadeOrigem = cidade("CmbCidadeOrigem", QStringLiteral("Origem"), 156);
+    CmbCidadeDestino = cidade("CmbCidadeDestino", QStringLiteral("Destino"), 466);
 
-    auto parte = [&](const char *ACodigo, const char *ANome, const QString &ARotulo, int AX, int AY, QLabel **ALabel) {
-        auto *codigo = layout.Add<ButtonEdit>(ACodigo, {AX, AY, 150, 26});
-        QLabel *rotulo = layout.Label(ARotulo, {AX, AY - 18, 330, 16}, codigo);
+    auto parte = [&](const char *ACodigo, const char *ANome, const QString &ARotulo, int AX, int AY, int ALarguraNome,
+                     QLabel **ALabel) {
+        auto *codigo = layout.Add<ButtonEdit>(ACodigo, {AX, AY, 140, 26});
+        QLabel *rotulo = layout.Label(ARotulo, {AX, AY - 18, 300, 16}, codigo);
         if (ALabel)
             *ALabel = rotulo;
         codigo->addButton(tarsel::widgets::Glyph::Add, QStringLiteral("Incluir"));
@@ -156,28 +157,28 @@ TFrmEncomenda::TFrmEncomenda(QWidget *AOwner) : TFrmWebClientBase(AOwner)
         codigo->setButtonKey(Qt::Key_F7, 1);
         codigo->setMaxLength(14);
         codigo->setKeyFilter([](QChar AChar) { return TUtils::CharControl(AChar, TCharMode::cmNumbersOnly); });
-        auto *nome = layout.Add<LineEdit>(ANome, {AX + 156, AY, 268, 26});
+        auto *nome = layout.Add<LineEdit>(ANome, {AX + 146, AY, ALarguraNome, 26});
         nome->setEnabled(false);
         return codigo;
     };
     EdtCodRemetente = parte("EdtCodRemetente", "EdtNomeRemetente", QStringLiteral("*CPF/CNPJ/Código - Remetente"), 16, 90,
-                            nullptr);
+                            208, nullptr);
     EdtNomeRemetente = ClientArea()->findChild<LineEdit *>(QStringLiteral("EdtNomeRemetente"));
     EdtCodDestinatario = parte("EdtCodDestinatario", "EdtNomeDestinatario",
-                               QStringLiteral("*CPF/CNPJ/Código - Destinatário"), 450, 90, nullptr);
+                               QStringLiteral("*CPF/CNPJ/Código - Destinatário"), 384, 90, 236, nullptr);
     EdtNomeDestinatario = ClientArea()->findChild<LineEdit *>(QStringLiteral("EdtNomeDestinatario"));
-    TgsEntregadorRemetente = layout.Add<tarsel::widgets::ToggleSwitch>("TgsEntregadorRemetente", {16, 144, 150, 26},
-                                                                       QStringLiteral("Remetente é o Entregador"));
+    TgsEntregadorRemetente = layout.Add<tarsel::widgets::ToggleSwitch>("TgsEntregadorRemetente", {16, 144, 70, 26},
+                                                                       QString());
     layout.Label(QStringLiteral("Remetente é o Entregador"), {16, 126, 160, 16}, TgsEntregadorRemetente);
     TgsEntregadorRemetente->setStateTexts(QStringLiteral("Não"), QStringLiteral("Sim"));
-    EdtCodEntregador = parte("EdtCodEntregador", "EdtNomeEntregador", QStringLiteral("CPF/Código - Entregador"), 180, 144,
-                             &LblEntregador);
+    EdtCodEntregador = parte("EdtCodEntregador", "EdtNomeEntregador", QStringLiteral("CPF/Código - Entregador"), 190, 144,
+                             268, &LblEntregador);
     LblEntregador->setObjectName(QStringLiteral("LblEntregador"));
     EdtNomeEntregador = ClientArea()->findChild<LineEdit *>(QStringLiteral("EdtNomeEntregador"));
 
     BtnIncluirVolume = layout.Button("BtnIncluirVolume", QStringLiteral("Incluir Volume"), {16, 184, 130, 28});
     BtnCancelarVolume = layout.Button("BtnCancelarVolume", QStringLiteral("Excluir Volume"), {152, 184, 130, 28});
-    GrdItens = Grade(layout, "GrdItens", {16, 238, 858, 170}, FModelItens);
+    GrdItens = Grade(layout, "GrdItens", {16, 238, 750, 170}, FModelItens);
     layout.Label(QStringLiteral("Volumes da Encomenda"), {16, 220, 300, 16}, GrdItens);
     for (int c = 0; c < FModelItens->columnCount(); ++c)
         if (FModelItens->column(c).width > 0)
@@ -193,29 +194,28 @@ TFrmEncomenda::TFrmEncomenda(QWidget *AOwner) : TFrmWebClientBase(AOwner)
     EdtValor = dinheiro("EdtValor", QStringLiteral("Subtotal"), {16, 436, 120, 26});
     EdtValor->setEnabled(false);
     EdtValorAdicional = dinheiro("EdtValorAdicional", QStringLiteral("Valor Adicional"), {142, 436, 120, 26});
-    EdtValorDesconto = dinheiro("EdtValorDesconto", QStringLiteral("Desconto"), {268, 436, 110, 26});
-    EdtValorDesconto->setDecimals(4);
-    EdtPercDesconto = layout.Add<NumericEdit>("EdtPercDesconto", {384, 436, 80, 26});
+    EdtValorDesconto = dinheiro("EdtValorDesconto", QStringLiteral("Desconto"), {268, 436, 96, 26});
+    EdtPercDesconto = layout.Add<NumericEdit>("EdtPercDesconto", {368, 436, 72, 26});
     EdtPercDesconto->setDecimals(2);
     EdtPercDesconto->setDisplaySuffix(QStringLiteral(" %"));
     EdtPercDesconto->setAllowNegative(false);
-    EdtValorTotal = dinheiro("EdtValorTotal", QStringLiteral("Total"), {480, 428, 150, 34});
+    EdtValorTotal = dinheiro("EdtValorTotal", QStringLiteral("Total"), {446, 428, 150, 34});
     EdtValorTotal->setEnabled(false);
     EdtValorTotal->setAllowNegative(true);
     EdtValorTotal->setFont(tarsel::theme::UiFont(18, true));
 
-    RdgSituacaoPagto = layout.Add<QGroupBox>("RdgSituacaoPagto", {16, 478, 420, 56});
+    RdgSituacaoPagto = layout.Add<QGroupBox>("RdgSituacaoPagto", {16, 478, 330, 56});
     RdgSituacaoPagto->setTitle(QStringLiteral("Situação de Pagamento"));
     GrpSituacaoPagto = new QButtonGroup(this);
     const QStringList situacoes{QStringLiteral("Pago"), QStringLiteral("Pago Parc."), QStringLiteral("À Pagar")};
     for (int i = 0; i < situacoes.size(); ++i) {
         auto *opcao = new QRadioButton(situacoes[i], RdgSituacaoPagto);
         opcao->setObjectName(QStringLiteral("RdgSituacaoPagto%1").arg(i));
-        opcao->setGeometry(12 + i * 136, 24, 130, 24);
+        opcao->setGeometry(10 + i * 106, 24, 100, 24);
         GrpSituacaoPagto->addButton(opcao, i);
     }
 
-    PnlPagamento = layout.Add<QGroupBox>("PnlPagamento", {450, 478, 424, 164});
+    PnlPagamento = layout.Add<QGroupBox>("PnlPagamento", {360, 478, 406, 164});
     PnlPagamento->setTitle(QStringLiteral("Pagamento"));
     {
         tarsel::views::TFormLayout painel(PnlPagamento);
@@ -234,18 +234,18 @@ TFrmEncomenda::TFrmEncomenda(QWidget *AOwner) : TFrmWebClientBase(AOwner)
         BtnSubtrairValor = painel.Add<QToolButton>("BtnSubtrairValor", {320, 40, 26, 24});
         BtnSubtrairValor->setText(QStringLiteral("−"));
         BtnSubtrairValor->setFocusPolicy(Qt::ClickFocus);
-        GrdPagamentos = Grade(painel, "GrdPagamentos", {8, 70, 408, 66}, FModelPagamentos);
+        GrdPagamentos = Grade(painel, "GrdPagamentos", {8, 70, 390, 66}, FModelPagamentos);
         GrdPagamentos->setColumnWidth(0, 200);
-        LblTotalPagamentos = painel.Label(QString(), {8, 138, 408, 20}, nullptr, "LblTotalPagamentos");
+        LblTotalPagamentos = painel.Label(QString(), {8, 138, 390, 20}, nullptr, "LblTotalPagamentos");
         LblTotalPagamentos->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         LblTotalPagamentos->setFont(tarsel::theme::UiFont(12, true));
         painel.FinishTabOrder();
     }
     PnlPagamento->hide();
 
-    BtnSalvar = layout.Button("BtnSalvar", QStringLiteral("Salvar"), {674, 650, 95, 30});
-    BtnOk = layout.Button("BtnOk", QStringLiteral("&Ok"), {674, 650, 95, 30});
-    BtnCancelar = layout.Button("BtnCancelar", QStringLiteral("&Cancelar"), {779, 650, 95, 30});
+    BtnSalvar = layout.Button("BtnSalvar", QStringLiteral("Salvar"), {566, 650, 95, 30});
+    BtnOk = layout.Button("BtnOk", QStringLiteral("&Ok"), {566, 650, 95, 30});
+    BtnCancelar = layout.Button("BtnCancelar", QStringLiteral("&Cancelar"), {671, 650, 95, 30});
     BtnSalvar->raise();
     if (CommonComponents) {
         BtnOk->setIcon(CommonComponents->ImgList16x16.Icon(QStringLiteral("ok")));
@@ -287,6 +287,9 @@ TFrmEncomenda::TFrmEncomenda(QWidget *AOwner) : TFrmWebClientBase(AOwner)
 
 TFrmEncomenda::~TFrmEncomenda()
 {
+    // The grids and lists must not read the bin's objects while the window goes.
+    for (EntityListModel *model : {FModelCidades, FModelItens, FModelFormas, FModelPagamentos})
+        model->clear();
     FPesquisa.reset();
     FPagamentoController.reset();
 }

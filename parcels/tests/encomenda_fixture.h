@@ -124,6 +124,8 @@ protected:
         ASSERT_TRUE(standin->ok()) << standin->error().toStdString();
         standin->login(QStringLiteral("ANA"), QStringLiteral("ana123"),
                        QString::fromLatin1(testing_support::demo::kUnidadeSaoPaulo));
+        // The new stand-in's client put its own handler in place of the recording one.
+        tarsel::setUnhandledExceptionHandler([this](std::exception_ptr AErro) { Registrar(AErro); });
         SelecionarUnidade(kSaoPaulo, QStringLiteral("SÃO PAULO"));
         TViewApi::GetInstance()->SetDialogResponder([this](const TMessageRequest &ARequest) {
             mensagens.push_back(ARequest);
@@ -199,6 +201,7 @@ protected:
     // Types into a field and leaves it by Tab.
     void Informar(QLineEdit *AEdit, const QString &ATexto)
     {
+        Ativa();
         AEdit->setFocus();
         ASSERT_TRUE(EsperarAte([AEdit] { return Foco() == AEdit; }));
         AEdit->selectAll();
@@ -225,11 +228,13 @@ protected:
         });
         QTest::mouseClick(janela->BtnIncluirVolume, Qt::LeftButton);
         EXPECT_TRUE(mostrou);
+        Ativa();
     }
 
     // Pays with the kind named, typing the amount and pressing the sign's button.
     void Pagar(const QString &AForma, const QString &AValor, bool ASomar = true)
     {
+        Ativa();
         janela->CmbFormaPagto->setFocus();
         if (!AForma.isEmpty())
             Teclar(AForma);
@@ -241,9 +246,18 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // A click on the option's mark.
     void Situacao(int AIndice)
     {
-        QTest::mouseClick(janela->GrpSituacaoPagto->button(AIndice), Qt::LeftButton);
+        QAbstractButton *opcao = janela->GrpSituacaoPagto->button(AIndice);
+        QTest::mouseClick(opcao, Qt::LeftButton, {}, QPoint(8, opcao->height() / 2));
+    }
+
+    // After a dialog closes the form is active again before the agent types on.
+    void Ativa()
+    {
+        janela->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(janela));
     }
 
     // The sender (code 1), the recipient (code 2) and the sender as deliverer.

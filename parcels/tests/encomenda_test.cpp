@@ -275,7 +275,7 @@ TEST_P(EncomendaEntradaTest, EntradaRecusada)
     });
     QTest::mouseClick(janela->BtnIncluirVolume, Qt::LeftButton);
     EXPECT_TRUE(janela->Itens().isEmpty());
-    EXPECT_EQ(erros, QStringList{QString::fromUtf8(c.mensagem)});
+    EXPECT_EQ(erros, QStringList{QString::fromUtf8(c.mensagem)}) << textos().join(QLatin1Char('|')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Tabela, EncomendaEntradaTest,
@@ -362,9 +362,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "13.67"},
         // 5.07 of 20.26 is 25.02467... %.
         CasoValores{"DescontoDaOPercentual", kEncomendaTres, "", "", "5,07", "20.26", "5.07", "25.0247", "15.19", "15.19"},
-        // Totals of 20.245 and 20.255: the amount due goes to the even cent.
-        CasoValores{"DevidoEmpataParaBaixo", kEncomendaTres, "", "", "0,015", "20.26", "0.015", "0.074", "20.245", "20.24"},
-        CasoValores{"DevidoEmpataParaCima", kEncomendaTres, "", "", "0,005", "20.26", "0.005", "0.0247", "20.255", "20.26"}),
+        // Totals of 0.025 and 0.035: the amount due goes to the even cent.
+        CasoValores{"DevidoEmpataParaBaixo", kEncomendaMeios, "", "37,5", "", "0.04", "0.015", "37.5", "0.025", "0.02"},
+        CasoValores{"DevidoEmpataParaCima", kEncomendaMeios, "", "12,5", "", "0.04", "0.005", "12.5", "0.035", "0.04"}),
     [](const ::testing::TestParamInfo<CasoValores> &AInfo) { return std::string(AInfo.param.nome); });
 
 // With no volume the pair shows zero and raises nothing.
@@ -526,7 +526,7 @@ TEST_F(EncomendaTest, PostagemRecusadaContinuaEditando)
     Situacao(2);
     server().clearRequests();
     QTest::mouseClick(janela->BtnSalvar, Qt::LeftButton);
-    ASSERT_EQ(erros.size(), 1);
+    ASSERT_EQ(erros.size(), 1) << textos().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(erros.front(), QStringLiteral("Informe remetente da encomenda."));
     EXPECT_EQ(overlayNoErro, std::vector<bool>{false});
     EXPECT_TRUE(janela->isVisible());
@@ -556,7 +556,8 @@ TEST_F(EncomendaTest, AlteracaoTravaOrigemEPartes)
     EXPECT_FALSE(janela->EdtCodRemetente->isEnabled());
     EXPECT_FALSE(janela->EdtCodDestinatario->isEnabled());
     EXPECT_TRUE(janela->CmbCidadeDestino->isEnabled());
-    EXPECT_EQ(janela->EdtNomeRemetente->text(), QStringLiteral("JOSE DA SILVA"));
+    EXPECT_EQ(janela->EdtNomeRemetente->text(), QStringLiteral("COMERCIAL DAVILA LTDA"));
+    EXPECT_EQ(janela->EdtCodRemetente->text(), QStringLiteral("3"));
     EXPECT_EQ(janela->GrpSituacaoPagto->checkedId(), 1);
     EXPECT_TRUE(janela->PnlPagamento->isVisible());
     EXPECT_EQ(Linhas(janela->GrdPagamentos), QStringList{QStringLiteral("DINHEIRO|50,00")});
