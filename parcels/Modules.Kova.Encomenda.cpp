@@ -22,7 +22,9 @@
 #include "LineEdit.h"
 #include "LookupCombo.h"
 #include "Modules.Kova.CadCliente.h"
+#include "Modules.Kova.EtiquetaEncomenda.h"
 #include "Modules.Kova.ItemEncomenda.h"
+#include "Modules.Kova.TermosEncomenda.h"
 #include "Rest.Cliente.h"
 #include "Rest.Encomenda.h"
 #include "Rest.Rota.h"
@@ -779,6 +781,20 @@ void TFrmEncomenda::BtnManipularValorClick(bool ASomar)
         ViewApi()->SetFocus(CmbFormaPagto);
 }
 
+void TFrmEncomenda::OferecerDocumentos()
+{
+    if (ViewApi()->ShowMessage(QStringLiteral("Deseja imprimir as etiquetas dos volumes?"), QStringLiteral("Confirmação"),
+                               TMessageType::mstConfirmation, TMessageButton::mbYesNoFocusYes,
+                               false) == TMessageReturn::msrYes)
+        TFrmEtiquetaEncomenda::Imprimir(FItens);
+    if (ViewApi()->ShowMessage(QStringLiteral("Deseja imprimir o Termo de Entrega?"), QStringLiteral("Confirmação"),
+                               TMessageType::mstConfirmation, TMessageButton::mbYesNoFocusYes,
+                               false) == TMessageReturn::msrYes) {
+        TDadosTermosEncomenda termos;
+        termos.ImprimirTermoEntrega(FEncomenda, FItens);
+    }
+}
+
 TCidade *TFrmEncomenda::CidadeDaChave(const QVariant &AChave) const
 {
     if (!AChave.isValid())
@@ -834,6 +850,7 @@ void TFrmEncomenda::BtnSalvarClick()
             ViewApi()->StartLoading(QStringLiteral("Carregando dados da encomenda..."));
             CarregarEncomenda();
         }
+        OferecerDocumentos();
     } else {
         if (ViewApi()->ShowMessage(QStringLiteral("Confirma a alteração desta encomenda?"), QStringLiteral("Confirmação"),
                                    TMessageType::mstConfirmation, TMessageButton::mbYesNoFocusNo,

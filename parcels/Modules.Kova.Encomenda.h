@@ -148,6 +148,8 @@ private:
     void SetSituacaoPagto(int AIndex);
     void BtnManipularValorClick(bool ASomar);
     void BtnSalvarClick();
+    // After a new posting: the volumes' labels and the delivery term.
+    void OferecerDocumentos();
     TCidade *CidadeDaChave(const QVariant &AChave) const;
     void AtualizarTotalPagamentos();
 

@@ -12,7 +12,10 @@
 #include "Domain.Model.Pessoa.h"
 #include "FixedListCombo.h"
 #include "MaskedEdit.h"
+#include "MemTableModel.h"
 #include "Modules.Kova.CadCliente.h"
+#include "Modules.Kova.EtiquetaEncomenda.h"
+#include "ReportPreview.h"
 #include "ToggleSwitch.h"
 
 #include <QDir>
@@ -22,6 +25,7 @@
 using namespace clientes;
 using namespace encomendas;
 using tarsel::Money;
+using tarsel::report::ReportPreview;
 
 namespace {
 
@@ -457,13 +461,28 @@ TEST_F(EncomendaTest, PostagemPagaSalvaERecarrega)
     Situacao(0);
     server().clearRequests();
     mensagens.clear();
-    respostas = {TMessageReturn::msrYes};
+    respostas = {TMessageReturn::msrYes, TMessageReturn::msrYes, TMessageReturn::msrYes};
+    int termo = -1;
+    // The labels of the stored volumes, then the delivery term of the stored parcel.
+    int etiquetas = -1;
+    QuandoModal<TFrmEtiquetaEncomenda>([&](TFrmEtiquetaEncomenda *d) {
+        etiquetas = d->MtbItens()->rowCount();
+        QuandoModal<ReportPreview>([&](ReportPreview *p) {
+            termo = p->report().copies;
+            p->close();
+        });
+        Tecla(Qt::Key_Escape);
+    });
     Pagar(QStringLiteral("PIX"), QStringLiteral("50"));
     ASSERT_TRUE(EsperarAte([this] { return !janela->isVisible(); }));
     EXPECT_EQ(janela->result(), QDialog::Accepted);
-    ASSERT_FALSE(mensagens.empty());
-    EXPECT_EQ(mensagens.front().Message, QStringLiteral("Confirma a postagem desta encomenda?"));
+    EXPECT_EQ(etiquetas, 2);
+    EXPECT_EQ(termo, 2);
+    EXPECT_EQ(textos(), (QStringList{QStringLiteral("Confirma a postagem desta encomenda?"),
+                                     QStringLiteral("Deseja imprimir as etiquetas dos volumes?"),
+                                     QStringLiteral("Deseja imprimir o Termo de Entrega?")}));
     EXPECT_EQ(mensagens.front().Buttons, TMessageButton::mbYesNoFocusNo);
+    EXPECT_EQ(mensagens.back().Buttons, TMessageButton::mbYesNoFocusYes);
     const QStringList pedidos = Pedidos();
     ASSERT_GE(pedidos.size(), 3) << pedidos.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(pedidos[0], QStringLiteral("POST /tarsel/EncomendaRest/Postar"));
@@ -504,7 +523,7 @@ TEST_F(EncomendaTest, TotalZeroSalvaSemSituacao)
     Partes();
     janela->CmbCidadeDestino->setKeyValue(QUuid::fromString(QLatin1String(kBeloHorizonte)));
     IncluirVolume(QStringLiteral("cortesia"), 1, QStringLiteral("0"));
-    respostas = {TMessageReturn::msrNo, TMessageReturn::msrYes};
+    respostas = {TMessageReturn::msrNo, TMessageReturn::msrYes, TMessageReturn::msrNo, TMessageReturn::msrNo};
     server().clearRequests();
     QTest::mouseClick(janela->BtnSalvar, Qt::LeftButton);
     EXPECT_TRUE(Pedidos().isEmpty());
@@ -525,6 +544,7 @@ TEST_F(EncomendaTest, PostagemRecusadaContinuaEditando)
     IncluirVolume(QStringLiteral("caixa"), 1, QStringLiteral("10"));
     Situacao(2);
     server().clearRequests();
+    respostas = {TMessageReturn::msrYes, TMessageReturn::msrYes, TMessageReturn::msrNo, TMessageReturn::msrNo};
     QTest::mouseClick(janela->BtnSalvar, Qt::LeftButton);
     ASSERT_EQ(erros.size(), 1) << textos().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(erros.front(), QStringLiteral("Informe remetente da encomenda."));
