@@ -292,11 +292,14 @@ Reply postar(ServiceCall &call)
         const QString pid = text(p, "Id");
         if (!pid.isEmpty() && pid != kZero && call.store().find(kPagto, pid))
             continue;   // payments already booked come again with the whole parcel
-        if (!call.store().find(QStringLiteral("FormaPagto"), text(p, "FormaPagto")) || p.value(QStringLiteral("Valor")).toDouble() <= 0)
-            ServiceCall::fail(400, QStringLiteral("InvalidFieldValue"), QStringLiteral("Cada pagamento precisa de forma de pagamento e valor maior que zero."));
+        // A line may take back part of another (a negative amount), never nothing.
+        if (!call.store().find(QStringLiteral("FormaPagto"), text(p, "FormaPagto")) || p.value(QStringLiteral("Valor")).toDouble() == 0)
+            ServiceCall::fail(400, QStringLiteral("InvalidFieldValue"), QStringLiteral("Cada pagamento precisa de forma de pagamento e valor diferente de zero."));
         pago += p.value(QStringLiteral("Valor")).toDouble();
         novosPagtos.append(p);
     }
+    if (cents(pago) < 0)
+        ServiceCall::fail(400, QStringLiteral("InvalidFieldValue"), QStringLiteral("O valor total dos pagamentos não pode ser negativo."));
     const double total = cents(e.value(QStringLiteral("Valor")).toDouble()) + cents(e.value(QStringLiteral("ValorAdicional")).toDouble())
                          - cents(e.value(QStringLiteral("ValorDesconto")).toDouble());
     if (cents(pago) > cents(total))

@@ -407,6 +407,44 @@ TEST_F(EncomendaTest, PagamentosSomamESubtraem)
     EXPECT_TRUE(Pedidos().isEmpty()) << Pedidos().join(QLatin1Char('|')).toStdString();
 }
 
+// A subtraction travels as a negative line and the server nets it.
+TEST_F(EncomendaTest, SubtracaoSegueComoLinhaNegativa)
+{
+    Abrir();
+    Partes();
+    janela->CmbCidadeDestino->setKeyValue(QUuid::fromString(QLatin1String(kBeloHorizonte)));
+    IncluirVolume(QStringLiteral("caixa"), 1, QStringLiteral("50"));
+    Situacao(1);
+    Pagar(QString(), QStringLiteral("30"));
+    Pagar(QString(), QStringLiteral("10"), false);
+    respostas = {TMessageReturn::msrYes, TMessageReturn::msrNo, TMessageReturn::msrNo};
+    server().clearRequests();
+    QTest::mouseClick(janela->BtnSalvar, Qt::LeftButton);
+    ASSERT_TRUE(EsperarAte([this] { return !janela->isVisible(); })) << erros.join(QLatin1Char('|')).toStdString();
+    const QJsonArray pagtos = Corpo(QStringLiteral("Postar")).value(QStringLiteral("Pagtos")).toArray();
+    ASSERT_EQ(pagtos.size(), 2);
+    EXPECT_EQ(pagtos[1].toObject().value(QStringLiteral("Valor")).toDouble(), -10.0);
+    EXPECT_EQ(janela->Encomenda()->ValorPago(), M("20"));
+    EXPECT_EQ(janela->Encomenda()->SituacaoFinanceira(), TSituacaoFinanceiraEncomenda::sfePagaParcial);
+    EXPECT_EQ(janela->GrpSituacaoPagto->checkedId(), 1);
+    EXPECT_EQ(Linhas(janela->GrdPagamentos), (QStringList{QStringLiteral("DINHEIRO|30,00"), QStringLiteral("DINHEIRO|-10,00")}));
+}
+
+// The modal entry ends with Cancel when closed by Esc.
+TEST_F(EncomendaTest, PostarDevolveFalsoAoFecharSemSalvar)
+{
+    bool mostrou = false;
+    QuandoModal<TFrmEncomenda>([&](TFrmEncomenda *f) {
+        mostrou = true;
+        EXPECT_TRUE(EsperarAte([f] { return f->CmbCidadeOrigem->count() > 0; }));
+        EXPECT_EQ(f->Operacao(), TOperacaoEncomenda::oePostagem);
+        Tecla(Qt::Key_Escape);
+    });
+    EXPECT_FALSE(TFrmEncomenda::Postar(nullptr, TOperacaoEncomenda::oePostagem));
+    EXPECT_TRUE(mostrou);
+    EXPECT_TRUE(Pedidos().filter(QStringLiteral("Postar")).isEmpty());
+}
+
 struct CasoRecusa {
     const char *nome;
     const char *valor;     // one volume's value
