@@ -436,9 +436,17 @@ TEST_F(EncomendaTest, PostarDevolveFalsoAoFecharSemSalvar)
     bool mostrou = false;
     QuandoModal<TFrmEncomenda>([&](TFrmEncomenda *f) {
         mostrou = true;
-        EXPECT_TRUE(EsperarAte([f] { return f->CmbCidadeOrigem->count() > 0; }));
         EXPECT_EQ(f->Operacao(), TOperacaoEncomenda::oePostagem);
-        Tecla(Qt::Key_Escape);
+        // The agent presses Esc once the cities are there (this may run while they load).
+        auto *espera = new QTimer(f);
+        espera->setInterval(10);
+        QObject::connect(espera, &QTimer::timeout, f, [f, espera] {
+            if (f->CmbCidadeOrigem->count() == 0)
+                return;
+            espera->stop();
+            QTest::keyClick(f->CmbCidadeDestino, Qt::Key_Escape);
+        });
+        espera->start();
     });
     EXPECT_FALSE(TFrmEncomenda::Postar(nullptr, TOperacaoEncomenda::oePostagem));
     EXPECT_TRUE(mostrou);
