@@ -276,7 +276,8 @@ Reply postar(ServiceCall &call)
         sent.remove(QLatin1String(fixed));
     for (auto it = sent.begin(); it != sent.end(); ++it)
         e.insert(it.key(), it.value());
-    for (const char *required : {"Remetente", "Destinatario", "Origem", "Destino", "Entregador"}) {
+    // The deliverer may be left out (the delivery term then names the sender).
+    for (const char *required : {"Remetente", "Destinatario", "Origem", "Destino"}) {
         if (!e.value(QLatin1String(required)).isString())
             ServiceCall::fail(400, QStringLiteral("AssociationRequired"), QStringLiteral("Informe %1 da encomenda.").arg(QString::fromLatin1(required).toLower()));
     }
@@ -291,11 +292,14 @@ Reply postar(ServiceCall &call)
         const QString pid = text(p, "Id");
         if (!pid.isEmpty() && pid != kZero && call.store().find(kPagto, pid))
             continue;   // payments already booked come again with the whole parcel
-        if (!call.store().find(QStringLiteral("FormaPagto"), text(p, "FormaPagto")) || p.value(QStringLiteral("Valor")).toDouble() <= 0)
-            ServiceCall::fail(400, QStringLiteral("InvalidFieldValue"), QStringLiteral("Cada pagamento precisa de forma de pagamento e valor maior que zero."));
+        // A line may take back part of another (a negative amount), never nothing.
+        if (!call.store().find(QStringLiteral("FormaPagto"), text(p, "FormaPagto")) || p.value(QStringLiteral("Valor")).toDouble() == 0)
+            ServiceCall::fail(400, QStringLiteral("InvalidFieldValue"), QStringLiteral("Cada pagamento precisa de forma de pagamento e valor diferente de zero."));
         pago += p.value(QStringLiteral("Valor")).toDouble();
         novosPagtos.append(p);
     }
+    if (cents(pago) < 0)
+        ServiceCall::fail(400, QStringLiteral("InvalidFieldValue"), QStringLiteral("O valor total dos pagamentos não pode ser negativo."));
     const double total = cents(e.value(QStringLiteral("Valor")).toDouble()) + cents(e.value(QStringLiteral("ValorAdicional")).toDouble())
                          - cents(e.value(QStringLiteral("ValorDesconto")).toDouble());
     if (cents(pago) > cents(total))

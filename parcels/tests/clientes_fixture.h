@@ -37,18 +37,21 @@ protected:
             mensagens.push_back(ARequest);
             return ARequest.Type == TMessageType::mstConfirmation ? resposta : TMessageReturn::msrOk;
         });
-        anterior = tarsel::setUnhandledExceptionHandler([this](std::exception_ptr AErro) {
-            overlayNoErro.push_back(ViewApi()->LoadingPanel() != nullptr);
-            try {
-                std::rethrow_exception(AErro);
-            } catch (const tarsel::EAbort &) {
-            } catch (const tarsel::Exception &e) {
-                erros << e.message();
-            } catch (const std::exception &e) {
-                erros << QString::fromUtf8(e.what());
-            }
-        });
+        anterior = tarsel::setUnhandledExceptionHandler([this](std::exception_ptr AErro) { Registrar(AErro); });
         server().clearRequests();
+    }
+    // The errors that reach the application-wide handler, and whether an overlay was up.
+    void Registrar(std::exception_ptr AErro)
+    {
+        overlayNoErro.push_back(ViewApi()->LoadingPanel() != nullptr);
+        try {
+            std::rethrow_exception(AErro);
+        } catch (const tarsel::EAbort &) {
+        } catch (const tarsel::Exception &e) {
+            erros << e.message();
+        } catch (const std::exception &e) {
+            erros << QString::fromUtf8(e.what());
+        }
     }
     void TearDown() override
     {

@@ -18,7 +18,9 @@
 #include "Rest.Pessoa.h"
 #include "WindowTest.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -385,6 +387,29 @@ TEST_F(PassageiroFrameTest, FoneApagadoFicaVazio)
     ASSERT_TRUE(EsperarAte([&] { return frame->EdtEmail->hasFocus(); })) << frame->EdtFone->text().toStdString();
     EXPECT_EQ(frame->EdtFone->text(), QString());
     EXPECT_TRUE(mensagens.empty()) << textos().join(QLatin1Char('|')).toStdString();
+}
+
+QString PastaCapturas()
+{
+    const QByteArray env = qgetenv("TARSEL_SCREENSHOT_DIR");
+    if (!env.isEmpty())
+        return QString::fromLocal8Bit(env);
+    return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("../../docs/screenshots"));
+}
+
+TEST_F(PassageiroFrameTest, CapturaDoPassageiro)
+{
+    frame->EdtDocumento->setText(QStringLiteral("40111222"));
+    frame->EdtNome->setText(QStringLiteral("LUIZA FERREIRA"));
+    frame->EdtFone->setText(QStringLiteral("(21) 98888-7000"));
+    frame->EdtEmail->setText(QStringLiteral("luiza@email.com"));
+    QCoreApplication::processEvents();
+
+    const QString pasta = QDir::cleanPath(PastaCapturas());
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    const QImage imagem = janela->grab().toImage();
+    ASSERT_FALSE(imagem.isNull());
+    EXPECT_TRUE(imagem.save(QDir(pasta).filePath(QStringLiteral("passageiro-frame.png")), "PNG"));
 }
 
 } // namespace

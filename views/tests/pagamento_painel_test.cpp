@@ -1,9 +1,7 @@
 // The payment panel of the ticket windows in a window, against the stand-in's payment
-// kinds, driven by keys and clicks; and the screenshot of the panel beside the
-// passenger frame.
+// kinds, driven by keys and clicks; and the screenshot of the panel.
 
 #include "Modules.Kova.Pagamento.Painel.h"
-#include "Modules.Kova.Passageiro.h"
 
 #include "Core.Views.Api.h"
 #include "Core.Views.Base.h"
@@ -295,33 +293,18 @@ QString PastaCapturas()
     return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("../../docs/screenshots"));
 }
 
-TEST_F(PagamentoPainelTest, CapturaDoPainelEDoPassageiro)
+TEST_F(PagamentoPainelTest, CapturaDoPainel)
 {
     Pagar(QStringLiteral("60"));
     painel->CmbFormaPagto->setFocus();
     QTest::keyClicks(painel->CmbFormaPagto, QStringLiteral("PIX"));
     Pagar(QStringLiteral("15,5"));
 
-    TFrmBase *passageiro = TFrmBase::CreateForm<TFrmBase>();
-    passageiro->resize(620, 90);
-    auto *frame = TFrameBase::CreateFrame<TFraPassageiro>(passageiro->ClientArea());
-    frame->move(8, 8);
-    frame->EdtDocumento->setText(QStringLiteral("40111222"));
-    frame->EdtNome->setText(QStringLiteral("LUIZA FERREIRA"));
-    frame->EdtFone->setText(QStringLiteral("(21) 98888-7000"));
-    frame->EdtEmail->setText(QStringLiteral("luiza@email.com"));
-    passageiro->show();
-    QCoreApplication::processEvents();
-
     const QString pasta = QDir::cleanPath(PastaCapturas());
     ASSERT_TRUE(QDir().mkpath(pasta));
     const QImage imgPainel = janela->grab().toImage();
-    const QImage imgPassageiro = passageiro->grab().toImage();
     ASSERT_FALSE(imgPainel.isNull());
-    ASSERT_FALSE(imgPassageiro.isNull());
     EXPECT_TRUE(imgPainel.save(QDir(pasta).filePath(QStringLiteral("pagamento-painel.png")), "PNG"));
-    EXPECT_TRUE(imgPassageiro.save(QDir(pasta).filePath(QStringLiteral("passageiro-frame.png")), "PNG"));
-    delete passageiro;
 }
 
 } // namespace
