@@ -7,6 +7,8 @@
 #include "Modules.Kova.OperacoesPassagem.h"
 #include "Modules.Kova.Pagamento.Painel.h"
 #include "DecimalEdit.h"
+#include "Rest.Passagem.h"
+#include "Shared.Views.Autorizacao.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -350,6 +352,68 @@ TEST_F(RemarcacaoTest, RefusedSeatChangeRedrawsNothing)
     EXPECT_EQ(f.PoltronaSelecionada().Numero, 10);
     ASSERT_NE(f.Passagem(), nullptr);
     EXPECT_EQ(f.Passagem()->NumAssento(), 10);
+}
+
+// A lap child on ANA's sale of seat 10, recorded as the ticket form records it.
+void CriancaColoNo10(testing_support::StandinSession &AStandin)
+{
+    IPassagemRest passagens(&AStandin.client());
+    TObjectFactory bin;
+    TPassagem *pai = bin.Adopt(passagens.BuscarPorLocalizador(QStringLiteral("K7Q2M9XA")));
+    ASSERT_NE(pai, nullptr);
+    auto *filho = new TPassagem;
+    bin.AddObject(filho);
+    filho->SetServico(pai->Servico());
+    filho->SetTrajeto(pai->Trajeto());
+    filho->SetNumAssento(pai->NumAssento());
+    filho->SetTipo(TTipoPassagem::tpCriancaColo);
+    filho->SetValor(pai->Valor());
+    filho->SetValorDesconto(pai->Valor());
+    filho->SetDtEmbarque(pai->DtEmbarque());
+    passagens.IncluirCriancaColo(filho, pai->Id(), {}, QString());
+}
+
+TEST_F(RemarcacaoTest, DraggingAParentSendsItAloneAndTheLapChildMovesWithIt)
+{
+    CriancaColoNo10(*standin);
+    abrir1010();
+    TFrmMapaServico &f = form();
+    server().clearRequests();
+    arrastar(10, 30);
+    const QList<TPassagem *> movidas = f.PassagensSelecionadas();
+    ASSERT_EQ(movidas.size(), 2);
+    const QList<standin::RecordedRequest> alterar = pedidos(QStringLiteral("PassagemRest/AlterarAssento"));
+    ASSERT_EQ(alterar.size(), 1);
+    const QUuid enviada = QUuid::fromString(corpo(alterar.first()).value(QStringLiteral("Id")).toString());
+    for (const TPassagem *p : movidas) {
+        EXPECT_EQ(p->NumAssento(), 30) << p->Localizador().toStdString();
+        if (p->Tipo() != TTipoPassagem::tpCriancaColo)
+            EXPECT_EQ(p->Id(), enviada);
+    }
+    EXPECT_EQ(situacao(10), spLivre);
+    EXPECT_EQ(situacao(30), spOcupada);
+}
+
+TEST_F(RemarcacaoTest, DraggingAReservationOfAnotherUnitAsksItsCode)
+{
+    // No code held: the dialog asks for one, and the agent closes it.
+    server().setHandler("POST", QStringLiteral("/tarsel/AutorizacaoRest/BuscarDisponiveisPorUsuario"),
+                        [](const standin::RecordedRequest &) { return standin::Reply{200, "{\"value\": []}"}; });
+    // In five days' 1065, seat 13 is reserved at unit 00006.
+    abrir(SaoPaulo, BeloHorizonte, hoje().addDays(5), 1065);
+    QString texto;
+    QuandoModal<TFrmSolicitarAutorizacao>([&](TFrmSolicitarAutorizacao *d) {
+        texto = d->LblTexto->text();
+        QTest::keyClick(d->EdtCodigo, Qt::Key_Escape);
+    });
+    server().clearRequests();
+    arrastar(13, 30);
+    EXPECT_EQ(confirmacoes(), QStringList{QStringLiteral("Tem certeza que deseja alterar a poltrona?")});
+    EXPECT_EQ(texto.replace(QLatin1Char('\n'), QLatin1Char('\r')),
+              TFrmSolicitarAutorizacao::TextoOperacao(TOperacaoAutorizacao::oaReservOutraUn));
+    EXPECT_TRUE(pedidos(QStringLiteral("PassagemRest/AlterarAssento")).isEmpty());
+    EXPECT_EQ(situacao(13), spReservada);
+    EXPECT_EQ(situacao(30), spLivre);
 }
 
 } // namespace
