@@ -251,6 +251,23 @@ void TFrmMapaServico::CriarControles()
     PnlRemarcacao = new QFrame(this);
     PnlRemarcacao->setObjectName(QStringLiteral("PnlRemarcacao"));
     PnlRemarcacao->setGeometry(PnlAcoes->geometry());
+    BtnConfirmarRemarcacao = new QPushButton(QStringLiteral("Confirmar Remarcação"), PnlRemarcacao);
+    BtnConfirmarRemarcacao->setObjectName(QStringLiteral("BtnConfirmarRemarcacao"));
+    BtnConfirmarRemarcacao->setGeometry(0, 0, LarguraBotaoAcao, AlturaBotaoAcao);
+    BtnConfirmarRemarcacao->setAutoDefault(false);
+    BtnConfirmarRemarcacao->setEnabled(false);
+    BtnCancelarRemarcacao = new QPushButton(QStringLiteral("Cancelar Remarcação"), PnlRemarcacao);
+    BtnCancelarRemarcacao->setObjectName(QStringLiteral("BtnCancelarRemarcacao"));
+    BtnCancelarRemarcacao->setGeometry(PassoBotaoAcao, 0, LarguraBotaoAcao, AlturaBotaoAcao);
+    BtnCancelarRemarcacao->setAutoDefault(false);
+    tarsel::views::Connect(BtnConfirmarRemarcacao, &QPushButton::clicked, this, [this] {
+        TVoltarAoMapa voltar(FraMapaCarro);
+        BtnConfirmarRemarcacaoClick();
+    });
+    tarsel::views::Connect(BtnCancelarRemarcacao, &QPushButton::clicked, this, [this] {
+        TVoltarAoMapa voltar(FraMapaCarro);
+        BtnCancelarRemarcacaoClick();
+    });
     PnlRemarcacao->hide();
 
     TmrCidades = new QTimer(this);
@@ -479,6 +496,12 @@ void TFrmMapaServico::FormCreate()
     FraMapaCarro->SetOnSituacaoPoltronaAlterada([this](int X, int Y, TSituacaoPoltrona Situacao) {
         tarsel::views::Guard([&] { FraMapaCarroSituacaoPoltronaAlterada(X, Y, Situacao); });
     });
+    FraMapaCarro->SetOnFinalizacaoArrastarESoltar([this](int XOrigem, int YOrigem, int XDestino, int YDestino) {
+        tarsel::views::Guard([&] {
+            TVoltarAoMapa voltar(FraMapaCarro);
+            FraMapaCarroFinalizacaoArrastarESoltar(XOrigem, YOrigem, XDestino, YDestino);
+        });
+    });
 }
 
 void TFrmMapaServico::FormShow()
@@ -593,9 +616,15 @@ bool TFrmMapaServico::eventFilter(QObject *AWatched, QEvent *AEvent)
             return true;
         }
         if (enter && (AWatched == EdtData || AWatched == CmbCidadeOrigem || AWatched == CmbCidadeDestino)) {
-            if (AWatched == EdtData)
-                EdtData->commitText();
-            tarsel::views::Guard([this] { LocalizarServicos(0); });
+            bool pesquisou = false;
+            if (AWatched == EdtData) {
+                const QDate antes = EdtData->date();
+                tarsel::views::Guard([this] { EdtData->commitText(); });
+                // While rebooking, a new date has already searched.
+                pesquisou = FEmModoDeRemarcacao && EdtData->date() != antes;
+            }
+            if (!pesquisou)
+                tarsel::views::Guard([this] { LocalizarServicos(0); });
             return true;
         }
     } else if (AEvent->type() == QEvent::FocusIn
@@ -731,9 +760,11 @@ void TFrmMapaServico::AbrirServico()
         LimparPassagem();
     }
 
-    if (FEmModoDeRemarcacao)
+    if (FEmModoDeRemarcacao) {
+        PnlMapaCarro->setEnabled(true);
         ViewApi()->ShowMessage(PnlMapaCarro, QStringLiteral("Passo 2"), QStringLiteral("Selecione a nova poltrona"),
                                TMessageType::mstInformation, false);
+    }
 }
 
 QString TFrmMapaServico::ObterDescricaoLinha()
@@ -934,6 +965,9 @@ void TFrmMapaServico::FraMapaCarroPosicaoSelecionada(int X, int Y)
     // Also for a sold ticket: the pop-up that would report it does not open while the
     // press that selected the seat may still become a drag.
     AtualizarAcoes();
+    if (FEmModoDeRemarcacao && BtnConfirmarRemarcacao->isEnabled())
+        ViewApi()->ShowMessage(BtnConfirmarRemarcacao, QStringLiteral("Passo 3"), QStringLiteral("Confirme a remarcação"),
+                               TMessageType::mstInformation, false);
 }
 
 QList<TPassagem *> TFrmMapaServico::BuscarPassagensPoltrona(int Numero) const
@@ -1122,7 +1156,8 @@ void TFrmMapaServico::CriarPainelAcoes()
     ActMapa = CriarAcao("ActMapa", QStringLiteral("Emitir Mapa"), tecla(Qt::Key_M), 1, 6, [this] { ActMapaExecute(); });
     ActDevolver = CriarAcao("ActDevolver", QStringLiteral("Devolver Passagem"), tecla(Qt::Key_D), 2, 1,
                             [this] { ActDevolverExecute(); });
-    ActRemarcar = CriarAcao("ActRemarcar", QStringLiteral("Remarcar Passagem"), tecla(Qt::Key_G), 2, 2, [] {});
+    ActRemarcar = CriarAcao("ActRemarcar", QStringLiteral("Remarcar Passagem"), tecla(Qt::Key_G), 2, 2,
+                            [this] { ActRemarcarExecute(); });
     ActAlterarPoltrona =
         CriarAcao("ActAlterarPoltrona", QStringLiteral("Alterar Poltrona"), tecla(Qt::Key_A), 2, 3,
                   [this] { ActAlterarPoltronaExecute(); });
@@ -1199,6 +1234,8 @@ void TFrmMapaServico::AtualizarAcoes()
     ActEmitirOfp->setEnabled(acoes.EmitirOfp);
     ActExcessoBagagem->setEnabled(acoes.ExcessoBagagem);
     ActMaisInformacoes->setEnabled(acoes.MaisInformacoes);
+    if (BtnConfirmarRemarcacao)
+        BtnConfirmarRemarcacao->setEnabled(acoes.ConfirmarRemarcacao);
 }
 
 bool TFrmMapaServico::ParametroLigado(const QString &ACodigo)
@@ -1452,16 +1489,155 @@ void TFrmMapaServico::ActAlterarPoltronaExecute()
 {
     if (!TemPoltronaSelecionada() || !FPassagem)
         return;
-    if (FPassagensSelecionadas.size() > 1 && !TemPassagemCriancaColo())
-        ViewApi()->ShowMessage(
-            QStringLiteral("Esta poltrona está associada a mais de um trajeto. Selecione o trajeto da passagem desejada"),
-            Aviso, TMessageType::mstWarning, TMessageButton::mbOk, true);
+    RecusarVariosTrajetos();
     if (!TFrmAlterarPoltrona::Executar(FPassagem, BuscarPoltronasLivres()))
         return;
     // A lap child moves with its parent.
     for (TPassagem *p : std::as_const(FPassagensSelecionadas))
         p->SetNumAssento(FPassagem->NumAssento());
     AtualizarPoltronaAlterada();
+}
+
+void TFrmMapaServico::RecusarVariosTrajetos()
+{
+    if (FPassagensSelecionadas.size() > 1 && !TemPassagemCriancaColo())
+        ViewApi()->ShowMessage(
+            QStringLiteral("Esta poltrona está associada a mais de um trajeto. Selecione o trajeto da passagem desejada"),
+            Aviso, TMessageType::mstWarning, TMessageButton::mbOk, true);
+}
+
+void TFrmMapaServico::FraMapaCarroFinalizacaoArrastarESoltar(int, int, int XDestino, int YDestino)
+{
+    if (!TemPoltronaSelecionada() || !FPassagem)
+        return;
+    // Only one ticket's move reaches the server; the others would show a seat they do not hold.
+    RecusarVariosTrajetos();
+    if (!Sim(ViewApi()->ShowMessage(QStringLiteral("Tem certeza que deseja alterar a poltrona?"), Confirmacao,
+                                    TMessageType::mstConfirmation, TMessageButton::mbDefault, false)))
+        return;
+    // The parent alone: the server moves its lap child along with it.
+    TPassagem *passagem = FPassagem;
+    if (passagem->Tipo() == TTipoPassagem::tpCriancaColo) {
+        for (TPassagem *p : std::as_const(FPassagensSelecionadas)) {
+            if (p->Tipo() != TTipoPassagem::tpCriancaColo) {
+                passagem = p;
+                break;
+            }
+        }
+    }
+    QString autorizacao;
+    if (passagem->Situacao() == TSituacaoPassagem::spReservada && OperacaoDeOutraUnidade(passagem)
+        && ParametroLigado(QStringLiteral("AUTORIZACAOALTRESERVOUTUN"))) {
+        autorizacao = TFrmSolicitarAutorizacao::SolicitarAutorizacao(TOperacaoAutorizacao::oaReservOutraUn);
+        if (autorizacao.isEmpty())
+            return;
+    }
+    const int novoAssento = FraMapaCarro->GetNumeroPoltrona(XDestino, YDestino);
+    if (novoAssento <= 0 || novoAssento > 255)
+        return;
+    Gravar([&] { FWebServicePassagem->AlterarAssento(passagem->Id(), quint8(novoAssento), autorizacao); });
+    for (TPassagem *p : std::as_const(FPassagensSelecionadas))
+        p->SetNumAssento(quint8(novoAssento));
+    AtualizarPoltronaAlterada();
+}
+
+void TFrmMapaServico::ActRemarcarExecute()
+{
+    if (!TemPoltronaSelecionada() || !FPassagem)
+        return;
+    if (FPassagensSelecionadas.size() >= 2) {
+        QString pergunta;
+        if (FPassagem->Tipo() != TTipoPassagem::tpCriancaColo && TemPassagemCriancaColo())
+            pergunta = QStringLiteral("O passageiro atual selecionado é ") + NomePassageiro(FPassagem)
+                       + QStringLiteral(" e possui uma passagem vinculada que também será remarcada.\r"
+                                        "Confirma a remarcação das passagens?");
+        else
+            pergunta = QStringLiteral("O passageiro atual selecionado é ") + NomePassageiro(FPassagem)
+                       + QStringLiteral(".\rConfirma a remarcação da passagem?");
+        if (!Sim(ViewApi()->ShowMessage(pergunta, Confirmacao, TMessageType::mstConfirmation,
+                                        TMessageButton::mbYesNoFocusNo, false)))
+            return;
+    }
+    IniciarModoRemarcacao();
+}
+
+void TFrmMapaServico::IniciarModoRemarcacao()
+{
+    PnlRemarcacao->setGeometry(PnlAcoes->geometry());
+    PnlRemarcacao->show();
+    PnlRemarcacao->raise();
+    PnlAcoes->hide();
+    BtnLocalizarPassagem->hide();
+    PnlMapaCarro->setEnabled(false);
+    CmbCidadeOrigem->setEnabled(false);
+    CmbCidadeDestino->setEnabled(false);
+    BtnInverterTrajetos->setEnabled(false);
+
+    FEmModoDeRemarcacao = true;
+    ServicoAtual.Servico = FServico;
+    ServicoAtual.Filtro = FFiltroServico;
+    ServicoAtual.Passagem = FPassagem;
+    // A map opened on a wider stretch goes: the new service must be on the ticket's own.
+    SelecionarCidadesPassagem(ServicoAtual.Passagem);
+    AtualizarAcoes();
+    ViewApi()->SetFocus(EdtData);
+    ViewApi()->ShowMessage(EdtData, QStringLiteral("Passo 1"), QStringLiteral("Informe a nova data para a viagem"),
+                           TMessageType::mstInformation, false);
+}
+
+void TFrmMapaServico::FinalizarModoRemarcacao(bool Restaurar)
+{
+    PnlRemarcacao->hide();
+    PnlAcoes->show();
+    BtnLocalizarPassagem->show();
+    PnlMapaCarro->setEnabled(true);
+    CmbCidadeOrigem->setEnabled(true);
+    CmbCidadeDestino->setEnabled(true);
+    BtnInverterTrajetos->setEnabled(true);
+    FEmModoDeRemarcacao = false;
+    const TServicoAtual salvo = ServicoAtual;
+    ServicoAtual = TServicoAtual();
+    if (Restaurar) {
+        EdtData->setDate(salvo.Filtro.Data);
+        if (IndiceCidade(salvo.Filtro.IdCidadeOrigem) >= 0)
+            CmbCidadeOrigem->setKeyValue(QVariant::fromValue(salvo.Filtro.IdCidadeOrigem));
+        if (IndiceCidade(salvo.Filtro.IdCidadeDestino) >= 0)
+            CmbCidadeDestino->setKeyValue(QVariant::fromValue(salvo.Filtro.IdCidadeDestino));
+        PnlServicos->hide();
+        FServico = salvo.Servico;
+        AbrirServico();
+        LimparPoltronaSelecionada();
+    }
+    AtualizarAcoes();
+}
+
+void TFrmMapaServico::BtnConfirmarRemarcacaoClick()
+{
+    TPassagem *passagem = ServicoAtual.Passagem;
+    if (!passagem || !FServico || !TemPoltronaSelecionada())
+        return;
+    // A refused rebooking leaves the ticket on the seat it holds.
+    const quint8 assentoAnterior = passagem->NumAssento();
+    passagem->SetNumAssento(quint8(FPoltronaSelecionada.Numero));
+    bool remarcada = false;
+    try {
+        remarcada = TFrmOperacoesPassagem::Remarcar(passagem, FServico);
+    } catch (...) {
+        passagem->SetNumAssento(assentoAnterior);
+        throw;
+    }
+    if (!remarcada) {
+        passagem->SetNumAssento(assentoAnterior);
+        return;
+    }
+    FinalizarModoRemarcacao(false);
+    AtualizarAposVenda(passagem, spOcupada, false);
+    OferecerImpressao();
+}
+
+void TFrmMapaServico::BtnCancelarRemarcacaoClick()
+{
+    FinalizarModoRemarcacao(true);
 }
 
 void TFrmMapaServico::AtualizarPoltronaAlterada()

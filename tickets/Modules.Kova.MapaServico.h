@@ -154,6 +154,8 @@ public:
     QLabel *LblQtOcupados = nullptr;
     QFrame *PnlAcoes = nullptr;
     QFrame *PnlRemarcacao = nullptr;
+    QPushButton *BtnConfirmarRemarcacao = nullptr;
+    QPushButton *BtnCancelarRemarcacao = nullptr;
     QTimer *TmrCidades = nullptr;
     QPushButton *BtnLocalizarPassagem = nullptr;
 
@@ -266,6 +268,16 @@ public:
     void ActMaisInformacoesExecute();
     // Seat change through its dialog, then the old seat freed and the new one selected.
     void ActAlterarPoltronaExecute();
+    // Seat change by dropping a dragged seat on a free or blocked one.
+    void FraMapaCarroFinalizacaoArrastarESoltar(int XOrigem, int YOrigem, int XDestino, int YDestino);
+    // Rebooking: a guided mode (date, service, free seat) over the ticket's stretch.
+    void ActRemarcarExecute();
+    void IniciarModoRemarcacao();
+    void FinalizarModoRemarcacao(bool Restaurar);
+    void BtnConfirmarRemarcacaoClick();
+    void BtnCancelarRemarcacaoClick();
+    // The ticket saved when the rebooking started (null outside the mode).
+    TPassagem *PassagemRemarcacao() const { return ServicoAtual.Passagem; }
     void AtualizarPoltronaAlterada();
     TDocumentosPassagem *Documentos() const { return FDocumentos.get(); }
 
@@ -317,6 +329,8 @@ private:
     // the seat's tickets, the pop-up and the counters.
     void AtualizarAposVenda(TPassagem *APassagem, TSituacaoPoltrona ASituacao, bool AUltimaPadrao);
     void OferecerImpressao();
+    // A seat whose tickets are of several stretches cannot move as one.
+    void RecusarVariosTrajetos();
     // "A-UF -> B-UF" in the direction of the ticket's service.
     QString DescricaoTrajeto(const TPassagem *APassagem) const;
     void MudarPiso(int ADeslocamento);
