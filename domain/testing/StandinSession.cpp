@@ -5,6 +5,10 @@
 #include "Core.Common.Consts.h"
 #include "Core.Common.SetupConnection.h"
 #include "Domain.Common.Biblioteca.h"
+#include "Domain.Common.Sessao.h"
+#include "Domain.Model.Empresa.h"
+#include "Domain.Model.Endereco.h"
+#include "Framework.Common.Utils.h"
 #include "Framework.Common.AppContext.h"
 #include "XDataClient.h"
 #include "XDataValues.h"
@@ -65,6 +69,22 @@ QString StandinSession::login(const QString &login, const QString &password, con
         SessionToken = bound.toString();
     }
     return SessionToken;
+}
+
+void SelecionarUnidadeSaoPaulo()
+{
+    TObjectFactory bin;
+    auto *cidade = new TCidade;
+    cidade->SetNome(QStringLiteral("SÃO PAULO"));
+    auto *endereco = new TEndereco;
+    endereco->SetCidade(cidade);
+    auto *unidade = new TUnidadeEmpresa;
+    unidade->SetId(QUuid::fromString(QString::fromLatin1(demo::kUnidadeSaoPaulo)));
+    unidade->SetEndereco(endereco);
+    bin.AddObject(cidade);
+    bin.AddObject(endereco);
+    bin.AddObject(unidade);
+    Sessao()->SetUnidadeSelecionada(unidade, bin);
 }
 
 } // namespace testing_support

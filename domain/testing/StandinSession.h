@@ -27,6 +27,10 @@ inline constexpr char kUnidadeSaoPaulo[] = "2E9B0156-4699-C250-23A3-464E495E546D
 inline constexpr char kUnidadeBH[] = "071C8146-A68A-5BD1-7CE1-1D7C96D18C90";         // 00003
 } // namespace demo
 
+// Puts the demo unit 00001 on the session as the unit of the login, with the address
+// whose city (SÃO PAULO) the service map's origin starts on.
+void SelecionarUnidadeSaoPaulo();
+
 class StandinSession {
 public:
     // Starts the server (built-in demo data unless a file is named) and writes the

@@ -61,19 +61,7 @@ protected:
             tarsel::TLifetime::Transient, [](tarsel::TContainer &) { return std::make_shared<TMapaCarroController>(); });
         container.Build();
 
-        // The unit of the login, with the city the origin starts on.
-        TObjectFactory bin;
-        auto *cidade = new TCidade;
-        cidade->SetNome(QStringLiteral("SÃO PAULO"));
-        auto *endereco = new TEndereco;
-        endereco->SetCidade(cidade);
-        auto *unidade = new TUnidadeEmpresa;
-        unidade->SetId(QUuid::fromString(QString::fromLatin1(testing_support::demo::kUnidadeSaoPaulo)));
-        unidade->SetEndereco(endereco);
-        bin.AddObject(cidade);
-        bin.AddObject(endereco);
-        bin.AddObject(unidade);
-        Sessao()->SetUnidadeSelecionada(unidade, bin);
+        testing_support::SelecionarUnidadeSaoPaulo();
 
         ViewApi()->SetDialogResponder([this](const TMessageRequest &ARequest) {
             mensagens.push_back(ARequest);
