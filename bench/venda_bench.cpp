@@ -9,6 +9,10 @@
 //                        showing the sold seat. Counters: "keystrokes_per_sale",
 //                        "requests_per_sale" (the form's calls, the one recording call
 //                        and the map's reload of the stretch's tickets).
+//   BM_MoverPoltronaArrastando  a sold seat dragged onto a free one and the move
+//                        confirmed: client time from the button's release to the two
+//                        seats redrawn. Counter "requests_per_move" (goal: the one
+//                        write, no reload of the service).
 //
 // Run: build/bench/venda_bench --benchmark_min_time=2
 
@@ -165,9 +169,51 @@ void BM_VendaPeloTeclado(benchmark::State &state)
     state.counters["requests_per_sale"] = n > 0 ? pedidos / n : 0;
 }
 
+void BM_MoverPoltronaArrastando(benchmark::State &state)
+{
+    // The ticket sold last: its seat holds one ticket, of this stretch alone.
+    int de = g_form->Passagem() ? g_form->Passagem()->NumAssento() : 0;
+    double pedidos = 0;
+    for (auto _ : state) {
+        const int para = ProximaLivre();
+        if (de == 0 || para == 0) {
+            state.SkipWithError("no sold seat or no free seat");
+            break;
+        }
+        TFraMapaCarro *mapa = g_form->FraMapaCarro;
+        const QPoint pDe = mapa->GetLocalizacaoPoltrona(de);
+        const QPoint pPara = mapa->GetLocalizacaoPoltrona(para);
+        QWidget *origem = mapa->Posicao(pDe.x(), pDe.y())->Imagem();
+        QWidget *destino = mapa->Posicao(pPara.x(), pPara.y())->Imagem();
+        mapa->ScbMapa()->ensureWidgetVisible(origem->parentWidget());
+        QCoreApplication::processEvents();
+        const QPoint noDestino = origem->mapFromGlobal(destino->mapToGlobal(destino->rect().center()));
+        QTest::mousePress(origem, Qt::LeftButton, Qt::NoModifier, origem->rect().center());
+        QTest::mouseMove(origem, noDestino);
+        g_session->server().clearRequests();
+
+        const double inicio = ThreadSeconds();
+        QTest::mouseRelease(origem, Qt::LeftButton, Qt::NoModifier, noDestino);
+        destino->repaint();
+        origem->repaint();
+        state.SetIterationTime(ThreadSeconds() - inicio);
+
+        const QPoint l = mapa->GetLocalizacaoPoltrona(para);
+        if (mapa->GetSituacaoPoltrona(l.x(), l.y()) != spOcupada) {
+            state.SkipWithError("the ticket did not move");
+            break;
+        }
+        pedidos += double(g_session->server().requests().size());
+        de = para;
+    }
+    const double n = double(state.iterations());
+    state.counters["requests_per_move"] = n > 0 ? pedidos / n : 0;
+}
+
 } // namespace
 
 BENCHMARK(BM_VendaPeloTeclado)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_MoverPoltronaArrastando)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char **argv)
 {
