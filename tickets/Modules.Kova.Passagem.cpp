@@ -309,32 +309,25 @@ bool TFrmPassagem::PreencherPassagem(TPassagem *APassagem, TServicoTrajeto *ASer
     // The passenger and paper ticket the window attached go with its bin: the caller's
     // ticket keeps copies of its own (after OK) or gets its own ones back.
     const bool confirmado = form->Confirmado();
-    if (APassagem->Passageiro() != passageiroOriginal) {
-        if (confirmado && APassagem->Passageiro()) {
-            TPassageiro *copia = TUtils::Clone(APassagem->Passageiro());
-            copia->setParent(APassagem);
-            APassagem->SetPassageiro(copia);
+    const auto manterProprio = [confirmado](auto *AAtual, auto *AOriginal, QObject *ADono, auto ASet) {
+        if (AAtual == AOriginal)
+            return false;
+        if (confirmado && AAtual) {
+            auto *copia = TUtils::Clone(AAtual);
+            copia->setParent(ADono);
+            ASet(copia);
         } else {
-            APassagem->SetPassageiro(passageiroOriginal);
+            ASet(AOriginal);
         }
-    } else if (passageiroOriginal && passageiroOriginal->Pessoa() != pessoaOriginal) {
-        if (confirmado && passageiroOriginal->Pessoa()) {
-            TPessoa *copia = TUtils::Clone(passageiroOriginal->Pessoa());
-            copia->setParent(passageiroOriginal);
-            passageiroOriginal->SetPessoa(copia);
-        } else {
-            passageiroOriginal->SetPessoa(pessoaOriginal);
-        }
-    }
-    if (APassagem->Bilhete() != bilheteOriginal) {
-        if (confirmado && APassagem->Bilhete()) {
-            TBilheteBloco *copia = TUtils::Clone(APassagem->Bilhete());
-            copia->setParent(APassagem);
-            APassagem->SetBilhete(copia);
-        } else {
-            APassagem->SetBilhete(bilheteOriginal);
-        }
-    }
+        return true;
+    };
+    const bool trocouPassageiro = manterProprio(APassagem->Passageiro(), passageiroOriginal, APassagem,
+                                                [APassagem](TPassageiro *AValor) { APassagem->SetPassageiro(AValor); });
+    if (!trocouPassageiro && passageiroOriginal)
+        manterProprio(passageiroOriginal->Pessoa(), pessoaOriginal, passageiroOriginal,
+                      [passageiroOriginal](TPessoa *AValor) { passageiroOriginal->SetPessoa(AValor); });
+    manterProprio(APassagem->Bilhete(), bilheteOriginal, APassagem,
+                  [APassagem](TBilheteBloco *AValor) { APassagem->SetBilhete(AValor); });
     form.reset();
     return confirmado;
 }

@@ -187,4 +187,23 @@ private:
     QPointer<TFrmMapaServico> m_form;
 };
 
+// A lap child on ANA's sale of seat 10, recorded as the ticket form records it.
+inline void CriancaColoNo10(testing_support::StandinSession &AStandin)
+{
+    IPassagemRest passagens(&AStandin.client());
+    TObjectFactory bin;
+    TPassagem *pai = bin.Adopt(passagens.BuscarPorLocalizador(QStringLiteral("K7Q2M9XA")));
+    ASSERT_NE(pai, nullptr);
+    auto *filho = new TPassagem;
+    bin.AddObject(filho);
+    filho->SetServico(pai->Servico());
+    filho->SetTrajeto(pai->Trajeto());
+    filho->SetNumAssento(pai->NumAssento());
+    filho->SetTipo(TTipoPassagem::tpCriancaColo);
+    filho->SetValor(pai->Valor());
+    filho->SetValorDesconto(pai->Valor());
+    filho->SetDtEmbarque(pai->DtEmbarque());
+    passagens.IncluirCriancaColo(filho, pai->Id(), {}, QString());
+}
+
 } // namespace acoes

@@ -388,25 +388,6 @@ TEST_F(AcoesTest, RefusedCancellationChangesNothingOnTheMap)
     EXPECT_TRUE(f.BotaoAcao(f.ActCancelar)->isEnabled());
 }
 
-// A lap child on ANA's sale of seat 10, recorded as the ticket form records it.
-void CriancaColoNo10(testing_support::StandinSession &AStandin)
-{
-    IPassagemRest passagens(&AStandin.client());
-    TObjectFactory bin;
-    TPassagem *pai = bin.Adopt(passagens.BuscarPorLocalizador(QStringLiteral("K7Q2M9XA")));
-    ASSERT_NE(pai, nullptr);
-    auto *filho = new TPassagem;
-    bin.AddObject(filho);
-    filho->SetServico(pai->Servico());
-    filho->SetTrajeto(pai->Trajeto());
-    filho->SetNumAssento(pai->NumAssento());
-    filho->SetTipo(TTipoPassagem::tpCriancaColo);
-    filho->SetValor(pai->Valor());
-    filho->SetValorDesconto(pai->Valor());
-    filho->SetDtEmbarque(pai->DtEmbarque());
-    passagens.IncluirCriancaColo(filho, pai->Id(), {}, QString());
-}
-
 class CancelamentoColoTest : public AcoesTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(CancelamentoColoTest, ParentIsCancelledAloneAndTakesTheLapChild)
