@@ -13,6 +13,7 @@
 #include "LineEdit.h"
 #include "MemTableModel.h"
 #include "Modules.Kova.SelecionarCliente.h"
+#include "Modules.Kova.TermosEncomenda.h"
 #include "Rest.Encomenda.h"
 #include "ToggleSwitch.h"
 
@@ -475,6 +476,14 @@ void TFrmMovItens::BtnFinalizarClick()
         auto desfazerFiltro = [&] {
             MtbItens->clearRowFilter();
             MtbItens->endUpdate();
+            // What reached the server is unmarked, so a retry (after an error here or
+            // in the receipt term) sends only the rest.
+            for (const QUuid &id : std::as_const(movidos)) {
+                const int linha = LinhaDoVolume(id);
+                if (linha >= 0)
+                    MtbItens->setValue(linha, u"Chk", false);
+            }
+            ExibirEncomendas();
         };
         try {
             if (MtbItens->rowCount() == 0) {
@@ -499,17 +508,54 @@ void TFrmMovItens::BtnFinalizarClick()
             }
         } catch (...) {
             desfazerFiltro();
-            // What reached the server is unmarked, so a retry sends only the rest.
-            for (const QUuid &id : std::as_const(movidos)) {
-                const int linha = LinhaDoVolume(id);
-                if (linha >= 0)
-                    MtbItens->setValue(linha, u"Chk", false);
-            }
-            ExibirEncomendas();
             throw;
         }
         desfazerFiltro();
-        ExibirEncomendas();
     }
+    if (FOperacao == TTipoOperacaoItemEncomenda::oieEntrega)
+        OferecerTermoRecebimento();
     Fechar(resultado);
+}
+
+TEncomenda *TFrmMovItens::EncomendaAtual() const
+{
+    QTreeWidgetItem *linha = GrdEncomendas->currentItem();
+    while (linha && linha->parent())
+        linha = linha->parent();
+    if (linha) {
+        const QUuid id = linha->data(0, RoleId).toUuid();
+        for (TEncomenda *e : FListaEncomendas)
+            if (e->Id() == id)
+                return e;
+    }
+    // A delivery lists exactly the parcel it was given.
+    return FListaEncomendas.value(0);
+}
+
+void TFrmMovItens::OferecerTermoRecebimento()
+{
+    TEncomenda *atual = EncomendaAtual();
+    if (!atual)
+        return;
+    if (ViewApi()->ShowMessage(QStringLiteral("Deseja imprimir o Termo de Recebimento?"), QStringLiteral("Confirmação"),
+                               TMessageType::mstConfirmation, TMessageButton::mbYesNoFocusYes,
+                               false) != TMessageReturn::msrYes)
+        return;
+    TDadosTermosEncomenda termos;
+    QList<TItemEncomenda *> entregues;
+    TEncomenda *encomenda = nullptr;
+    {
+        TLoadingScope carregando(QStringLiteral("Carregando volumes entregues..."));
+        entregues = Factory()->Adopt(
+            FWebServiceItemEncomenda->BuscarPorSituacaoEEncomenda(atual->Id(), TSituacaoItemEncomenda::sieEntregue));
+        if (!entregues.isEmpty())
+            encomenda = Factory()->Adopt(FWebServiceEncomenda->BuscarPorId(atual->Id()));
+    }
+    // A term without volumes would be an empty signature page.
+    if (entregues.isEmpty()) {
+        ViewApi()->ShowMessage(QStringLiteral("Nenhum volume entregue nesta encomenda"), QStringLiteral("Aviso"),
+                               TMessageType::mstWarning, TMessageButton::mbOk, false);
+        return;
+    }
+    termos.ImprimirTermoRecebimento(encomenda ? encomenda : atual, entregues);
 }

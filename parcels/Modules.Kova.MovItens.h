@@ -83,6 +83,11 @@ private:
     int LinhaDoVolume(const QUuid &AId) const;
     // The operation's call for one volume.
     void Movimentar(qint64 ALocalizador);
+    // After a delivery: the receipt term of the parcel, reloaded with its delivered volumes.
+    void OferecerTermoRecebimento();
+    // The parcel of the current row; the one given when no row is current (its last
+    // volume was read).
+    TEncomenda *EncomendaAtual() const;
     void Fechar(QDialog::DialogCode ACode);
 
     std::unique_ptr<IEncomendaRest> FWebServiceEncomenda;

@@ -15,6 +15,8 @@
 #include "MemTableModel.h"
 #include "Modules.Kova.MovItens.h"
 #include "Modules.Kova.SelecionarCliente.h"
+#include "ReportPageModel.h"
+#include "ReportPreview.h"
 #include "Rest.Encomenda.h"
 #include "ToggleSwitch.h"
 #include "WindowTest.h"
@@ -31,6 +33,14 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <ostream>
+
+// Failures print texts, not their bytes.
+inline void PrintTo(const QString &AText, std::ostream *AOut)
+{
+    *AOut << '"' << AText.toStdString() << '"';
+}
 
 namespace {
 
@@ -170,6 +180,17 @@ protected:
     {
         QuandoModal<Core::Views::Search::TFrmSearchOld>([](Core::Views::Search::TFrmSearchOld *d) {
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d, Qt::Key_Escape);
+        });
+    }
+
+    // The receiver picker as the agent uses it: code 1 (José), Tab, Ok.
+    static void EscolherRecebedor()
+    {
+        QuandoModal<TFrmSelecionarCliente>([](TFrmSelecionarCliente *d) {
+            Digitar(d->EdtCodigo, QStringLiteral("1"));
+            QTest::keyClick(d->EdtCodigo, Qt::Key_Tab);
+            ASSERT_TRUE(EsperarAte([d] { return !d->EdtNome->text().isEmpty(); }));
+            QTest::mouseClick(d->BtnOk, Qt::LeftButton);
         });
     }
 
@@ -469,12 +490,7 @@ TEST_F(MovItensTest, EntregaMostraSoOsAguardandoEEntregaAoRecebedor)
     auto itens = IItemEncomendaRest().Buscar(QUuid(QString::fromLatin1(kEnc103)), false, false);
     ASSERT_EQ(itens.items().size(), 3);
     server().clearRequests();
-    QuandoModal<TFrmSelecionarCliente>([](TFrmSelecionarCliente *d) {
-        Digitar(d->EdtCodigo, QStringLiteral("1"));
-        QTest::keyClick(d->EdtCodigo, Qt::Key_Tab);
-        ASSERT_TRUE(EsperarAte([d] { return !d->EdtNome->text().isEmpty(); }));
-        QTest::mouseClick(d->BtnOk, Qt::LeftButton);
-    });
+    EscolherRecebedor();
     NaJanela([&](TFrmMovItens *j) {
         EXPECT_EQ(j->Title().trimmed(), QStringLiteral("Entrega de Volumes"));
         EXPECT_EQ(Grade(j), QStringList{"25000103:250000000104,250000000105"});
@@ -487,6 +503,217 @@ TEST_F(MovItensTest, EntregaMostraSoOsAguardandoEEntregaAoRecebedor)
     EXPECT_TRUE(TFrmMovItens::EntregarVolumes(encomenda.get(), itens.items()));
     EXPECT_EQ(Pedidos(), QStringList{Movimento("Entregar", 250000000105, "IdRecebedor", kClienteJose)});
     EXPECT_EQ(erros, QStringList{});
+}
+
+// After a delivery the agent is offered the receipt term; the parcel and its delivered
+// volumes are read again from the server for it.
+class MovItensEntregaTest : public MovItensTest {
+protected:
+    static inline const QString kPergunta = QStringLiteral("Deseja imprimir o Termo de Recebimento?");
+
+    void SetUp() override
+    {
+        MovItensTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        encomenda = IEncomendaRest().BuscarPorId(QUuid(QString::fromLatin1(kEnc103)));
+        ASSERT_TRUE(encomenda.get());
+        itens = IItemEncomendaRest().Buscar(QUuid(QString::fromLatin1(kEnc103)), false, false);
+        ASSERT_EQ(itens.items().size(), 3);
+        // What the caller holds may be out of date; the term shows what the server has.
+        encomenda.get()->SetValorPago(tarsel::Money::fromUnits(45));
+        TViewApi::GetInstance()->SetDialogResponder([this](const TMessageRequest &ARequest) {
+            mensagens.push_back(ARequest);
+            if (ARequest.Message != kPergunta)
+                return TMessageReturn::msrOk;
+            pedidosNaPergunta << Pedidos();
+            return resposta;
+        });
+        // Every term preview that opens is read and closed, so an unexpected one shows
+        // up in termos instead of blocking the test.
+        vigia = new QTimer(qApp);
+        vigia->setInterval(10);
+        QObject::connect(vigia, &QTimer::timeout, vigia, [this] {
+            auto *p = qobject_cast<tarsel::report::ReportPreview *>(QApplication::activeModalWidget());
+            if (!p || !p->isVisible())
+                return;
+            QStringList linhas = p->report().lines();
+            for (QString &l : linhas)
+                l = l.trimmed();
+            termos << linhas.join(QLatin1Char('|'));
+            p->close();
+        });
+        vigia->start();
+        server().clearRequests();
+    }
+    void TearDown() override
+    {
+        delete vigia;
+        MovItensTest::TearDown();
+    }
+
+    bool Entregar() { return TFrmMovItens::EntregarVolumes(encomenda.get(), itens.items()); }
+    static QString Entrega(qint64 ALocalizador) { return Movimento("Entregar", ALocalizador, "IdRecebedor", kClienteJose); }
+    static QString Entregues()
+    {
+        return QStringLiteral("GET /tarsel/ItemEncomendaRest/situacaoeencomenda IdEncomenda=%1 Situacao=Entregue")
+            .arg(QLatin1String(kEnc103));
+    }
+    static QString Encomenda() { return QStringLiteral("GET /tarsel/EncomendaRest/id Id=%1").arg(QLatin1String(kEnc103)); }
+    QStringList Textos() const
+    {
+        QStringList out;
+        for (const TMessageRequest &m : mensagens)
+            out << m.Message;
+        return out;
+    }
+
+    tarsel::xdata::EntityResult<TEncomenda> encomenda;
+    tarsel::xdata::EntityListResult<TItemEncomenda> itens;
+    TMessageReturn resposta = TMessageReturn::msrNo;
+    // The requests already sent each time the question was asked.
+    QList<QStringList> pedidosNaPergunta;
+    QStringList termos;
+    QTimer *vigia = nullptr;
+};
+
+struct CasoTermo {
+    const char *nome;
+    bool leitor;
+    QList<qint64> volumes; // marked, or read in reader mode
+    TMessageReturn resposta;
+    QList<qint64> termo;   // the volumes the term lists; empty: no term
+    const char *aviso;     // shown after the question, or null
+    bool resultado;
+};
+
+void PrintTo(const CasoTermo &ACaso, std::ostream *AOut)
+{
+    *AOut << ACaso.nome;
+}
+
+class MovItensTermoTest : public MovItensEntregaTest, public ::testing::WithParamInterface<CasoTermo> {};
+
+TEST_P(MovItensTermoTest, OfereceOTermoDepoisDaEntrega)
+{
+    const CasoTermo &c = GetParam();
+    resposta = c.resposta;
+    QStringList movimentos;
+    for (qint64 l : c.volumes)
+        movimentos << Entrega(l);
+    EscolherRecebedor();
+    NaJanela([&](TFrmMovItens *j) {
+        server().clearRequests();
+        if (c.leitor) {
+            LigarLeitor(j);
+            for (qint64 l : c.volumes)
+                Ler(j, QString::number(l));
+        } else {
+            for (qint64 l : c.volumes)
+                Marcar(j, l);
+        }
+        if (c.leitor && c.volumes.size() == 2) {
+            // The parcel left with its last volume: no row is current any more.
+            EXPECT_EQ(Grade(j), QStringList{});
+            EXPECT_EQ(j->GrdEncomendas->currentItem(), nullptr);
+        }
+        QTest::mouseClick(j->BtnFinalizar, Qt::LeftButton);
+    });
+    EXPECT_EQ(Entregar(), c.resultado);
+    EXPECT_EQ(erros, QStringList{});
+
+    // Asked once, after the volumes were delivered.
+    EXPECT_EQ(pedidosNaPergunta, QList<QStringList>{movimentos});
+    QStringList textos{kPergunta};
+    if (c.aviso)
+        textos << QString::fromUtf8(c.aviso);
+    ASSERT_EQ(Textos(), textos);
+    EXPECT_EQ(mensagens.front().Title, QStringLiteral("Confirmação"));
+    EXPECT_EQ(mensagens.front().Type, TMessageType::mstConfirmation);
+    EXPECT_EQ(mensagens.front().Buttons, TMessageButton::mbYesNoFocusYes);
+    if (c.aviso) {
+        EXPECT_EQ(mensagens.back().Title, QStringLiteral("Aviso"));
+        EXPECT_EQ(mensagens.back().Type, TMessageType::mstWarning);
+        EXPECT_FALSE(mensagens.back().Abort) << "Finalizar still closes the window";
+    }
+
+    QStringList esperados = movimentos;
+    if (c.resposta == TMessageReturn::msrYes)
+        esperados << Entregues();
+    if (!c.termo.isEmpty())
+        esperados << Encomenda();
+    EXPECT_EQ(Pedidos(), esperados);
+
+    if (c.termo.isEmpty()) {
+        EXPECT_EQ(termos, QStringList{});
+        return;
+    }
+    ASSERT_EQ(termos.size(), 1);
+    const QString &termo = termos.front();
+    EXPECT_TRUE(termo.contains(QStringLiteral("TERMO DE RECEBIMENTO DE MERCADORIAS/PRODUTOS"))) << termo.toStdString();
+    EXPECT_TRUE(termo.contains(QStringLiteral("DESPACHO 25000103")));
+    EXPECT_TRUE(termo.contains(QStringLiteral("VALOR PAGO: R$ 0,00"))) << "the parcel as the server has it";
+    EXPECT_TRUE(termo.contains(QStringLiteral("EU, JOSE DA SILVA,"))) << "the receiver the volumes were delivered to";
+    EXPECT_TRUE(termo.contains(QStringLiteral("QTDE. DE VOLUMES: %1").arg(c.termo.size())));
+    for (qint64 l : {qint64(250000000104), qint64(250000000105), qint64(250000000106)})
+        EXPECT_EQ(termo.contains(QLatin1Char('|') + QString::number(l) + QLatin1Char(' ')), c.termo.contains(l)) << l;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, MovItensTermoTest,
+    ::testing::Values(CasoTermo{"MarcadoSim", false, {250000000105}, TMessageReturn::msrYes, {250000000105}, nullptr, true},
+                      CasoTermo{"MarcadosNao", false, {250000000104, 250000000105}, TMessageReturn::msrNo, {}, nullptr, true},
+                      CasoTermo{"LeitorUltimoVolumeSim", true, {250000000104, 250000000105}, TMessageReturn::msrYes,
+                                {250000000104, 250000000105}, nullptr, true},
+                      // Still asked; nothing was delivered, so a warning instead of an empty term.
+                      CasoTermo{"NadaMarcadoSim", false, {}, TMessageReturn::msrYes, {},
+                                "Nenhum volume entregue nesta encomenda", false}),
+    [](const ::testing::TestParamInfo<CasoTermo> &AInfo) { return std::string(AInfo.param.nome); });
+
+// A refusal while the term loads reaches the handler once with the overlay closed; the
+// window stays, the delivered volume unmarked, so Finalizar again delivers nothing twice.
+TEST_F(MovItensEntregaTest, ErroAoCarregarOTermoNaoRepeteAEntrega)
+{
+    const struct {
+        const char *chamada;
+        qint64 volume;
+    } casos[] = {{"/tarsel/ItemEncomendaRest/situacaoeencomenda", 250000000104}, {"/tarsel/EncomendaRest/id", 250000000105}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.chamada);
+        erros.clear();
+        overlayNoErro.clear();
+        pedidosNaPergunta.clear();
+        resposta = TMessageReturn::msrYes;
+        EscolherRecebedor();
+        NaJanela([&](TFrmMovItens *j) {
+            server().clearRequests();
+            Marcar(j, c.volume);
+            server().failWithError(QLatin1String(c.chamada), 500, QStringLiteral("SomeError"),
+                                   QStringLiteral("Falha ao carregar"), 1);
+            QTest::mouseClick(j->BtnFinalizar, Qt::LeftButton);
+            EXPECT_EQ(erros.size(), 1);
+            EXPECT_TRUE(erros.join(QLatin1Char('|')).contains(QStringLiteral("Falha ao carregar"))) << erros.join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(overlayNoErro, std::vector<bool>{false});
+            EXPECT_EQ(ViewApi()->LoadingPanel(), nullptr);
+            ASSERT_TRUE(j->isVisible());
+            const QTreeWidgetItem *volume = Volume(j, c.volume);
+            EXPECT_TRUE(volume && volume->checkState(0) == Qt::Unchecked);
+            EXPECT_EQ(termos, QStringList{});
+
+            resposta = TMessageReturn::msrNo;
+            server().clearRequests();
+            QTest::mouseClick(j->BtnFinalizar, Qt::LeftButton);
+            // Should Finalizar keep the window open, the test fails instead of waiting.
+            QTimer::singleShot(0, j, [j] {
+                if (j->isVisible())
+                    QTest::mouseClick(j->BtnClose, Qt::LeftButton);
+            });
+        });
+        EXPECT_TRUE(Entregar()) << "the volume was delivered";
+        EXPECT_EQ(pedidosNaPergunta.size(), 2);
+        EXPECT_EQ(Pedidos(), QStringList{}) << "nothing sent again";
+        EXPECT_EQ(erros.size(), 1);
+    }
 }
 
 // The window in reader mode for review, written where TARSEL_SCREENSHOT_DIR points
