@@ -68,13 +68,4 @@ void RegistrarRotinas(tarsel::views::TRoutineRegistry &ARegistro)
         [](tarsel::xdata::XDataClient *AXDataClient, TObjectFactory &ADestino) {
             return TFrmSelecionarUnidade::Selecionar(AXDataClient, ADestino);
         });
-    // The parcel manager is listed until its window comes.
-    ARegistro.Register({.Code = QStringLiteral("403"),
-                        .Caption = QStringLiteral("403 - Gerenciador de Encomendas"),
-                        .Category = QStringLiteral("4 - Encomendas"),
-                        .Tag = RoutineTagEncomendas,
-                        .Glyph = QStringLiteral("encomenda"),
-                        .ButtonCaption = QStringLiteral("403\nGerenciador de\nEncomendas"),
-                        .ButtonOrder = 10,
-                        .LargeGlyph = true});
 }

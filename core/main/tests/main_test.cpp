@@ -296,6 +296,11 @@ TEST_F(MainTest, TheGroupButtonsOpenTheirRoutinesByClick)
     QTest::mouseClick(botao("Btn303"), Qt::LeftButton);
     ASSERT_NE(mapa(), nullptr);
     EXPECT_TRUE(mapa()->isVisible());
+    QTest::mouseClick(botao("Btn403"), Qt::LeftButton);
+    auto *gerenciador = qobject_cast<TFrmBase *>(janela->JanelaRotina(QStringLiteral("403")));
+    ASSERT_NE(gerenciador, nullptr);
+    EXPECT_TRUE(gerenciador->isVisible());
+    EXPECT_STREQ(gerenciador->metaObject()->className(), "TFrmGerenciadorEncomendas");
 
     // 9901 opens the password change with its title; Esc leaves it.
     QString titulo;
@@ -430,7 +435,7 @@ TEST_F(MainTest, Routine105SavesBothLocalSettingsAndLeavesTheConnectionAlone)
 
 // Company 25 sees only 010 in the reports menu, yet the other reports run by their
 // codes; each report is one window, and a fresh one after it closed.
-TEST_F(MainTest, TheReportsRunByMenuAndCodeAsOneWindowEach)
+TEST_F(MainTest, TheReportsAndTheParcelManagerRunAsOneWindowEach)
 {
     abrir(QStringLiteral("ANA"), QStringLiteral("ana123"));
     ASSERT_EQ(Sessao()->UsuarioLogado()->Empresa()->Codigo(), 25);
@@ -454,6 +459,7 @@ TEST_F(MainTest, TheReportsRunByMenuAndCodeAsOneWindowEach)
         {"002", "TFrmRelVendasPassagens", "   002 - Relatório de Vendas de Passagens"},
         {"003", "TFrmRelCancelamentosPassagens", "   003 - Relatório de Cancelamentos de Passagens"},
         {"004", "TFrmRelPagamentosPassagens", "   004 - Relatório de Pagamentos de Passagens"},
+        {"403", "TFrmGerenciadorEncomendas", "   403 - Gerenciador de Encomendas"},
     };
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.codigo);
