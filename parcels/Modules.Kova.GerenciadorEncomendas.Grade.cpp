@@ -3,6 +3,7 @@
 #include "Domain.Model.Encomenda.h"
 #include "EntityListModel.h"
 #include "EntityReflection.h"
+#include "Theme.h"
 
 #include <QBrush>
 #include <QColor>
@@ -279,6 +280,30 @@ void TGradeEncomendas::AtualizarEncomenda(const QUuid &AIdEncomenda)
     emit dataChanged(index(i.row(), 0), index(i.row(), kColunas - 1));
 }
 
+QList<TOperacaoItemEncomenda *> TGradeEncomendas::Operacoes(const QModelIndex &AVolume) const
+{
+    QList<TOperacaoItemEncomenda *> out;
+    const TNo *no = AVolume.isValid() ? No(AVolume) : nullptr;
+    if (!no || no->Tipo != tlVolume)
+        return out;
+    for (const auto &filho : no->Filhos)
+        if (filho->Tipo == tlOperacao)
+            out.append(static_cast<TOperacaoItemEncomenda *>(filho->Objeto));
+    return out;
+}
+
+void TGradeEncomendas::AtualizarOperacoes(const QModelIndex &AVolume)
+{
+    TNo *no = AVolume.isValid() ? No(AVolume) : nullptr;
+    if (!no || no->Tipo != tlVolume || no->Filhos.empty())
+        return;
+    for (const auto &filho : no->Filhos)
+        if (filho->Tipo == tlOperacao)
+            filho->Textos = TextosOperacao(static_cast<TOperacaoItemEncomenda *>(filho->Objeto));
+    const QModelIndex pai = Indice(no);
+    emit dataChanged(index(0, 0, pai), index(int(no->Filhos.size()) - 1, kColunas - 1, pai));
+}
+
 void TGradeEncomendas::RemoverEncomenda(const QUuid &AIdEncomenda)
 {
     const QModelIndex i = IndiceEncomenda(AIdEncomenda);
@@ -395,7 +420,12 @@ QVariant TGradeEncomendas::data(const QModelIndex &AIndex, int ARole) const
         return {};
     case Qt::BackgroundRole:
         if (cabecalho)
-            return QBrush(QColor(0xE8, 0xE8, 0xE8));
+            return QBrush(tarsel::theme::GridCaptionRow());
+        return {};
+    case Qt::ForegroundRole:
+        // Caption rows are disabled (the keys pass them by) but read as captions.
+        if (cabecalho)
+            return QBrush(tarsel::theme::GridCaptionText());
         return {};
     case RoleTipoLinha:
         return int(no->Tipo);
@@ -422,7 +452,8 @@ Qt::ItemFlags TGradeEncomendas::flags(const QModelIndex &AIndex) const
     if (!AIndex.isValid())
         return Qt::NoItemFlags;
     const TNo *no = No(AIndex);
+    // The arrows and clicks pass the caption rows by.
     if (no->Tipo == tlCabecalhoVolumes || no->Tipo == tlCabecalhoOperacoes)
-        return Qt::ItemIsEnabled;
+        return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }

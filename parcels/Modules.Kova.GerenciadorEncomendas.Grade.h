@@ -42,6 +42,10 @@ public:
                      const QList<TOperacaoItemEncomenda *> &AOperacoes);
     // Reads the parcel's row again (its deliverer may have been loaded since).
     void AtualizarEncomenda(const QUuid &AIdEncomenda);
+    // The movements under a volume row, and reading them again once their unit and user
+    // are loaded.
+    QList<TOperacaoItemEncomenda *> Operacoes(const QModelIndex &AVolume) const;
+    void AtualizarOperacoes(const QModelIndex &AVolume);
     void RemoverEncomenda(const QUuid &AIdEncomenda);
 
     // The parcel of a row of any level; null outside the rows.

@@ -184,6 +184,7 @@ TFrmGerenciadorEncomendas::TFrmGerenciadorEncomendas(QWidget *AOwner) : TFrmWebC
 
     using tarsel::views::Connect;
     Connect(TmrCarregarDadosIniciais, &QTimer::timeout, this, [this] { TmrCarregarDadosIniciaisTimer(); });
+    Connect(GrdEncomendas, &QTreeView::expanded, this, [this](const QModelIndex &AIndice) { GrdEncomendasExpanded(AIndice); });
     Connect(GrdEncomendas, &QTreeView::doubleClicked, this, [this](const QModelIndex &AIndice) {
         if (AIndice.data(TGradeEncomendas::RoleTipoLinha).toInt() == TGradeEncomendas::tlEncomenda)
             ActDetalharEncomenda->trigger();
@@ -303,7 +304,6 @@ void TFrmGerenciadorEncomendas::FormCreate()
 {
     TFrmWebClientBase::FormCreate();
     SetMaximizedType(mtFullScreen);
-    SetState(Qt::WindowMaximized);
     tarsel::xdata::XDataClient *client = GetXDataClient();
     FWebServiceEncomenda = std::make_unique<IEncomendaRest>(client);
     FWebServiceItemEncomenda = std::make_unique<IItemEncomendaRest>(client);
@@ -319,6 +319,9 @@ void TFrmGerenciadorEncomendas::FormCreate()
 void TFrmGerenciadorEncomendas::FormShow()
 {
     TFrmWebClientBase::FormShow();
+    // Full screen from the start; the maximize button restores the designed size.
+    if (State() != Qt::WindowMaximized)
+        ToggleMaximize();
     ViewApi()->SetFocus(GrdEncomendas);
 }
 
@@ -534,15 +537,14 @@ void TFrmGerenciadorEncomendas::Detalhar(TEncomenda *AEncomenda)
     BuscarItens(AEncomenda);
     ViewApi()->StartLoading(QStringLiteral("Carregando operações..."));
     BuscarOperacoes(AEncomenda);
-    // What the grid shows of the parcel's own associations, loaded once here rather
-    // than while painting.
+    // What the grid shows of the parcel's own associations that the server sends on
+    // demand, loaded once here rather than while painting: the deliverer, and the
+    // receiver of the volumes delivered (no other volume has one). The movements' unit
+    // and user wait until their volume is opened.
     AEncomenda->Entregador();
     for (TItemEncomenda *item : std::as_const(FListaItens))
-        item->Recebedor();
-    for (TOperacaoItemEncomenda *operacao : std::as_const(FListaOperacoes)) {
-        operacao->Unidade();
-        operacao->Usuario();
-    }
+        if (item->Situacao() == TSituacaoItemEncomenda::sieEntregue)
+            item->Recebedor();
     const QUuid id = AEncomenda->Id();
     Grade->AtualizarEncomenda(id);
     Grade->SetDetalhes(id, FListaItens, FListaOperacoes);
@@ -550,6 +552,19 @@ void TFrmGerenciadorEncomendas::Detalhar(TEncomenda *AEncomenda)
     const QModelIndex linha = Grade->IndiceEncomenda(id);
     GrdEncomendas->expand(linha);
     GrdEncomendas->setCurrentIndex(linha);
+}
+
+void TFrmGerenciadorEncomendas::GrdEncomendasExpanded(const QModelIndex &AIndice)
+{
+    const QList<TOperacaoItemEncomenda *> operacoes = Grade->Operacoes(AIndice);
+    if (operacoes.isEmpty())
+        return;
+    // Loaded once: a second opening sends nothing.
+    for (TOperacaoItemEncomenda *operacao : operacoes) {
+        operacao->Unidade();
+        operacao->Usuario();
+    }
+    Grade->AtualizarOperacoes(AIndice);
 }
 
 void TFrmGerenciadorEncomendas::BuscarItens(TEncomenda *AEncomenda)

@@ -117,6 +117,8 @@ private:
     // The parcel of the focused row, of any level; null without one.
     TEncomenda *EncomendaAtual() const;
     void Detalhar(TEncomenda *AEncomenda);
+    // The unit and user of a volume's movements, loaded when the volume is opened.
+    void GrdEncomendasExpanded(const QModelIndex &AIndice);
 
     void ActLocalizarEncomendasExecute();
     void ActRecarregarEncomendasExecute();

@@ -15,6 +15,7 @@
 #include "Modules.Kova.SelecionarCliente.h"
 #include "Modules.Kova.TermosEncomenda.h"
 #include "Rest.Encomenda.h"
+#include "Theme.h"
 #include "ToggleSwitch.h"
 
 #include <QApplication>
@@ -163,7 +164,6 @@ void TFrmMovItens::FormCreate()
 {
     TFrmWebClientBase::FormCreate();
     SetMaximizedType(mtFullScreen);
-    SetState(Qt::WindowMaximized);
     FWebServiceEncomenda = std::make_unique<IEncomendaRest>(GetXDataClient());
     FWebServiceItemEncomenda = std::make_unique<IItemEncomendaRest>(GetXDataClient());
     FPesquisa = std::make_unique<Domain::Common::Pesquisa::TPesquisa>(GetXDataClient());
@@ -226,6 +226,9 @@ void TFrmMovItens::reject()
 void TFrmMovItens::FormShow()
 {
     TFrmWebClientBase::FormShow();
+    // Full screen from the start; the maximize button restores the designed size.
+    if (State() != Qt::WindowMaximized)
+        ToggleMaximize();
     bool escolheu = false;
     tarsel::views::Guard([&] {
         if (FOperacao == TTipoOperacaoItemEncomenda::oieEntrega) {
@@ -344,7 +347,7 @@ void TFrmMovItens::ExibirEncomendas()
         cabecalho->setData(0, RoleTipoLinha, tlCabecalho);
         cabecalho->setFlags(Qt::ItemIsEnabled);
         for (int c = 0; c < kColunasEncomenda.size(); ++c)
-            cabecalho->setBackground(c, QColor(0xE8, 0xE8, 0xE8));
+            cabecalho->setBackground(c, tarsel::theme::GridCaptionRow());
         for (const auto &[coluna, titulo] : kColunasVolume) {
             cabecalho->setText(coluna, titulo);
             QFont fonte = cabecalho->font(coluna);

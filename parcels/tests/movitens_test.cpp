@@ -30,6 +30,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -412,6 +413,28 @@ TEST_F(MovItensTest, LeitorMoveCadaLocalizadorLidoEFecharDepoisDevolveOk)
         QTest::mouseClick(j->BtnClose, Qt::LeftButton);
     });
     EXPECT_TRUE(TFrmMovItens::EmbarcarVolumes(QUuid(QString::fromLatin1(kSaoPaulo))));
+    EXPECT_EQ(erros, QStringList{});
+}
+
+// The window opens over the whole screen; its maximize button gives back the designed
+// size, and a second click the whole screen again.
+TEST_F(MovItensTest, AbreEmTelaCheiaERestauraOTamanhoDesenhado)
+{
+    EscolherFrete(QStringLiteral("5001"));
+    NaJanela([&](TFrmMovItens *j) {
+        const QRect tela = j->screen()->availableGeometry();
+        EXPECT_EQ(j->State(), Qt::WindowMaximized);
+        EXPECT_EQ(j->geometry().size(), tela.size());
+        QTest::mouseClick(j->BtnMaximize, Qt::LeftButton);
+        // The designed size, as far as the screen lets it (the test screen is small).
+        EXPECT_EQ(j->State(), Qt::WindowNoState);
+        EXPECT_EQ(j->geometry().size(), QSize(1000, 600).boundedTo(tela.size()));
+        QTest::mouseClick(j->BtnMaximize, Qt::LeftButton);
+        EXPECT_EQ(j->State(), Qt::WindowMaximized);
+        EXPECT_EQ(j->geometry().size(), tela.size());
+        QTest::mouseClick(j->BtnClose, Qt::LeftButton);
+    });
+    EXPECT_FALSE(TFrmMovItens::EmbarcarVolumes(QUuid(QString::fromLatin1(kSaoPaulo))));
     EXPECT_EQ(erros, QStringList{});
 }
 

@@ -19,6 +19,9 @@ inline QColor TitleText() { return QColor(Qt::white); }
 inline QColor ButtonFace() { return QColor(17, 22, 81); }           // 5314065
 inline QColor ButtonHot() { return QColor(105, 114, 224); }         // 14709353
 inline QColor ButtonDisabledText() { return QColor(207, 207, 207); } // 13619151
+// The caption rows of a grid's inner levels (its volumes, their movements).
+inline QColor GridCaptionRow() { return QColor(0xE8, 0xE8, 0xE8); }
+inline QColor GridCaptionText() { return QColor(Qt::black); }
 
 // The family the windows name ("Tahoma"). The application maps it onto an installed
 // family at start-up, so asking for it never costs a font look-up.
