@@ -102,30 +102,30 @@ QString CidadeUnidade(const TUnidadeEmpresa *AUnidade)
     return cidade ? cidade->Nome() : QString();
 }
 
+QVariantMap TDadosPorEncomenda::Dados(const TEncomenda *AEncomenda)
+{
+    if (auto it = FPorObjeto.constFind(AEncomenda); it != FPorObjeto.cend())
+        return *it;
+    const bool comId = AEncomenda && !AEncomenda->Id().isNull();
+    if (auto it = comId ? FPorId.constFind(AEncomenda->Id()) : FPorId.cend(); it != FPorId.cend()) {
+        FPorObjeto.insert(AEncomenda, *it);
+        return *it;
+    }
+    const QVariantMap dados = FLeitura(AEncomenda);
+    FPorObjeto.insert(AEncomenda, dados);
+    if (comId)
+        FPorId.insert(AEncomenda->Id(), dados);
+    return dados;
+}
+
 QList<QVariantMap> DadosEtiquetas(const QList<TItemEncomenda *> &AItens, const QString &AContatoEmpresa)
 {
-    // Volumes of one parcel may each carry their own copy of it: its associations are
-    // followed once per parcel.
-    QHash<const TEncomenda *, QVariantMap> porObjeto;
-    QHash<QUuid, QVariantMap> porId;
+    TDadosPorEncomenda parcelas(DadosParcela);
     QList<QVariantMap> linhas;
     for (const TItemEncomenda *item : AItens) {
         if (!item)
             continue;
-        const TEncomenda *encomenda = item->Encomenda();
-        QVariantMap linha;
-        if (auto it = porObjeto.constFind(encomenda); it != porObjeto.cend()) {
-            linha = *it;
-        } else if (auto id = encomenda && !encomenda->Id().isNull() ? porId.constFind(encomenda->Id()) : porId.cend();
-                   id != porId.cend()) {
-            linha = *id;
-            porObjeto.insert(encomenda, linha);
-        } else {
-            linha = DadosParcela(encomenda);
-            porObjeto.insert(encomenda, linha);
-            if (encomenda && !encomenda->Id().isNull())
-                porId.insert(encomenda->Id(), linha);
-        }
+        QVariantMap linha = parcelas.Dados(item->Encomenda());
         linha.insert(QStringLiteral("Chk"), false);
         linha.insert(QStringLiteral("Localizador"), QString::number(item->Localizador()));
         linha.insert(QStringLiteral("Descricao"), item->Descricao().left(80));

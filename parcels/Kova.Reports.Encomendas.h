@@ -16,6 +16,8 @@
 #include "ReportTemplate.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QUuid>
 #include <QList>
 #include <QString>
 #include <QVariantMap>
@@ -44,6 +46,20 @@ QString DataExtenso(const QDateTime &AMomento);
 // The name of the unit's address city; empty when the unit, its address or the city is
 // missing.
 QString CidadeUnidade(const TUnidadeEmpresa *AUnidade);
+
+// What a document reads of a parcel, read once however many of its volumes carry it
+// (the same object, or each volume its own copy of it, found by its Id).
+class TDadosPorEncomenda {
+public:
+    using TLeitura = QVariantMap (*)(const TEncomenda *AEncomenda);
+    explicit TDadosPorEncomenda(TLeitura ALeitura) : FLeitura(ALeitura) {}
+    QVariantMap Dados(const TEncomenda *AEncomenda);
+
+private:
+    TLeitura FLeitura;
+    QHash<const TEncomenda *, QVariantMap> FPorObjeto;
+    QHash<QUuid, QVariantMap> FPorId;
+};
 
 // The fields of one label, named as the label dialog's table names them, read from the
 // volume and its parcel. The parcel's part is read once per parcel for the whole list.

@@ -135,25 +135,11 @@ void TRepRomaneio::SetDados(const TFrete *AFrete, const TCarro *ACarro, const QL
     // their own copy of it: its associations are read once per parcel.
     MemTableModel adsRomaneio;
     CriarColunas(adsRomaneio);
-    QHash<const TEncomenda *, QVariantMap> porObjeto;
-    QHash<QUuid, QVariantMap> porId;
+    KovaReports::TDadosPorEncomenda parcelas(DadosParcela);
     for (const TItemEncomenda *item : AItens) {
         if (!item)
             continue;
-        const TEncomenda *encomenda = item->Encomenda();
-        QVariantMap linha;
-        if (auto it = porObjeto.constFind(encomenda); it != porObjeto.cend()) {
-            linha = *it;
-        } else if (auto id = encomenda && !encomenda->Id().isNull() ? porId.constFind(encomenda->Id()) : porId.cend();
-                   id != porId.cend()) {
-            linha = *id;
-            porObjeto.insert(encomenda, linha);
-        } else {
-            linha = DadosParcela(encomenda);
-            porObjeto.insert(encomenda, linha);
-            if (encomenda && !encomenda->Id().isNull())
-                porId.insert(encomenda->Id(), linha);
-        }
+        QVariantMap linha = parcelas.Dados(item->Encomenda());
         linha.insert(QStringLiteral("Id"), item->Id());
         linha.insert(QStringLiteral("Localizador"), item->Localizador());
         linha.insert(QStringLiteral("Descricao"), item->Descricao());
