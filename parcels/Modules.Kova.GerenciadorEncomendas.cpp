@@ -488,16 +488,19 @@ void TFrmGerenciadorEncomendas::BtnLocalizarClick()
     Factory()->AddObject(filtro);
     const int campo = CmbCampo->itemIndex();
     bool converteu = true;
+    qint64 numero = 0;
     switch (campo) {
     case cpNome: filtro->SetNome(texto); break;
     case cpDocumento: filtro->SetNumDocumento(texto); break;
     // Numbers that do not fit are never sent as another number.
-    case cpDespacho: filtro->SetDespacho(texto.toLongLong(&converteu)); break;
-    case cpLocalizador: filtro->SetLocalizador(texto.toLongLong(&converteu)); break;
-    case cpNumNota: filtro->SetNumNota(texto.toInt(&converteu)); break;
+    case cpDespacho: filtro->SetDespacho(numero = texto.toLongLong(&converteu)); break;
+    case cpLocalizador: filtro->SetLocalizador(numero = texto.toLongLong(&converteu)); break;
+    case cpNumNota: filtro->SetNumNota(int(numero = texto.toInt(&converteu))); break;
     default: break;
     }
-    if (!converteu)
+    // A zero travels as no criterion at all, which would list every parcel.
+    const bool numerico = campo == cpDespacho || campo == cpLocalizador || campo == cpNumNota;
+    if (!converteu || (numerico && numero == 0))
         semValor();
 
     TLoadingScope carregando(QStringLiteral("Localizando encomendas..."));

@@ -5,10 +5,7 @@
 
 #include "ButtonEdit.h"
 #include "DecimalEdit.h"
-#include "Domain.Common.Sessao.h"
-#include "Domain.Model.Empresa.h"
 #include "Domain.Model.Encomenda.h"
-#include "Domain.Model.Endereco.h"
 #include "EntityListModel.h"
 #include "LineEdit.h"
 #include "LookupCombo.h"
@@ -19,7 +16,6 @@
 #include "clientes_fixture.h"
 
 #include <QButtonGroup>
-#include <QFile>
 #include <QGroupBox>
 #include <QJsonArray>
 #include <QPlainTextEdit>
@@ -29,8 +25,6 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
-
-#include <deque>
 
 namespace encomendas {
 
@@ -74,41 +68,31 @@ inline QJsonObject Encomenda(const char *AId, qint64 ADespacho, double AValor)
 
 inline QString DadosComEncomendas(const QTemporaryDir &ADir)
 {
-    QFile demo(QStringLiteral(":/standin/demo.json"));
-    if (!demo.open(QIODevice::ReadOnly))
-        return {};
-    QJsonObject raiz = QJsonDocument::fromJson(demo.readAll()).object();
-    QJsonObject entidades = raiz.value(QStringLiteral("entities")).toObject();
-    QJsonArray encomendas = entidades.value(QStringLiteral("Encomenda")).toArray();
-    encomendas.append(Encomenda(kEncomendaTres, 25000201, 20.26));
-    encomendas.append(Encomenda(kEncomendaMeios, 25000202, 0.04));
-    entidades.insert(QStringLiteral("Encomenda"), encomendas);
-    QJsonArray itens = entidades.value(QStringLiteral("ItemEncomenda")).toArray();
-    itens.append(Volume(QStringLiteral("F0000000-0000-4000-8000-000000000001"), kEncomendaTres, 250000000201, 10.125));
-    itens.append(Volume(QStringLiteral("F0000000-0000-4000-8000-000000000002"), kEncomendaTres, 250000000202, 10.135));
-    itens.append(Volume(QStringLiteral("F0000000-0000-4000-8000-000000000003"), kEncomendaMeios, 250000000203, 0.005));
-    itens.append(Volume(QStringLiteral("F0000000-0000-4000-8000-000000000004"), kEncomendaMeios, 250000000204, 0.015));
-    itens.append(Volume(QStringLiteral("F0000000-0000-4000-8000-000000000005"), kEncomendaMeios, 250000000205, 0.025));
-    entidades.insert(QStringLiteral("ItemEncomenda"), itens);
-    // A second "SAO PAULO" on a route, listed before the unit's own city.
-    QJsonArray cidades = entidades.value(QStringLiteral("Cidade")).toArray();
-    cidades.append(QJsonObject{{"Id", kOutraSaoPaulo}, {"Codigo", 9999999}, {"Nome", "SAO PAULO"}, {"Estado", kMinasGerais}});
-    entidades.insert(QStringLiteral("Cidade"), cidades);
-    QJsonArray cidadesRota = entidades.value(QStringLiteral("CidadeRota")).toArray();
-    const QJsonObject primeira = cidadesRota.first().toObject();
-    cidadesRota.prepend(QJsonObject{{"Id", "00000000-0000-4000-8000-000000000009"},
-                                    {"Cidade", kOutraSaoPaulo},
-                                    {"Rota", primeira.value(QStringLiteral("Rota"))},
-                                    {"Sequencia", 99},
-                                    {"Situacao", "Ativo"}});
-    entidades.insert(QStringLiteral("CidadeRota"), cidadesRota);
-    raiz.insert(QStringLiteral("entities"), entidades);
-    const QString nome = ADir.filePath(QStringLiteral("dados.json"));
-    QFile saida(nome);
-    if (!saida.open(QIODevice::WriteOnly))
-        return {};
-    saida.write(QJsonDocument(raiz).toJson());
-    return nome;
+    return clientes::DadosDemo(ADir, [](QJsonObject &entidades) {
+        QJsonArray encomendas = entidades.value(QStringLiteral("Encomenda")).toArray();
+        encomendas.append(Encomenda(kEncomendaTres, 25000201, 20.26));
+        encomendas.append(Encomenda(kEncomendaMeios, 25000202, 0.04));
+        entidades.insert(QStringLiteral("Encomenda"), encomendas);
+        QJsonArray itens = entidades.value(QStringLiteral("ItemEncomenda")).toArray();
+        itens.append(Volume(QStringLiteral("F0000000-0000-4000-8000-000000000001"), kEncomendaTres, 250000000201, 10.125));
+        itens.append(Volume(QStringLiteral("F0000000-0000-4000-8000-000000000002"), kEncomendaTres, 250000000202, 10.135));
+        itens.append(Volume(QStringLiteral("F0000000-0000-4000-8000-000000000003"), kEncomendaMeios, 250000000203, 0.005));
+        itens.append(Volume(QStringLiteral("F0000000-0000-4000-8000-000000000004"), kEncomendaMeios, 250000000204, 0.015));
+        itens.append(Volume(QStringLiteral("F0000000-0000-4000-8000-000000000005"), kEncomendaMeios, 250000000205, 0.025));
+        entidades.insert(QStringLiteral("ItemEncomenda"), itens);
+        // A second "SAO PAULO" on a route, listed before the unit's own city.
+        QJsonArray cidades = entidades.value(QStringLiteral("Cidade")).toArray();
+        cidades.append(QJsonObject{{"Id", kOutraSaoPaulo}, {"Codigo", 9999999}, {"Nome", "SAO PAULO"}, {"Estado", kMinasGerais}});
+        entidades.insert(QStringLiteral("Cidade"), cidades);
+        QJsonArray cidadesRota = entidades.value(QStringLiteral("CidadeRota")).toArray();
+        const QJsonObject primeira = cidadesRota.first().toObject();
+        cidadesRota.prepend(QJsonObject{{"Id", "00000000-0000-4000-8000-000000000009"},
+                                        {"Cidade", kOutraSaoPaulo},
+                                        {"Rota", primeira.value(QStringLiteral("Rota"))},
+                                        {"Sequencia", 99},
+                                        {"Situacao", "Ativo"}});
+        entidades.insert(QStringLiteral("CidadeRota"), cidadesRota);
+    });
 }
 
 class EncomendaTest : public clientes::ClientesTest {
@@ -119,48 +103,14 @@ protected:
         ASSERT_TRUE(dados.isValid());
         const QString arquivo = DadosComEncomendas(dados);
         ASSERT_FALSE(arquivo.isEmpty());
-        standin.reset();
-        standin = std::make_unique<testing_support::StandinSession>(arquivo);
-        ASSERT_TRUE(standin->ok()) << standin->error().toStdString();
-        standin->login(QStringLiteral("ANA"), QStringLiteral("ana123"),
-                       QString::fromLatin1(testing_support::demo::kUnidadeSaoPaulo));
-        // The new stand-in's client put its own handler in place of the recording one.
-        tarsel::setUnhandledExceptionHandler([this](std::exception_ptr AErro) { Registrar(AErro); });
+        ASSERT_NO_FATAL_FAILURE(ReiniciarStandin(arquivo));
         SelecionarUnidade(kSaoPaulo, QStringLiteral("SÃO PAULO"));
-        TViewApi::GetInstance()->SetDialogResponder([this](const TMessageRequest &ARequest) {
-            mensagens.push_back(ARequest);
-            if (ARequest.Type != TMessageType::mstConfirmation)
-                return TMessageReturn::msrOk;
-            if (respostas.empty())
-                return resposta;
-            const TMessageReturn r = respostas.front();
-            respostas.pop_front();
-            return r;
-        });
     }
 
     void TearDown() override
     {
         delete janela.data();
         ClientesTest::TearDown();
-    }
-
-    // The session's unit 00001, in the city of that key and name.
-    void SelecionarUnidade(const char *ACidade, const QString &ANomeCidade)
-    {
-        TObjectFactory origem;
-        auto *unidade = new TUnidadeEmpresa;
-        auto *endereco = new TEndereco;
-        auto *cidade = new TCidade;
-        origem.AddObject(unidade);
-        origem.AddObject(endereco);
-        origem.AddObject(cidade);
-        unidade->SetId(QUuid::fromString(QLatin1String(testing_support::demo::kUnidadeSaoPaulo)));
-        cidade->SetId(QUuid::fromString(QLatin1String(ACidade)));
-        cidade->SetNome(ANomeCidade);
-        endereco->SetCidade(cidade);
-        unidade->SetEndereco(endereco);
-        Sessao()->SetUnidadeSelecionada(unidade, origem);
     }
 
     // The form as the manager opens it; a new posting waits for the cities.
@@ -283,7 +233,6 @@ protected:
 
     QTemporaryDir dados;
     TObjectFactory bin;
-    std::deque<TMessageReturn> respostas;
     QPointer<TFrmEncomenda> janela;
 };
 

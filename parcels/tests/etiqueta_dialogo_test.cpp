@@ -4,6 +4,7 @@
 // abandon. The volumes' parcel data is read once per parcel from the server.
 
 #include "encomendas_fixture.h"
+#include "janelas_encomendas.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +22,9 @@
 #include <QDir>
 #include <QPushButton>
 #include <QTableView>
-#include <QTimer>
 
 using namespace encomendas;
+using namespace janelas_encomendas;
 using tarsel::report::ReportPreview;
 
 namespace {
@@ -72,33 +73,6 @@ protected:
         });
         TFrmEtiquetaEncomenda::Imprimir(AItens);
         EXPECT_TRUE(rodou);
-    }
-
-    // Clicks the button and answers the locators of the labels previewed (read from
-    // their QR codes, in page order), or nothing when no preview opened. The preview is
-    // closed with Esc, as the agent would.
-    QStringList Visualizar(QPushButton *ABotao)
-    {
-        QStringList localizadores;
-        QPointer<ReportPreview> atendido;
-        QTimer vigia;
-        vigia.setInterval(10);
-        QObject::connect(&vigia, &QTimer::timeout, [&] {
-            auto *p = qobject_cast<ReportPreview *>(QApplication::activeModalWidget());
-            if (!p || !p->isVisible() || p == atendido)
-                return;
-            atendido = p;
-            for (const auto &pagina : p->report().pages)
-                for (const auto *b : pagina.barcodes())
-                    if (b->type == tarsel::report::BarcodeType::QRCode)
-                        localizadores << b->data;
-            p->reject();
-        });
-        vigia.start();
-        // The preview is modal: the click returns once it has closed.
-        QTest::mouseClick(ABotao, Qt::LeftButton);
-        vigia.stop();
-        return localizadores;
     }
 
     int impressora = 0;

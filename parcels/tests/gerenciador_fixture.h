@@ -6,10 +6,6 @@
 // newer API, the manager opened and loaded as routine 403 opens it, the dialogs and
 // previews that show, and the grid read as the agent sees it.
 
-#include "Core.Views.Search.h"
-#include "Domain.Common.Sessao.h"
-#include "Domain.Model.Empresa.h"
-#include "Domain.Model.Endereco.h"
 #include "EntityListModel.h"
 #include "LineEdit.h"
 #include "LookupCombo.h"
@@ -17,24 +13,20 @@
 #include "Container.h"
 #include "Modules.Kova.GerenciadorEncomendas.Grade.h"
 #include "Modules.Kova.GerenciadorEncomendas.h"
-#include "Modules.Kova.MovItens.h"
 #include "Passagem.Domain.Repository.Carro.h"
 #include "Passagem.Infrastructure.Repository.Carro.h"
-#include "ReportPreview.h"
-#include "SyncHttp.h"
 #include "ToggleSwitch.h"
 #include "clientes_fixture.h"
+#include "janelas_encomendas.h"
 
 #include <QAction>
 #include <QDialog>
-#include <QFile>
 #include <QJsonArray>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTableView>
 #include <QTreeView>
 
-#include <deque>
 #include <ostream>
 
 inline void PrintTo(const QString &AText, std::ostream *AOut)
@@ -47,6 +39,8 @@ inline void PrintTo(const QUuid &AId, std::ostream *AOut)
 }
 
 namespace gerenciador {
+
+using namespace janelas_encomendas;
 
 inline constexpr char kEmpresa25[] = "7F2026A1-6C83-954C-D708-AD78CEBB7E34";
 inline constexpr char kSaoPaulo[] = "A5E82B4D-CB68-7909-CF0D-FEA855FB4014";
@@ -76,68 +70,58 @@ inline QString Id(const char *AChave)
 
 inline QString DadosDoGerenciador(const QTemporaryDir &ADir)
 {
-    QFile demo(QStringLiteral(":/standin/demo.json"));
-    if (!demo.open(QIODevice::ReadOnly))
-        return {};
-    QJsonObject raiz = QJsonDocument::fromJson(demo.readAll()).object();
-    QJsonObject entidades = raiz.value(QStringLiteral("entities")).toObject();
-    auto juntar = [&](const char *AChave, const QList<QJsonObject> &ARegistros) {
-        QJsonArray lista = entidades.value(QLatin1String(AChave)).toArray();
-        for (const QJsonObject &r : ARegistros)
-            lista.append(r);
-        entidades.insert(QLatin1String(AChave), lista);
-    };
-    juntar("Encomenda", {QJsonObject{{"Id", kEnc301},
-                                     {"Empresa", kEmpresa25},
-                                     {"Despacho", 25000301},
-                                     {"Remetente", kClienteMaria},
-                                     {"Destinatario", clientes::kClienteJose},
-                                     {"Origem", kBH},
-                                     {"Destino", kSaoPaulo},
-                                     {"Valor", 60.0},
-                                     {"ValorAdicional", 0},
-                                     {"ValorDesconto", 0},
-                                     {"ValorPago", 60.0},
-                                     {"Situacao", "Ativo"},
-                                     {"SituacaoFinanceira", "Paga"},
-                                     {"DtCadastro", "2025-12-11"},
-                                     {"Entregador", kClienteMaria}}});
-    auto volume = [](const char *AId, qint64 ALocalizador, const char *ADescricao, const char *ASituacao,
-                     const QJsonValue &AFrete, int ANota, const QJsonValue &AObs) {
-        return QJsonObject{{"Id", AId},         {"Encomenda", kEnc301}, {"Localizador", ALocalizador},
-                           {"Descricao", ADescricao}, {"Altura", 0.2},       {"Largura", 0.2},
-                           {"Comprimento", 0.2}, {"Peso", 1.0},          {"ValorNf", 1250.0},
-                           {"Valor", 30.0},     {"Situacao", ASituacao}, {"NumNota", ANota},
-                           {"Obs", AObs},       {"Frete", AFrete},      {"Recebedor", QJsonValue::Null}};
-    };
-    juntar("ItemEncomenda",
-           {volume(kVol3011, kAcima53, "CAIXA DE FERRAMENTAS", "EmTransito", QLatin1String(kFrete5001), 3000,
-                   QStringLiteral("FRÁGIL")),
-            volume(kVol3012, kAcima31, "SACOLA DE ROUPAS", "AguardandoEntrega", QJsonValue::Null, 3001, QJsonValue::Null)});
-    auto movimento = [](const char *AId, const char *AItem, const char *ATipo, const char *AData) {
-        return QJsonObject{{"Id", AId},
-                           {"Item", AItem},
-                           {"Tipo", ATipo},
-                           {"Unidade", testing_support::demo::kUnidadeBH},
-                           {"Usuario", testing_support::demo::kAna},
-                           {"Data", AData},
-                           {"Obs", QJsonValue::Null}};
-    };
-    juntar("OperacaoItemEncomenda",
-           {movimento("D0000000-0000-4000-8000-000000030111", kVol3011, "Postagem", "2025-12-11T09:15:00"),
-            movimento("D0000000-0000-4000-8000-000000030113", kVol3011, "Embarque", "2025-12-11T10:00:00"),
-            movimento("D0000000-0000-4000-8000-000000030114", kVol3011, "EstornoEmbarque", "2025-12-11T10:30:00"),
-            movimento("D0000000-0000-4000-8000-000000030112", kVol3011, "Embarque", "2025-12-11T18:40:00"),
-            movimento("D0000000-0000-4000-8000-000000030121", kVol3012, "Postagem", "2025-12-11T09:16:00"),
-            movimento("D0000000-0000-4000-8000-000000030122", kVol3012, "Embarque", "2025-12-11T18:41:00"),
-            movimento("D0000000-0000-4000-8000-000000030123", kVol3012, "Desembarque", "2025-12-12T07:05:00")});
-    raiz.insert(QStringLiteral("entities"), entidades);
-    const QString nome = ADir.filePath(QStringLiteral("dados.json"));
-    QFile saida(nome);
-    if (!saida.open(QIODevice::WriteOnly))
-        return {};
-    saida.write(QJsonDocument(raiz).toJson());
-    return nome;
+    return clientes::DadosDemo(ADir, [](QJsonObject &entidades) {
+        auto juntar = [&](const char *AChave, const QList<QJsonObject> &ARegistros) {
+            QJsonArray lista = entidades.value(QLatin1String(AChave)).toArray();
+            for (const QJsonObject &r : ARegistros)
+                lista.append(r);
+            entidades.insert(QLatin1String(AChave), lista);
+        };
+        juntar("Encomenda", {QJsonObject{{"Id", kEnc301},
+                                         {"Empresa", kEmpresa25},
+                                         {"Despacho", 25000301},
+                                         {"Remetente", kClienteMaria},
+                                         {"Destinatario", clientes::kClienteJose},
+                                         {"Origem", kBH},
+                                         {"Destino", kSaoPaulo},
+                                         {"Valor", 60.0},
+                                         {"ValorAdicional", 0},
+                                         {"ValorDesconto", 0},
+                                         {"ValorPago", 60.0},
+                                         {"Situacao", "Ativo"},
+                                         {"SituacaoFinanceira", "Paga"},
+                                         {"DtCadastro", "2025-12-11"},
+                                         {"Entregador", kClienteMaria}}});
+        auto volume = [](const char *AId, qint64 ALocalizador, const char *ADescricao, const char *ASituacao,
+                         const QJsonValue &AFrete, int ANota, const QJsonValue &AObs) {
+            return QJsonObject{{"Id", AId},         {"Encomenda", kEnc301}, {"Localizador", ALocalizador},
+                               {"Descricao", ADescricao}, {"Altura", 0.2},       {"Largura", 0.2},
+                               {"Comprimento", 0.2}, {"Peso", 1.0},          {"ValorNf", 1250.0},
+                               {"Valor", 30.0},     {"Situacao", ASituacao}, {"NumNota", ANota},
+                               {"Obs", AObs},       {"Frete", AFrete},      {"Recebedor", QJsonValue::Null}};
+        };
+        juntar("ItemEncomenda",
+               {volume(kVol3011, kAcima53, "CAIXA DE FERRAMENTAS", "EmTransito", QLatin1String(kFrete5001), 3000,
+                       QStringLiteral("FRÁGIL")),
+                volume(kVol3012, kAcima31, "SACOLA DE ROUPAS", "AguardandoEntrega", QJsonValue::Null, 3001, QJsonValue::Null)});
+        auto movimento = [](const char *AId, const char *AItem, const char *ATipo, const char *AData) {
+            return QJsonObject{{"Id", AId},
+                               {"Item", AItem},
+                               {"Tipo", ATipo},
+                               {"Unidade", testing_support::demo::kUnidadeBH},
+                               {"Usuario", testing_support::demo::kAna},
+                               {"Data", AData},
+                               {"Obs", QJsonValue::Null}};
+        };
+        juntar("OperacaoItemEncomenda",
+               {movimento("D0000000-0000-4000-8000-000000030111", kVol3011, "Postagem", "2025-12-11T09:15:00"),
+                movimento("D0000000-0000-4000-8000-000000030113", kVol3011, "Embarque", "2025-12-11T10:00:00"),
+                movimento("D0000000-0000-4000-8000-000000030114", kVol3011, "EstornoEmbarque", "2025-12-11T10:30:00"),
+                movimento("D0000000-0000-4000-8000-000000030112", kVol3011, "Embarque", "2025-12-11T18:40:00"),
+                movimento("D0000000-0000-4000-8000-000000030121", kVol3012, "Postagem", "2025-12-11T09:16:00"),
+                movimento("D0000000-0000-4000-8000-000000030122", kVol3012, "Embarque", "2025-12-11T18:41:00"),
+                movimento("D0000000-0000-4000-8000-000000030123", kVol3012, "Desembarque", "2025-12-12T07:05:00")});
+    });
 }
 
 // The class of every dialog window that shows, in order.
@@ -180,24 +164,8 @@ protected:
         ASSERT_TRUE(dados.isValid());
         const QString arquivo = DadosDoGerenciador(dados);
         ASSERT_FALSE(arquivo.isEmpty());
-        standin.reset();
-        standin = std::make_unique<testing_support::StandinSession>(arquivo);
-        ASSERT_TRUE(standin->ok()) << standin->error().toStdString();
-        standin->login(QStringLiteral("ANA"), QStringLiteral("ana123"),
-                       QString::fromLatin1(testing_support::demo::kUnidadeSaoPaulo));
-        // The new stand-in's client put its own handler in place of the recording one.
-        tarsel::setUnhandledExceptionHandler([this](std::exception_ptr AErro) { Registrar(AErro); });
+        ASSERT_NO_FATAL_FAILURE(ReiniciarStandin(arquivo));
         SelecionarUnidade(kSaoPaulo);
-        TViewApi::GetInstance()->SetDialogResponder([this](const TMessageRequest &ARequest) {
-            mensagens.push_back(ARequest);
-            if (ARequest.Type != TMessageType::mstConfirmation)
-                return TMessageReturn::msrOk;
-            if (respostas.empty())
-                return resposta;
-            const TMessageReturn r = respostas.front();
-            respostas.pop_front();
-            return r;
-        });
         // The coach repository over the stand-in's newer API, as the program registers it.
         tarsel::TContainer &container = tarsel::GlobalContainer();
         const QString base = server().baseUrl();
@@ -205,23 +173,12 @@ protected:
             tarsel::TLifetime::Transient,
             [base](tarsel::TContainer &) { return std::make_shared<TCarroRepository>(TBaseUrl(base)); });
         container.Build();
-        // Every preview that opens is read and closed, so an unexpected one shows up in
-        // previas instead of blocking the test.
-        vigia = new QTimer(qApp);
-        vigia->setInterval(10);
-        QObject::connect(vigia, &QTimer::timeout, vigia, [this] {
-            auto *p = qobject_cast<tarsel::report::ReportPreview *>(QApplication::activeModalWidget());
-            if (!p || !p->isVisible())
-                return;
-            QStringList linhas = p->report().lines();
-            for (QString &l : linhas)
-                l = l.trimmed();
-            previas << linhas.join(QLatin1Char('|'));
+        // Every preview that opens shows up in previas, with what was sent before it.
+        vigia = LerPrevias([this](const QString &ALinhas) {
+            previas << ALinhas;
             pedidosNaPrevia << Pedidos();
             overlayNaPrevia.push_back(ViewApi()->LoadingPanel() != nullptr);
-            p->close();
         });
-        vigia->start();
         qApp->installEventFilter(&janelas);
     }
 
@@ -232,27 +189,6 @@ protected:
         delete janela.data();
         tarsel::ReleaseGlobalContainer();
         ClientesTest::TearDown();
-    }
-
-    // The session's unit 00001, in the city of that key (none: a unit without an
-    // address city).
-    static void SelecionarUnidade(const char *ACidade)
-    {
-        TObjectFactory origem;
-        auto *unidade = new TUnidadeEmpresa;
-        origem.AddObject(unidade);
-        unidade->SetId(QUuid::fromString(QLatin1String(testing_support::demo::kUnidadeSaoPaulo)));
-        if (ACidade) {
-            auto *endereco = new TEndereco;
-            auto *cidade = new TCidade;
-            origem.AddObject(endereco);
-            origem.AddObject(cidade);
-            cidade->SetId(QUuid::fromString(QLatin1String(ACidade)));
-            cidade->SetNome(QStringLiteral("SÃO PAULO"));
-            endereco->SetCidade(cidade);
-            unidade->SetEndereco(endereco);
-        }
-        Sessao()->SetUnidadeSelecionada(unidade, origem);
     }
 
     // The manager as routine 403 opens it, once its first load is over; the requests
@@ -284,19 +220,7 @@ protected:
 
     // "GET <path> <query...>" or "POST <path> <body>" of every request since the last
     // clear (the body compact, its members in name order).
-    QStringList Pedidos() const
-    {
-        QStringList out;
-        for (const standin::RecordedRequest &r : standin->server().requests()) {
-            QString linha = QString::fromLatin1(r.method) + QLatin1Char(' ') + r.path;
-            for (const auto &q : r.query)
-                linha += QLatin1Char(' ') + q.first + QLatin1Char('=') + q.second;
-            if (r.method == "POST")
-                linha += QLatin1Char(' ') + QString::fromUtf8(QJsonDocument::fromJson(r.body).toJson(QJsonDocument::Compact));
-            out << linha;
-        }
-        return out;
-    }
+    QStringList Pedidos() const { return clientes::LinhasDosPedidos(standin->server().requests(), /*AComCorpo=*/true); }
 
     void Clicar(QAction *AAcao)
     {
@@ -335,57 +259,6 @@ protected:
             QTest::keyClick(janela->CmbSituacao, Qt::Key_Up);
         ASSERT_EQ(janela->CmbSituacao->keyValue(), QVariant(AIndice));
     }
-    // The freight search as the agent uses it: it opens listing the active freights;
-    // a click on the first row, down to the freight, Enter.
-    static void EscolherFrete(const QString &ACodigo)
-    {
-        QuandoModal<Core::Views::Search::TFrmSearchOld>([ACodigo](Core::Views::Search::TFrmSearchOld *d) {
-            ASSERT_TRUE(EsperarAte([d] { return d->ResultModel()->rowCount() > 0; }));
-            const QRect primeira = d->GrdSearch->visualRect(d->ResultModel()->index(0, 1));
-            QTest::mouseClick(d->GrdSearch->viewport(), Qt::LeftButton, {}, primeira.center());
-            ASSERT_EQ(QApplication::focusWidget(), d->GrdSearch);
-            auto codigo = [d] { return d->ResultModel()->index(d->GrdSearch->currentIndex().row(), 0).data().toString(); };
-            for (int i = 0; i < d->ResultModel()->rowCount() && codigo() != ACodigo; ++i)
-                QTest::keyClick(d->GrdSearch, Qt::Key_Down);
-            ASSERT_EQ(codigo(), ACodigo);
-            QTest::keyClick(d->GrdSearch, Qt::Key_Return);
-        });
-    }
-    static void CancelarPesquisa()
-    {
-        QuandoModal<Core::Views::Search::TFrmSearchOld>([](Core::Views::Search::TFrmSearchOld *d) {
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d, Qt::Key_Escape);
-        });
-    }
-
-    // Runs the action on the first modal dialog of type T once it is ready (no load of
-    // its own pending or running), waiting by a timer of its own, never inside the
-    // dialog's server calls (whose wait runs timers).
-    template <class T>
-    static void QuandoPronto(std::function<bool(T *)> APronto, std::function<void(T *)> AAcao)
-    {
-        QuandoModal<T>([APronto, AAcao](T *d) {
-            auto *espera = new QTimer(d);
-            auto tentativas = std::make_shared<int>(0);
-            espera->setInterval(10);
-            QObject::connect(espera, &QTimer::timeout, d, [=] {
-                const bool pronto = APronto(d) && !ViewApi()->LoadingPanel() && !tarsel::net::SyncHttp::busy();
-                if (!pronto && ++*tentativas < 1000)
-                    return;
-                espera->stop();
-                espera->deleteLater();
-                ASSERT_TRUE(pronto) << T::staticMetaObject.className() << " never got ready";
-                AAcao(d);
-            });
-            espera->start();
-        });
-    }
-    // The volume movement window once its grid is loaded.
-    static void NaMovimentacao(std::function<void(TFrmMovItens *)> AAcao)
-    {
-        QuandoPronto<TFrmMovItens>([](TFrmMovItens *j) { return !j->TmrCarregarEncomendas->isActive(); }, AAcao);
-    }
-
     // The rows under a parent, each as its row type and shown texts (empty trailing cells
     // dropped), separated by "|".
     QStringList Linhas(const QModelIndex &APai = QModelIndex()) const
@@ -442,7 +315,6 @@ protected:
     }
 
     QTemporaryDir dados;
-    std::deque<TMessageReturn> respostas;
     QPointer<TFrmGerenciadorEncomendas> janela;
     QStringList pedidosAbertura;
     QStringList previas;

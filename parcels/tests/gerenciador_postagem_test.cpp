@@ -7,16 +7,14 @@
 #include "Modules.Kova.EtiquetaEncomenda.h"
 #include "Modules.Kova.GerenciadorEncomendas.Grade.h"
 #include "Modules.Kova.GerenciadorEncomendas.h"
-#include "ReportPreview.h"
 #include "encomenda_fixture.h"
+#include "janelas_encomendas.h"
 
 #include <QAction>
-#include <functional>
 #include <QPointer>
-#include <QTimer>
 #include <QTreeView>
 
-using tarsel::report::ReportPreview;
+using namespace janelas_encomendas;
 
 namespace {
 
@@ -41,52 +39,6 @@ protected:
         gerenciador->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(gerenciador));
         ASSERT_TRUE(EsperarAte([this] { return gerenciador->ActPostarEncomenda->isEnabled() && !ViewApi()->LoadingPanel(); }));
-    }
-
-    // The locators of the labels previewed, read from their QR codes; the preview is
-    // closed as the agent closes it.
-    static QStringList Visualizar(QPushButton *ABotao)
-    {
-        QStringList localizadores;
-        QPointer<ReportPreview> atendido;
-        QTimer vigia;
-        vigia.setInterval(10);
-        QObject::connect(&vigia, &QTimer::timeout, [&] {
-            auto *p = qobject_cast<ReportPreview *>(QApplication::activeModalWidget());
-            if (!p || !p->isVisible() || p == atendido)
-                return;
-            atendido = p;
-            for (const auto &pagina : p->report().pages)
-                for (const auto *b : pagina.barcodes())
-                    if (b->type == tarsel::report::BarcodeType::QRCode)
-                        localizadores << b->data;
-            p->reject();
-        });
-        vigia.start();
-        QTest::mouseClick(ABotao, Qt::LeftButton);
-        vigia.stop();
-        return localizadores;
-    }
-
-    // Acts on the posting form once its cities are in. The wait runs on a timer of its
-    // own, never inside the form's server calls (whose wait runs timers too).
-    static void NaPostagem(std::function<void(TFrmEncomenda *)> AAcao)
-    {
-        QuandoModal<TFrmEncomenda>([AAcao](TFrmEncomenda *d) {
-            auto *espera = new QTimer(d);
-            auto tentativas = std::make_shared<int>(0);
-            espera->setInterval(10);
-            QObject::connect(espera, &QTimer::timeout, d, [=] {
-                const bool pronta = d->CmbCidadeOrigem->count() > 0 && !ViewApi()->LoadingPanel();
-                if (!pronta && ++*tentativas < 1000)
-                    return;
-                espera->stop();
-                espera->deleteLater();
-                ASSERT_TRUE(pronta) << "the posting form never loaded its cities";
-                AAcao(d);
-            });
-            espera->start();
-        });
     }
 
     QStringList Despachos() const

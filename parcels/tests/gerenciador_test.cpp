@@ -297,6 +297,10 @@ TEST_F(GerenciadorTest, PesquisaSemValorValidoMostraOBalaoENaoEnvia)
         {"despachoGrandeDemais", TCampo::cpDespacho, "99999999999999999999"},
         {"localizadorGrandeDemais", TCampo::cpLocalizador, "9223372036854775808"},
         {"notaGrandeDemais", TCampo::cpNumNota, "2147483648"},
+        // Zero would travel as no criterion and list every parcel.
+        {"despachoZero", TCampo::cpDespacho, "0"},
+        {"localizadorZero", TCampo::cpLocalizador, "000"},
+        {"notaZero", TCampo::cpNumNota, "0"},
     };
     Abrir();
     for (const auto &c : casos) {
@@ -724,7 +728,7 @@ TEST_F(GerenciadorTest, PostagemAlteracaoEEtiquetas)
         ClicarEncomenda(QStringLiteral("25000101"));
         server().clearRequests();
         bool mostrou = false;
-        QuandoPronto<TFrmEncomenda>([](TFrmEncomenda *f) { return f->CmbCidadeOrigem->count() > 0; }, [&](TFrmEncomenda *f) {
+        NaPostagem([&](TFrmEncomenda *f) {
             mostrou = true;
             EXPECT_EQ(f->Operacao(), c.operacao);
             if (c.encomenda) {

@@ -3,7 +3,6 @@
 // volumes and of the optical reader, refusals of the server, and what closing reports.
 
 #include "Core.Views.Api.h"
-#include "Core.Views.Search.h"
 #include "Domain.Model.Encomenda.h"
 #include "Domain.Model.Registry.h"
 #include "Exception.h"
@@ -16,10 +15,11 @@
 #include "Modules.Kova.MovItens.h"
 #include "Modules.Kova.SelecionarCliente.h"
 #include "ReportPageModel.h"
-#include "ReportPreview.h"
 #include "Rest.Encomenda.h"
 #include "ToggleSwitch.h"
 #include "WindowTest.h"
+#include "clientes_fixture.h"
+#include "janelas_encomendas.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -42,6 +42,8 @@ inline void PrintTo(const QString &AText, std::ostream *AOut)
 {
     *AOut << '"' << AText.toStdString() << '"';
 }
+
+using namespace janelas_encomendas;
 
 namespace {
 
@@ -137,18 +139,9 @@ protected:
     // "GET <path> <query...>" or "POST <path> <body>" of each request to the parcel services.
     QStringList Pedidos(const QString &AContem = QStringLiteral("EncomendaRest")) const
     {
-        QStringList out;
-        for (const standin::RecordedRequest &r : standin->server().requests()) {
-            if (!r.path.contains(AContem))
-                continue;
-            QString linha = QString::fromLatin1(r.method) + QLatin1Char(' ') + r.path;
-            for (const auto &q : r.query)
-                linha += QLatin1Char(' ') + q.first + QLatin1Char('=') + q.second;
-            if (r.method == "POST")
-                linha += QLatin1Char(' ') + QString::fromUtf8(QJsonDocument::fromJson(r.body).toJson(QJsonDocument::Compact));
-            out << linha;
-        }
-        return out;
+        QList<standin::RecordedRequest> pedidos = standin->server().requests();
+        pedidos.removeIf([&AContem](const standin::RecordedRequest &r) { return !r.path.contains(AContem); });
+        return clientes::LinhasDosPedidos(pedidos, /*AComCorpo=*/true);
     }
     // The line Pedidos gives for a movement call (the body's members in name order).
     static QString Movimento(const char *AMetodo, qint64 ALocalizador, const char *AOutro = nullptr, const char *AId = nullptr)
@@ -161,29 +154,6 @@ protected:
     }
     static QString Embarque(qint64 ALocalizador) { return Movimento("Embarcar", ALocalizador, "IdFrete", kFrete5001); }
 
-    // The freight search as the agent uses it: it opens listing the active freights;
-    // a click on the first row, down to the freight, Enter.
-    static void EscolherFrete(const QString &ACodigo)
-    {
-        QuandoModal<Core::Views::Search::TFrmSearchOld>([ACodigo](Core::Views::Search::TFrmSearchOld *d) {
-            ASSERT_TRUE(EsperarAte([d] { return d->ResultModel()->rowCount() > 0; }));
-            const QRect primeira = d->GrdSearch->visualRect(d->ResultModel()->index(0, 1));
-            QTest::mouseClick(d->GrdSearch->viewport(), Qt::LeftButton, {}, primeira.center());
-            ASSERT_EQ(QApplication::focusWidget(), d->GrdSearch);
-            auto codigo = [d] { return d->ResultModel()->index(d->GrdSearch->currentIndex().row(), 0).data().toString(); };
-            for (int i = 0; i < d->ResultModel()->rowCount() && codigo() != ACodigo; ++i)
-                QTest::keyClick(d->GrdSearch, Qt::Key_Down);
-            ASSERT_EQ(codigo(), ACodigo);
-            QTest::keyClick(d->GrdSearch, Qt::Key_Return);
-        });
-    }
-    static void CancelarPesquisa()
-    {
-        QuandoModal<Core::Views::Search::TFrmSearchOld>([](Core::Views::Search::TFrmSearchOld *d) {
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d, Qt::Key_Escape);
-        });
-    }
-
     // The receiver picker as the agent uses it: code 1 (José), Tab, Ok.
     static void EscolherRecebedor()
     {
@@ -192,27 +162,6 @@ protected:
             QTest::keyClick(d->EdtCodigo, Qt::Key_Tab);
             ASSERT_TRUE(EsperarAte([d] { return !d->EdtNome->text().isEmpty(); }));
             QTest::mouseClick(d->BtnOk, Qt::LeftButton);
-        });
-    }
-
-    // Runs the action on the movement window once its grid is loaded. It waits by a
-    // timer of its own, never inside the window's server calls (whose wait runs timers).
-    static void NaJanela(std::function<void(TFrmMovItens *)> AAcao)
-    {
-        QuandoModal<TFrmMovItens>([AAcao](TFrmMovItens *j) {
-            auto *espera = new QTimer(j);
-            auto tentativas = std::make_shared<int>(0);
-            espera->setInterval(10);
-            QObject::connect(espera, &QTimer::timeout, j, [=] {
-                const bool pronta = !j->TmrCarregarEncomendas->isActive() && !ViewApi()->LoadingPanel();
-                if (!pronta && ++*tentativas < 1000)
-                    return;
-                espera->stop();
-                espera->deleteLater();
-                ASSERT_TRUE(pronta) << "the grid never loaded";
-                AAcao(j);
-            });
-            espera->start();
         });
     }
 
@@ -323,7 +272,7 @@ TEST_F(MovItensTest, CadaOperacaoListaSuasEncomendasEMoveOsVolumesMarcados)
         SCOPED_TRACE(c.nome);
         server().clearRequests();
         EscolherFrete(QStringLiteral("5001"));
-        NaJanela([&](TFrmMovItens *j) {
+        NaMovimentacao([&](TFrmMovItens *j) {
             EXPECT_EQ(j->Title().trimmed(), c.titulo);
             EXPECT_EQ(Pedidos(), c.consultas);
             EXPECT_EQ(Grade(j), c.grade);
@@ -348,7 +297,7 @@ TEST_F(MovItensTest, CadaOperacaoListaSuasEncomendasEMoveOsVolumesMarcados)
     // request; Finalizar with nothing marked moves nothing and reports nothing moved.
     server().clearRequests();
     EscolherFrete(QStringLiteral("5002"));
-    NaJanela([&](TFrmMovItens *j) {
+    NaMovimentacao([&](TFrmMovItens *j) {
         const QStringList consultas = Pedidos();
         ASSERT_EQ(consultas.size(), 1) << consultas.join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(consultas.front().startsWith(QStringLiteral("GET /tarsel/EncomendaRest/situacaoitemerotaecidades ")));
@@ -366,7 +315,7 @@ TEST_F(MovItensTest, CadaOperacaoListaSuasEncomendasEMoveOsVolumesMarcados)
 TEST_F(MovItensTest, LeitorMoveCadaLocalizadorLidoEFecharDepoisDevolveOk)
 {
     EscolherFrete(QStringLiteral("5001"));
-    NaJanela([&](TFrmMovItens *j) {
+    NaMovimentacao([&](TFrmMovItens *j) {
         LigarLeitor(j);
         EXPECT_TRUE(j->EdtLocalizador->isEnabled());
         EXPECT_EQ(QApplication::focusWidget(), j->EdtLocalizador);
@@ -421,7 +370,7 @@ TEST_F(MovItensTest, LeitorMoveCadaLocalizadorLidoEFecharDepoisDevolveOk)
 TEST_F(MovItensTest, AbreEmTelaCheiaERestauraOTamanhoDesenhado)
 {
     EscolherFrete(QStringLiteral("5001"));
-    NaJanela([&](TFrmMovItens *j) {
+    NaMovimentacao([&](TFrmMovItens *j) {
         const QRect tela = j->screen()->availableGeometry();
         EXPECT_EQ(j->State(), Qt::WindowMaximized);
         EXPECT_EQ(j->geometry().size(), tela.size());
@@ -442,7 +391,7 @@ TEST_F(MovItensTest, AbreEmTelaCheiaERestauraOTamanhoDesenhado)
 TEST_F(MovItensTest, LeituraRecusadaPeloServidorMantemOVolume)
 {
     EscolherFrete(QStringLiteral("5001"));
-    NaJanela([&](TFrmMovItens *j) {
+    NaMovimentacao([&](TFrmMovItens *j) {
         // Someone else embarked it meanwhile.
         IItemEncomendaRest().Embarcar(250000000101, QUuid(QString::fromLatin1(kFrete5001)));
         LigarLeitor(j);
@@ -463,7 +412,7 @@ TEST_F(MovItensTest, LeituraRecusadaPeloServidorMantemOVolume)
 TEST_F(MovItensTest, ErroNoLoteDesmarcaOsMovidosEORepeteSoORestante)
 {
     EscolherFrete(QStringLiteral("5001"));
-    NaJanela([&](TFrmMovItens *j) {
+    NaMovimentacao([&](TFrmMovItens *j) {
         for (qint64 l : {qint64(250000000101), qint64(250000000102), kAcima31})
             Marcar(j, l);
         // Someone else embarked the second one meanwhile: the server refuses it.
@@ -493,7 +442,7 @@ TEST_F(MovItensTest, ErroNoLoteDesmarcaOsMovidosEORepeteSoORestante)
 TEST_F(MovItensTest, FecharDepoisDeLoteInterrompidoDevolveOk)
 {
     EscolherFrete(QStringLiteral("5001"));
-    NaJanela([&](TFrmMovItens *j) {
+    NaMovimentacao([&](TFrmMovItens *j) {
         Marcar(j, 250000000101);
         Marcar(j, 250000000102);
         IItemEncomendaRest().Embarcar(250000000102, QUuid(QString::fromLatin1(kFrete5001)));
@@ -514,7 +463,7 @@ TEST_F(MovItensTest, EntregaMostraSoOsAguardandoEEntregaAoRecebedor)
     ASSERT_EQ(itens.items().size(), 3);
     server().clearRequests();
     EscolherRecebedor();
-    NaJanela([&](TFrmMovItens *j) {
+    NaMovimentacao([&](TFrmMovItens *j) {
         EXPECT_EQ(j->Title().trimmed(), QStringLiteral("Entrega de Volumes"));
         EXPECT_EQ(Grade(j), QStringList{"25000103:250000000104,250000000105"});
         EXPECT_EQ(Pedidos(), QStringList{}) << "the parcel and volumes came from the caller";
@@ -552,21 +501,8 @@ protected:
             pedidosNaPergunta << Pedidos();
             return resposta;
         });
-        // Every term preview that opens is read and closed, so an unexpected one shows
-        // up in termos instead of blocking the test.
-        vigia = new QTimer(qApp);
-        vigia->setInterval(10);
-        QObject::connect(vigia, &QTimer::timeout, vigia, [this] {
-            auto *p = qobject_cast<tarsel::report::ReportPreview *>(QApplication::activeModalWidget());
-            if (!p || !p->isVisible())
-                return;
-            QStringList linhas = p->report().lines();
-            for (QString &l : linhas)
-                l = l.trimmed();
-            termos << linhas.join(QLatin1Char('|'));
-            p->close();
-        });
-        vigia->start();
+        // Every term preview that opens shows up in termos.
+        vigia = LerPrevias([this](const QString &ALinhas) { termos << ALinhas; });
         server().clearRequests();
     }
     void TearDown() override
@@ -625,7 +561,7 @@ TEST_P(MovItensTermoTest, OfereceOTermoDepoisDaEntrega)
     for (qint64 l : c.volumes)
         movimentos << Entrega(l);
     EscolherRecebedor();
-    NaJanela([&](TFrmMovItens *j) {
+    NaMovimentacao([&](TFrmMovItens *j) {
         server().clearRequests();
         if (c.leitor) {
             LigarLeitor(j);
@@ -708,7 +644,7 @@ TEST_F(MovItensEntregaTest, ErroAoCarregarOTermoNaoRepeteAEntrega)
         pedidosNaPergunta.clear();
         resposta = TMessageReturn::msrYes;
         EscolherRecebedor();
-        NaJanela([&](TFrmMovItens *j) {
+        NaMovimentacao([&](TFrmMovItens *j) {
             server().clearRequests();
             Marcar(j, c.volume);
             server().failWithError(QLatin1String(c.chamada), 500, QStringLiteral("SomeError"),
@@ -744,7 +680,7 @@ TEST_F(MovItensEntregaTest, ErroAoCarregarOTermoNaoRepeteAEntrega)
 TEST_F(MovItensTest, RetratoNoModoLeitor)
 {
     EscolherFrete(QStringLiteral("5001"));
-    NaJanela([&](TFrmMovItens *j) {
+    NaMovimentacao([&](TFrmMovItens *j) {
         LigarLeitor(j);
         Ler(j, QStringLiteral("250000000102"));
         QTest::keyClicks(j->EdtLocalizador, QStringLiteral("25000000010"));
