@@ -86,6 +86,11 @@ TEST_F(GerenciadorLook, ParcelaComVolumesEMovimentos)
     Pesquisar(TFrmGerenciadorEncomendas::cpDespacho, QStringLiteral("25000301"));
     const QModelIndex outra = LinhaEncomenda(QStringLiteral("25000301"));
     ASSERT_TRUE(grade->isExpanded(outra));
+    // The search panel stays open over the results, the filters empty and disabled.
+    EXPECT_TRUE(janela->PnlFiltros->isVisible());
+    EXPECT_FALSE(janela->CmbSituacao->isEnabled());
+    if (!pasta.isEmpty())
+        EXPECT_TRUE(janela->grab().save(QDir(pasta).filePath(QStringLiteral("gerenciador-pesquisa.png")), "PNG"));
     grade->expandAll();
     conferir(QModelIndex(), 0);
     EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
