@@ -47,6 +47,7 @@ inline constexpr char kSaoPaulo[] = "A5E82B4D-CB68-7909-CF0D-FEA855FB4014";
 inline constexpr char kBH[] = "A5F188C6-AE9E-CB39-D955-8F618F7EAC48";
 inline constexpr char kZero[] = "00000000-0000-0000-0000-000000000000";
 inline constexpr char kFrete5001[] = "31BB2289-1B8F-59DC-B02B-C5BD84752430";
+inline constexpr char kFreteSemCarro[] = "D0000000-0000-4000-8000-000000005009";
 inline constexpr char kCarro1020[] = "6f1c2a3b-0d4e-4f5a-8b6c-7d8e9f0a1b2c";
 inline constexpr char kClienteMaria[] = "2D4AE1C1-AC72-5CB9-88B4-905E40354610";
 // The demo parcels: 25000101 paid, both volumes posted in São Paulo; 25000102 paid in
@@ -77,6 +78,15 @@ inline QString DadosDoGerenciador(const QTemporaryDir &ADir)
                 lista.append(r);
             entidades.insert(QLatin1String(AChave), lista);
         };
+        // An active freight with no coach assigned yet.
+        QJsonObject semCarro;
+        for (const QJsonValue &f : entidades.value(QStringLiteral("Frete")).toArray())
+            if (f.toObject().value(QStringLiteral("Id")).toString() == QLatin1String(kFrete5001))
+                semCarro = f.toObject();
+        semCarro.insert(QStringLiteral("Id"), QLatin1String(kFreteSemCarro));
+        semCarro.insert(QStringLiteral("Codigo"), 5009);
+        semCarro.insert(QStringLiteral("IdCarro"), QJsonValue::Null);
+        juntar("Frete", {semCarro});
         juntar("Encomenda", {QJsonObject{{"Id", kEnc301},
                                          {"Empresa", kEmpresa25},
                                          {"Despacho", 25000301},

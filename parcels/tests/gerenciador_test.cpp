@@ -691,6 +691,18 @@ TEST_F(GerenciadorTest, RomaneioDoFreteEscolhido)
                               "9007199254740993"})
         EXPECT_TRUE(romaneio.contains(QString::fromUtf8(texto))) << texto << "\n" << romaneio.toStdString();
 
+    // A freight with no coach yet: the manifest prints with the coach blank and the
+    // newer API is not asked for it.
+    previas.clear();
+    pedidosNaPrevia.clear();
+    server().clearRequests();
+    EscolherFrete(QStringLiteral("5009"));
+    Clicar(janela->ActRomaneioEntrega);
+    ASSERT_TRUE(EsperarAte([this] { return !previas.isEmpty(); }));
+    EXPECT_EQ(pedidosNaPrevia.front().filter(QStringLiteral("/carros")), QStringList{});
+    EXPECT_TRUE(previas.front().contains(QStringLiteral("FRETE: 5009"))) << previas.front().toStdString();
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
+
     previas.clear();
     server().failWithError(QStringLiteral("/carros/"), 404, QStringLiteral("NOT_FOUND"), QStringLiteral("Carro não encontrado."), 1);
     EscolherFrete(QStringLiteral("5001"));
