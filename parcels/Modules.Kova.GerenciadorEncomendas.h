@@ -151,5 +151,4 @@ private:
     tarsel::widgets::EntityListModel *FCidadesModel = nullptr;
     QList<QAction *> FAcoes;
     QHash<const QAction *, QPushButton *> FBotoes;
-    bool FExibindo = false;
 };
