@@ -14,6 +14,8 @@ struct ExtractLimits {
     qint64 maxEntrySize = qint64(1) << 30;  // bytes of one file
     qint64 maxTotalSize = qint64(4) << 30;  // bytes of all files
     int maxEntries = 100000;
+    // A top-level folder no entry may name (the engine's own), case ignored; none when empty.
+    QString reservedFolder;
 };
 
 enum class ExtractStatus {

@@ -67,6 +67,42 @@ bool write7z(const QString &path, const QList<ArchiveItem> &items, const char *o
     return ok;
 }
 
+quint32 crc32(const QByteArray &data)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char ch : data) {
+        crc ^= quint8(ch);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+namespace {
+void putLe(QByteArray &out, qsizetype at, quint64 value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out[at + i] = char((value >> (8 * i)) & 0xff);
+}
+quint64 getLe(const QByteArray &in, qsizetype at, int bytes)
+{
+    quint64 v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = (v << 8) | quint8(in.at(at + i));
+    return v;
+}
+} // namespace
+
+void reseal(QByteArray &archive)
+{
+    const qint64 offset = qint64(getLe(archive, 12, 8));
+    const qint64 size = qint64(getLe(archive, 20, 8));
+    if (archive.size() < 32 + offset + size)
+        return;
+    putLe(archive, 28, crc32(archive.mid(32 + offset, size)), 4);
+    putLe(archive, 8, crc32(archive.mid(12, 20)), 4);
+}
+
 QByteArray noise(qint64 size, quint32 seed)
 {
     QByteArray out(size, Qt::Uninitialized);

@@ -38,6 +38,13 @@ inline ArchiveItem folder(const QString &name)
 // writer's options ("7zip:compression-level=1"), none by default.
 bool write7z(const QString &path, const QList<ArchiveItem> &items, const char *options = nullptr);
 
+// The CRC-32 of 7z archives (and zip, zlib).
+quint32 crc32(const QByteArray &data);
+
+// Writes the start header's CRCs again after a test changed the header in place, so
+// that only the change itself is wrong.
+void reseal(QByteArray &archive);
+
 // Deterministic bytes that do not compress much (for size-bound tests and benchmarks).
 QByteArray noise(qint64 size, quint32 seed);
 

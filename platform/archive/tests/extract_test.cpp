@@ -21,6 +21,31 @@ QByteArray readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
+void writeAll(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(data), data.size());
+}
+
+// Replaces the only occurrence of what by with (same length).
+bool patchOnce(QByteArray &bytes, const QByteArray &what, const QByteArray &with)
+{
+    const qsizetype at = bytes.indexOf(what);
+    if (at < 0 || bytes.indexOf(what, at + 1) >= 0 || what.size() != with.size())
+        return false;
+    bytes.replace(at, with.size(), with);
+    return true;
+}
+
+QByteArray le32(quint32 v)
+{
+    QByteArray out(4, Qt::Uninitialized);
+    for (int i = 0; i < 4; ++i)
+        out[i] = char((v >> (8 * i)) & 0xff);
+    return out;
+}
+
 class Extract : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
@@ -95,7 +120,11 @@ TEST_F(Extract, CraftedArchivesAreRefusedWholeAndLeaveNothing)
         QList<ArchiveItem> items;
         ExtractStatus status;
     };
-    const ExtractLimits small{1000, 1500, 10};
+    ExtractLimits small;
+    small.maxEntrySize = 1000;
+    small.maxTotalSize = 1500;
+    small.maxEntries = 10;
+    small.reservedFolder = QStringLiteral("update");
     const Case cases[] = {
         {"absolute path", {file("TarselKova", "x"), file("/tmp/evil", "x")}, ExtractStatus::Unsafe},
         {"dot-dot", {file("TarselKova", "x"), file("../evil", "x")}, ExtractStatus::Unsafe},
@@ -105,6 +134,8 @@ TEST_F(Extract, CraftedArchivesAreRefusedWholeAndLeaveNothing)
         {"device", {file("TarselKova", "x"), device}, ExtractStatus::Unsafe},
         {"fifo", {file("TarselKova", "x"), fifo}, ExtractStatus::Unsafe},
         {"same file twice", {file("TarselKova", "x"), file("TarselKova", "y")}, ExtractStatus::Unsafe},
+        {"engine's own folder", {file("TarselKova", "x"), file("update/zz.swap", "TARSEL-SWAP 1\n")}, ExtractStatus::Unsafe},
+        {"engine's own folder in another case", {file("TarselKova", "x"), folder("Update/")}, ExtractStatus::Unsafe},
         {"file under a file", {file("TarselKova", "x"), file("TarselKova/x", "y")}, ExtractStatus::Unsafe},
         {"oversize entry", {file("TarselKova", "x"), file("big.bin", noise(1001, 3))}, ExtractStatus::Oversize},
         {"oversize whole", {file("a", noise(900, 1)), file("b", noise(900, 2))}, ExtractStatus::Oversize},
@@ -181,4 +212,44 @@ TEST_F(Extract, CancelledExtractionLeavesNoFolder)
     const ExtractResult r = extractArchive(path("m.7z"), path("t"), {}, &cancel);
     EXPECT_EQ(r.status, ExtractStatus::Cancelled);
     EXPECT_FALSE(QFileInfo::exists(path("t")));
+}
+
+TEST_F(Extract, DamagedDataOrChecksumRefusesTheWholeArchive)
+{
+    // Stored data: nothing but the CRC can tell a changed byte.
+    const QByteArray content = "ELF-new-module-" + noise(4000, 11).toHex();
+    ASSERT_TRUE(write7z(path("good.7z"), {file("lib/a.so", "first"), file("TarselKova", content, 0755)},
+                        "7zip:compression=store"));
+    const QByteArray good = readAll(path("good.7z"));
+    ASSERT_TRUE(extractArchive(path("good.7z"), path("good")).ok());
+
+    struct Case {
+        const char *label;
+        QByteArray what;
+        QByteArray with;
+        bool resealed;
+    };
+    QByteArray flipped = content.mid(2000, 8);
+    flipped[3] = char(flipped.at(3) ^ 0x20);
+    const quint32 crc = crc32(content);
+    const Case cases[] = {
+        {"a byte of stored data", content.mid(2000, 8), flipped, false},
+        {"the file's checksum in the header", le32(crc), le32(crc ^ 0x00010000u), true},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        QByteArray bytes = good;
+        ASSERT_TRUE(patchOnce(bytes, c.what, c.with));
+        if (c.resealed)
+            reseal(bytes);
+        const QString archive = path(QStringLiteral("bad%1.7z").arg(n));
+        const QString target = path(QStringLiteral("t%1").arg(n++));
+        writeAll(archive, bytes);
+        const ExtractResult r = extractArchive(archive, target);
+        EXPECT_EQ(r.status, ExtractStatus::Corrupt) << r.message.toStdString();
+        EXPECT_TRUE(r.message.contains("corrompido")) << r.message.toStdString();
+        EXPECT_TRUE(r.files.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(target));
+    }
 }

@@ -110,6 +110,11 @@ TEST_F(Install, CraftedArchivesAreRefusedWholeLeavingTheInstallationUntouched)
         {"link", {file("TarselKova", Programa("NEW"), 0755), link}, "é um link"},
         {"device", {file("TarselKova", Programa("NEW"), 0755), device}, "não é um arquivo comum"},
         {"backslash", {file("TarselKova", Programa("NEW"), 0755), file("lib\\evil.so", "x")}, "barra invertida"},
+        {"journal under the engine's folder",
+         {file("TarselKova", Programa("NEW"), 0755),
+          file("update/zz.swap", "TARSEL-SWAP 1\nphase done\ninstall /\nstaging " + outside.path().toUtf8() +
+                                     "\nbackup /x\nexe 1 zz\nexebackup zz_1\nend\n")},
+         "pasta reservada update"},
         {"missing executable", {file("lib/libx.so", "new-lib")}, "não contém o executável TarselKova"},
         {"executable in a folder only", {file("bin/TarselKova", Programa("NEW"))}, "não contém o executável TarselKova"},
         {"empty executable", {file("TarselKova", QByteArray(), 0755), file("lib/libx.so", "new-lib")},
@@ -117,7 +122,11 @@ TEST_F(Install, CraftedArchivesAreRefusedWholeLeavingTheInstallationUntouched)
         {"oversize entry", {file("TarselKova", Programa("NEW"), 0755), file("big.bin", tarsel::archive::testing::noise(3 << 20, 2))},
          "maior que o limite"},
     };
-    TAtualizador::SetLimitesExtracao({2 << 20, 8 << 20, 100});
+    tarsel::archive::ExtractLimits limites;
+    limites.maxEntrySize = 2 << 20;
+    limites.maxTotalSize = 8 << 20;
+    limites.maxEntries = 100;
+    TAtualizador::SetLimitesExtracao(limites);
     int starts = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -136,6 +145,8 @@ TEST_F(Install, CraftedArchivesAreRefusedWholeLeavingTheInstallationUntouched)
         ++starts;
         ASSERT_TRUE(EsperarInicios(starts));
         EXPECT_EQ(Inicios().last().executavel, QFileInfo(pasta() + "TarselKova").canonicalFilePath());
+        // Nothing a planted journal names outside the installation went either.
+        EXPECT_TRUE(QFileInfo::exists(outside.filePath("inicios.log")));
     }
 }
 
@@ -186,7 +197,7 @@ TEST_F(Install, SwapCutShortByACrashIsPutRightAtTheNextExtraction)
 TEST_F(Install, NamesThatAreNotPlainDoNothingAtAll)
 {
     Baixado(bom());
-    const QString names[] = {"", "../x", ".", "..", "Tarsel Kova", "TarselKova/x", "TarselKovaTarselKovaX", "ação"};
+    const QString names[] = {"", "../x", ".", "..", "Tarsel Kova", "TarselKova/x", "TarselKovaTarselKovaX", "ação", "TarselKova\n"};
     for (const QString &name : names) {
         RecLog log;
         TAtualizador a;
