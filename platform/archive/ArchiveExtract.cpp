@@ -1,5 +1,7 @@
 #include "ArchiveExtract.h"
 
+#include "SevenZipHeader.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -166,6 +168,10 @@ ExtractResult extractArchive(const QString &archivePath, const QString &targetFo
     };
     if (!a)
         return fail(ExtractStatus::CannotOpen, QStringLiteral("Sem memória para ler o arquivo %1.").arg(archiveName));
+    // The reader takes the header whole and trusts its counts: they are bounded first.
+    const HeaderCheck header = checkSevenZipHeader(archivePath, limits);
+    if (!header.ok())
+        return fail(header.status, QStringLiteral("O arquivo %1 foi recusado: %2.").arg(archiveName, header.reason));
     archive_read_support_format_7zip(a.get());
     if (archive_read_open_filename(a.get(), native(archivePath).constData(), kReadBlock) != ARCHIVE_OK) {
         return fail(ExtractStatus::CannotOpen, QStringLiteral("Não foi possível abrir o arquivo %1: %2")

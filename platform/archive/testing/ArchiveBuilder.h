@@ -45,6 +45,19 @@ quint32 crc32(const QByteArray &data);
 // that only the change itself is wrong.
 void reseal(QByteArray &archive);
 
+// Archives whose header asks the reader for far more memory than its size.
+enum class Hostile {
+    ManyEntries,           // a compressed header declaring two million entries
+    LongName,              // an entry whose name has seven million characters
+    HugeDictionary,        // file data whose coder declares a 4 GiB dictionary
+    HugeHeaderDictionary,  // a compressed header whose coder declares a 4 GiB dictionary
+    HugeHeader,            // a compressed header declaring 1 GiB once unpacked
+};
+bool writeHostile7z(const QString &path, Hostile kind);
+
+// An archive of that many empty folders named "a", its header compressed as 7-Zip does.
+bool writeCompressedHeader7z(const QString &path, int folders);
+
 // Deterministic bytes that do not compress much (for size-bound tests and benchmarks).
 QByteArray noise(qint64 size, quint32 seed);
 

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tarsel::archive;
 using namespace tarsel::archive::testing;
@@ -252,4 +254,112 @@ TEST_F(Extract, DamagedDataOrChecksumRefusesTheWholeArchive)
         EXPECT_TRUE(r.files.isEmpty());
         EXPECT_FALSE(QFileInfo::exists(target));
     }
+}
+
+namespace {
+
+qint64 statusKiB(const char *field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+struct Measured {
+    int status = -1;
+    qint64 growthKiB = -1;  // the peak resident size above the one at the start
+};
+
+// Extracts in a child process, which reads its own peak.
+Measured extractInChild(const QString &archive, const QString &target)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));  // the peak starts again from here
+        if (clear.open(QIODevice::WriteOnly))
+            clear.write("5");
+        clear.close();
+        const qint64 before = statusKiB("VmRSS:");
+        const ExtractResult r = extractArchive(archive, target);
+        Measured m{int(r.status), statusKiB("VmHWM:") - before};
+        [[maybe_unused]] const ssize_t n = ::write(fds[1], &m, sizeof m);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    Measured m;
+    if (pid < 0 || ::read(fds[0], &m, sizeof m) != ssize_t(sizeof m))
+        m = {};
+    ::close(fds[0]);
+    if (pid > 0)
+        ::waitpid(pid, nullptr, 0);
+    return m;
+}
+
+} // namespace
+
+TEST_F(Extract, HeadersThatAskForHugeMemoryAreRefusedBeforeItIsTaken)
+{
+    constexpr qint64 kBoundKiB = 64 * 1024;
+    struct Case {
+        const char *label;
+        Hostile kind;
+        const char *why;
+    };
+    const Case cases[] = {
+        {"two million entries", Hostile::ManyEntries, "declara mais de 100000 entradas"},
+        {"a name of seven million characters", Hostile::LongName, "tem um nome de mais de 1024 caracteres"},
+        {"a 4 GiB dictionary for the data", Hostile::HugeDictionary, "o dicionário de 4095 MiB passa do limite de 128 MiB"},
+        {"a 4 GiB dictionary for the header", Hostile::HugeHeaderDictionary, "o dicionário de 4095 MiB"},
+        {"a header of 1 GiB", Hostile::HugeHeader, "o cabeçalho passa do limite de 16 MiB"},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString archive = path(QStringLiteral("h%1.7z").arg(n));
+        const QString target = path(QStringLiteral("t%1").arg(n++));
+        ASSERT_TRUE(writeHostile7z(archive, c.kind));
+        EXPECT_LT(QFileInfo(archive).size(), 1 << 20);
+        const Measured m = extractInChild(archive, target);
+        EXPECT_EQ(m.status, int(ExtractStatus::Oversize));
+        EXPECT_GE(m.growthKiB, 0);
+        EXPECT_LT(m.growthKiB, kBoundKiB);
+        EXPECT_FALSE(QFileInfo::exists(target));
+
+        const ExtractResult r = extractArchive(archive, target);
+        EXPECT_TRUE(r.message.contains(QStringLiteral("foi recusado: ") + QString::fromUtf8(c.why))) << r.message.toStdString();
+    }
+}
+
+TEST_F(Extract, HeadersWithinTheBoundsAreRead)
+{
+    // Many small files under every coder the reader knows.
+    QList<ArchiveItem> items{file("TarselKova", "exe", 0755)};
+    for (int i = 0; i < 2000; ++i)
+        items << file(QStringLiteral("dados/%1.txt").arg(i), QByteArray::number(i) + noise(i % 7, quint32(i)));
+    const char *coders[] = {"7zip:compression=store", "7zip:compression=lzma1", "7zip:compression=lzma2",
+                            "7zip:compression=deflate", "7zip:compression=bzip2", "7zip:compression=ppmd"};
+    int n = 0;
+    for (const char *coder : coders) {
+        SCOPED_TRACE(coder);
+        const QString archive = path(QStringLiteral("m%1.7z").arg(n));
+        const QString target = path(QStringLiteral("t%1").arg(n++));
+        ASSERT_TRUE(write7z(archive, items, coder));
+        const ExtractResult r = extractArchive(archive, target);
+        ASSERT_TRUE(r.ok()) << r.message.toStdString();
+        EXPECT_EQ(r.files.size(), 2001);
+    }
+    // 7-Zip compresses its headers.
+    ASSERT_TRUE(writeCompressedHeader7z(path("c.7z"), 3));
+    const ExtractResult r = extractArchive(path("c.7z"), path("c"));
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    EXPECT_EQ(r.folders, QStringList{"a"});
 }

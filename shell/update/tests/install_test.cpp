@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <functional>
+
 using namespace update_testing;
 using tarsel::archive::FaultAction;
 using tarsel::archive::SwapStep;
@@ -230,4 +232,66 @@ TEST_F(Install, ExtractionThatTakesTooLongIsGivenUp)
     EXPECT_EQ(Conteudo(pasta()), antes);
     EXPECT_TRUE(log.textos().value(0).contains("demorou mais que o permitido")) << log.textos().value(0).toStdString();
     EXPECT_TRUE(restos().isEmpty()) << restos().join(' ').toStdString();
+}
+
+TEST_F(Install, DamagedArchivesAndHeadersAskingForHugeMemoryAreRefusedWholeAndTheOldModuleStartsAgain)
+{
+    using tarsel::archive::testing::Hostile;
+    const QString archive = pastaUpdate() + "/tarselkova.7z";
+    const QByteArray exe = Programa("NEW");
+    // A good stored archive, then one byte of it changed.
+    auto damaged = [&](bool inChecksum) {
+        QDir().mkpath(pastaUpdate());
+        ASSERT_TRUE(tarsel::archive::testing::write7z(archive, {file("TarselKova", exe, 0755), file("lib/libx.so", "new-lib")},
+                                                      "7zip:compression=store"));
+        QFile f(archive);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        if (inChecksum) {
+            const quint32 crc = tarsel::archive::testing::crc32(exe);
+            const QByteArray le(reinterpret_cast<const char *>(&crc), 4);
+            const qsizetype at = bytes.lastIndexOf(le);
+            ASSERT_GT(at, exe.size());
+            bytes[at] = char(bytes.at(at) ^ 1);
+            tarsel::archive::testing::reseal(bytes);
+        } else {
+            const qsizetype at = bytes.indexOf(exe);
+            ASSERT_GT(at, 0);
+            bytes[at + exe.size() / 2] = char(bytes.at(at + exe.size() / 2) ^ 1);
+        }
+        f.seek(0);
+        f.write(bytes);
+    };
+    auto hostile = [&](Hostile kind) {
+        QDir().mkpath(pastaUpdate());
+        ASSERT_TRUE(tarsel::archive::testing::writeHostile7z(archive, kind));
+    };
+    struct Case {
+        const char *label;
+        std::function<void()> write;
+        QString log;
+    };
+    const Case cases[] = {
+        {"a byte of stored data", [&] { damaged(false); }, "está corrompido"},
+        {"the checksum in the header", [&] { damaged(true); }, "está corrompido"},
+        {"two million entries", [&] { hostile(Hostile::ManyEntries); }, "declara mais de"},
+        {"a long name", [&] { hostile(Hostile::LongName); }, "tem um nome de mais de"},
+        {"a huge dictionary", [&] { hostile(Hostile::HugeDictionary); }, "o dicionário de"},
+    };
+    int starts = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        c.write();
+        RecLog log;
+        TAtualizador a;
+        a.AdicionarExibidorLog(&log);
+        EXPECT_FALSE(a.ExtrairAtualizacaoSistema("TarselKova"));
+        EXPECT_EQ(Conteudo(pasta()), antes);
+        EXPECT_EQ(log.textos().size(), 1);
+        EXPECT_TRUE(log.textos().value(0).contains(c.log)) << log.textos().value(0).toStdString();
+        EXPECT_TRUE(restos().isEmpty()) << restos().join(' ').toStdString();
+        ++starts;
+        ASSERT_TRUE(EsperarInicios(starts));
+        EXPECT_EQ(Inicios().last().executavel, QFileInfo(pasta() + "TarselKova").canonicalFilePath());
+    }
 }
