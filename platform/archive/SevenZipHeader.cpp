@@ -32,7 +32,8 @@ enum : quint8 {
 };
 
 constexpr int kSignatureSize = 32;
-constexpr quint64 kMaxCoders = 64;      // per folder, and streams per coder
+constexpr quint64 kMaxCoders = 4;       // per folder, as libarchive reads them
+constexpr quint64 kMaxStreams = 4;      // of one coder, in and out
 constexpr int kMaxHeaderLevels = 4;     // a compressed header may hold another one
 
 const QByteArray kLzma("\x03\x01\x01", 3);
@@ -74,10 +75,15 @@ struct Folder {
     }
 };
 
+// Only the first folder is kept whole (a compressed header has one); of the others
+// what the substreams need, so that many folders cost little.
 struct Streams {
     quint64 packPos = 0;
     std::vector<quint64> packSizes;
-    std::vector<Folder> folders;
+    quint64 folders = 0;
+    Folder first;
+    std::vector<quint8> outStreams;  // of each folder
+    std::vector<bool> crcDefined;    // of each folder
 };
 
 class Parser {
@@ -214,7 +220,7 @@ public:
             if (flags & 0x10) {
                 c.inStreams = number();
                 c.outStreams = number();
-                if (c.inStreams > kMaxCoders || c.outStreams > kMaxCoders)
+                if (c.inStreams > kMaxStreams || c.outStreams > kMaxStreams)
                     return corrupt();
             }
             if (flags & 0x20) {
@@ -269,31 +275,35 @@ public:
             const quint64 n = count(quint64(m_limits.maxEntries));
             if (byte() != 0)
                 return corrupt();  // folders kept elsewhere: never written
-            s.folders.resize(n);
-            for (Folder &f : s.folders) {
-                if (failed())
-                    return;
+            s.folders = n;
+            s.outStreams.assign(n, 0);
+            s.crcDefined.assign(n, false);
+            for (quint64 i = 0; i < n && !failed(); ++i) {
+                Folder f;
                 folder(f);
+                s.outStreams[i] = quint8(f.unpackSizes.size());
+                if (i == 0)
+                    s.first = f;
             }
             if (byte() != kCodersUnpackSize)
                 return corrupt();
-            for (Folder &f : s.folders) {
-                for (quint64 &size : f.unpackSizes)
-                    size = number();
+            for (quint64 i = 0; i < n && !failed(); ++i) {
+                for (quint8 k = 0; k < s.outStreams[i]; ++k) {
+                    const quint64 size = number();
+                    if (i == 0)
+                        s.first.unpackSizes[k] = size;
+                }
             }
             for (id = byte(); id != kEnd && !failed(); id = byte()) {
                 if (id != kCrc)
                     return corrupt();
-                std::vector<bool> defined;
-                digests(n, &defined);
-                for (quint64 i = 0; i < n && i < defined.size(); ++i)
-                    s.folders[i].crcDefined = defined[i];
+                digests(n, &s.crcDefined);
             }
             id = byte();
         }
         if (id == kSubStreamsInfo) {
-            std::vector<quint64> perFolder(s.folders.size(), 1);
-            quint64 total = s.folders.size();
+            std::vector<quint64> perFolder(s.folders, 1);
+            quint64 total = s.folders;
             id = byte();
             if (id == kNumUnpackStream) {
                 total = 0;
@@ -315,7 +325,7 @@ public:
             }
             quint64 unknown = 0;
             for (quint64 i = 0; i < perFolder.size(); ++i)
-                unknown += (perFolder[i] == 1 && s.folders[i].crcDefined) ? 0 : perFolder[i];
+                unknown += (perFolder[i] == 1 && s.crcDefined[i]) ? 0 : perFolder[i];
             for (; id != kEnd && !failed(); id = byte()) {
                 if (id != kCrc)
                     return corrupt();
@@ -470,16 +480,16 @@ HeaderCheck checkSevenZipHeader(const QString &archivePath, const ExtractLimits 
         if (parser.header(encoded) || parser.failed())
             return parser.result;
         // A compressed header: one folder of one coder, its size bounded before it is unpacked.
-        if (encoded.folders.size() != 1 || encoded.folders[0].coders.size() != 1 || encoded.packSizes.size() != 1) {
+        if (encoded.folders != 1 || encoded.first.coders.size() != 1 || encoded.packSizes.size() != 1) {
             parser.refuse(ExtractStatus::Corrupt, QStringLiteral("o cabeçalho usa uma compressão não suportada"));
             return parser.result;
         }
-        const Coder &coder = encoded.folders[0].coders[0];
+        const Coder &coder = encoded.first.coders[0];
         if (coder.id != kLzma && coder.id != kLzma2 && coder.id != kCopy) {
             parser.refuse(ExtractStatus::Corrupt, QStringLiteral("o cabeçalho usa uma compressão não suportada"));
             return parser.result;
         }
-        const quint64 unpacked = encoded.folders[0].unpackSize();
+        const quint64 unpacked = encoded.first.unpackSize();
         const quint64 packed = encoded.packSizes[0];
         if (unpacked > quint64(limits.maxHeaderSize) || packed > quint64(limits.maxHeaderSize))
             return tooLarge();

@@ -1,5 +1,6 @@
 #include "ArchiveBuilder.h"
 #include "ArchiveExtract.h"
+#include "SevenZipHeader.h"
 
 #include <QDir>
 #include <QFile>
@@ -362,4 +363,32 @@ TEST_F(Extract, HeadersWithinTheBoundsAreRead)
     const ExtractResult r = extractArchive(path("c.7z"), path("c"));
     ASSERT_TRUE(r.ok()) << r.message.toStdString();
     EXPECT_EQ(r.folders, QStringList{"a"});
+}
+
+TEST_F(Extract, DamagedHeadersAreJudgedWithoutReadingPastThem)
+{
+    // Every byte of the header changed in turn, and the header cut at every length:
+    // the check answers each time (a read past the data shows under the sanitizers).
+    QList<ArchiveItem> items{file("TarselKova", "exe", 0755), folder("lib"), file("lib/a.so", noise(300, 4))};
+    ASSERT_TRUE(write7z(path("plain.7z"), items));
+    ASSERT_TRUE(writeCompressedHeader7z(path("packed.7z"), 5));
+    for (const char *name : {"plain.7z", "packed.7z"}) {
+        SCOPED_TRACE(name);
+        const QByteArray good = readAll(path(name));
+        ASSERT_TRUE(checkSevenZipHeader(path(name), {}).ok());
+        const qsizetype start = 32 + qsizetype(quint8(good.at(12))) + (qsizetype(quint8(good.at(13))) << 8);
+        ASSERT_LT(start, good.size());
+        for (qsizetype at = start; at < good.size(); ++at) {
+            for (const quint8 flip : {quint8(0x01), quint8(0x80), quint8(0xff)}) {
+                QByteArray bytes = good;
+                bytes[at] = char(quint8(bytes.at(at)) ^ flip);
+                reseal(bytes);
+                writeAll(path("m.7z"), bytes);
+                const HeaderCheck c = checkSevenZipHeader(path("m.7z"), {});
+                EXPECT_TRUE(c.ok() == c.reason.isEmpty());
+            }
+            writeAll(path("m.7z"), good.left(at));
+            EXPECT_TRUE(checkSevenZipHeader(path("m.7z"), {}).ok() || !checkSevenZipHeader(path("m.7z"), {}).reason.isEmpty());
+        }
+    }
 }
