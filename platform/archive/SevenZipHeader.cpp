@@ -449,8 +449,12 @@ HeaderCheck checkSevenZipHeader(const QString &archivePath, const ExtractLimits 
     if (!file.open(QIODevice::ReadOnly))
         return parser.result;  // libarchive tells why
     const QByteArray signature = file.read(kSignatureSize);
-    if (signature.size() < kSignatureSize || !signature.startsWith(QByteArray("7z\xbc\xaf\x27\x1c", 6)))
-        return parser.result;  // not a 7z archive: libarchive refuses it
+    // Only a plain 7z archive: the reader would also look for one inside a program
+    // (self-extracting), past this check.
+    if (signature.size() < kSignatureSize || !signature.startsWith(QByteArray("7z\xbc\xaf\x27\x1c", 6))) {
+        parser.refuse(ExtractStatus::CannotOpen, QStringLiteral("não é um arquivo 7z"));
+        return parser.result;
+    }
     const uchar *s = reinterpret_cast<const uchar *>(signature.constData());
     const quint64 offset = le(s + 12, 8);
     const quint64 size = le(s + 20, 8);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -294,4 +295,32 @@ TEST_F(Install, DamagedArchivesAndHeadersAskingForHugeMemoryAreRefusedWholeAndTh
         ASSERT_TRUE(EsperarInicios(starts));
         EXPECT_EQ(Inicios().last().executavel, QFileInfo(pasta() + "TarselKova").canonicalFilePath());
     }
+}
+
+TEST_F(Install, RecoveryOfAnotherStartDuringTheExtractionLeavesItsStagingFolderAlone)
+{
+    QDir().mkpath(pastaUpdate());
+    ASSERT_TRUE(tarsel::archive::testing::write7z(
+        pastaUpdate() + "/tarselkova.7z",
+        {file("TarselKova", Programa("NEW"), 0755), file("dados.bin", tarsel::archive::testing::noise(32 << 20, 8))},
+        "7zip:compression=store"));
+    // Another start's recovery runs as soon as the staging folder is there.
+    bool ranDuring = false;
+    QTimer other;
+    other.setInterval(1);
+    QObject::connect(&other, &QTimer::timeout, [&] {
+        if (ranDuring || QDir(pastaUpdate()).entryList({"*.novo"}, QDir::Dirs).isEmpty())
+            return;
+        ranDuring = true;
+        tarsel::archive::recoverInterruptedSwaps(pastaUpdate());
+    });
+    other.start();
+    RecLog log;
+    TAtualizador a;
+    a.AdicionarExibidorLog(&log);
+    EXPECT_TRUE(a.ExtrairAtualizacaoSistema("TarselKova")) << log.textos().join('|').toStdString();
+    other.stop();
+    EXPECT_TRUE(ranDuring);
+    EXPECT_EQ(Conteudo(pasta()).value("TarselKova"), Programa("NEW"));
+    EXPECT_TRUE(restos().isEmpty()) << restos().join(' ').toStdString();
 }
