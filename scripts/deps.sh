@@ -5,7 +5,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-httpserver-dev qt6-websockets-dev qt6-svg-dev
   qt6-translations-l10n qt6-l10n-tools libgl1-mesa-dev
-  libzint-dev libxlsxwriter-dev libarchive-dev libarchive-tools libsimpleini-dev libzxing-dev zlib1g-dev
+  libzint-dev libxlsxwriter-dev libarchive-dev libarchive-tools liblzma-dev libsimpleini-dev libzxing-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-dejavu-core fonts-liberation2

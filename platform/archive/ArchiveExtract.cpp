@@ -1,5 +1,7 @@
 #include "ArchiveExtract.h"
 
+#include "SevenZipHeader.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -159,8 +161,17 @@ ExtractResult extractArchive(const QString &archivePath, const QString &targetFo
     };
 
     std::unique_ptr<struct archive, ArchiveCloser> a(archive_read_new());
+    auto corrupt = [&] {
+        const char *why = archive_error_string(a.get());
+        return fail(ExtractStatus::Corrupt, QStringLiteral("O arquivo %1 está corrompido: %2")
+                                                .arg(archiveName, why ? QString::fromLocal8Bit(why) : QStringLiteral("erro de leitura")));
+    };
     if (!a)
         return fail(ExtractStatus::CannotOpen, QStringLiteral("Sem memória para ler o arquivo %1.").arg(archiveName));
+    // The reader takes the header whole and trusts its counts: they are bounded first.
+    const HeaderCheck header = checkSevenZipHeader(archivePath, limits);
+    if (!header.ok())
+        return fail(header.status, QStringLiteral("O arquivo %1 foi recusado: %2.").arg(archiveName, header.reason));
     archive_read_support_format_7zip(a.get());
     if (archive_read_open_filename(a.get(), native(archivePath).constData(), kReadBlock) != ARCHIVE_OK) {
         return fail(ExtractStatus::CannotOpen, QStringLiteral("Não foi possível abrir o arquivo %1: %2")
@@ -193,10 +204,9 @@ ExtractResult extractArchive(const QString &archivePath, const QString &targetFo
         const int r = archive_read_next_header(a.get(), &entry);
         if (r == ARCHIVE_EOF)
             break;
-        if (r < ARCHIVE_WARN) {
-            return fail(ExtractStatus::Corrupt, QStringLiteral("O arquivo %1 está corrompido: %2")
-                                                    .arg(archiveName, QString::fromLocal8Bit(archive_error_string(a.get()))));
-        }
+        // The CRCs are all the integrity an archive has: a warning refuses it like an error.
+        if (r != ARCHIVE_OK)
+            return corrupt();
         if (++entries > limits.maxEntries)
             return fail(ExtractStatus::Oversize, QStringLiteral("O arquivo %1 foi recusado: tem mais de %2 entradas.")
                                                      .arg(archiveName).arg(limits.maxEntries));
@@ -208,6 +218,9 @@ ExtractResult extractArchive(const QString &archivePath, const QString &targetFo
         QString rel = name;
         if (rel.endsWith(QLatin1Char('/')))
             rel.chop(1);
+        if (!limits.reservedFolder.isEmpty()
+            && rel.section(QLatin1Char('/'), 0, 0).compare(limits.reservedFolder, Qt::CaseInsensitive) == 0)
+            return refuse(ExtractStatus::Unsafe, name, QStringLiteral("fica na pasta reservada %1").arg(limits.reservedFolder));
 
         if (archive_entry_symlink(entry) || archive_entry_hardlink(entry))
             return refuse(ExtractStatus::Unsafe, name, QStringLiteral("é um link"));
@@ -261,10 +274,8 @@ ExtractResult extractArchive(const QString &archivePath, const QString &targetFo
             const int d = archive_read_data_block(a.get(), &block, &size, &offset);
             if (d == ARCHIVE_EOF)
                 break;
-            if (d < ARCHIVE_WARN) {
-                return fail(ExtractStatus::Corrupt, QStringLiteral("O arquivo %1 está corrompido: %2")
-                                                        .arg(archiveName, QString::fromLocal8Bit(archive_error_string(a.get()))));
-            }
+            if (d != ARCHIVE_OK)
+                return corrupt();
             if (size == 0)
                 continue;
             const qint64 blockEnd = qint64(offset) + qint64(size);

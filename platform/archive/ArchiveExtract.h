@@ -14,6 +14,12 @@ struct ExtractLimits {
     qint64 maxEntrySize = qint64(1) << 30;  // bytes of one file
     qint64 maxTotalSize = qint64(4) << 30;  // bytes of all files
     int maxEntries = 100000;
+    // What the header may make the reader allocate, checked before it does.
+    qint64 maxHeaderSize = qint64(16) << 20;   // bytes of the header, unpacked
+    int maxNameLength = 1024;                  // characters of an entry's name
+    qint64 maxDictionary = qint64(128) << 20;  // bytes of a coder's dictionary or model
+    // A top-level folder no entry may name (the engine's own), case ignored; none when empty.
+    QString reservedFolder;
 };
 
 enum class ExtractStatus {

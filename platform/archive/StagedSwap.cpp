@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <optional>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -24,6 +25,7 @@ namespace {
 
 const QString kLockName = QStringLiteral("swap.lock");
 const QString kJournalSuffix = QStringLiteral(".swap");
+const QString kStagingSuffix = QStringLiteral(".novo");
 constexpr int kLockAttempts = 300;   // 30 s for another swap of this installation to end
 constexpr int kLockPauseMs = 100;
 
@@ -351,37 +353,37 @@ void undo(const Journal &j, const QString &journalPath)
     cleanUp(done, journalPath);
 }
 
-class SwapLock {
-public:
-    explicit SwapLock(const QString &folder)
-    {
-        QDir().mkpath(folder);
-        m_fd = ::open(native(join(folder, kLockName)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    }
-    ~SwapLock()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd); // releases the lock
-    }
-    SwapLock(const SwapLock &) = delete;
-    SwapLock &operator=(const SwapLock &) = delete;
+// A journal the swap itself wrote for the installation around folder: anything else
+// (planted, or copied from elsewhere) names paths the recovery must not touch.
+bool ownJournal(const Journal &j, const QString &folder, const QString &name)
+{
+    const QString update = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    auto inside = [&](const QString &path) {
+        const QString clean = QDir::cleanPath(path);
+        return !path.isEmpty() && QFileInfo(clean).isAbsolute() && QFileInfo(clean).absolutePath() == update
+            && unsafeEntryReason(QFileInfo(clean).fileName()).isEmpty();
+    };
+    return name == j.executable + kJournalSuffix && !j.executable.contains(QLatin1Char('/'))
+        && QDir::cleanPath(j.install) == QFileInfo(update).absolutePath() && inside(j.staging) && inside(j.backupFolder)
+        && (j.executableBackup.isEmpty()
+            || (!j.executableBackup.contains(QLatin1Char('/')) && unsafeEntryReason(j.executableBackup).isEmpty()));
+}
 
-    bool tryLock() { return m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0; }
-    bool lock()
-    {
-        for (int i = 0; i < kLockAttempts; ++i) {
-            if (tryLock())
-                return true;
-            QThread::msleep(kLockPauseMs);
-        }
-        return false;
+// Leftovers of a process killed before its swap began; keep is the caller's own staging.
+void removeStale(const QString &folder, const QString &keep)
+{
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({QStringLiteral("*") + kJournalSuffix + QStringLiteral(".tmp")},
+                                             QDir::Files | QDir::Hidden | QDir::System))
+        ::unlink(native(join(folder, name)).constData());
+    for (const QString &name : dir.entryList({QStringLiteral("*") + kStagingSuffix}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QString path = join(folder, name);
+        if (keep.isEmpty() || QDir::cleanPath(path) != QDir::cleanPath(QFileInfo(keep).absoluteFilePath()))
+            removeTree(path);
     }
+}
 
-private:
-    int m_fd = -1;
-};
-
-int recoverLocked(const QString &folder)
+int recoverLocked(const QString &folder, const QString &keep = QString())
 {
     int handled = 0;
     const QStringList journals =
@@ -399,12 +401,18 @@ int recoverLocked(const QString &folder)
             continue;
         }
         file.close();
+        if (!ownJournal(j, folder, name)) {
+            ::unlink(native(path).constData());
+            ++handled;
+            continue;
+        }
         if (j.phase == QLatin1String("done"))
             cleanUp(j, path);
         else
             undo(j, path);
         ++handled;
     }
+    removeStale(folder, keep);
     return handled;
 }
 
@@ -443,6 +451,33 @@ void listStaging(const QString &root, const QString &rel, QList<Entry> &folders,
 
 } // namespace
 
+SwapLock::SwapLock(const QString &journalFolder)
+{
+    QDir().mkpath(journalFolder);
+    m_fd = ::open(native(join(journalFolder, kLockName)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+}
+
+SwapLock::~SwapLock()
+{
+    if (m_fd >= 0)
+        ::close(m_fd); // releases the lock
+}
+
+bool SwapLock::tryLock()
+{
+    return m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+bool SwapLock::lock()
+{
+    for (int i = 0; i < kLockAttempts; ++i) {
+        if (tryLock())
+            return true;
+        QThread::msleep(kLockPauseMs);
+    }
+    return false;
+}
+
 SwapResult swapInstallation(const SwapRequest &request, const SwapFaultHook &hook)
 {
     SwapResult result;
@@ -454,10 +489,13 @@ SwapResult swapInstallation(const SwapRequest &request, const SwapFaultHook &hoo
         return result;
     };
 
-    SwapLock lock(journalFolder);
-    if (!lock.lock())
-        return failed(SwapStatus::Failed, QStringLiteral("Outra atualização desta instalação está em andamento."));
-    recoverLocked(journalFolder);
+    std::optional<SwapLock> lock;
+    if (!request.lockHeld) {
+        lock.emplace(journalFolder);
+        if (!lock->lock())
+            return failed(SwapStatus::Failed, QStringLiteral("Outra atualização desta instalação está em andamento."));
+    }
+    recoverLocked(journalFolder, request.stagingFolder);
 
     Journal j;
     j.phase = QStringLiteral("backup");

@@ -36,6 +36,7 @@ struct SwapRequest {
     QString executableBackup;  // file name, in installFolder, of the executable's backup
     QString backupFolder;      // backups of the other replaced files (created)
     QString journal;           // the journal file; its folder holds the swap lock
+    bool lockHeld = false;     // the caller holds that folder's SwapLock already
 };
 
 enum class SwapStatus {
@@ -51,11 +52,32 @@ struct SwapResult {
     bool ok() const { return status == SwapStatus::Ok; }
 };
 
+// The lock of a journal folder: a swap holds it, and so does an extraction into a
+// staging folder there, so that the recovery of another start leaves their files alone.
+// Released when it goes.
+class SwapLock {
+public:
+    explicit SwapLock(const QString &journalFolder);
+    ~SwapLock();
+    SwapLock(const SwapLock &) = delete;
+    SwapLock &operator=(const SwapLock &) = delete;
+
+    bool tryLock();
+    bool lock();  // waits up to 30 s for another holder
+
+private:
+    int m_fd = -1;
+};
+
 SwapResult swapInstallation(const SwapRequest &request, const SwapFaultHook &hook = {});
 
 // Puts back (journal not committed) or finishes (committed) every swap whose journal
 // (a file ending in ".swap") lies in journalFolder, unless a running swap holds the
-// lock. Answers how many it handled.
+// lock. Only journals of the swap's own making are acted on: named after their
+// executable, for the installation that holds journalFolder, with their staging and
+// backup folders inside it; any other is dropped untouched. What a process killed
+// before its swap began leaves there (staging folders, "*.novo", and journals being
+// written, "*.swap.tmp") is removed. Answers how many journals it handled.
 int recoverInterruptedSwaps(const QString &journalFolder);
 
 } // namespace tarsel::archive

@@ -205,3 +205,39 @@ TEST_F(Inicio9, WithoutAnUpdateTheStartGoesOnWithThePeriodicCheckAndThePrompt)
     EXPECT_EQ(ExecutorAtualizacao(), nullptr);
     EXPECT_EQ(ExibidorAtualizacao(), nullptr);
 }
+
+TEST_F(Inicio9, VersionThatIsNotNumericIsAFailedLookUpAndTheStartGoesOnToTheMainWindow)
+{
+    SetVersaoInstalada(kKova, "1.0.0.0");
+    SetVersaoInstalada(kUpdate, "1.0.0.0");
+    ASSERT_TRUE(server().setSistema(kUpdate, "TarselUpdate", {"1.0.0"}));
+    ArquivoRemoto("tarselkova.7z", "TarselKova", "NEW");
+    InstalarPrograma("TarselUpdate");
+    for (const char *versao : {"abc", "1.0.1\n"}) {
+        SCOPED_TRACE(versao);
+        Startup::ResetTermination();
+        ASSERT_TRUE(server().setSistema(kKova, "TarselKova", {QString::fromLatin1(versao)}));
+        int janelasPrincipais = 0;
+        QStringList erros;
+        Startup::SetStartupErrorPresenter([&](const QString &m) { erros << m; });
+        Startup::TLayerUnits units;
+        units.ViewApi = {[] { TViewApi::GetInstance(); }, [] {}};
+        units.Sessao = SessaoUnit();
+        units.Atualizacao = AtualizacaoUnit();
+        units.CreateMainForm = [&]() -> QWidget * {
+            // The main window opens the login; this one only ends the start.
+            ++janelasPrincipais;
+            Startup::RequestTermination();
+            return new QWidget;
+        };
+        EXPECT_EQ(Startup::RunKova(units), 0);
+        EXPECT_TRUE(erros.isEmpty()) << erros.join('|').toStdString();
+        EXPECT_EQ(janelasPrincipais, 1);
+        EXPECT_EQ(terminacoes, 1);  // only the one asked above: no hand-over
+        terminacoes = 0;
+    }
+    EXPECT_EQ(Pedidos("/update/"), 0);
+    EXPECT_FALSE(QFileInfo::exists(pastaUpdate() + "/TarselKova.entrega"));
+    QTest::qWait(100);
+    EXPECT_TRUE(Inicios().isEmpty());
+}

@@ -160,11 +160,42 @@ void VerificarAtualizacaoBaixada()
     }), Qt::QueuedConnection);
 }
 
+// Three or four numeric parts ("1.2.3", "1.2.3.4"), each as the comparison reads it (0 to 65535).
+bool VersaoValida(const QString &versao)
+{
+    const QStringList partes = versao.split(QLatin1Char('.'));
+    if (partes.size() < 3 || partes.size() > 4)
+        return false;
+    for (const QString &parte : partes) {
+        if (parte.isEmpty() || parte.size() > 5)
+            return false;
+        for (const QChar c : parte) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+        }
+        if (parte.toUInt() > 65535)
+            return false;
+    }
+    return true;
+}
+
+// A server's text as a log line may show it: no control characters, not too long.
+QString Visivel(const QString &texto)
+{
+    constexpr qsizetype kMax = 40;
+    QString out = texto.left(kMax);
+    for (QChar &c : out) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = QLatin1Char('?');
+    }
+    return texto.size() > kMax ? out + QStringLiteral("...") : out;
+}
+
 } // namespace
 
 bool NomeSimples(const QString &ANome)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9._-]{1,20}$"));
+    static const QRegularExpression plain(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9._-]{1,20}")));
     return ANome != QLatin1String(".") && ANome != QLatin1String("..") && plain.match(ANome).hasMatch();
 }
 
@@ -279,6 +310,12 @@ bool TAtualizador::BaixarAtualizacaoSistema(const QUuid &AIdSistema)
     }
     if (!sistema)
         return false;
+    // A version names a file of the update folder and a marker line: only numbers will do.
+    for (const TVersaoSistema *v : *sistema->Versoes()) {
+        if (!VersaoValida(v->Versao()))
+            return falha(QStringLiteral("Erro ao buscar sistema: a versão \"") + Visivel(v->Versao()) +
+                         QStringLiteral("\" de ") + Visivel(sistema->Nome()) + QStringLiteral(" não é válida"));
+    }
     const TVersaoSistema *atual = sistema->VersaoAtual();
     if (!atual)
         return false;
@@ -317,7 +354,9 @@ tarsel::archive::ExtractResult TAtualizador::Extrair(const QString &AArquivo, co
 {
     using tarsel::archive::ExtractResult;
     auto cancel = std::make_shared<std::atomic_bool>(false);
-    const tarsel::archive::ExtractLimits limites = g_limites;
+    tarsel::archive::ExtractLimits limites = g_limites;
+    // The engine's own files (journals, staging, archives) never come from an archive.
+    limites.reservedFolder = PastaUpdate;
     QFuture<ExtractResult> future = QtConcurrent::run([AArquivo, APasta, limites, cancel] {
         try {
             return tarsel::archive::extractArchive(AArquivo, APasta, limites, cancel.get());
@@ -381,8 +420,15 @@ bool TAtualizador::ExtrairAtualizacaoSistema(const QString &ANomeArquivo)
             const QString staging = pastaUpdate + QLatin1Char('/') + base + QStringLiteral(".novo");
 
             bool apagarArquivo = true;
-            const tarsel::archive::ExtractResult extraido = Extrair(arquivo, staging);
-            if (!extraido.ok()) {
+            // Held from the extraction to the swap: another start's recovery keeps off the staging folder.
+            tarsel::archive::SwapLock trava(pastaUpdate);
+            const bool travado = trava.lock();
+            const tarsel::archive::ExtractResult extraido =
+                travado ? Extrair(arquivo, staging) : tarsel::archive::ExtractResult{};
+            if (!travado) {
+                apagarArquivo = false;
+                RegistrarLog(QStringLiteral("Outra atualização desta instalação está em andamento."));
+            } else if (!extraido.ok()) {
                 RegistrarLog(extraido.message);
             } else {
                 // The module's executable: a top-level file of that name, whatever its case.
@@ -407,6 +453,7 @@ bool TAtualizador::ExtrairAtualizacaoSistema(const QString &ANomeArquivo)
                     pedido.executableBackup = base;
                     pedido.backupFolder = pastaUpdate + QLatin1Char('/') + base + QStringLiteral(".backup");
                     pedido.journal = pastaUpdate + QLatin1Char('/') + n + QStringLiteral(".swap");
+                    pedido.lockHeld = true;
                     const tarsel::archive::SwapResult troca = tarsel::archive::swapInstallation(pedido, g_swapHook);
                     if (troca.status == tarsel::archive::SwapStatus::BackupFailed) {
                         apagarArquivo = false;

@@ -38,6 +38,26 @@ inline ArchiveItem folder(const QString &name)
 // writer's options ("7zip:compression-level=1"), none by default.
 bool write7z(const QString &path, const QList<ArchiveItem> &items, const char *options = nullptr);
 
+// The CRC-32 of 7z archives (and zip, zlib).
+quint32 crc32(const QByteArray &data);
+
+// Writes the start header's CRCs again after a test changed the header in place, so
+// that only the change itself is wrong.
+void reseal(QByteArray &archive);
+
+// Archives whose header asks the reader for far more memory than its size.
+enum class Hostile {
+    ManyEntries,           // a compressed header declaring two million entries
+    LongName,              // an entry whose name has seven million characters
+    HugeDictionary,        // file data whose coder declares a 4 GiB dictionary
+    HugeHeaderDictionary,  // a compressed header whose coder declares a 4 GiB dictionary
+    HugeHeader,            // a compressed header declaring 1 GiB once unpacked
+};
+bool writeHostile7z(const QString &path, Hostile kind);
+
+// An archive of that many empty folders named "a", its header compressed as 7-Zip does.
+bool writeCompressedHeader7z(const QString &path, int folders);
+
 // Deterministic bytes that do not compress much (for size-bound tests and benchmarks).
 QByteArray noise(qint64 size, quint32 seed);
 

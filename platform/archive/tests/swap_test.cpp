@@ -1,3 +1,4 @@
+#include "ArchiveBuilder.h"
 #include "ArchiveExtract.h"
 #include "StagedSwap.h"
 
@@ -12,7 +13,9 @@
 
 #include <memory>
 
+#include <csignal>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -253,4 +256,91 @@ TEST_F(Swap, NextSwapFinishesAnEarlierInterruptedOneFirst)
     ASSERT_TRUE(swapInstallation(request()).ok());
     EXPECT_EQ(snapshot(install), newTree);
     expectNoLeftovers();
+}
+
+TEST_F(Swap, JournalsNotOfTheSwapsOwnMakingAreDroppedWithoutTouchingAnything)
+{
+    // Folders and files elsewhere that a planted journal names.
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString other = elsewhere.path();
+    writeFile(other + "/data/precious.txt", "precious");
+    writeFile(other + "/TarselKova", "someone else's");
+    writeFile(other + "/TarselKova_1", "someone else's backup");
+    const Tree otherTree = snapshot(other);
+    auto journal = [&](const QString &phase, const QString &inst, const QString &staging, const QString &backup) {
+        return QByteArray("TARSEL-SWAP 1\nphase ") + phase.toLatin1() + "\ninstall " + inst.toUtf8() + "\nstaging "
+            + staging.toUtf8() + "\nbackup " + backup.toUtf8() + "\nexe 1 TarselKova\nexebackup TarselKova_1\nfile 0 x\nend\n";
+    };
+    struct Case {
+        const char *label;
+        const char *name;
+        QByteArray text;
+    };
+    const Case cases[] = {
+        {"staging elsewhere", "TarselKova.swap", journal("done", install, other + "/data", update + "/b.backup")},
+        {"backup elsewhere", "TarselKova.swap", journal("done", install, update + "/s.novo", other + "/data")},
+        {"another installation", "TarselKova.swap", journal("install", other, update + "/s.novo", update + "/b.backup")},
+        {"staging is the update folder", "TarselKova.swap", journal("done", install, update, update + "/b.backup")},
+        {"staging through ..", "TarselKova.swap", journal("done", install, update + "/../lib", update + "/b.backup")},
+        {"named after another executable", "zz.swap", journal("done", install, update + "/s.novo", update + "/b.backup")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        writeFile(install + "/TarselKova_1", "old-exe");  // an executable backup it would take
+        writeFile(update + "/" + c.name, c.text);
+        EXPECT_EQ(recoverInterruptedSwaps(update), 1);
+        EXPECT_FALSE(QFileInfo::exists(update + "/" + c.name));
+        EXPECT_EQ(snapshot(other), otherTree);
+        EXPECT_TRUE(QFileInfo(update).isDir());
+        EXPECT_TRUE(QFileInfo::exists(install + "/TarselKova_1"));
+        QFile::remove(install + "/TarselKova_1");
+        EXPECT_EQ(snapshot(install), oldTree);
+    }
+}
+
+TEST_F(Swap, StartAfterAKillDuringExtractionLeavesTheUpdateFolderClean)
+{
+    // A child extracts a large archive into a staging folder and is killed halfway.
+    QTemporaryDir downloads;
+    ASSERT_TRUE(downloads.isValid());
+    const QString archive = downloads.filePath("m.7z");
+    ASSERT_TRUE(tarsel::archive::testing::write7z(archive, {tarsel::archive::testing::file("TarselKova", "new-exe"),
+                                                            tarsel::archive::testing::file("dados.bin", tarsel::archive::testing::noise(64 << 20, 3))},
+                                                  "7zip:compression=store"));
+    const QString staging = update + "/TarselKova_20250114090507.novo";
+    QDir().mkpath(update);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        extractArchive(archive, staging);
+        ::pause();  // a finished extraction waits for the kill too: its swap never began
+        ::_exit(0);
+    }
+    const bool started = [&] {
+        for (int i = 0; i < 6000; ++i) {
+            if (QFileInfo::exists(staging + "/TarselKova"))
+                return true;
+            ::usleep(10000);
+        }
+        return false;
+    }();
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(QFileInfo(staging).isDir());
+    writeFile(update + "/TarselKova.swap.tmp", "TARSEL-SWAP 1\nphase back");  // a journal cut while written
+
+    // Another process's extraction is still going on: its staging folder stays.
+    {
+        const int fd = ::open(QFile::encodeName(update + "/swap.lock").constData(), O_RDWR | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+        EXPECT_EQ(recoverInterruptedSwaps(update), 0);
+        EXPECT_TRUE(QFileInfo(staging).isDir());
+        ::close(fd);
+    }
+    EXPECT_EQ(recoverInterruptedSwaps(update), 0);
+    EXPECT_EQ(QDir(update).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"swap.lock"});
+    EXPECT_EQ(snapshot(install), oldTree);
 }

@@ -201,3 +201,25 @@ TEST_F(HandOver, PeriodicCheckHandsThePromptToTheUserInterfaceThread)
     ClearExibidorAtualizacao(&prompt);
     EXPECT_EQ(ExibidorAtualizacao(), nullptr);
 }
+
+TEST_F(HandOver, VersionsThatAreNotNumbersAreAFailedLookUpAndStartUpGoesOn)
+{
+    ArquivoRemoto("tarselkova.7z", "TarselKova", "NEW");
+    const QStringList cases[] = {{"abc"}, {"1.0.1\n"}, {"1.0.0", "abc"}, {"1.0"}, {"1.0.1.2.3"}, {"1.0.99999"}};
+    for (const QStringList &versoes : cases) {
+        SCOPED_TRACE(versoes.join(' ').toStdString());
+        ASSERT_TRUE(server().setSistema(kKova, "TarselKova", versoes));
+        RecLog log;
+        TAtualizador a;
+        a.AdicionarExibidorLog(&log);
+        a.AtualizarSistemaAtual();  // returns: start-up goes on to the login
+        EXPECT_EQ(terminacoes, 0);
+        EXPECT_TRUE(log.textos().value(0).startsWith("Erro ao buscar sistema: a versão")) << log.textos().join('|').toStdString();
+        EXPECT_FALSE(log.textos().value(0).contains('\n'));
+        EXPECT_FALSE(QFileInfo::exists(pastaUpdate() + "/tarselkova.7z"));
+        EXPECT_FALSE(QFileInfo::exists(pastaUpdate() + "/TarselKova.entrega"));
+    }
+    EXPECT_EQ(Pedidos("/update"), 0);
+    QTest::qWait(100);
+    EXPECT_TRUE(Inicios().isEmpty());
+}

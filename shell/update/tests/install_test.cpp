@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 using namespace update_testing;
 using tarsel::archive::FaultAction;
@@ -110,6 +113,11 @@ TEST_F(Install, CraftedArchivesAreRefusedWholeLeavingTheInstallationUntouched)
         {"link", {file("TarselKova", Programa("NEW"), 0755), link}, "é um link"},
         {"device", {file("TarselKova", Programa("NEW"), 0755), device}, "não é um arquivo comum"},
         {"backslash", {file("TarselKova", Programa("NEW"), 0755), file("lib\\evil.so", "x")}, "barra invertida"},
+        {"journal under the engine's folder",
+         {file("TarselKova", Programa("NEW"), 0755),
+          file("update/zz.swap", "TARSEL-SWAP 1\nphase done\ninstall /\nstaging " + outside.path().toUtf8() +
+                                     "\nbackup /x\nexe 1 zz\nexebackup zz_1\nend\n")},
+         "pasta reservada update"},
         {"missing executable", {file("lib/libx.so", "new-lib")}, "não contém o executável TarselKova"},
         {"executable in a folder only", {file("bin/TarselKova", Programa("NEW"))}, "não contém o executável TarselKova"},
         {"empty executable", {file("TarselKova", QByteArray(), 0755), file("lib/libx.so", "new-lib")},
@@ -117,7 +125,11 @@ TEST_F(Install, CraftedArchivesAreRefusedWholeLeavingTheInstallationUntouched)
         {"oversize entry", {file("TarselKova", Programa("NEW"), 0755), file("big.bin", tarsel::archive::testing::noise(3 << 20, 2))},
          "maior que o limite"},
     };
-    TAtualizador::SetLimitesExtracao({2 << 20, 8 << 20, 100});
+    tarsel::archive::ExtractLimits limites;
+    limites.maxEntrySize = 2 << 20;
+    limites.maxTotalSize = 8 << 20;
+    limites.maxEntries = 100;
+    TAtualizador::SetLimitesExtracao(limites);
     int starts = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -136,6 +148,8 @@ TEST_F(Install, CraftedArchivesAreRefusedWholeLeavingTheInstallationUntouched)
         ++starts;
         ASSERT_TRUE(EsperarInicios(starts));
         EXPECT_EQ(Inicios().last().executavel, QFileInfo(pasta() + "TarselKova").canonicalFilePath());
+        // Nothing a planted journal names outside the installation went either.
+        EXPECT_TRUE(QFileInfo::exists(outside.filePath("inicios.log")));
     }
 }
 
@@ -186,7 +200,7 @@ TEST_F(Install, SwapCutShortByACrashIsPutRightAtTheNextExtraction)
 TEST_F(Install, NamesThatAreNotPlainDoNothingAtAll)
 {
     Baixado(bom());
-    const QString names[] = {"", "../x", ".", "..", "Tarsel Kova", "TarselKova/x", "TarselKovaTarselKovaX", "ação"};
+    const QString names[] = {"", "../x", ".", "..", "Tarsel Kova", "TarselKova/x", "TarselKovaTarselKovaX", "ação", "TarselKova\n"};
     for (const QString &name : names) {
         RecLog log;
         TAtualizador a;
@@ -218,5 +232,95 @@ TEST_F(Install, ExtractionThatTakesTooLongIsGivenUp)
     EXPECT_FALSE(a.ExtrairAtualizacaoSistema("TarselKova"));
     EXPECT_EQ(Conteudo(pasta()), antes);
     EXPECT_TRUE(log.textos().value(0).contains("demorou mais que o permitido")) << log.textos().value(0).toStdString();
+    EXPECT_TRUE(restos().isEmpty()) << restos().join(' ').toStdString();
+}
+
+TEST_F(Install, DamagedArchivesAndHeadersAskingForHugeMemoryAreRefusedWholeAndTheOldModuleStartsAgain)
+{
+    using tarsel::archive::testing::Hostile;
+    const QString archive = pastaUpdate() + "/tarselkova.7z";
+    const QByteArray exe = Programa("NEW");
+    // A good stored archive, then one byte of it changed.
+    auto damaged = [&](bool inChecksum) {
+        QDir().mkpath(pastaUpdate());
+        ASSERT_TRUE(tarsel::archive::testing::write7z(archive, {file("TarselKova", exe, 0755), file("lib/libx.so", "new-lib")},
+                                                      "7zip:compression=store"));
+        QFile f(archive);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        if (inChecksum) {
+            const quint32 crc = tarsel::archive::testing::crc32(exe);
+            const QByteArray le(reinterpret_cast<const char *>(&crc), 4);
+            const qsizetype at = bytes.lastIndexOf(le);
+            ASSERT_GT(at, exe.size());
+            bytes[at] = char(bytes.at(at) ^ 1);
+            tarsel::archive::testing::reseal(bytes);
+        } else {
+            const qsizetype at = bytes.indexOf(exe);
+            ASSERT_GT(at, 0);
+            bytes[at + exe.size() / 2] = char(bytes.at(at + exe.size() / 2) ^ 1);
+        }
+        f.seek(0);
+        f.write(bytes);
+    };
+    auto hostile = [&](Hostile kind) {
+        QDir().mkpath(pastaUpdate());
+        ASSERT_TRUE(tarsel::archive::testing::writeHostile7z(archive, kind));
+    };
+    struct Case {
+        const char *label;
+        std::function<void()> write;
+        QString log;
+    };
+    const Case cases[] = {
+        {"a byte of stored data", [&] { damaged(false); }, "está corrompido"},
+        {"the checksum in the header", [&] { damaged(true); }, "está corrompido"},
+        {"two million entries", [&] { hostile(Hostile::ManyEntries); }, "declara mais de"},
+        {"a long name", [&] { hostile(Hostile::LongName); }, "tem um nome de mais de"},
+        {"a huge dictionary", [&] { hostile(Hostile::HugeDictionary); }, "o dicionário de"},
+    };
+    int starts = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        c.write();
+        RecLog log;
+        TAtualizador a;
+        a.AdicionarExibidorLog(&log);
+        EXPECT_FALSE(a.ExtrairAtualizacaoSistema("TarselKova"));
+        EXPECT_EQ(Conteudo(pasta()), antes);
+        EXPECT_EQ(log.textos().size(), 1);
+        EXPECT_TRUE(log.textos().value(0).contains(c.log)) << log.textos().value(0).toStdString();
+        EXPECT_TRUE(restos().isEmpty()) << restos().join(' ').toStdString();
+        ++starts;
+        ASSERT_TRUE(EsperarInicios(starts));
+        EXPECT_EQ(Inicios().last().executavel, QFileInfo(pasta() + "TarselKova").canonicalFilePath());
+    }
+}
+
+TEST_F(Install, RecoveryOfAnotherStartDuringTheExtractionLeavesItsStagingFolderAlone)
+{
+    QDir().mkpath(pastaUpdate());
+    ASSERT_TRUE(tarsel::archive::testing::write7z(
+        pastaUpdate() + "/tarselkova.7z",
+        {file("TarselKova", Programa("NEW"), 0755), file("dados.bin", tarsel::archive::testing::noise(32 << 20, 8))},
+        "7zip:compression=store"));
+    // Another start's recovery runs as soon as the staging folder is there.
+    bool ranDuring = false;
+    QTimer other;
+    other.setInterval(1);
+    QObject::connect(&other, &QTimer::timeout, [&] {
+        if (ranDuring || QDir(pastaUpdate()).entryList({"*.novo"}, QDir::Dirs).isEmpty())
+            return;
+        ranDuring = true;
+        tarsel::archive::recoverInterruptedSwaps(pastaUpdate());
+    });
+    other.start();
+    RecLog log;
+    TAtualizador a;
+    a.AdicionarExibidorLog(&log);
+    EXPECT_TRUE(a.ExtrairAtualizacaoSistema("TarselKova")) << log.textos().join('|').toStdString();
+    other.stop();
+    EXPECT_TRUE(ranDuring);
+    EXPECT_EQ(Conteudo(pasta()).value("TarselKova"), Programa("NEW"));
     EXPECT_TRUE(restos().isEmpty()) << restos().join(' ').toStdString();
 }
