@@ -319,6 +319,15 @@ TEST_F(MovItensTest, MarcaPeloTecladoEMoveOsMarcados)
 {
     EscolherFrete(QStringLiteral("5001"));
     NaMovimentacao([&](TFrmMovItens *j) {
+        // A failed step still ends the window, so that the run goes on.
+        struct TFechar {
+            TFrmMovItens *Janela;
+            ~TFechar()
+            {
+                if (Janela->isVisible())
+                    QTest::mouseClick(Janela->BtnClose, Qt::LeftButton);
+            }
+        } fechar{j};
         QTreeWidget *grade = j->GrdEncomendas;
         ASSERT_TRUE(EsperarAte([grade] { return QApplication::focusWidget() == grade; }));
         auto descerAte = [&](qint64 ALocalizador) {

@@ -536,24 +536,24 @@ TEST_F(PassagemFormTest, ObservacaoLimitadaTambemAoColar)
     TServicoTrajeto *s = Servico(QStringLiteral("SAO PAULO"), QStringLiteral("BELO HORIZONTE"), 1010);
     ASSERT_NE(s, nullptr);
     TPassagem *p = Nova(s, 30);
-    QStringList vistos;
+    std::vector<qsizetype> vistos;
     Abrir(p, s, O::topVenda, [&](TFrmPassagem *f) {
         f->MemObs->setFocus();
         QApplication::clipboard()->setText(QString(300, QLatin1Char('x')));
         QTest::keyClick(f->MemObs, Qt::Key_V, Qt::ControlModifier);
-        vistos << QString::number(f->MemObs->toPlainText().size());
+        vistos.push_back(f->MemObs->toPlainText().size());
         QTest::keyClicks(f->MemObs, QStringLiteral("yz"));
-        vistos << QString::number(f->MemObs->toPlainText().size());
+        vistos.push_back(f->MemObs->toPlainText().size());
         f->MemObs->clear();
         QApplication::clipboard()->setText(QString(250, QLatin1Char('a')));
         QTest::keyClick(f->MemObs, Qt::Key_V, Qt::ControlModifier);
         QApplication::clipboard()->setText(QStringLiteral("bcdefghij"));
         QTest::keyClick(f->MemObs, Qt::Key_V, Qt::ControlModifier);
-        vistos << QString::number(f->MemObs->toPlainText().size());
+        vistos.push_back(f->MemObs->toPlainText().size());
         QTest::mouseClick(f->BtnCancel, Qt::LeftButton);
     });
     // A paste that would pass the limit is cut to what fits.
-    EXPECT_EQ(vistos, (QStringList{QStringLiteral("255"), QStringLiteral("255"), QStringLiteral("255")}));
+    EXPECT_EQ(vistos, (std::vector<qsizetype>{255, 255, 255}));
 }
 
 // --- Paper ticket stock ----------------------------------------------------------------
