@@ -254,6 +254,19 @@ TFrmEncomenda::TFrmEncomenda(QWidget *AOwner) : TFrmWebClientBase(AOwner)
         BtnCancelar->setIcon(CommonComponents->ImgList16x16.Icon(QStringLiteral("cancelar")));
     }
     layout.FinishTabOrder();
+    // The situation sits between the amounts and the payment panel: one stop (the
+    // chosen option, or the first while none is), moved in by the arrows.
+    const QList<QWidget *> cadeia{EdtValorTotal,
+                                  GrpSituacaoPagto->button(0),
+                                  GrpSituacaoPagto->button(1),
+                                  GrpSituacaoPagto->button(2),
+                                  CmbFormaPagto,
+                                  EdtValorPagamento,
+                                  GrdPagamentos,
+                                  BtnSalvar};
+    for (qsizetype i = 1; i < cadeia.size(); ++i)
+        QWidget::setTabOrder(cadeia.at(i - 1), cadeia.at(i));
+    AjustarParadaSituacao();
 
     TmrCidades = new QTimer(this);
     TmrCidades->setSingleShot(true);
@@ -276,6 +289,7 @@ TFrmEncomenda::TFrmEncomenda(QWidget *AOwner) : TFrmWebClientBase(AOwner)
     Connect(EdtValorDesconto, &MoneyEdit::valueChanged, this, [this] { EdtValorDescontoPropertiesChange(); });
     Connect(EdtPercDesconto, &NumericEdit::valueChanged, this, [this] { EdtPercDescontoPropertiesChange(); });
     Connect(GrpSituacaoPagto, &QButtonGroup::idToggled, this, [this](int, bool AMarcado) {
+        AjustarParadaSituacao();
         if (AMarcado)
             RdgSituacaoPagtoPropertiesEditValueChanged();
     });
@@ -506,7 +520,7 @@ void TFrmEncomenda::EdtCodParteExit(TParte AParte)
                 ViewApi()->ShowMessage(QStringLiteral("O ") + tipo + QStringLiteral(" informado não está cadastrado. ") +
                                            QStringLiteral("Deseja cadastrar agora?"),
                                        QStringLiteral("Confirmação"), TMessageType::mstConfirmation,
-                                       TMessageButton::mbDefault, false) == TMessageReturn::msrYes)
+                                       TMessageButton::mbYesNoFocusYes, false) == TMessageReturn::msrYes)
                 cliente = CadastrarDocumento(texto, cnpj);
         }
     }
@@ -678,6 +692,13 @@ void TFrmEncomenda::SetSituacaoPagto(int AIndex)
     RdgSituacaoPagtoPropertiesEditValueChanged();
 }
 
+void TFrmEncomenda::AjustarParadaSituacao()
+{
+    const int marcada = qMax(0, GrpSituacaoPagto->checkedId());
+    for (QAbstractButton *opcao : GrpSituacaoPagto->buttons())
+        opcao->setFocusPolicy(GrpSituacaoPagto->id(opcao) == marcada ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
 void TFrmEncomenda::RdgSituacaoPagtoPropertiesEditValueChanged()
 {
     const int situacao = SituacaoPagto();
@@ -753,6 +774,42 @@ void TFrmEncomenda::ExcluirPagamento(TPagamento *APagamento)
     FPagtos.removeOne(pagto);
     FModelPagamentos->setObjects(FPagtos);
     AtualizarTotalPagamentos();
+}
+
+void TFrmEncomenda::FormKeyDown(int &AKey, Qt::KeyboardModifiers AShift)
+{
+    // In the situation the arrows choose, as in a radio group: the option reached is chosen.
+    if (auto *opcao = qobject_cast<QAbstractButton *>(focusWidget());
+        opcao && opcao->group() == GrpSituacaoPagto && !(AShift & (Qt::ControlModifier | Qt::AltModifier))) {
+        int passo = 0;
+        if (AKey == Qt::Key_Right || AKey == Qt::Key_Down)
+            passo = 1;
+        else if (AKey == Qt::Key_Left || AKey == Qt::Key_Up)
+            passo = -1;
+        if (passo != 0) {
+            AKey = 0;
+            const int total = int(GrpSituacaoPagto->buttons().size());
+            const int atual = GrpSituacaoPagto->id(opcao);
+            const int destino = (atual + passo + total) % total;
+            if (QAbstractButton *alvo = GrpSituacaoPagto->button(destino)) {
+                alvo->setChecked(true);
+                alvo->setFocus(Qt::TabFocusReason);
+            }
+            return;
+        }
+    }
+    // Enter in the amount adds the line, as the "+" does: the buttons take no Tab focus.
+    const bool enter = AKey == Qt::Key_Return || AKey == Qt::Key_Enter;
+    if (!enter || (AShift & (Qt::ControlModifier | Qt::AltModifier)) || focusWidget() != EdtValorPagamento ||
+        !PnlPagamento->isVisible())
+        return;
+    AKey = 0;
+    tarsel::views::Guard([this] {
+        if (FPagamentoController->ValorRestante().isZero() && !FPagtos.isEmpty())
+            BtnSalvarClick();
+        else
+            BtnManipularValorClick(true);
+    });
 }
 
 void TFrmEncomenda::BtnManipularValorClick(bool ASomar)

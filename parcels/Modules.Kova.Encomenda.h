@@ -115,6 +115,7 @@ public:
 protected:
     void FormCreate() override;
     void FormShow() override;
+    void FormKeyDown(int &AKey, Qt::KeyboardModifiers AShift) override;
 
 private:
     // Which party a code field stands for.
@@ -147,6 +148,7 @@ private:
     int SituacaoPagto() const;
     void SetSituacaoPagto(int AIndex);
     void BtnManipularValorClick(bool ASomar);
+    void AjustarParadaSituacao();
     void BtnSalvarClick();
     // After a new posting: the volumes' labels and the delivery term.
     void OferecerDocumentos();

@@ -23,6 +23,7 @@
 #include <QColor>
 #include <QFont>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMetaObject>
 #include <QPushButton>
@@ -288,6 +289,9 @@ void TFrmMovItens::TmrCarregarEncomendasTimer()
     ExibirEncomendas();
     if (GrdEncomendas->topLevelItemCount() > 0)
         GrdEncomendas->setCurrentItem(GrdEncomendas->topLevelItem(0));
+    // The agent marks with the arrows and Space: the keys go to the grid.
+    if (!TgsUsarLeitor->isChecked())
+        ViewApi()->SetFocus(GrdEncomendas);
 }
 
 void TFrmMovItens::CarregarItens()
@@ -389,6 +393,21 @@ void TFrmMovItens::GrdEncomendasItemChanged(QTreeWidgetItem *AItem, int AColumn)
     const int linha = LinhaDoVolume(AItem->data(0, RoleId).toUuid());
     if (linha >= 0)
         MtbItens->setValue(linha, u"Chk", AItem->checkState(0) == Qt::Checked);
+}
+
+bool TFrmMovItens::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+    // Space marks the current volume whichever of its cells is current, not only the box.
+    if (AWatched == GrdEncomendas && AEvent->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(AEvent);
+        QTreeWidgetItem *linha = GrdEncomendas->currentItem();
+        if (key->key() == Qt::Key_Space && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && linha &&
+            linha->data(0, RoleTipoLinha).toInt() == tlVolume && (linha->flags() & Qt::ItemIsUserCheckable)) {
+            linha->setCheckState(0, linha->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+            return true;
+        }
+    }
+    return TFrmWebClientBase::eventFilter(AWatched, AEvent);
 }
 
 int TFrmMovItens::LinhaDoVolume(const QUuid &AId) const

@@ -67,6 +67,7 @@ public:
 protected:
     void FormCreate() override;
     void FormShow() override;
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
     static bool Executar(TTipoOperacaoItemEncomenda AOperacao, const QUuid &AIdCidadeUnidade, const QString &ATitulo);

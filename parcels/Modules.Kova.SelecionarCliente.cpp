@@ -162,7 +162,7 @@ void TFrmSelecionarCliente::EdtCodigoExit()
                 if (!cliente &&
                     ViewApi()->ShowMessage(QStringLiteral("O CPF informado não está cadastrado. Deseja cadastrar agora?"),
                                            QStringLiteral("Confirmação"), TMessageType::mstConfirmation,
-                                           TMessageButton::mbDefault, false) == TMessageReturn::msrYes) {
+                                           TMessageButton::mbYesNoFocusYes, false) == TMessageReturn::msrYes) {
                     auto novo = std::make_shared<TCliente>();
                     auto pessoa = std::make_shared<TPessoa>();
                     pessoa->SetTipo(TTipoPessoa::tpFisica);

@@ -13,6 +13,7 @@
 #include "Rest.Passagem.h"
 #include "Theme.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
@@ -64,6 +65,9 @@ TFrmDetalhesPassagens::TFrmDetalhesPassagens(QWidget *AOwner) : TFrmWebClientBas
     setObjectName(QStringLiteral("FrmDetalhesPassagens"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
+    // Shown over the map without taking the keys: the map's arrows and action keys act at once.
+    setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    setAttribute(Qt::WA_ShowWithoutActivating);
     PnlTitle->hide();
     BtnMaximize->hide();
     BtnClose->hide();
@@ -100,6 +104,8 @@ TFrmDetalhesPassagens::TFrmDetalhesPassagens(QWidget *AOwner) : TFrmWebClientBas
     BtnMaisInformacoes = layout.Button("BtnMaisInformacoes", QStringLiteral("Mais informações..."), {100, 168, 120, 30});
     BtnAvancar = layout.Button("BtnAvancar", QStringLiteral(">"), {276, 168, 40, 30});
     layout.FinishTabOrder();
+    for (QPushButton *botao : {BtnVoltar, BtnMaisInformacoes, BtnAvancar})
+        botao->setFocusPolicy(Qt::NoFocus);
     tarsel::views::Connect(BtnVoltar, &QPushButton::clicked, this, [this] { BtnVoltarClick(); });
     tarsel::views::Connect(BtnAvancar, &QPushButton::clicked, this, [this] { BtnAvancarClick(); });
     tarsel::views::Connect(BtnMaisInformacoes, &QPushButton::clicked, this, [this] { BtnMaisInformacoesClick(); });
@@ -287,6 +293,13 @@ void TFrmDetalhesPassagens::changeEvent(QEvent *AEvent)
     TFrmWebClientBase::changeEvent(AEvent);
     if (AEvent->type() != QEvent::ActivationChange || isActiveWindow() || !isVisible())
         return;
+    DonoDeixado();
+}
+
+void TFrmDetalhesPassagens::DonoDeixado()
+{
+    if (!isVisible())
+        return;
     TmrFechar->stop();
     TmrAnimacao->stop();
     if (FExtratoAberto) {
@@ -312,6 +325,15 @@ void TFrmDetalhesPassagens::FormKeyDown(int &AKey, Qt::KeyboardModifiers AShift)
 
 bool TFrmDetalhesPassagens::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
+    // A press in the window below, or that window losing the activation, ends the pop-up
+    // as losing its own activation would; the press itself goes on to that window.
+    if (FDono && AWatched->isWidgetType()) {
+        const QEvent::Type tipo = AEvent->type();
+        auto *alvo = static_cast<QWidget *>(AWatched);
+        if ((AWatched == FDono.data() && tipo == QEvent::WindowDeactivate)
+            || ((tipo == QEvent::KeyPress || tipo == QEvent::MouseButtonPress) && alvo->window() == FDono.data()))
+            DonoDeixado();
+    }
     if (AEvent->type() == QEvent::MouseButtonPress && AWatched->isWidgetType()
         && (AWatched == PnlCartao || PnlCartao->isAncestorOf(static_cast<QWidget *>(AWatched)))
         && static_cast<QMouseEvent *>(AEvent)->button() == Qt::LeftButton)
@@ -323,12 +345,17 @@ TFrmDetalhesPassagens *TFrmDetalhesPassagens::Mostrar(const QPoint &Posicao, con
                                                       TSelecionarPassagemEvent EventoSelecionarPassagem,
                                                       const QUuid &IdPassagemPadrao)
 {
+    // One pop-up at a time: the seat it was about is no longer the one selected.
+    static QPointer<TFrmDetalhesPassagens> anterior;
+    if (anterior)
+        anterior->DonoDeixado();
     auto *form = TFrmBase::CreateForm<TFrmDetalhesPassagens>();
+    anterior = form;
+    form->FDono = QApplication::activeWindow();
     form->FOnSelecionarPassagem = std::move(EventoSelecionarPassagem);
     form->FIdPassagemPadrao = IdPassagemPadrao;
     form->Preencher(ListaPassagens);
     form->move(Posicao.x(), Posicao.y() - 4 - form->height());
     form->show();
-    form->activateWindow();
     return form;
 }

@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QPointer>
 #include <QPoint>
 #include <QUuid>
 
@@ -97,8 +98,12 @@ private:
     void TmrFecharTimer();
     void TmrAnimacaoTimer();
     void SetOpacidade(int AValue);
+    // The window it was shown over stopped being the agent's: the pop-up goes.
+    void DonoDeixado();
 
     std::unique_ptr<IPassagemRest> FWebServicePassagem;
+    // The window that was active when the pop-up showed; it keeps the keys.
+    QPointer<QWidget> FDono;
     QList<TPassagem *> FListaPassagens;
     QList<TCartao> FCartoes;
     int FAtual = -1;

@@ -86,6 +86,26 @@ bool Sim(TMessageReturn AResposta)
     return AResposta == TMessageReturn::msrYes;
 }
 
+// The caption with its key's letter marked: a word's first letter when one matches,
+// else the first occurrence.
+QString ComMnemonico(const QString &ATexto, const QKeySequence &ATecla)
+{
+    if (ATecla.isEmpty())
+        return ATexto;
+    const QString letra = QKeySequence(ATecla[0].key()).toString();
+    if (letra.size() != 1)
+        return ATexto;
+    int posicao = -1;
+    for (int i = 0; i < ATexto.size() && posicao < 0; ++i)
+        if ((i == 0 || ATexto.at(i - 1) == QLatin1Char(' ')) && ATexto.at(i).toUpper() == letra.at(0))
+            posicao = i;
+    if (posicao < 0)
+        posicao = ATexto.indexOf(letra, 0, Qt::CaseInsensitive);
+    if (posicao < 0)
+        return ATexto;
+    return QString(ATexto).insert(posicao, QLatin1Char('&'));
+}
+
 // Focus goes back to the seat map when an action ends, however it ends.
 class TVoltarAoMapa {
 public:
@@ -627,6 +647,8 @@ bool TFrmMapaServico::eventFilter(QObject *AWatched, QEvent *AEvent)
                 tarsel::views::Guard([this] { LocalizarServicos(0); });
             return true;
         }
+    } else if ((AEvent->type() == QEvent::Show || AEvent->type() == QEvent::Hide) && AWatched == PnlServicos) {
+        AtualizarAtalhos();
     } else if (AEvent->type() == QEvent::FocusIn
                && (AWatched == CmbCidadeOrigem || AWatched == CmbCidadeDestino)) {
         const auto razao = static_cast<QFocusEvent *>(AEvent)->reason();
@@ -712,6 +734,9 @@ void TFrmMapaServico::SelecionarServico()
                                TMessageType::mstWarning, TMessageButton::mbOk, true);
     AbrirServico();
     PnlServicos->hide();
+    // The agent goes on on the seats.
+    ViewApi()->SetFocus(FraMapaCarro);
+    FraMapaCarro->AtualizarMarcaFoco();
 }
 
 void TFrmMapaServico::BtnOkClick()
@@ -1002,8 +1027,10 @@ void TFrmMapaServico::MostrarDetalhesPassagens(bool SelecionarUltima)
         return;
     if (!MostrarDetalhes())
         return;
+    // It opens on the current ticket: on its first card it would make a refunded or
+    // cancelled ticket of the seat current over the live one.
     MostrarDetalhes()(this, PnlMapaCarro->mapToGlobal(QPoint(0, 0)), FPassagensSelecionadas,
-                      SelecionarUltima ? FPassagensSelecionadas.last() : nullptr,
+                      SelecionarUltima ? FPassagensSelecionadas.last() : FPassagem,
                       [self = QPointer<TFrmMapaServico>(this)](TPassagem *APassagem) {
                           if (self)
                               self->DetalhesPassagensSelecionar(APassagem);
@@ -1126,7 +1153,10 @@ QAction *TFrmMapaServico::CriarAcao(const char *ANome, const QString &ATexto, co
     });
     if (ALinha <= 0)
         return acao;
-    auto *botao = new QPushButton(ATexto, PnlAcoes);
+    auto *botao = new QPushButton(ComMnemonico(ATexto, ATecla), PnlAcoes);
+    // The letter is underlined to show the key; the action, not the button, owns it.
+    botao->setShortcut(QKeySequence());
+    FTeclasAcoes.insert(acao, ATecla);
     botao->setObjectName(QStringLiteral("Btn") + acao->objectName().mid(3));
     botao->setGeometry((AColuna - 1) * PassoBotaoAcao, (ALinha - 1) * PassoLinhaAcao, LarguraBotaoAcao,
                        AlturaBotaoAcao);
@@ -1236,6 +1266,19 @@ void TFrmMapaServico::AtualizarAcoes()
     ActMaisInformacoes->setEnabled(acoes.MaisInformacoes);
     if (BtnConfirmarRemarcacao)
         BtnConfirmarRemarcacao->setEnabled(acoes.ConfirmarRemarcacao);
+    AtualizarAtalhos();
+}
+
+void TFrmMapaServico::AtualizarAtalhos()
+{
+    QList<QKeySequence> daLista;
+    if (PnlServicos && PnlServicos->isVisible())
+        for (const QAbstractButton *botao : PnlServicos->findChildren<QAbstractButton *>())
+            daLista.append(QKeySequence::mnemonic(botao->text()));
+    for (auto it = FTeclasAcoes.cbegin(); it != FTeclasAcoes.cend(); ++it) {
+        const bool viva = !FEmModoDeRemarcacao && !daLista.contains(it.value());
+        it.key()->setShortcut(viva ? it.value() : QKeySequence());
+    }
 }
 
 bool TFrmMapaServico::ParametroLigado(const QString &ACodigo)
@@ -1500,7 +1543,10 @@ void TFrmMapaServico::ActAlterarPoltronaExecute()
 
 void TFrmMapaServico::RecusarVariosTrajetos()
 {
-    if (FPassagensSelecionadas.size() > 1 && !TemPassagemCriancaColo())
+    // A lap child travels with its parent; any other second ticket is another stretch's.
+    const auto acompanhados = std::count_if(FPassagensSelecionadas.cbegin(), FPassagensSelecionadas.cend(),
+                                            [](const TPassagem *p) { return p->Tipo() != TTipoPassagem::tpCriancaColo; });
+    if (acompanhados > 1)
         ViewApi()->ShowMessage(
             QStringLiteral("Esta poltrona está associada a mais de um trajeto. Selecione o trajeto da passagem desejada"),
             Aviso, TMessageType::mstWarning, TMessageButton::mbOk, true);

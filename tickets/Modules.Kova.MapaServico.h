@@ -306,6 +306,9 @@ private:
     void LimparMapa();
     void LimparTotais();
     void AtualizarAcoes();
+    // The panel's keys that act now: none while rebooking (F2 only), and none that the
+    // service list's own buttons use while it shows.
+    void AtualizarAtalhos();
     void CriarPainelAcoes();
     QAction *CriarAcao(const char *ANome, const QString &ATexto, const QKeySequence &ATecla, int ALinha,
                        int AColuna, std::function<void()> AExecutar);
@@ -353,6 +356,7 @@ private:
     std::unique_ptr<TDocumentosPassagem> FDocumentos;
     QList<QAction *> FAcoesPainel;
     QHash<const QAction *, QPushButton *> FBotoesAcoes;
+    QHash<QAction *, QKeySequence> FTeclasAcoes;
 
     TPoltronaSelecionada FPoltronaSelecionada;
     TFiltroServico FFiltroServico;

@@ -41,10 +41,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 
 using tarsel::Money;
@@ -262,9 +265,38 @@ TFrmPassagem::TFrmPassagem(QWidget *AOwner) : TFrmWebClientBase(AOwner)
     FraPassageiro->EdtEmail->installEventFilter(this);
     EdtPedagio->installEventFilter(this);
     MemObs->installEventFilter(this);
+    Connect(MemObs->document(), &QTextDocument::contentsChange, this, [this](int APosicao, int, int AIncluidos) {
+        FObsInicio = APosicao;
+        FObsIncluidos = AIncluidos;
+    });
+    Connect(MemObs, &QPlainTextEdit::textChanged, this, [this] { LimitarObs(); });
 }
 
 TFrmPassagem::~TFrmPassagem() = default;
+
+void TFrmPassagem::LimitarObs()
+{
+    const QString texto = MemObs->toPlainText();
+    if (FLimitandoObs || texto.size() <= kMaxObs)
+        return;
+    FLimitandoObs = true;
+    // What came in last is cut to what fits, as a paste into a full field would be.
+    const int excesso = int(texto.size()) - kMaxObs;
+    const int fim = FObsInicio + FObsIncluidos;
+    const int corte = std::min(excesso, FObsIncluidos);
+    if (corte > 0 && fim <= texto.size()) {
+        QTextCursor cursor(MemObs->document());
+        cursor.setPosition(fim - corte);
+        cursor.setPosition(fim, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        MemObs->setTextCursor(cursor);
+    }
+    if (MemObs->toPlainText().size() > kMaxObs) {
+        MemObs->setPlainText(MemObs->toPlainText().left(kMaxObs));
+        MemObs->moveCursor(QTextCursor::End);
+    }
+    FLimitandoObs = false;
+}
 
 void TFrmPassagem::FormCreate()
 {

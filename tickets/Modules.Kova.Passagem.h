@@ -132,6 +132,11 @@ protected:
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
+    // The observation holds at most 255 characters however it is typed in (a paste too).
+    void LimitarObs();
+    int FObsInicio = 0;
+    int FObsIncluidos = 0;
+    bool FLimitandoObs = false;
     struct TAutorizacaoObtida {
         bool Pedida = false;
         QString Codigo;

@@ -70,6 +70,22 @@ protected:
     }
 };
 
+// The keyboard's place on a map without a selected seat: a dotted frame over the cell.
+class TMarcaFoco : public QWidget {
+public:
+    explicit TMarcaFoco(QWidget *AParent) : QWidget(AParent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        QPen caneta(CorPreta);
+        caneta.setStyle(Qt::DotLine);
+        painter.setPen(caneta);
+        painter.drawRect(rect().adjusted(1, 1, -2, -2));
+    }
+};
+
 // Watches the whole program's keys while a drag is under way: Esc cancels it.
 class TFiltroEscArrastar : public QObject {
 public:
@@ -828,6 +844,7 @@ void TFraMapaCarro::LimparSelecao()
         if (posicao->Selecionada())
             Deselecionar(posicao->Localizacao().x(), posicao->Localizacao().y());
     }
+    AtualizarMarcaFoco();
 }
 
 void TFraMapaCarro::Limpar()
@@ -854,6 +871,7 @@ void TFraMapaCarro::DesenharMapa()
             posicao->setParent(FConteudoMapa);
     }
     ExcluirPosicoes();
+    AtualizarMarcaFoco();
 }
 
 void TFraMapaCarro::AjustarBarrasRolagem()
@@ -962,6 +980,7 @@ void TFraMapaCarro::PosicaoOnSelecao(TPosicaoMapa *Posicao)
         if (FModoDesenho || Posicao->Elemento() == epPoltrona)
             Posicao->SetSelecionada(true);
     }
+    AtualizarMarcaFoco();
     if (Posicao->Selecionada() && FOnPosicaoSelecionada)
         FOnPosicaoSelecionada(Posicao->Localizacao().x(), Posicao->Localizacao().y());
 }
@@ -985,6 +1004,13 @@ void TFraMapaCarro::keyPressEvent(QKeyEvent *AEvent)
     case Qt::Key_Down:
         MoverSelecao(0, -1);
         break;
+    case Qt::Key_Space:
+        if (!FPosicaoFoco || !PosicoesSelecionadas().isEmpty()) {
+            TFrameBase::keyPressEvent(AEvent);
+            return;
+        }
+        MoverSelecao(0, 0);
+        break;
     case Qt::Key_Return:
     case Qt::Key_Enter: {
         const QList<QPoint> selecionadas = PosicoesSelecionadas();
@@ -1002,20 +1028,56 @@ void TFraMapaCarro::keyPressEvent(QKeyEvent *AEvent)
     AEvent->accept();
 }
 
+TFraMapaCarro::TPosicaoMapa *TFraMapaCarro::PrimeiraPoltrona() const
+{
+    TPosicaoMapa *primeira = nullptr;
+    for (TPosicaoMapa *posicao : std::as_const(FPosicoes)) {
+        if (posicao->Elemento() != epPoltrona)
+            continue;
+        const QPoint l = posicao->Localizacao();
+        if (!primeira || l.x() < primeira->Localizacao().x()
+            || (l.x() == primeira->Localizacao().x() && l.y() > primeira->Localizacao().y()))
+            primeira = posicao;
+    }
+    return primeira;
+}
+
+void TFraMapaCarro::AtualizarMarcaFoco()
+{
+    TPosicaoMapa *alvo = hasFocus() && PosicoesSelecionadas().isEmpty() ? PrimeiraPoltrona() : nullptr;
+    FPosicaoFoco = alvo;
+    if (!alvo) {
+        if (FMarcaFoco)
+            FMarcaFoco->hide();
+        return;
+    }
+    if (!FMarcaFoco)
+        FMarcaFoco = new TMarcaFoco(alvo);
+    else if (FMarcaFoco->parentWidget() != alvo)
+        FMarcaFoco->setParent(alvo);
+    FMarcaFoco->setGeometry(alvo->rect());
+    FMarcaFoco->show();
+    FMarcaFoco->raise();
+}
+
+void TFraMapaCarro::focusInEvent(QFocusEvent *AEvent)
+{
+    TFrameBase::focusInEvent(AEvent);
+    AtualizarMarcaFoco();
+}
+
+void TFraMapaCarro::focusOutEvent(QFocusEvent *AEvent)
+{
+    TFrameBase::focusOutEvent(AEvent);
+    AtualizarMarcaFoco();
+}
+
 void TFraMapaCarro::MoverSelecao(int ADx, int ADy)
 {
     TPosicaoMapa *destino = nullptr;
     const QList<QPoint> selecionadas = PosicoesSelecionadas();
     if (selecionadas.isEmpty()) {
-        // The first seat of the screen: leftmost column, top row.
-        for (TPosicaoMapa *posicao : std::as_const(FPosicoes)) {
-            if (posicao->Elemento() != epPoltrona)
-                continue;
-            const QPoint l = posicao->Localizacao();
-            if (!destino || l.x() < destino->Localizacao().x()
-                || (l.x() == destino->Localizacao().x() && l.y() > destino->Localizacao().y()))
-                destino = posicao;
-        }
+        destino = PrimeiraPoltrona();
     } else {
         // The nearest seat in that direction; aisles and toilets are stepped over.
         QPoint l = selecionadas.first();

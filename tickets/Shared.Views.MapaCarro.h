@@ -286,12 +286,22 @@ public:
     QWidget *PnlIdentificacao() const { return FPnlIdentificacao; }
     QLabel *LblIdentificacao() const { return FLblIdentificacao; }
 
+    // The seat that shows the keyboard's place while the map has the focus and no seat
+    // is selected (the one the first arrow or Space selects); null otherwise.
+    TPosicaoMapa *PosicaoFoco() const { return FPosicaoFoco.data(); }
+    // Places that mark anew (after the seats were drawn or changed).
+    void AtualizarMarcaFoco();
+
 protected:
     void keyPressEvent(QKeyEvent *AEvent) override;
+    void focusInEvent(QFocusEvent *AEvent) override;
+    void focusOutEvent(QFocusEvent *AEvent) override;
 
 private:
     // The selected seat moved by an arrow: ADx columns, ADy rows (rows grow upwards).
     void MoverSelecao(int ADx, int ADy);
+    // The first seat of the screen: leftmost column, top row.
+    TPosicaoMapa *PrimeiraPoltrona() const;
     void DesenharMapa();
     void AjustarBarrasRolagem();
     void IncluirPosicoes();
@@ -327,4 +337,6 @@ private:
     QWidget *FConteudoMapa = nullptr;
     QWidget *FPnlIdentificacao = nullptr;
     QLabel *FLblIdentificacao = nullptr;
+    QPointer<QWidget> FMarcaFoco;
+    QPointer<TPosicaoMapa> FPosicaoFoco;
 };

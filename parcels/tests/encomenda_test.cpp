@@ -187,12 +187,14 @@ struct CasoCadastro {
     const char *documento;
     const char *tipo;
     const char *mascarado;
+    bool entregador;
+    const char *pergunta;
 };
 
 class EncomendaCadastroTest : public EncomendaTest, public ::testing::WithParamInterface<CasoCadastro> {};
 
 // The register offered for an unknown document starts filled in; backing out leaves
-// the party empty.
+// the party empty. The question proposes Yes.
 TEST_P(EncomendaCadastroTest, DocumentoNovoAbreOCadastroPreenchido)
 {
     const CasoCadastro &c = GetParam();
@@ -205,16 +207,25 @@ TEST_P(EncomendaCadastroTest, DocumentoNovoAbreOCadastroPreenchido)
         EXPECT_EQ(d->EdtCpfCnpj->text(), QString::fromLatin1(c.mascarado));
         Tecla(Qt::Key_Escape);
     });
-    Informar(janela->EdtCodRemetente, QString::fromLatin1(c.documento));
+    auto *codigo = c.entregador ? janela->EdtCodEntregador : janela->EdtCodRemetente;
+    Informar(codigo, QString::fromLatin1(c.documento));
     EXPECT_TRUE(cadastro);
-    EXPECT_EQ(janela->Remetente(), nullptr);
-    EXPECT_TRUE(janela->EdtCodRemetente->text().isEmpty());
+    EXPECT_EQ(c.entregador ? janela->Entregador() : janela->Remetente(), nullptr);
+    EXPECT_TRUE(codigo->text().isEmpty());
     EXPECT_TRUE(Pedidos().filter(QStringLiteral("Salvar")).isEmpty());
+    ASSERT_FALSE(mensagens.empty());
+    EXPECT_EQ(mensagens.front().Message, QString::fromUtf8(c.pergunta));
+    EXPECT_EQ(mensagens.front().Title, QStringLiteral("Confirmação"));
+    EXPECT_EQ(mensagens.front().Buttons, TMessageButton::mbYesNoFocusYes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Documentos, EncomendaCadastroTest,
-                         ::testing::Values(CasoCadastro{"Cpf", kCpfNovo, "FÍSICA", "123.456.789-09"},
-                                           CasoCadastro{"Cnpj", "11444777000161", "JURÍDICA", "11.444.777/0001-61"}),
+                         ::testing::Values(CasoCadastro{"Cpf", kCpfNovo, "FÍSICA", "123.456.789-09", false,
+                                                        "O CPF informado não está cadastrado. Deseja cadastrar agora?"},
+                                           CasoCadastro{"Cnpj", "11444777000161", "JURÍDICA", "11.444.777/0001-61", false,
+                                                        "O CNPJ informado não está cadastrado. Deseja cadastrar agora?"},
+                                           CasoCadastro{"Entregador", kCpfNovo, "FÍSICA", "123.456.789-09", true,
+                                                        "O CPF informado não está cadastrado. Deseja cadastrar agora?"}),
                          [](const ::testing::TestParamInfo<CasoCadastro> &AInfo) { return std::string(AInfo.param.nome); });
 
 TEST_F(EncomendaTest, EntregadorEscondidoQuandoORemetenteEntrega)
@@ -559,6 +570,76 @@ TEST_F(EncomendaTest, PostagemPagaSalvaERecarrega)
     EXPECT_TRUE(janela->BtnOk->isVisible() || !janela->isVisible());
     EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(ViewApi()->LoadingPanel() == nullptr || !ViewApi()->LoadingPanel()->isVisible(), true);
+}
+
+// A parcel posted from the keys alone: the destination by its first letters, the
+// parties by code, the volume entry, the situation by Tab and the arrows, and the
+// cash line added by Enter in the amount, which completes the total and saves.
+TEST_F(EncomendaTest, PostagemPagaEmDinheiroSoPeloTeclado)
+{
+    Abrir();
+    ASSERT_EQ(Foco(), janela->CmbCidadeDestino);
+    Teclar(QStringLiteral("BELO"));
+    EXPECT_EQ(janela->CmbCidadeDestino->keyValue(), QVariant(QUuid::fromString(QLatin1String(kBeloHorizonte))));
+    Avancar();
+    ASSERT_EQ(Foco(), janela->EdtCodRemetente);
+    Teclar(QStringLiteral("1"));
+    Avancar();
+    ASSERT_EQ(Foco(), janela->EdtCodDestinatario);
+    Teclar(QStringLiteral("2"));
+    Avancar();
+    ASSERT_EQ(Foco(), janela->TgsEntregadorRemetente);
+    Tecla(Qt::Key_Space);
+    EXPECT_TRUE(janela->TgsEntregadorRemetente->isChecked());
+    Avancar();
+    ASSERT_EQ(Foco(), janela->BtnIncluirVolume);
+    bool entrada = false;
+    QuandoModal<TFrmItemEncomenda>([&](TFrmItemEncomenda *d) {
+        entrada = true;
+        ASSERT_EQ(Foco(), d->EdtDescricao);
+        Teclar(QStringLiteral("caixa"));
+        IrPara(d->EdtValorUnitario);
+        Teclar(QStringLiteral("40"));
+        IrPara(d->MemObs);
+        Tecla(Qt::Key_Return);
+    });
+    Tecla(Qt::Key_Space);
+    ASSERT_TRUE(entrada);
+    Ativa();
+    ASSERT_EQ(janela->Itens().size(), 1);
+
+    // The situation is one stop; the arrows choose in it and show the panel.
+    IrPara(janela->GrpSituacaoPagto->button(0));
+    Tecla(Qt::Key_Right);
+    EXPECT_EQ(janela->GrpSituacaoPagto->checkedId(), 1);
+    EXPECT_EQ(Foco(), janela->GrpSituacaoPagto->button(1));
+    Tecla(Qt::Key_Left);
+    EXPECT_EQ(janela->GrpSituacaoPagto->checkedId(), 0);
+    EXPECT_TRUE(janela->PnlPagamento->isVisible());
+    Avancar();
+    EXPECT_FALSE(qobject_cast<QRadioButton *>(Foco())) << Foco()->objectName().toStdString();
+    IrPara(janela->EdtValorPagamento);
+    EXPECT_EQ(janela->CmbFormaPagto->currentText(), QStringLiteral("DINHEIRO"));
+    EXPECT_EQ(janela->EdtValorPagamento->value(), M("40"));
+
+    server().clearRequests();
+    mensagens.clear();
+    respostas = {TMessageReturn::msrYes, TMessageReturn::msrNo, TMessageReturn::msrNo};
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperarAte([this] { return !janela->isVisible(); }));
+    EXPECT_EQ(janela->result(), QDialog::Accepted);
+    EXPECT_EQ(textos(), (QStringList{QStringLiteral("Confirma a postagem desta encomenda?"),
+                                     QStringLiteral("Deseja imprimir as etiquetas dos volumes?"),
+                                     QStringLiteral("Deseja imprimir o Termo de Entrega?")}));
+    const QJsonObject corpo = Corpo(QStringLiteral("Postar"));
+    const QJsonArray pagtos = corpo.value(QStringLiteral("Pagtos")).toArray();
+    ASSERT_EQ(pagtos.size(), 1);
+    EXPECT_EQ(pagtos[0].toObject().value(QStringLiteral("Valor")).toDouble(), 40.0);
+    ASSERT_EQ(janela->Pagtos().size(), 1);
+    ASSERT_NE(janela->Pagtos().front()->FormaPagto(), nullptr);
+    EXPECT_EQ(janela->Pagtos().front()->FormaPagto()->Nome(), QStringLiteral("DINHEIRO"));
+    EXPECT_EQ(janela->Encomenda()->Destino()->Id(), QUuid::fromString(QLatin1String(kBeloHorizonte)));
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
 }
 
 // A parcel whose total is zero saves without a situation and without payments; No to

@@ -312,6 +312,53 @@ TEST_F(MovItensTest, CadaOperacaoListaSuasEncomendasEMoveOsVolumesMarcados)
 
 // The reader sends each locator read at once; locators are whole 64-bit numbers; a
 // parcel leaves with its last volume; closing afterwards reports the movements.
+// Manual mode from the keys alone: the grid has the focus once loaded, the arrows go
+// down to a volume, Space marks it (also from a cell beside the box), Tab reaches
+// Finalizar and Enter moves what is marked.
+TEST_F(MovItensTest, MarcaPeloTecladoEMoveOsMarcados)
+{
+    EscolherFrete(QStringLiteral("5001"));
+    NaMovimentacao([&](TFrmMovItens *j) {
+        // A failed step still ends the window, so that the run goes on.
+        struct TFechar {
+            TFrmMovItens *Janela;
+            ~TFechar()
+            {
+                if (Janela->isVisible())
+                    QTest::mouseClick(Janela->BtnClose, Qt::LeftButton);
+            }
+        } fechar{j};
+        QTreeWidget *grade = j->GrdEncomendas;
+        ASSERT_TRUE(EsperarAte([grade] { return QApplication::focusWidget() == grade; }));
+        auto descerAte = [&](qint64 ALocalizador) {
+            QTreeWidgetItem *alvo = Volume(j, ALocalizador);
+            ASSERT_NE(alvo, nullptr);
+            for (int i = 0; i < 10 && grade->currentItem() != alvo; ++i)
+                QTest::keyClick(grade, Qt::Key_Down);
+            ASSERT_EQ(grade->currentItem(), alvo) << ALocalizador;
+        };
+        descerAte(250000000102);
+        QTest::keyClick(grade, Qt::Key_Space);
+        EXPECT_EQ(Volume(j, 250000000102)->checkState(0), Qt::Checked);
+        descerAte(kAcima53);
+        grade->setCurrentIndex(grade->currentIndex().siblingAtColumn(2));
+        QTest::keyClick(grade, Qt::Key_Space);
+        EXPECT_EQ(Volume(j, kAcima53)->checkState(0), Qt::Checked);
+        // Marked and unmarked again: not moved.
+        descerAte(3000000001);
+        QTest::keyClick(grade, Qt::Key_Space);
+        QTest::keyClick(grade, Qt::Key_Space);
+        EXPECT_EQ(Volume(j, 3000000001)->checkState(0), Qt::Unchecked);
+        server().clearRequests();
+        QTest::keyClick(grade, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), j->BtnFinalizar);
+        QTest::keyClick(j->BtnFinalizar, Qt::Key_Return);
+    });
+    EXPECT_TRUE(TFrmMovItens::EmbarcarVolumes(QUuid(QString::fromLatin1(kSaoPaulo))));
+    EXPECT_EQ(Pedidos(), (QStringList{Embarque(250000000102), Embarque(kAcima53)}));
+    EXPECT_EQ(erros, QStringList{});
+}
+
 TEST_F(MovItensTest, LeitorMoveCadaLocalizadorLidoEFecharDepoisDevolveOk)
 {
     EscolherFrete(QStringLiteral("5001"));

@@ -172,6 +172,7 @@ TEST_P(SelecionarClienteCpfNovoTest, CpfNaoCadastradoPerguntaECadastra)
     EXPECT_EQ(mensagens.front().Message, QStringLiteral("O CPF informado não está cadastrado. Deseja cadastrar agora?"));
     EXPECT_EQ(mensagens.front().Title, QStringLiteral("Confirmação"));
     EXPECT_EQ(mensagens.front().Type, TMessageType::mstConfirmation);
+    EXPECT_EQ(mensagens.front().Buttons, TMessageButton::mbYesNoFocusYes);
     EXPECT_EQ(cadastro, c.cadastrado);
     EXPECT_EQ(bool(janela->Cliente()), c.cadastrado);
     if (c.cadastrado) {

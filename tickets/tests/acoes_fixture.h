@@ -188,11 +188,11 @@ private:
 };
 
 // A lap child on ANA's sale of seat 10, recorded as the ticket form records it.
-inline void CriancaColoNo10(testing_support::StandinSession &AStandin)
+inline void CriancaColoDe(testing_support::StandinSession &AStandin, const QString &ALocalizador)
 {
     IPassagemRest passagens(&AStandin.client());
     TObjectFactory bin;
-    TPassagem *pai = bin.Adopt(passagens.BuscarPorLocalizador(QStringLiteral("K7Q2M9XA")));
+    TPassagem *pai = bin.Adopt(passagens.BuscarPorLocalizador(ALocalizador));
     ASSERT_NE(pai, nullptr);
     auto *filho = new TPassagem;
     bin.AddObject(filho);
@@ -204,6 +204,11 @@ inline void CriancaColoNo10(testing_support::StandinSession &AStandin)
     filho->SetValorDesconto(pai->Valor());
     filho->SetDtEmbarque(pai->DtEmbarque());
     passagens.IncluirCriancaColo(filho, pai->Id(), {}, QString());
+}
+
+inline void CriancaColoNo10(testing_support::StandinSession &AStandin)
+{
+    CriancaColoDe(AStandin, QStringLiteral("K7Q2M9XA"));
 }
 
 } // namespace acoes

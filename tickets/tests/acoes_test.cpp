@@ -8,11 +8,16 @@
 #include "Domain.Model.Passageiro.h"
 #include "Domain.Model.Pessoa.h"
 #include "Domain.Model.Linha.h"
+#include "DecimalEdit.h"
 #include "Kova.Presentation.DocumentosPassagem.h"
+#include "LookupCombo.h"
+#include "MaskedEdit.h"
 #include "Modules.Kova.AlterarPoltrona.h"
 #include "Modules.Kova.CancelamentoBilhete.h"
+#include "Modules.Kova.DetalhesPassagens.h"
 #include "Modules.Kova.ExtratoPassagem.h"
 #include "Modules.Kova.Passageiro.h"
+#include "Modules.Kova.Pagamento.Painel.h"
 #include "Modules.Kova.Passagem.h"
 #include "Rest.Passagem.h"
 #include "Rest.Empresa.h"
@@ -20,9 +25,11 @@
 #include "Shared.Views.Texto.h"
 #include "XDataClient.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 
@@ -55,6 +62,7 @@ protected:
 
 // --- Panel ---------------------------------------------------------------------------
 
+// The captions underline the action's key; the key belongs to the action, not to the button.
 TEST_F(AcoesTest, PanelHoldsTheActionsWithTheirCaptionsPlacesAndKeys)
 {
     struct TBotao {
@@ -65,21 +73,21 @@ TEST_F(AcoesTest, PanelHoldsTheActionsWithTheirCaptionsPlacesAndKeys)
         Qt::Key Tecla;
     };
     const TBotao botoes[] = {
-        {"ActVender", "Vender Passagem", 1, 1, Qt::Key_V},
-        {"ActCancelar", "Cancelar Passagem", 1, 2, Qt::Key_C},
-        {"ActReservar", "Reservar Poltrona", 1, 3, Qt::Key_R},
-        {"ActConfirmar", "Confirmar Reserva", 1, 4, Qt::Key_F},
-        {"ActCriancaColo", "Criança de Colo", 1, 5, Qt::Key_L},
-        {"ActMapa", "Emitir Mapa", 1, 6, Qt::Key_M},
-        {"ActDevolver", "Devolver Passagem", 2, 1, Qt::Key_D},
-        {"ActRemarcar", "Remarcar Passagem", 2, 2, Qt::Key_G},
-        {"ActAlterarPoltrona", "Alterar Poltrona", 2, 3, Qt::Key_A},
-        {"ActInformarPassageiro", "Informar Passageiro", 2, 4, Qt::Key_I},
-        {"ActTransferirUnidade", "Transferir Unidade", 2, 5, Qt::Key_T},
-        {"ActEmitirPassagem", "Emitir Passagem", 3, 1, Qt::Key_E},
-        {"ActBilheteEmbarque", "Bilhete de Embarque", 3, 2, Qt::Key_B},
-        {"ActEmitirOfp", "Emitir OFP", 3, 3, Qt::Key_O},
-        {"ActExcessoBagagem", "Excesso de Bagagem", 3, 4, Qt::Key_X},
+        {"ActVender", "&Vender Passagem", 1, 1, Qt::Key_V},
+        {"ActCancelar", "&Cancelar Passagem", 1, 2, Qt::Key_C},
+        {"ActReservar", "&Reservar Poltrona", 1, 3, Qt::Key_R},
+        {"ActConfirmar", "Con&firmar Reserva", 1, 4, Qt::Key_F},
+        {"ActCriancaColo", "Criança de Co&lo", 1, 5, Qt::Key_L},
+        {"ActMapa", "Emitir &Mapa", 1, 6, Qt::Key_M},
+        {"ActDevolver", "&Devolver Passagem", 2, 1, Qt::Key_D},
+        {"ActRemarcar", "Remarcar Passa&gem", 2, 2, Qt::Key_G},
+        {"ActAlterarPoltrona", "&Alterar Poltrona", 2, 3, Qt::Key_A},
+        {"ActInformarPassageiro", "&Informar Passageiro", 2, 4, Qt::Key_I},
+        {"ActTransferirUnidade", "&Transferir Unidade", 2, 5, Qt::Key_T},
+        {"ActEmitirPassagem", "&Emitir Passagem", 3, 1, Qt::Key_E},
+        {"ActBilheteEmbarque", "&Bilhete de Embarque", 3, 2, Qt::Key_B},
+        {"ActEmitirOfp", "Emitir &OFP", 3, 3, Qt::Key_O},
+        {"ActExcessoBagagem", "E&xcesso de Bagagem", 3, 4, Qt::Key_X},
     };
     TFrmMapaServico &f = form();
     ASSERT_EQ(f.AcoesPainel().size(), int(std::size(botoes)));
@@ -95,6 +103,8 @@ TEST_F(AcoesTest, PanelHoldsTheActionsWithTheirCaptionsPlacesAndKeys)
         EXPECT_EQ(botao->text(), QString::fromUtf8(b.Texto));
         EXPECT_EQ(botao->geometry(), QRect((b.Coluna - 1) * 140, (b.Linha - 1) * TFrmMapaServico::PassoLinhaAcao, 136, 30));
         EXPECT_EQ(acao->shortcut(), QKeySequence(Qt::ALT | b.Tecla));
+        EXPECT_EQ(QKeySequence::mnemonic(botao->text()), acao->shortcut());
+        EXPECT_TRUE(botao->shortcut().isEmpty());
         teclas.insert(acao->shortcut());
         // Off until a service is open.
         EXPECT_FALSE(botao->isEnabled());
@@ -210,6 +220,216 @@ TEST_F(AcoesTest, ActionKeysRunOnlyEnabledActionsAndTheMapGetsTheFocusBack)
     EXPECT_EQ(mensagens.back().Message, QStringLiteral("Tem certeza que deseja transferir esta poltrona para outra unidade?"));
     EXPECT_EQ(mensagens.back().Title, QStringLiteral("Confirmação"));
     EXPECT_TRUE(f.FraMapaCarro->hasFocus());
+}
+
+// With the service list shown over a selected seat, Alt+C and Alt+O are the list's
+// "Cancelar" and "Ok", not the map's cancellation and OFP; with the list gone they are
+// the map's again.
+TEST_F(AcoesTest, ListKeysWinOverTheMapsWhileTheListShows)
+{
+    abrir1010();
+    TFrmMapaServico &f = form();
+    QSignalSpy cancelar(f.ActCancelar, &QAction::triggered);
+    QSignalSpy ofp(f.ActEmitirOfp, &QAction::triggered);
+    auto listar = [&] {
+        clicarPoltrona(10);
+        ASSERT_TRUE(f.ActCancelar->isEnabled());
+        f.EdtData->setFocus();
+        QTest::keyClick(f.EdtData, Qt::Key_Return);
+        ASSERT_TRUE(f.PnlServicos->isVisible());
+        for (int linha = 0; linha < f.ServicosEncontrados().size(); ++linha) {
+            const TServicoTrajeto *s = f.ServicosEncontrados().at(linha);
+            if (s->Servico() && s->Servico()->Codigo() == 1010)
+                f.GrdServicos->selectRow(linha);
+        }
+    };
+
+    ASSERT_NO_FATAL_FAILURE(listar());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
+    // A button's key clicks it a moment later, as a press would.
+    EXPECT_TRUE(EsperarAte([&] { return !f.PnlServicos->isVisible(); }, 3000));
+    ASSERT_NE(f.Servico(), nullptr);
+    EXPECT_EQ(f.Servico()->Servico()->Codigo(), 1010);
+    EXPECT_EQ(ofp.count(), 0);
+    EXPECT_TRUE(f.FraMapaCarro->hasFocus());
+
+    ASSERT_NO_FATAL_FAILURE(listar());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(EsperarAte([&] { return !f.PnlServicos->isVisible(); }, 3000));
+    EXPECT_EQ(f.Servico(), nullptr);
+    EXPECT_EQ(cancelar.count(), 0);
+    EXPECT_TRUE(mensagens.empty());
+
+    // The list gone, the map's keys are back.
+    abrir1010();
+    clicarPoltrona(10);
+    responder = [](const TMessageRequest &) { return TMessageReturn::msrNo; };
+    QTest::keyClick(&f, Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(cancelar.count(), 1);
+}
+
+// A sale from the keys alone: after the search every key lands on the services list,
+// the seat map, or the sale form; the details pop-up shows over an occupied seat
+// without taking the keys, so the next arrow moves on at once.
+TEST_F(AcoesTest, SaleFromTheMapByKeysAlone)
+{
+    TFrmMapaServico::SetMostrarDetalhesPassagens([](QWidget *, const QPoint &APosicao, const QList<TPassagem *> &APassagens,
+                                                    TPassagem *APadrao, std::function<void(TPassagem *)> ASelecionar) {
+        TFrmDetalhesPassagens::Mostrar(APosicao, APassagens, std::move(ASelecionar), APadrao ? APadrao->Id() : QUuid());
+    });
+    auto foco = [] { return QApplication::focusWidget(); };
+    auto tecla = [&](Qt::Key AKey, Qt::KeyboardModifiers AMods = Qt::NoModifier) {
+        ASSERT_NE(foco(), nullptr);
+        QTest::keyClick(foco(), AKey, AMods);
+    };
+    TFrmMapaServico &f = form();
+    f.CmbCidadeOrigem->setKeyValue(QVariant::fromValue(cidade(SaoPaulo)));
+    f.CmbCidadeDestino->setKeyValue(QVariant::fromValue(cidade(BeloHorizonte)));
+    f.EdtData->setDate(hoje());
+    f.EdtData->setFocus();
+    tecla(Qt::Key_Return);
+    ASSERT_TRUE(f.PnlServicos->isVisible());
+    ASSERT_EQ(foco(), f.GrdServicos);
+    auto codigoAtual = [&] {
+        const int linha = f.GrdServicos->currentIndex().row();
+        const TServicoTrajeto *s = linha >= 0 && linha < f.ServicosEncontrados().size() ? f.ServicosEncontrados().at(linha) : nullptr;
+        return s && s->Servico() ? s->Servico()->Codigo() : 0;
+    };
+    for (int i = 0; i < 20 && codigoAtual() != 1010; ++i)
+        tecla(Qt::Key_Down);
+    ASSERT_EQ(codigoAtual(), 1010);
+    tecla(Qt::Key_Return);
+    ASSERT_NE(f.Servico(), nullptr);
+    ASSERT_EQ(f.Servico()->Servico()->Codigo(), 1010);
+    EXPECT_FALSE(f.PnlServicos->isVisible());
+
+    // The map has the keys and shows where they are before any seat is selected.
+    ASSERT_EQ(foco(), f.FraMapaCarro);
+    ASSERT_NE(f.FraMapaCarro->PosicaoFoco(), nullptr);
+    EXPECT_TRUE(f.FraMapaCarro->PosicoesSelecionadas().isEmpty());
+    const int marcada = f.FraMapaCarro->PosicaoFoco()->NumeroPoltrona();
+    tecla(Qt::Key_Space);
+    EXPECT_EQ(f.PoltronaSelecionada().Numero, marcada);
+    EXPECT_EQ(f.FraMapaCarro->PosicaoFoco(), nullptr);
+
+    // Arrows towards a seat: along its row first, then across the rows.
+    auto irPara = [&](int ANumero) {
+        const QPoint alvo = f.FraMapaCarro->GetLocalizacaoPoltrona(ANumero);
+        ASSERT_GE(alvo.x(), 0);
+        for (int i = 0; i < 80 && f.PoltronaSelecionada().Numero != ANumero; ++i) {
+            const QPoint agora = f.PoltronaSelecionada().Localizacao;
+            Qt::Key seta;
+            if (agora.y() != alvo.y())
+                seta = alvo.y() > agora.y() ? Qt::Key_Up : Qt::Key_Down;
+            else
+                seta = alvo.x() > agora.x() ? Qt::Key_Right : Qt::Key_Left;
+            tecla(seta);
+            ASSERT_EQ(foco(), f.FraMapaCarro) << "the keys left the map on seat " << f.PoltronaSelecionada().Numero;
+            if (f.PoltronaSelecionada().Localizacao == agora) {
+                // Nothing that way in this row or column: step across first.
+                tecla(agora.x() > 0 ? Qt::Key_Left : Qt::Key_Right);
+            }
+        }
+        ASSERT_EQ(f.PoltronaSelecionada().Numero, ANumero);
+    };
+
+    // On ANA's sold seat the pop-up shows its ticket and leaves the keys on the map.
+    ASSERT_NO_FATAL_FAILURE(irPara(10));
+    QPointer<TFrmDetalhesPassagens> popup;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *d = qobject_cast<TFrmDetalhesPassagens *>(w); d && d->isVisible())
+            popup = d;
+    ASSERT_FALSE(popup.isNull());
+    EXPECT_FALSE(popup->isActiveWindow());
+    EXPECT_EQ(QApplication::activeWindow(), &f);
+    EXPECT_EQ(foco(), f.FraMapaCarro);
+    ASSERT_NE(f.Passagem(), nullptr);
+    EXPECT_EQ(f.Passagem()->Localizador(), QStringLiteral("K7Q2M9XA"));
+
+    // On to a free seat: the pop-up goes with the first key.
+    ASSERT_NO_FATAL_FAILURE(irPara(5));
+    EXPECT_TRUE(EsperarAte([&] { return popup.isNull() || !popup->isVisible(); }, 3000));
+    ASSERT_EQ(f.PoltronaSelecionada().Situacao, spLivre);
+
+    responder = [](const TMessageRequest &ARequest) {
+        return ARequest.Message == QStringLiteral("Confirma venda e emissão de passagem?") ? TMessageReturn::msrYes
+                                                                                        : TMessageReturn::msrNo;
+    };
+    bool vendeu = false;
+    QuandoModal<TFrmPassagem>([&](TFrmPassagem *d) {
+        TFraPassageiro *fp = d->FraPassageiro;
+        ASSERT_EQ(foco(), fp->EdtDocumento);
+        QTest::keyClicks(foco(), QStringLiteral("55443322"));
+        tecla(Qt::Key_Return);
+        ASSERT_TRUE(EsperarAte([&] { return foco() == fp->EdtNome; }));
+        QTest::keyClicks(foco(), QStringLiteral("maria souza"));
+        tecla(Qt::Key_Return);
+        ASSERT_TRUE(EsperarAte([&] { return foco() == fp->EdtFone; }));
+        tecla(Qt::Key_Return);
+        ASSERT_TRUE(EsperarAte([&] { return foco() == fp->EdtEmail; }));
+        tecla(Qt::Key_Return);
+        ASSERT_TRUE(EsperarAte([&] { return foco() == d->EdtDesconto; }));
+        tecla(Qt::Key_Return);
+        ASSERT_TRUE(EsperarAte([&] { return foco() == d->EdtPercDesconto; }));
+        tecla(Qt::Key_Return);
+        ASSERT_TRUE(EsperarAte([&] { return foco() == d->PnlPagamento->CmbFormaPagto; }));
+        tecla(Qt::Key_Return);
+        ASSERT_TRUE(EsperarAte([&] { return foco() == d->PnlPagamento->EdtValorPagamento; }));
+        tecla(Qt::Key_Return);
+        vendeu = EsperarAte([d] { return !d->isVisible(); });
+    });
+    tecla(Qt::Key_V, Qt::AltModifier);
+    EXPECT_TRUE(vendeu);
+    EXPECT_TRUE(mostrou(QStringLiteral("Confirma venda e emissão de passagem?")));
+    EXPECT_EQ(situacao(5), spOcupada);
+    EXPECT_TRUE(EsperarAte([&] { return foco() == f.FraMapaCarro; }, 3000));
+    EXPECT_EQ(pedidos(QStringLiteral("PassagemRest/Incluir")).size(), 1);
+}
+
+// Seat 10 refunded and sold again: the pop-up opens on the live ticket and that one is
+// the current ticket, so the actions reach it.
+TEST_F(AcoesTest, AfterARefundAndAResaleThePopupOpensOnTheLiveTicket)
+{
+    QString nova;
+    {
+        IPassagemRest passagens(&standin->client());
+        TObjectFactory bin;
+        TPassagem *antiga = bin.Adopt(passagens.BuscarPorLocalizador(QStringLiteral("K7Q2M9XA")));
+        ASSERT_NE(antiga, nullptr);
+        passagens.Devolver(antiga->Id(), tarsel::Money());
+        auto *outra = new TPassagem;
+        bin.AddObject(outra);
+        outra->SetServico(antiga->Servico());
+        outra->SetTrajeto(antiga->Trajeto());
+        outra->SetNumAssento(antiga->NumAssento());
+        outra->SetTipo(antiga->Tipo());
+        outra->SetValor(antiga->Valor());
+        outra->SetDtEmbarque(antiga->DtEmbarque());
+        const QUuid id = passagens.Incluir(outra, {}, QString(), QString());
+        ASSERT_FALSE(id.isNull());
+        TPassagem *gravada = bin.Adopt(passagens.BuscarPorId(id));
+        ASSERT_NE(gravada, nullptr);
+        nova = gravada->Localizador();
+    }
+    TFrmMapaServico::SetMostrarDetalhesPassagens([](QWidget *, const QPoint &APosicao, const QList<TPassagem *> &APassagens,
+                                                    TPassagem *APadrao, std::function<void(TPassagem *)> ASelecionar) {
+        TFrmDetalhesPassagens::Mostrar(APosicao, APassagens, std::move(ASelecionar), APadrao ? APadrao->Id() : QUuid());
+    });
+    abrir1010();
+    TFrmMapaServico &f = form();
+    clicarPoltrona(10);
+    ASSERT_EQ(f.PassagensSelecionadas().size(), 2);
+    TFrmDetalhesPassagens *popup = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *d = qobject_cast<TFrmDetalhesPassagens *>(w); d && d->isVisible())
+            popup = d;
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->LblLocalizador->text(), nova);
+    ASSERT_NE(f.Passagem(), nullptr);
+    EXPECT_EQ(f.Passagem()->Localizador(), nova);
+    EXPECT_EQ(f.Passagem()->Situacao(), TSituacaoPassagem::spVendida);
+    EXPECT_TRUE(f.ActCancelar->isEnabled());
+    popup->close();
 }
 
 // --- Transfer of a held seat -----------------------------------------------------------

@@ -6,7 +6,9 @@
 
 #include "gestao_fixture.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -57,7 +59,7 @@ TEST_F(DetalhesPassagensTest, CallbackOncePerNewlyReachedTicket)
     QStringList informadas;
     QPointer<TFrmDetalhesPassagens> popup = TFrmDetalhesPassagens::Mostrar(
         QPoint(100, 500), lista, [&](TPassagem *p) { informadas << p->Localizador(); }, QUuid());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(popup));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
     EXPECT_EQ(popup->LblPosicao->text(), QStringLiteral("1 de 3"));
     EXPECT_EQ(popup->LblPassageiro->text(), QStringLiteral("JOSE DA SILVA"));
     EXPECT_EQ(popup->LblTrajeto->text(), QStringLiteral("SAO PAULO-SP -> BELO HORIZONTE-MG"));
@@ -81,6 +83,43 @@ TEST_F(DetalhesPassagensTest, CallbackOncePerNewlyReachedTicket)
     popup->close();
 }
 
+// The pop-up shows over the window the agent works in without taking its keys; a key
+// pressed there, or that window losing the activation, ends it.
+TEST_F(DetalhesPassagensTest, ShowsWithoutTakingTheKeysAndGoesOnTheNextKeyBelow)
+{
+    QWidget janela;
+    auto *campo = new QLineEdit(&janela);
+    janela.resize(400, 300);
+    janela.show();
+    janela.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+    campo->setFocus();
+    const QList<TPassagem *> lista{Passagem(QStringLiteral("K7Q2M9XA")), Passagem(QStringLiteral("P3LZ8W1C"))};
+    QPointer<TFrmDetalhesPassagens> popup =
+        TFrmDetalhesPassagens::Mostrar(QPoint(100, 500), lista, [](TPassagem *) {}, QUuid());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &janela);
+    EXPECT_FALSE(popup->isActiveWindow());
+    EXPECT_EQ(QApplication::focusWidget(), campo);
+    // A click on the card keeps it and leaves the keys where they were.
+    QTest::mouseClick(popup->BtnAvancar, Qt::LeftButton);
+    EXPECT_EQ(popup->LblPosicao->text(), QStringLiteral("2 de 2"));
+    EXPECT_EQ(QApplication::focusWidget(), campo);
+    QTest::keyClick(campo, Qt::Key_A);
+    EXPECT_EQ(campo->text(), QStringLiteral("a"));
+    EXPECT_TRUE(EsperarAte([&] { return popup.isNull(); }, 5000));
+
+    // The next one goes when the window below loses the activation.
+    popup = TFrmDetalhesPassagens::Mostrar(QPoint(100, 500), lista, [](TPassagem *) {}, QUuid());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+    QWidget outra;
+    outra.show();
+    outra.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&outra));
+    EXPECT_TRUE(EsperarAte([&] { return popup.isNull(); }, 5000));
+}
+
 TEST_F(DetalhesPassagensTest, FadeAfterTheCloseTimeIsUndoneByAKeyAndEndsByFreeingThePopup)
 {
     TFrmDetalhesPassagens::SetIntervaloFechar(200);
@@ -88,7 +127,7 @@ TEST_F(DetalhesPassagensTest, FadeAfterTheCloseTimeIsUndoneByAKeyAndEndsByFreein
     const QList<TPassagem *> lista{Passagem(QStringLiteral("K7Q2M9XA")), Passagem(QStringLiteral("P3LZ8W1C"))};
     QPointer<TFrmDetalhesPassagens> popup =
         TFrmDetalhesPassagens::Mostrar(QPoint(100, 500), lista, [](TPassagem *) {}, QUuid());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(popup));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
     EXPECT_EQ(popup->TmrFechar->interval(), 200);
 
     ASSERT_TRUE(EsperarAte([&] { return popup && popup->Opacidade() < 200; }, 5000));

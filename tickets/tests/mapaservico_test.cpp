@@ -588,7 +588,9 @@ TEST_F(MapaServicoTest, SelectingASeatLoadsItsTicketsAndOffersTheDetails)
     EXPECT_EQ(f.LblPoltrona->text(), QStringLiteral("19"));
     ASSERT_EQ(f.PassagensSelecionadas().size(), 2);
     ASSERT_EQ(chamadas.size(), 1u);
-    EXPECT_EQ(chamadas.front().Padrao, nullptr);
+    // It opens on the seat's current ticket, the sold one.
+    ASSERT_NE(chamadas.front().Padrao, nullptr);
+    EXPECT_EQ(chamadas.front().Padrao->Localizador(), QStringLiteral("MSA19VEN"));
     EXPECT_EQ(chamadas.front().Posicao, f.PnlMapaCarro->mapToGlobal(QPoint(0, 0)));
     // The pop-up's callback made the ticket it shows the current one.
     EXPECT_EQ(f.Passagem(), f.PassagensSelecionadas().last());

@@ -28,6 +28,8 @@
 #include "Rest.Servico.h"
 #include "WindowTest.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -525,6 +527,33 @@ TEST_F(PassagemFormTest, VendaComDescontoPeloTecladoChamadasEmOrdem)
     for (TPassagem *v : vendidas.items())
         achou = achou || (v->NumAssento() == 30 && v->Situacao() == TSituacaoPassagem::spVendida);
     EXPECT_TRUE(achou);
+}
+
+// The observation holds 255 characters however they come in: typed, or pasted at once.
+TEST_F(PassagemFormTest, ObservacaoLimitadaTambemAoColar)
+{
+    EntrarAna();
+    TServicoTrajeto *s = Servico(QStringLiteral("SAO PAULO"), QStringLiteral("BELO HORIZONTE"), 1010);
+    ASSERT_NE(s, nullptr);
+    TPassagem *p = Nova(s, 30);
+    std::vector<qsizetype> vistos;
+    Abrir(p, s, O::topVenda, [&](TFrmPassagem *f) {
+        f->MemObs->setFocus();
+        QApplication::clipboard()->setText(QString(300, QLatin1Char('x')));
+        QTest::keyClick(f->MemObs, Qt::Key_V, Qt::ControlModifier);
+        vistos.push_back(f->MemObs->toPlainText().size());
+        QTest::keyClicks(f->MemObs, QStringLiteral("yz"));
+        vistos.push_back(f->MemObs->toPlainText().size());
+        f->MemObs->clear();
+        QApplication::clipboard()->setText(QString(250, QLatin1Char('a')));
+        QTest::keyClick(f->MemObs, Qt::Key_V, Qt::ControlModifier);
+        QApplication::clipboard()->setText(QStringLiteral("bcdefghij"));
+        QTest::keyClick(f->MemObs, Qt::Key_V, Qt::ControlModifier);
+        vistos.push_back(f->MemObs->toPlainText().size());
+        QTest::mouseClick(f->BtnCancel, Qt::LeftButton);
+    });
+    // A paste that would pass the limit is cut to what fits.
+    EXPECT_EQ(vistos, (std::vector<qsizetype>{255, 255, 255}));
 }
 
 // --- Paper ticket stock ----------------------------------------------------------------

@@ -5,13 +5,17 @@
 #include "acoes_fixture.h"
 
 #include "Modules.Kova.OperacoesPassagem.h"
+#include "Modules.Kova.Passagem.h"
 #include "Modules.Kova.Pagamento.Painel.h"
 #include "DecimalEdit.h"
 #include "Rest.Passagem.h"
 #include "Shared.Views.Autorizacao.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -335,6 +339,76 @@ TEST_F(RemarcacaoTest, DraggingASeatOfSeveralStretchesIsRefused)
     EXPECT_EQ(situacao(31), spLivre);
     for (const TPassagem *p : f.PassagensSelecionadas())
         EXPECT_EQ(p->NumAssento(), 11) << p->Localizador().toStdString();
+}
+
+// A parent with its lap child beside another stretch's ticket: still more than one
+// stretch, refused before anything is asked or sent.
+TEST_F(RemarcacaoTest, DraggingASeatOfSeveralStretchesWithALapChildIsRefused)
+{
+    abrir1010();
+    clicarPoltrona(11);
+    QString vendida;
+    for (const TPassagem *p : form().PassagensSelecionadas())
+        if (p->Situacao() == TSituacaoPassagem::spVendida)
+            vendida = p->Localizador();
+    ASSERT_FALSE(vendida.isEmpty());
+    CriancaColoDe(*standin, vendida);
+    abrir1010();
+    TFrmMapaServico &f = form();
+    server().clearRequests();
+    mensagens.clear();
+    arrastar(11, 31);
+    ASSERT_EQ(f.PassagensSelecionadas().size(), 3);
+    EXPECT_TRUE(mostrou(VariosTrajetos));
+    EXPECT_TRUE(confirmacoes().isEmpty());
+    EXPECT_TRUE(pedidos(QStringLiteral("PassagemRest/AlterarAssento")).isEmpty());
+    EXPECT_EQ(situacao(11), spOcupada);
+    EXPECT_EQ(situacao(31), spLivre);
+    for (const TPassagem *p : f.PassagensSelecionadas())
+        EXPECT_EQ(p->NumAssento(), 11) << p->Localizador().toStdString();
+}
+
+// While rebooking only F2 acts: the hidden panel's keys neither restart the mode on
+// another ticket nor open a sale; once the mode is cancelled they act again.
+TEST_F(RemarcacaoTest, WhileRebookingThePanelKeysDoNothing)
+{
+    abrir1010();
+    TFrmMapaServico &f = form();
+    ASSERT_NO_FATAL_FAILURE(remarcarPara1011());
+    TPassagem *salva = f.PassagemRemarcacao();
+    ASSERT_NE(salva, nullptr);
+    bool abriuVenda = false;
+    QTimer vigia;
+    vigia.setInterval(10);
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        if (auto *d = qobject_cast<TFrmPassagem *>(QApplication::activeModalWidget())) {
+            abriuVenda = true;
+            d->close();
+        }
+    });
+    vigia.start();
+    QSignalSpy remarcar(f.ActRemarcar, &QAction::triggered);
+    QSignalSpy vender(f.ActVender, &QAction::triggered);
+
+    clicarPoltrona(20);
+    QTest::keyClick(&f, Qt::Key_G, Qt::AltModifier);
+    EXPECT_EQ(remarcar.count(), 0);
+    EXPECT_TRUE(f.EmModoDeRemarcacao());
+    EXPECT_EQ(f.PassagemRemarcacao(), salva);
+    clicarPoltrona(30);
+    QTest::keyClick(&f, Qt::Key_V, Qt::AltModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(vender.count(), 0);
+    EXPECT_FALSE(abriuVenda);
+    EXPECT_EQ(f.ActLocalizarPassagem->shortcut(), QKeySequence(Qt::Key_F2));
+    EXPECT_TRUE(f.ActLocalizarPassagem->isEnabled());
+
+    QTest::mouseClick(f.BtnCancelarRemarcacao, Qt::LeftButton);
+    ASSERT_FALSE(f.EmModoDeRemarcacao());
+    clicarPoltrona(30);
+    QTest::keyClick(&f, Qt::Key_V, Qt::AltModifier);
+    EXPECT_TRUE(EsperarAte([&] { return abriuVenda; }, 5000));
+    EXPECT_EQ(vender.count(), 1);
 }
 
 TEST_F(RemarcacaoTest, RefusedSeatChangeRedrawsNothing)
