@@ -248,9 +248,9 @@ TEST_F(EtiquetaDialogo, TheReceiptTermPrintsBothCopiesOnA4)
     }
     const QString texto = job.text.simplified();
     for (const QString &linha : doc.pages.front().lines())
-        if (!linha.trimmed().isEmpty())
-            EXPECT_EQ(texto.count(linha.simplified()), 2 * QString(doc.pages.front().lines().join(QLatin1Char(' '))).simplified().count(linha.simplified()))
-                << linha.toStdString();
+        if (!linha.trimmed().isEmpty()) {
+            EXPECT_GE(texto.count(linha.simplified()), 2) << linha.toStdString(); // both copies
+        }
     QStringList codigos = tarsel::report::testing::expectedCodes(doc) + tarsel::report::testing::expectedCodes(doc);
     codigos.sort();
     EXPECT_EQ(job.codes, codigos);

@@ -131,15 +131,17 @@ TEST_P(DocumentosImpressos, AFilaEscreveODocumentoVisualizado)
         EXPECT_NEAR(std::min(folha.width(), folha.height()), std::min(pagina.width(), pagina.height()), 1.0);
         EXPECT_NEAR(std::max(folha.width(), folha.height()), std::max(pagina.width(), pagina.height()), 1.0);
     }
-    if (GetParam().termica)
+    if (GetParam().termica) {
         EXPECT_NEAR(job.pagesMm.front().width(), 79.0, 1.0);
+    }
     else
         EXPECT_NEAR(std::min(job.pagesMm.front().width(), job.pagesMm.front().height()), 210.0, 1.0);
     const QString texto = job.text.simplified();
     EXPECT_TRUE(texto.contains(QString::fromUtf8(GetParam().texto))) << texto.toStdString();
     for (const QString &linha : Linhas(doc))
-        if (!linha.isEmpty())
+        if (!linha.isEmpty()) {
             EXPECT_TRUE(texto.contains(linha.simplified())) << linha.toStdString();
+        }
     EXPECT_FALSE(tarsel::report::testing::expectedCodes(doc).isEmpty() && GetParam().termica);
     EXPECT_EQ(job.codes, tarsel::report::testing::expectedCodes(doc));
 }

@@ -8,7 +8,10 @@
 #include "ReportPrint.h"
 #include "ReportSamples.h"
 
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <cups/cups.h>
 
 #include <gtest/gtest.h>
 
@@ -74,8 +77,9 @@ TEST_P(PreviewPrint, WhatTheQueueWroteIsThePreviewedDocument)
     const QString text = job.text.simplified();
     for (const PreparedPage &page : prepared.pages)
         for (const QString &line : page.lines())
-            if (!line.trimmed().isEmpty())
+            if (!line.trimmed().isEmpty()) {
                 EXPECT_TRUE(text.contains(line.simplified())) << line.toStdString();
+            }
     EXPECT_EQ(job.codes, tarsel::report::testing::expectedCodes(prepared));
 }
 
@@ -134,6 +138,25 @@ TEST_F(PrintQueueTest, ARefusingQueueIsReportedAndThePreviewKeepsTheDocument)
     const PrintedJob job = capture.job(queues.printer79);
     ASSERT_TRUE(job.ok()) << job.error.toStdString();
     EXPECT_EQ(job.pages(), prepared.pageCount());
+}
+
+// A print service with no printer at all (one that does not answer): the program says
+// so and sends nothing.
+TEST_F(PrintQueueTest, WithNoPrinterTheProgramSaysSo)
+{
+    SampleReport s = sampleReceipt();
+    PrintCapture capture;
+    QTemporaryDir nowhere;
+    cupsSetServer(nowhere.filePath(QStringLiteral("cups.sock")).toLocal8Bit().constData());
+    QString message;
+    try {
+        print(*s.report);
+    } catch (const ReportException &e) {
+        message = e.message();
+    }
+    cupsSetServer(nullptr);
+    EXPECT_EQ(message, QStringLiteral("Nenhuma impressora está instalada neste computador."));
+    EXPECT_TRUE(capture.noJob(queues.printer79));
 }
 
 } // namespace
