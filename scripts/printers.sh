@@ -21,7 +21,12 @@ queues=(tarsel79 tarsela4 tarselrecusa)
 
 stop() {
   if [ -f "$base/cupsd.pid" ]; then
-    $SUDO kill "$(cat "$base/cupsd.pid")" 2>/dev/null || true
+    pid="$(cat "$base/cupsd.pid")"
+    $SUDO kill "$pid" 2>/dev/null || true
+    for _ in $(seq 1 50); do
+      $SUDO kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
     rm -f "$base/cupsd.pid"
   fi
   for q in "${queues[@]}"; do
@@ -33,7 +38,11 @@ stop() {
 }
 
 case "$cmd" in
-  stop) stop; exit 0 ;;
+  stop)
+    stop
+    # What the service kept as root goes too; the PDFs stay for a look.
+    $SUDO rm -rf "$base/spool" "$base/tmp" "$base/cache" "$base/state" "$base/cups.sock"
+    exit 0 ;;
   start) ;;
   *) echo "Uso: $0 start|stop <pasta>" >&2; exit 2 ;;
 esac
@@ -56,7 +65,7 @@ chmod 755 "$base"
 mkdir -p "$base/etc/ppd" "$base/spool" "$base/tmp" "$base/cache" "$base/state" "$base/log" "$base/pdf"
 chmod 1777 "$base/pdf"
 # The filters write their temporary files as lp.
-chgrp lp "$base/tmp" && chmod 1770 "$base/tmp"
+$SUDO chgrp lp "$base/tmp" && $SUDO chmod 1770 "$base/tmp"
 sock="$base/cups.sock"
 
 cat >"$base/etc/cups-files.conf" <<EOF

@@ -18,7 +18,7 @@ fuzz_work="$(mktemp -d)"
 print_dir="$(mktemp -d "${TMPDIR:-/tmp}/tarsel-print.XXXXXX")"
 cleanup() {
   "$root/scripts/printers.sh" stop "$print_dir" || true
-  rm -rf "$fuzz_work" "$print_dir"
+  rm -rf "$fuzz_work" "$print_dir" 2>/dev/null || true
 }
 trap cleanup EXIT
 echo "Fuzzing the entity reader for ${TARSEL_FUZZ_SECONDS:-30} s"
