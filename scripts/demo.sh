@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts TarselKova against the stand-in server with demo data, on a fresh Debian 12
-# machine: installs the packages, builds, prepares an installation folder, starts the
-# stand-in server and then the client. Ends the server when the client ends.
+# machine: installs the packages, builds the programs it runs, prepares an installation
+# folder, starts the stand-in server and then the client. Ends the server when the
+# client ends.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TARSEL_BUILD_DIR:-$root/build}"
@@ -37,7 +38,9 @@ port_taken() {
 port_in_use && port_taken
 
 "$root/scripts/deps.sh"
-"$root/scripts/build.sh"
+# Only what the demo runs; the test command builds the rest.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j"$(nproc)" --target TarselKova TarselUpdate tarsel-standin tarsel-install
 
 mkdir -p "$install_dir"
 for exe in TarselKova TarselUpdate; do

@@ -10,6 +10,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   fonts-dejavu-core fonts-liberation2
   xvfb xauth poppler-utils
+  libcups2-dev cups printer-driver-cups-pdf
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The whole test suite on a fresh Debian 12 machine: packages, build, a short fuzzing
-# pass over the entity reader, then every test through ctest.
+# pass over the entity reader, then every test through ctest, with a private print
+# service whose queues the print tests print on (stopped at the end).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/deps.sh"
@@ -14,10 +15,16 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz_build" -G Ninja -DTARSEL_FUZZ=ON
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$fuzz_build" --target entity_reader_fuzz -j"$(nproc)" >/dev/null
 fuzz_work="$(mktemp -d)"
-trap 'rm -rf "$fuzz_work"' EXIT
+print_dir="$(mktemp -d "${TMPDIR:-/tmp}/tarsel-print.XXXXXX")"
+cleanup() {
+  "$root/scripts/printers.sh" stop "$print_dir" || true
+  rm -rf "$fuzz_work" "$print_dir" 2>/dev/null || true
+}
+trap cleanup EXIT
 echo "Fuzzing the entity reader for ${TARSEL_FUZZ_SECONDS:-30} s"
 "$fuzz_build/fuzz/entity_reader_fuzz" -max_total_time="${TARSEL_FUZZ_SECONDS:-30}" -max_len=16384 \
   -rss_limit_mb=2048 -print_final_stats=1 "$fuzz_work" "$root/platform/entity/fuzz/corpus" 2>&1 | tail -n 12
 
+eval "$("$root/scripts/printers.sh" start "$print_dir")"
 cd "$build"
 ctest --output-on-failure -j"$(nproc)" --timeout 600

@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <cmath>
 
 namespace standin {
 
@@ -166,11 +167,12 @@ QString novoLocalizador(ServiceCall &call)
     }
 }
 
-// The paper ticket an operation consumes: the unit's, held or available.
-void consumirBilhete(ServiceCall &call, const QJsonValue &bilhete)
+// The paper ticket an operation consumes: the unit's, held or available. Answers its
+// number, which becomes the ticket's; 0 when there is none.
+qint64 consumirBilhete(ServiceCall &call, const QJsonValue &bilhete)
 {
     if (!bilhete.isString())
-        return;
+        return 0;
     const QJsonObject b = call.record(QStringLiteral("BilheteBloco"), bilhete.toString());
     if (text(b, "Unidade") != call.unidade())
         refuse(QStringLiteral("O bilhete informado não pertence a esta unidade."));
@@ -178,6 +180,7 @@ void consumirBilhete(ServiceCall &call, const QJsonValue &bilhete)
     if (situacao != QLatin1String("sbEmUso") && situacao != QLatin1String("sbDisponivel"))
         refuse(QStringLiteral("O bilhete %1 não está disponível.").arg(b.value(QStringLiteral("Numero")).toInteger()));
     call.store().update(QStringLiteral("BilheteBloco"), bilhete.toString(), QStringLiteral("Situacao"), QStringLiteral("sbUtilizado"));
+    return b.value(QStringLiteral("Numero")).toInteger();
 }
 
 // Linked lap-child tickets go along with every write on their parent.
@@ -204,6 +207,60 @@ double totalPassagem(const QJsonObject &p)
     const double sub = subTotalPassagem(p);
     return sub + cents(p.value(QStringLiteral("TaxaEmb")).toDouble()) + cents(p.value(QStringLiteral("ValorSeguro")).toDouble())
            + cents(p.value(QStringLiteral("ValorPedagio")).toDouble());
+}
+
+// The taxes of an operation that earns revenue, from the company's rates: ICMS of the
+// state of origin at the rate of the destination, PIS and COFINS. The base is the
+// ticket's subtotal for a sale or confirmation, the fee for a rebooking or refund.
+void registrarImpostos(ServiceCall &call, const QString &operacao)
+{
+    const QJsonObject op = call.record(kOperacao, operacao);
+    const QJsonObject p = call.record(kPassagem, text(op, "Passagem"));
+    const QString tipo = text(op, "Tipo");
+    double base = 0;
+    if (tipo == QLatin1String("topVenda") || tipo == QLatin1String("topConfirmacaoReserva"))
+        base = subTotalPassagem(p);
+    else if (tipo == QLatin1String("topRemarcacao") || tipo == QLatin1String("topDevolucao"))
+        base = op.value(QStringLiteral("ValorTaxa")).toDouble();
+    if (base <= 0)
+        return;
+    auto uf = [&](const char *ponta) {
+        const QJsonObject t = call.record(QStringLiteral("TrajetoLinha"), text(p, "Trajeto"));
+        const QJsonObject c = call.record(QStringLiteral("Cidade"), text(call.record(QStringLiteral("CidadeLinha"), text(t, ponta)), "Cidade"));
+        return text(call.record(QStringLiteral("Estado"), text(c, "Estado")), "Uf");
+    };
+    const QString sentido = text(call.record(kServico, text(p, "Servico")), "SentidoLinha");
+    const bool ida = sentido == QLatin1String("Ida");
+    const bool volta = sentido == QLatin1String("Volta");
+    const QString origem = ida ? uf("CidadeA") : volta ? uf("CidadeB") : QString();
+    const QString destino = ida ? uf("CidadeB") : volta ? uf("CidadeA") : QString();
+    auto valor = [base](double aliquota) { return std::round(aliquota / 100.0 * base * 100.0) / 100.0; };
+
+    QJsonObject imposto{{QStringLiteral("Id"), EntityStore::newGuid()}, {QStringLiteral("Operacao"), operacao}};
+    for (const QString &k : call.store().keys(QStringLiteral("Icms"))) {
+        if (text(call.record(QStringLiteral("Icms"), k), "Estado") != origem)
+            continue;
+        double aliquota = 0;
+        for (const QString &a : call.store().keys(QStringLiteral("AliquotaIcms"))) {
+            const QJsonObject r = call.record(QStringLiteral("AliquotaIcms"), a);
+            if (text(r, "Icms") == k && text(r, "Estado") == destino) {
+                aliquota = r.value(QStringLiteral("Aliquota")).toDouble();
+                break;
+            }
+        }
+        imposto.insert(QStringLiteral("AliquotaIcms"), aliquota);
+        imposto.insert(QStringLiteral("ValorIcms"), valor(aliquota));
+        break;
+    }
+    for (const char *tributo : {"Pis", "Cofins"}) {
+        const QStringList keys = call.store().keys(QLatin1String(tributo));
+        if (keys.isEmpty())
+            continue;
+        const double aliquota = call.record(QLatin1String(tributo), keys.first()).value(QStringLiteral("Aliquota")).toDouble();
+        imposto.insert(QStringLiteral("Aliquota") + QLatin1String(tributo), aliquota);
+        imposto.insert(QStringLiteral("Valor") + QLatin1String(tributo), valor(aliquota));
+    }
+    call.store().put(QStringLiteral("ImpostoPassagem"), imposto);
 }
 
 // ------------------------------------------------------------ new tickets
@@ -241,12 +298,13 @@ Reply incluir(ServiceCall &call, const NovaPassagem &nova)
     if (nova.pagamentos && !nova.criancaColo && p.value(QStringLiteral("ValorDesconto")).toDouble() > 0
         && parametroLigado(call, QStringLiteral("AUTORIZACAODESCVENDAPASS")))
         usarAutorizacao(call, QStringLiteral("oaDescVenda"), call.text(QStringLiteral("Autorizacao"), QString()), QStringLiteral("O desconto na venda"));
-    consumirBilhete(call, p.value(QStringLiteral("Bilhete")));
+    const qint64 numeroBilhete = consumirBilhete(call, p.value(QStringLiteral("Bilhete")));
 
     const QString id = EntityStore::newGuid();
     p.insert(QStringLiteral("Id"), id);
     p.insert(QStringLiteral("Empresa"), call.empresa());
-    p.insert(QStringLiteral("Numero"), call.state().next(QStringLiteral("Passagem.Numero")));
+    // On paper stock the ticket's number is the paper ticket's.
+    p.insert(QStringLiteral("Numero"), numeroBilhete > 0 ? numeroBilhete : call.state().next(QStringLiteral("Passagem.Numero")));
     p.insert(QStringLiteral("Localizador"), novoLocalizador(call));
     p.insert(QStringLiteral("Situacao"), nova.situacao);
     if (!p.contains(QStringLiteral("Tipo")))
@@ -261,6 +319,7 @@ Reply incluir(ServiceCall &call, const NovaPassagem &nova)
     if (!call.store().add(kPassagem, p, &why))
         ServiceCall::fail(400, QStringLiteral("InvalidFieldValue"), why);
     const QString operacao = addOperacao(call, id, nova.tipoOperacao, obs);
+    registrarImpostos(call, operacao);
     addPagamentos(call, operacao, pagamentos, QStringLiteral("clVendaPassagem"), QStringLiteral("VENDA DA PASSAGEM ") + text(p, "Localizador"));
     if (!pai.isEmpty())
         call.store().put(QStringLiteral("PassagemVinculada"), QJsonObject{{QStringLiteral("Id"), EntityStore::newGuid()},
@@ -306,11 +365,14 @@ Reply confirmar(ServiceCall &call)
         usarAutorizacao(call, QStringLiteral("oaReservOutraUn"), codigo, QStringLiteral("Alterar uma reserva de outra unidade"));
     else if (sent.value(QStringLiteral("ValorDesconto")).toDouble() > 0 && parametroLigado(call, QStringLiteral("AUTORIZACAODESCVENDAPASS")))
         usarAutorizacao(call, QStringLiteral("oaDescVenda"), codigo, QStringLiteral("O desconto na venda"));
-    consumirBilhete(call, sent.value(QStringLiteral("Bilhete")));
+    const qint64 numeroBilhete = consumirBilhete(call, sent.value(QStringLiteral("Bilhete")));
     p.insert(QStringLiteral("Situacao"), QStringLiteral("spVendida"));
+    if (numeroBilhete > 0)
+        p.insert(QStringLiteral("Numero"), numeroBilhete);
     merge(call, p, sent);
     call.store().update(kPassagem, id, QStringLiteral("PassageiroInformado"), call.record(kPassagem, id).value(QStringLiteral("Passageiro")).isString());
     const QString operacao = addOperacao(call, id, QStringLiteral("topConfirmacaoReserva"), call.text(QStringLiteral("Obs"), QString()));
+    registrarImpostos(call, operacao);
     addPagamentos(call, operacao, pagamentos, QStringLiteral("clVendaPassagem"), QStringLiteral("VENDA DA PASSAGEM ") + text(p, "Localizador"));
     return ServiceCall::noContent();
 }
@@ -335,9 +397,11 @@ Reply remarcar(ServiceCall &call)
     for (const QJsonValue &c : chaves.toArray())
         usarAutorizacao(call, c.toObject().value(QStringLiteral("Operacao")).toString(), c.toObject().value(QStringLiteral("Codigo")).toString(),
                         QStringLiteral("A remarcação"));
-    consumirBilhete(call, sent.value(QStringLiteral("Bilhete")));
+    const qint64 numeroBilhete = consumirBilhete(call, sent.value(QStringLiteral("Bilhete")));
 
     QJsonObject p = antes;
+    if (numeroBilhete > 0)
+        p.insert(QStringLiteral("Numero"), numeroBilhete);
     merge(call, p, sent);
     call.store().update(kPassagem, id, QStringLiteral("DtEmbarque"), call.state().boarding(servico, trajeto).toString(Qt::ISODate));
     call.store().put(QStringLiteral("RemarcacaoPassagem"),
@@ -349,6 +413,7 @@ Reply remarcar(ServiceCall &call)
                                  {QStringLiteral("DtEmbarqueAnterior"), antes.value(QStringLiteral("DtEmbarque"))},
                                  {QStringLiteral("NovaDtEmbarque"), call.record(kPassagem, id).value(QStringLiteral("DtEmbarque"))}});
     const QString operacao = addOperacao(call, id, QStringLiteral("topRemarcacao"), call.text(QStringLiteral("Obs"), QString()), taxa);
+    registrarImpostos(call, operacao);
     addPagamentos(call, operacao, pagamentos, QStringLiteral("clRemarcacaoPassagem"), QStringLiteral("REMARCAÇÃO DA PASSAGEM ") + text(antes, "Localizador"));
     for (const QString &filho : filhos(call, id)) {
         QJsonObject f = call.record(kPassagem, filho);
@@ -372,6 +437,7 @@ void encerrar(ServiceCall &call, const QString &id, const QString &tipo, const Q
         p.insert(QStringLiteral("Situacao"), QStringLiteral("spCancelada"));
         call.store().put(kPassagem, p);
         const QString operacao = addOperacao(call, k, tipo, obs, k == id ? taxa : 0);
+        registrarImpostos(call, operacao);
         if (devolverBilhete && p.value(QStringLiteral("Bilhete")).isString())
             call.store().update(QStringLiteral("BilheteBloco"), text(p, "Bilhete"), QStringLiteral("Situacao"), QStringLiteral("sbDisponivel"));
         // A refund hands back the fare less the fee; a cancellation the whole ticket.
@@ -479,8 +545,9 @@ Reply emitir(ServiceCall &call)
     if (text(p, "Situacao") != QLatin1String("spVendida"))
         refuse(QStringLiteral("Somente uma passagem vendida pode ser emitida."));
     if (bilhete != kZero) {
-        consumirBilhete(call, bilhete);
+        const qint64 numero = consumirBilhete(call, bilhete);
         call.store().update(kPassagem, id, QStringLiteral("Bilhete"), bilhete);
+        call.store().update(kPassagem, id, QStringLiteral("Numero"), numero);
     }
     call.store().update(kPassagem, id, QStringLiteral("Emitida"), true);
     addOperacao(call, id, QStringLiteral("topEmissao"), QString());

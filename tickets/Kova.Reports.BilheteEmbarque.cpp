@@ -180,7 +180,13 @@ void TRepBilheteEmbarque::Montar()
     // 5. Boarding.
     b.addText({0, y, w * 0.7, lh}, QStringLiteral("EMBARQUE: [Saida]")).setFont(Normal)
         .setFormat(DisplayFormat::dateTime(QStringLiteral("dd/MM/yyyy hh:mm")));
-    b.addText({w * 0.7, y, w * 0.3, lh}, QStringLiteral("BOX: [Passagem.NumBox]")).setFont(negrito).setAlign(HAlign::Right);
+    // No box typed is stored as 0, which the form shows empty: so does the document.
+    b.addText({w * 0.7, y, w * 0.3, lh}, [this](const ReportContext &) {
+         const int box = ComDocumento(Documento(), [](const auto *d) {
+             return d && d->Passagem() ? int(d->Passagem()->NumBox()) : 0;
+         });
+         return box == 0 ? QStringLiteral("BOX: ") : QStringLiteral("BOX: %1").arg(box);
+     }).setName(QStringLiteral("Box")).setFont(negrito).setAlign(HAlign::Right);
     y += lh + 1;
 
     // 6. Ticket.

@@ -105,6 +105,23 @@ TEST_F(InstallToolTest, CreatesTheFolder)
     EXPECT_EQ(data.UpdateInterval, 900000);
 }
 
+// Zero or less means no timed runs: written as given, read back as given.
+class InstallToolInterval : public InstallToolTest, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(InstallToolInterval, WritesAnIntervalWithoutTimedRuns)
+{
+    QStringList args = required();
+    args[7] = QString::fromLatin1(GetParam());
+    const RunResult r = run(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    SetInstallationFolderForTests(dir.path());
+    TClientConnectionData data;
+    LoadClientConnectionData(data);
+    EXPECT_EQ(data.UpdateInterval, QString::fromLatin1(GetParam()).toInt());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InstallToolInterval, ::testing::Values("0", "-1", "-2147483648"));
+
 struct BadCall {
     const char *name;
     QStringList drop;   // options removed from the required set
@@ -138,7 +155,6 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCall{"ServiceUriWithoutHost", {QStringLiteral("--service-uri")},
                               {QStringLiteral("--service-uri"), QStringLiteral("tarsel.example.com")}},
                       BadCall{"IntervalNotNumber", {QStringLiteral("--update-interval")}, {QStringLiteral("--update-interval"), QStringLiteral("1h")}},
-                      BadCall{"IntervalZero", {QStringLiteral("--update-interval")}, {QStringLiteral("--update-interval=0")}},
                       BadCall{"IntervalTooLarge", {QStringLiteral("--update-interval")}, {QStringLiteral("--update-interval=2147483648")}},
                       BadCall{"NoInterval", {QStringLiteral("--update-interval")}, {}},
                       BadCall{"RepeatedOption", {}, {QStringLiteral("--update-interval=5")}},

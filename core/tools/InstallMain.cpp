@@ -29,7 +29,8 @@ const char *const Usage =
     "  --service-uri <endereço>  endereço do servidor principal (http ou https)\n"
     "  --update-uri <endereço>   endereço de onde as atualizações são baixadas\n"
     "  --update-interval <ms>    intervalo entre as verificações do atualizador, em\n"
-    "                            milissegundos (1 a 2147483647)\n"
+    "                            milissegundos (até 2147483647; zero ou menos: sem\n"
+    "                            verificações periódicas)\n"
     "\n"
     "Opcionais:\n"
     "  --java-uri <endereço>     endereço base da API REST nova (sem ele, é derivado\n"
@@ -137,9 +138,11 @@ int main(int argc, char **argv)
         const QString interval = required(options, QStringLiteral("update-interval"));
         bool ok = false;
         data.UpdateInterval = interval.toInt(&ok, 10); // the programs read it as 32 bits
-        if (!ok || data.UpdateInterval <= 0)
+        // Zero or less is valid: the updater then makes no timed runs.
+        if (!ok)
             throw BadArguments{
-                QStringLiteral("Intervalo inválido em --update-interval: %1 (milissegundos, de 1 a 2147483647)")
+                QStringLiteral("Intervalo inválido em --update-interval: %1 (milissegundos, até 2147483647; "
+                               "zero ou menos desliga as verificações periódicas)")
                     .arg(interval)};
         if (options.contains(QStringLiteral("java-uri")))
             data.JavaUri = checkedAddress(QStringLiteral("java-uri"), required(options, QStringLiteral("java-uri")));

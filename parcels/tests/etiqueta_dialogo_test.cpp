@@ -1,7 +1,8 @@
 // The label dialog driven as the agent does: every volume marked at first, marks
 // changed by key and by the check box above the grid, the preview of the marked
 // volumes in grid order on the workstation's printer template, and the warnings that
-// abandon. The volumes' parcel data is read once per parcel from the server.
+// abandon. The volumes' parcel data is read once per parcel from the server. "Imprimir"
+// and the terms printed through the print service's queues and read back.
 
 #include "encomendas_fixture.h"
 #include "janelas_encomendas.h"
@@ -13,6 +14,7 @@
 #include "Modules.Kova.EtiquetaEncomenda.h"
 #include "Modules.Kova.TermosEncomenda.h"
 #include "MemTableModel.h"
+#include "PrintQueue.h"
 #include "ReportPreview.h"
 #include "Rest.Encomenda.h"
 #include "Shared.Classes.ConfigLocal.h"
@@ -173,6 +175,85 @@ TEST_F(EtiquetaDialogo, ServerVolumesReadTheirParcelsAssociationsOncePerParcel)
     for (const standin::RecordedRequest &r : server().requests())
         pedidos << r.path;
     EXPECT_EQ(pedidos.filter(QStringLiteral("/Recebedor")).size(), 1) << pedidos.join(' ').toStdString();
+}
+
+// "Imprimir" prints the marked labels straight on the workstation's default printer, the
+// thermal queue: one 100 x 65 mm label per volume, both codes of its locator on it. A queue
+// that refuses gives the program's message, and the dialog keeps its marks to print again.
+TEST_F(EtiquetaDialogo, ImprimirPrintsTheMarkedLabelsOnTheDefaultQueue)
+{
+    const QString falta = tarsel::report::testing::printQueuesMissing();
+    if (!falta.isEmpty())
+        GTEST_SKIP() << falta.toStdString();
+    const auto filas = tarsel::report::testing::printQueues();
+    TConfigLocal::ImpressoraEtqEncomenda = 1;
+    const QStringList codigos{QStringLiteral("Code93: %1").arg(kLocalizador1), QStringLiteral("Code93: %1").arg(kLocalizador2),
+                              QStringLiteral("QRCode: %1").arg(kLocalizador1), QStringLiteral("QRCode: %1").arg(kLocalizador2)};
+
+    tarsel::report::testing::PrintCapture captura;
+    ComDialogo(parcela.itens, [&](TFrmEtiquetaEncomenda *d) {
+        // The default printer refuses: the message, the dialog and its marks stay.
+        qputenv("PRINTER", filas.refusing.toLocal8Bit());
+        QTest::mouseClick(d->BtnImprimir, Qt::LeftButton);
+        qunsetenv("PRINTER");
+        EXPECT_TRUE(textos().join(QLatin1Char('\n')).contains(QStringLiteral("A impressora \"%1\" não está aceitando impressões. "
+                                                                          "Verifique a impressora e imprima novamente.").arg(filas.refusing)))
+            << textos().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(d->MtbItens()->rowCount(), 2);
+        EXPECT_TRUE(d->MtbItens()->value(0, u"Chk").toBool() && d->MtbItens()->value(1, u"Chk").toBool());
+
+        mensagens.clear();
+        QTest::mouseClick(d->BtnImprimir, Qt::LeftButton);
+        EXPECT_TRUE(mensagens.empty()) << textos().join(QLatin1Char('\n')).toStdString();
+    });
+    EXPECT_TRUE(captura.noJob(filas.refusing));
+    const auto job = captura.job(filas.printer79);
+    ASSERT_TRUE(job.ok()) << job.error.toStdString();
+    ASSERT_EQ(job.pages(), 2);
+    for (const QSizeF &folha : job.pagesMm) {
+        EXPECT_NEAR(std::min(folha.width(), folha.height()), 65.0, 1.0);
+        EXPECT_NEAR(std::max(folha.width(), folha.height()), 100.0, 1.0);
+    }
+    EXPECT_EQ(job.codes, codigos);
+    EXPECT_TRUE(job.text.contains(QStringLiteral("CAIXA DE DOCUMENTOS"))) << job.text.toStdString();
+}
+
+// The receipt term of a delivery printed from its preview on the A4 queue: both copies.
+TEST_F(EtiquetaDialogo, TheReceiptTermPrintsBothCopiesOnA4)
+{
+    const QString falta = tarsel::report::testing::printQueuesMissing();
+    if (!falta.isEmpty())
+        GTEST_SKIP() << falta.toStdString();
+    const auto filas = tarsel::report::testing::printQueues();
+    TObjectFactory bin;
+    IItemEncomendaRest itens(&standin->client());
+    const QList<TItemEncomenda *> volumes =
+        bin.Adopt(itens.Buscar(QUuid::fromString(QLatin1String(kEncomendaTresVolumes)), true, true));
+    ASSERT_EQ(volumes.size(), 3);
+
+    tarsel::report::testing::PrintCapture captura;
+    tarsel::report::testing::PreviewPrintAgent agente(filas.printerA4);
+    TDadosTermosEncomenda termos;
+    termos.ImprimirTermoRecebimento(volumes.first()->Encomenda(), volumes);
+    ASSERT_EQ(agente.printed.size(), 1u);
+    const tarsel::report::PreparedReport &doc = agente.printed.front();
+    ASSERT_EQ(doc.copies, 2);
+    const auto job = captura.job(filas.printerA4);
+    ASSERT_TRUE(job.ok()) << job.error.toStdString();
+    EXPECT_EQ(job.pages(), 2 * doc.pageCount());
+    for (const QSizeF &folha : job.pagesMm) {
+        EXPECT_NEAR(folha.width(), 210.0, 1.0);
+        EXPECT_NEAR(folha.height(), 297.0, 1.0);
+    }
+    const QString texto = job.text.simplified();
+    for (const QString &linha : doc.pages.front().lines())
+        if (!linha.trimmed().isEmpty()) {
+            EXPECT_GE(texto.count(linha.simplified()), 2) << linha.toStdString(); // both copies
+        }
+    QStringList codigos = tarsel::report::testing::expectedCodes(doc) + tarsel::report::testing::expectedCodes(doc);
+    codigos.sort();
+    EXPECT_EQ(job.codes, codigos);
 }
 
 } // namespace

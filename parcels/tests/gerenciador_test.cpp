@@ -10,6 +10,7 @@
 #include "Modules.Kova.EtiquetaEncomenda.h"
 #include "Modules.Kova.MovItens.h"
 #include "Modules.Kova.SelecionarCliente.h"
+#include "PrintQueue.h"
 #include "Rest.Encomenda.h"
 
 #include <QComboBox>
@@ -661,6 +662,42 @@ TEST_F(GerenciadorTest, TermosDeEntregaEDeRecebimento)
     EXPECT_TRUE(previas.front().contains(QStringLiteral("TERMO DE RECEBIMENTO DE MERCADORIAS/PRODUTOS"))) << previas.front().toStdString();
     EXPECT_TRUE(previas.front().contains(QStringLiteral("250000000107")));
     EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
+}
+
+// The manifest printed from its preview on the A4 queue: what the queue wrote is the
+// previewed manifest, page for page, with its texts.
+TEST_F(GerenciadorTest, RomaneioImpressoNaFilaA4)
+{
+    const QString falta = tarsel::report::testing::printQueuesMissing();
+    if (!falta.isEmpty())
+        GTEST_SKIP() << falta.toStdString();
+    const auto filas = tarsel::report::testing::printQueues();
+    Abrir();
+    // The previews are printed here, not read and closed.
+    delete vigia;
+    vigia = nullptr;
+    tarsel::report::testing::PrintCapture captura;
+    tarsel::report::testing::PreviewPrintAgent agente(filas.printerA4);
+    EscolherFrete(QStringLiteral("5001"));
+    Clicar(janela->ActRomaneioEntrega);
+    ASSERT_TRUE(EsperarAte([&] { return !agente.printed.empty(); }));
+    EXPECT_EQ(agente.dialogs.chosen, filas.printerA4);
+    const tarsel::report::PreparedReport &doc = agente.printed.front();
+    const auto job = captura.job(filas.printerA4);
+    ASSERT_TRUE(job.ok()) << job.error.toStdString();
+    EXPECT_EQ(job.pages(), doc.pageCount());
+    for (const QSizeF &folha : job.pagesMm) {
+        EXPECT_NEAR(std::min(folha.width(), folha.height()), 210.0, 1.0);
+        EXPECT_NEAR(std::max(folha.width(), folha.height()), 297.0, 1.0);
+    }
+    const QString texto = job.text.simplified();
+    for (const char *esperado : {"ROMANEIO DE ENTREGA", "FRETE: 5001", "CARRO: 1020 | PLACA: FTK-4821", "250000000103"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+    for (const QString &linha : doc.lines())
+        if (!linha.trimmed().isEmpty()) {
+            EXPECT_TRUE(texto.contains(linha.simplified())) << linha.toStdString();
+        }
+    EXPECT_EQ(job.codes, tarsel::report::testing::expectedCodes(doc));
 }
 
 // The manifest of a chosen freight: its volumes in transit, then its coach from the

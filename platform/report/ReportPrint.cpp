@@ -5,7 +5,75 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <cups/cups.h>
+
 namespace tarsel::report {
+
+namespace {
+
+// Qt hands a job to the print service and drops the answer: a queue that refuses it
+// would lose the document with no word. The queue is asked before and after.
+class CupsQueue {
+public:
+    explicit CupsQueue(const QPrinter &APrinter)
+    {
+        if (APrinter.outputFormat() != QPrinter::NativeFormat || !APrinter.outputFileName().isEmpty())
+            return;
+        m_name = APrinter.printerName().section(QLatin1Char('/'), 0, 0); // without the instance
+        if (m_name.isEmpty())
+            return;
+        m_lastJob = lastJob();
+    }
+
+    // Raises when the queue is known and does not take jobs now.
+    void checkAccepting() const
+    {
+        if (m_lastJob < 0)
+            return;
+        cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, m_name.toLocal8Bit().constData(), nullptr);
+        if (!dest)
+            return;
+        const char *accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+        const bool refuses = accepting && qstrcmp(accepting, "false") == 0;
+        cupsFreeDests(1, dest);
+        if (refuses)
+            throw ReportException(QStringLiteral("A impressora \"%1\" não está aceitando impressões. "
+                                                 "Verifique a impressora e imprima novamente.").arg(m_name));
+    }
+
+    // Raises when the job handed over never reached the queue.
+    void checkQueued() const
+    {
+        if (m_lastJob < 0)
+            return;
+        const QString why = QString::fromUtf8(cupsLastErrorString());
+        if (lastJob() > m_lastJob)
+            return;
+        throw ReportException(QStringLiteral("A impressora \"%1\" recusou a impressão%2. Verifique a impressora e imprima novamente.")
+                                  .arg(m_name, why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why)));
+    }
+
+private:
+    // The newest job the queue knows, of any user and state; -1 when the service does
+    // not answer (then nothing is checked).
+    int lastJob() const
+    {
+        cups_job_t *jobs = nullptr;
+        const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, m_name.toLocal8Bit().constData(), 0, CUPS_WHICHJOBS_ALL);
+        if (count < 0)
+            return -1;
+        int last = 0;
+        for (int i = 0; i < count; ++i)
+            last = std::max(last, jobs[i].id);
+        cupsFreeJobs(count, jobs);
+        return last;
+    }
+
+    QString m_name;
+    int m_lastJob = -1;
+};
+
+} // namespace
 
 void printPrepared(const PreparedReport &report, QPrinter &printer, int copies)
 {
@@ -24,6 +92,8 @@ void printPrepared(const PreparedReport &report, QPrinter &printer, int copies)
         printer.setCopyCount(1);
     printer.setPageLayout(pageLayoutFor(report.pages.front().size));
 
+    const CupsQueue queue(printer);
+    queue.checkAccepting();
     QPainter painter;
     if (!painter.begin(&printer)) {
         const QString name = printer.printerName().isEmpty() ? printer.outputFileName() : printer.printerName();
@@ -43,7 +113,9 @@ void printPrepared(const PreparedReport &report, QPrinter &printer, int copies)
             paintPage(painter, page, printer.logicalDpiX(), printer.logicalDpiY());
         }
     }
-    painter.end();
+    if (!painter.end())
+        throw ReportException(QStringLiteral("A impressão foi interrompida pela impressora."));
+    queue.checkQueued();
 }
 
 void printOnPrinter(const PreparedReport &report, const QString &printerName)

@@ -1,7 +1,7 @@
 // The four office reports against the stand-in, driven by keys and clicks: the dates
 // each report needs, the exact filter each one sends, the empty answer, the issuer and
-// service look-ups, and the totals of every report checked against the demo's stored
-// operations summed here on their own.
+// service look-ups, the totals of every report checked against the demo's stored
+// operations summed here on their own, and "Imprimir" read back from the A4 queue.
 
 #include "ButtonEdit.h"
 #include "Core.Common.Factory.h"
@@ -17,6 +17,7 @@
 #include "Modules.Kova.RelFluxoCaixa.h"
 #include "Modules.Kova.RelPagamentosPassagens.h"
 #include "Modules.Kova.RelVendasPassagens.h"
+#include "PrintQueue.h"
 #include "ReportPdf.h"
 #include "ReportPreview.h"
 #include "Rest.Usuario.h"
@@ -32,6 +33,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 
 #include <optional>
@@ -543,8 +545,9 @@ TEST_F(RelatoriosTest, TheTotalsAreThoseOfTheStoredOperations)
         const auto preparado = visualizar(janela);
         ASSERT_TRUE(preparado.has_value()) << textos().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(Impresso(*preparado, caso.objeto), caso.total);
-        if (!caso.contagem.isEmpty())
+        if (!caso.contagem.isEmpty()) {
             EXPECT_EQ(Impresso(*preparado, QStringLiteral("TotalPassagens")), caso.contagem);
+        }
         const QStringList linhas = preparado->lines();
         EXPECT_TRUE(linhas.contains(QStringLiteral("AGÊNCIA:  00001 - TERMINAL TIETE - SAO PAULO"))
                     || linhas.contains(QStringLiteral("AGÊNCIA: 00001 - TERMINAL TIETE - SAO PAULO")));
@@ -553,6 +556,58 @@ TEST_F(RelatoriosTest, TheTotalsAreThoseOfTheStoredOperations)
 
         janela->close();
     }
+}
+
+// "Imprimir" sends each report straight to the workstation's default printer, here the
+// A4 queue: what it wrote is the previewed report, page for page.
+TEST_F(RelatoriosTest, ImprimirPrintsThePreviewedReportOnTheDefaultQueue)
+{
+    const QString falta = tarsel::report::testing::printQueuesMissing();
+    if (!falta.isEmpty())
+        GTEST_SKIP() << falta.toStdString();
+    const auto filas = tarsel::report::testing::printQueues();
+    qputenv("PRINTER", filas.printerA4.toLocal8Bit());
+    struct Caso {
+        const char *nome;
+        std::function<TFrmRelBase *(RelatoriosTest &)> abrir;
+    };
+    const Caso casos[] = {
+        {"002", [](RelatoriosTest &t) -> TFrmRelBase * { return t.abrir<TFrmRelVendasPassagens>(); }},
+        {"003", [](RelatoriosTest &t) -> TFrmRelBase * { return t.abrir<TFrmRelCancelamentosPassagens>(); }},
+        {"004", [](RelatoriosTest &t) -> TFrmRelBase * { return t.abrir<TFrmRelPagamentosPassagens>(); }},
+        {"010", [](RelatoriosTest &t) -> TFrmRelBase * { return t.abrir<TFrmRelFluxoCaixa>(); }},
+    };
+    // The moment of printing differs from the preview's.
+    const QRegularExpression hora(QStringLiteral("\\d\\d:\\d\\d"));
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        TFrmRelBase *janela = caso.abrir(*this);
+        Periodo(janela, QDate::currentDate().addDays(-7), QDate::currentDate());
+        const auto preparado = visualizar(janela);
+        ASSERT_TRUE(preparado.has_value()) << textos().join(QLatin1Char('|')).toStdString();
+
+        tarsel::report::testing::PrintCapture captura;
+        mensagens.clear();
+        Ativar(janela->BtnImprimir);
+        QTest::mouseClick(janela->BtnImprimir, Qt::LeftButton);
+        EXPECT_TRUE(mensagens.empty()) << textos().join(QLatin1Char('|')).toStdString();
+        const auto job = captura.job(filas.printerA4);
+        ASSERT_TRUE(job.ok()) << job.error.toStdString();
+        EXPECT_TRUE(captura.noJob(filas.printer79));
+        EXPECT_EQ(job.pages(), preparado->pageCount());
+        for (const QSizeF &folha : job.pagesMm) {
+            EXPECT_NEAR(std::min(folha.width(), folha.height()), 210.0, 1.0);
+            EXPECT_NEAR(std::max(folha.width(), folha.height()), 297.0, 1.0);
+        }
+        const QString texto = job.text.simplified();
+        for (const QString &linha : preparado->lines())
+            if (!linha.trimmed().isEmpty() && !linha.contains(hora)) {
+                EXPECT_TRUE(texto.contains(linha.simplified())) << linha.toStdString();
+            }
+        EXPECT_EQ(job.codes, tarsel::report::testing::expectedCodes(*preparado));
+        janela->close();
+    }
+    qunsetenv("PRINTER");
 }
 
 } // namespace

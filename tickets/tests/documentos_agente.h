@@ -25,7 +25,8 @@ enum class Opcoes { Esc, DesmarcarEsc };
 // options by keys, each preview kept and closed with Esc.
 class TAgente {
 public:
-    explicit TAgente(Opcoes AOpcoes = Opcoes::Esc) : FOpcoes(AOpcoes)
+    // AVisualizacoes: keep and close the previews; off, they are left to whoever prints them.
+    explicit TAgente(Opcoes AOpcoes = Opcoes::Esc, bool AVisualizacoes = true) : FOpcoes(AOpcoes), FVisualizacoes(AVisualizacoes)
     {
         FTimer.setInterval(10);
         QObject::connect(&FTimer, &QTimer::timeout, [this] { Atender(); });
@@ -52,7 +53,7 @@ private:
             if (FOpcoes == Opcoes::DesmarcarEsc)
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        } else if (auto *p = qobject_cast<tarsel::report::ReportPreview *>(modal)) {
+        } else if (auto *p = qobject_cast<tarsel::report::ReportPreview *>(modal); p && FVisualizacoes) {
             FAtendido = p;
             if (!QTest::qWaitForWindowActive(p, 5000))
                 ADD_FAILURE() << "preview never active";
@@ -63,6 +64,7 @@ private:
     }
 
     Opcoes FOpcoes;
+    bool FVisualizacoes;
     QTimer FTimer;
     QPointer<QWidget> FAtendido;
 };

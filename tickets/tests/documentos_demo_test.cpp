@@ -1,5 +1,6 @@
 // The documents of the demo data's two issued tickets of today's 2020: the electronic
-// one prints the BP-e auxiliary document, the one on paper stock the boarding pass.
+// one prints the BP-e auxiliary document, the one on paper stock the boarding pass; and
+// every document of the map printed through the print service's queues.
 
 #include "documentos_agente.h"
 #include "documentos_fixture.h"
@@ -10,6 +11,7 @@
 #include "Framework.Common.WebRepository.h"
 #include "Kova.Presentation.DocumentosPassagem.h"
 #include "Passagem.Infrastructure.Repository.Bpe.h"
+#include "PrintQueue.h"
 #include "Rest.Passagem.h"
 #include "Rest.Servico.h"
 #include "Shared.Classes.ConfigLocal.h"
@@ -20,7 +22,7 @@ using namespace documentos;
 namespace {
 
 class DocumentosDemo : public ::testing::Test {
-protected:
+public:
     void SetUp() override
     {
         FixarFusoHorario();
@@ -91,5 +93,69 @@ TEST_F(DocumentosDemo, ThePaperTicketPrintsTheBoardingPass)
     EXPECT_TRUE(linhas.contains(QStringLiteral("AGÊNCIA: 00004 AGENTE: 2")));
     EXPECT_FALSE(linhas.contains(QStringLiteral("Direito dos Passageiros")));
 }
+
+// Each document printed from its preview on the queue of its paper, read back from
+// what the queue wrote: one sheet per page of its size, its texts and its codes.
+struct Impressao {
+    const char *nome;
+    std::function<void(DocumentosDemo &)> acao;
+    bool termica;       // on the 79 mm queue, else the A4 one
+    const char *texto;  // a line the document must show
+};
+
+class DocumentosImpressos : public DocumentosDemo, public ::testing::WithParamInterface<Impressao> {};
+
+TEST_P(DocumentosImpressos, AFilaEscreveODocumentoVisualizado)
+{
+    const QString falta = tarsel::report::testing::printQueuesMissing();
+    if (!falta.isEmpty())
+        GTEST_SKIP() << falta.toStdString();
+    const auto filas = tarsel::report::testing::printQueues();
+    const QString fila = GetParam().termica ? filas.printer79 : filas.printerA4;
+
+    tarsel::report::testing::PrintCapture captura;
+    TAgente opcoes(Opcoes::Esc, false);
+    tarsel::report::testing::PreviewPrintAgent agente(fila);
+    GetParam().acao(*this);
+    ASSERT_EQ(agente.printed.size(), 1u);
+    EXPECT_EQ(agente.dialogs.chosen, fila);
+    EXPECT_TRUE(agente.dialogs.messages.isEmpty()) << agente.dialogs.messages.join(QLatin1Char('\n')).toStdString();
+
+    const tarsel::report::PreparedReport &doc = agente.printed.front();
+    const auto job = captura.job(fila);
+    ASSERT_TRUE(job.ok()) << job.error.toStdString();
+    ASSERT_EQ(job.pages(), doc.pageCount());
+    for (int i = 0; i < job.pages(); ++i) {
+        const QSizeF folha = job.pagesMm[i];
+        const QSizeF pagina = doc.pages[size_t(i)].size;
+        EXPECT_NEAR(std::min(folha.width(), folha.height()), std::min(pagina.width(), pagina.height()), 1.0);
+        EXPECT_NEAR(std::max(folha.width(), folha.height()), std::max(pagina.width(), pagina.height()), 1.0);
+    }
+    if (GetParam().termica) {
+        EXPECT_NEAR(job.pagesMm.front().width(), 79.0, 1.0);
+    }
+    else
+        EXPECT_NEAR(std::min(job.pagesMm.front().width(), job.pagesMm.front().height()), 210.0, 1.0);
+    const QString texto = job.text.simplified();
+    EXPECT_TRUE(texto.contains(QString::fromUtf8(GetParam().texto))) << texto.toStdString();
+    for (const QString &linha : Linhas(doc))
+        if (!linha.isEmpty()) {
+            EXPECT_TRUE(texto.contains(linha.simplified())) << linha.toStdString();
+        }
+    EXPECT_FALSE(tarsel::report::testing::expectedCodes(doc).isEmpty() && GetParam().termica);
+    EXPECT_EQ(job.codes, tarsel::report::testing::expectedCodes(doc));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, DocumentosImpressos,
+    ::testing::Values(
+        Impressao{"BilheteDeEmbarque", [](DocumentosDemo &t) { t.docs->ActBilheteEmbarqueExecute(t.Passagem("Q9PB4T1L")); }, true,
+                  "BILHETE DE EMBARQUE"},
+        Impressao{"Dabpe", [](DocumentosDemo &t) { t.docs->ActBilheteEmbarqueExecute(t.Passagem("E5BP7C2K")); }, true,
+                  "LOCALIZADOR: E5BP7C2K"},
+        Impressao{"Ofp", [](DocumentosDemo &t) { t.docs->ActEmitirOfpExecute(t.Passagem("Q9PB4T1L")); }, true,
+                  "OFP - ORDEM DE FORNECIMENTO DE PASSAGEM"},
+        Impressao{"Mapa", [](DocumentosDemo &t) { t.docs->ActMapaExecute(t.servico.get()); }, false, "MAPA DO SERVIÇO"}),
+    [](const auto &AInfo) { return std::string(AInfo.param.nome); });
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include "Modules.Kova.Passagem.h"
 
+#include "documentos_agente.h"
+
 #include "Core.Views.Api.h"
 #include "Core.Views.Base.h"
 #include "DecimalEdit.h"
@@ -17,6 +19,9 @@
 #include "Domain.Model.Registry.h"
 #include "Domain.Model.Servico.h"
 #include "Domain.Model.TabelaPreco.h"
+#include "Framework.Common.WebRepository.h"
+#include "Kova.Presentation.DocumentosPassagem.h"
+#include "Passagem.Infrastructure.Repository.Bpe.h"
 #include "FixedListCombo.h"
 #include "LineEdit.h"
 #include "LookupCombo.h"
@@ -39,6 +44,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolButton>
 
 #include <deque>
@@ -637,6 +643,48 @@ TEST_F(PassagemFormTest, VendaNoBlocoConsomeOBilhete)
     EXPECT_TRUE(QString::fromUtf8(QJsonDocument(Corpo(QStringLiteral("Incluir"))).toJson()).contains(Id(bilhete), Qt::CaseInsensitive));
     EXPECT_EQ(p->Numero(), 4010003);
     EXPECT_TRUE(mostrou(QStringLiteral("Confirma venda e emissão de passagem?")));
+}
+
+// The boarding pass of a sale on paper stock prints the paper ticket's number and the
+// rates the form showed; no box typed prints no box.
+TEST_F(PassagemFormTest, VendaNoBlocoImprimeBilheteEImpostosDoFormulario)
+{
+    EntrarBetoCuritiba();
+    TServicoTrajeto *s = Servico(QStringLiteral("SAO PAULO"), QStringLiteral("CURITIBA"), 2010);
+    ASSERT_NE(s, nullptr);
+    TPassagem *p = Nova(s, 22);
+    QStringList aliquotas;
+    EXPECT_TRUE(Abrir(p, s, O::topVenda, [&](TFrmPassagem *f) {
+        aliquotas = {f->EdtAliquotaIcms->text(), f->EdtAliquotaPis->text(), f->EdtAliquotaCofins->text()};
+        Passageiro(f, QStringLiteral("77665544"), QStringLiteral("ANA LIMA"));
+        Ok(f);
+    }));
+    EXPECT_EQ(aliquotas, (QStringList{QStringLiteral("12,00 %"), QStringLiteral("0,65 %"), QStringLiteral("3,00 %")}));
+
+    IPassagemRest passagens(&standin->client());
+    IServicoRest servicos(&standin->client());
+    TDocumentosPassagem docs(nullptr, passagens, servicos, std::make_shared<TBpeRepository>(TBaseUrl(standin->server().baseUrl())));
+    // As the map holds it: from the service's tickets, with its operations.
+    const auto vendidas = passagens.Buscar(s->Servico()->Id());
+    TPassagem *vendida = nullptr;
+    for (TPassagem *v : vendidas.items())
+        if (v->NumAssento() == 22 && v->Situacao() == TSituacaoPassagem::spVendida)
+            vendida = v;
+    ASSERT_NE(vendida, nullptr);
+    documentos::TAgente agente;
+    docs.ActBilheteEmbarqueExecute(vendida);
+    ASSERT_EQ(agente.visualizacoes.size(), 1u);
+    QStringList linhas = agente.visualizacoes.front().lines();
+    for (QString &l : linhas)
+        l = l.simplified();
+    const QString texto = linhas.join(QLatin1Char('\n'));
+    EXPECT_TRUE(linhas.contains(QStringLiteral("BILHETE: 4010003 ASSENTO: 22"))) << texto.toStdString();
+    // The subtotal R$ 99,94 at the form's rates.
+    EXPECT_TRUE(linhas.contains(QStringLiteral("SUBTOTAL: R$ 99,94"))) << texto.toStdString();
+    EXPECT_TRUE(linhas.contains(QStringLiteral("ICMS: R$ 11,99 (12%)"))) << texto.toStdString();
+    EXPECT_TRUE(linhas.contains(QStringLiteral("PIS: R$ 0,65 (0,65%)"))) << texto.toStdString();
+    EXPECT_TRUE(linhas.contains(QStringLiteral("COFINS: R$ 3,00 (3%)"))) << texto.toStdString();
+    EXPECT_EQ(linhas.filter(QRegularExpression(QStringLiteral("^EMBARQUE: .* BOX:$"))).size(), 1) << texto.toStdString();
 }
 
 // A full discount on a normal paper ticket: the ticket is swapped for a gratuity one
