@@ -8,7 +8,7 @@
 #include "Domain.Model.Autorizacao.h"
 #include "Domain.Model.Empresa.h"
 #include "Domain.Model.Passagem.h"
-#include "Kova.Presentation.Gravacao.h"
+#include "Core.Views.Gravacao.h"
 #include "Rest.Parametro.h"
 #include "Rest.Passagem.h"
 #include "Shared.Views.Autorizacao.h"
@@ -90,7 +90,7 @@ void TFrmAlterarPoltrona::BtnOkClick()
             return;
     }
 
-    if (!kova::GravarOuFechar(this, [&] { FWebServicePassagem->AlterarAssento(FPassagem->Id(), quint8(novaPoltrona), autorizacao); }))
+    if (kova::GravarOuFechar(this, [&] { FWebServicePassagem->AlterarAssento(FPassagem->Id(), quint8(novaPoltrona), autorizacao); }) != kova::TDesfechoGravacao::dgGravada)
         return;
     FPassagem->SetNumAssento(quint8(novaPoltrona));
     accept();

@@ -6,7 +6,7 @@
 #include "Core.Views.Wiring.h"
 #include "DecimalEdit.h"
 #include "Domain.Model.Passagem.h"
-#include "Kova.Presentation.Gravacao.h"
+#include "Core.Views.Gravacao.h"
 #include "Modules.Kova.Pagamento.Painel.h"
 #include "Rest.Passagem.h"
 
@@ -77,7 +77,7 @@ void TFrmExcessoBagagem::BtnOkClick()
                                TMessageButton::mbYesNoFocusNo, false)
         != TMessageReturn::msrYes)
         return;
-    if (!kova::GravarOuFechar(this, [&] { FWebServicePassagem->CobrarExcessoBag(FIdPassagem, valor, PnlPagamento->Pagamentos()); }))
+    if (kova::GravarOuFechar(this, [&] { FWebServicePassagem->CobrarExcessoBag(FIdPassagem, valor, PnlPagamento->Pagamentos()); }) != kova::TDesfechoGravacao::dgGravada)
         return;
     accept();
 }

@@ -8,7 +8,7 @@
 #include "Domain.Model.Passagem.h"
 #include "Domain.Model.Pessoa.h"
 #include "Framework.Common.Utils.h"
-#include "Kova.Presentation.Gravacao.h"
+#include "Core.Views.Gravacao.h"
 #include "LineEdit.h"
 #include "MaskedEdit.h"
 #include "Modules.Kova.Passageiro.h"
@@ -111,9 +111,9 @@ void TFrmInformarPassageiro::BtnOkClick()
                                                                                        : FraPassageiro->EdtFone->text());
     pessoa->SetEmail(FraPassageiro->EdtEmail->text().trimmed());
 
-    if (!kova::GravarOuFechar(this, [&] {
+    if (kova::GravarOuFechar(this, [&] {
             FPassagemRetornada = Factory()->Adopt(FWebServicePassagem->InformarPassageiro(FPassagem->Id(), passageiro));
-        }))
+        }) != kova::TDesfechoGravacao::dgGravada)
         return;
     accept();
 }

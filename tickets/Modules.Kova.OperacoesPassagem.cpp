@@ -11,7 +11,7 @@
 #include "Domain.Model.Servico.h"
 #include "Domain.Model.TabelaPreco.h"
 #include "Framework.Common.Utils.h"
-#include "Kova.Presentation.Gravacao.h"
+#include "Core.Views.Gravacao.h"
 #include "LineEdit.h"
 #include "LookupCombo.h"
 #include "Modules.Kova.Pagamento.Painel.h"
@@ -612,23 +612,23 @@ void TFrmOperacoesPassagem::BtnOkClick()
         FPassagem->SetValorTarifa(FServico->ValorTarifa());
         FPassagem->SetValorDesconto(EdtValorDescontoRemarcacao->value());
         try {
-            if (!kova::GravarOuFechar(
+            if (kova::GravarOuFechar(
                     this,
                     [&] {
                         FWebServicePassagem->Remarcar(FPassagem, PnlPagamento->Pagamentos(),
                                                       R(EdtValorTaxaRemarcacao->value()), autorizacoes,
                                                       MemObs->toPlainText());
                     },
-                    esquecerBilhete))
+                    esquecerBilhete) != kova::TDesfechoGravacao::dgGravada)
                 return;
         } catch (...) {
             restaurar();
             throw;
         }
     } else {
-        if (!kova::GravarOuFechar(this, [&] {
+        if (kova::GravarOuFechar(this, [&] {
                 FWebServicePassagem->Devolver(FPassagem->Id(), R(EdtTaxa->value()), codigo, MemObs->toPlainText());
-            }))
+            }) != kova::TDesfechoGravacao::dgGravada)
             return;
     }
     // The paper ticket now belongs to the rebooked ticket.
