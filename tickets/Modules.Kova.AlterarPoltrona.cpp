@@ -96,11 +96,11 @@ void TFrmAlterarPoltrona::BtnOkClick()
     accept();
 }
 
-bool TFrmAlterarPoltrona::Executar(TPassagem *Passagem, const QList<int> &PoltronasDisponiveis)
+kova::TRetornoJanela TFrmAlterarPoltrona::Executar(TPassagem *Passagem, const QList<int> &PoltronasDisponiveis)
 {
     if (!Passagem)
-        return false;
+        return kova::TRetornoJanela(QDialog::Rejected);
     std::unique_ptr<TFrmAlterarPoltrona> dialog(TFrmBase::CreateForm<TFrmAlterarPoltrona>());
     dialog->Preencher(Passagem, PoltronasDisponiveis);
-    return dialog->exec() == QDialog::Accepted;
+    return kova::TRetornoJanela(dialog->exec());
 }

@@ -82,9 +82,9 @@ void TFrmExcessoBagagem::BtnOkClick()
     accept();
 }
 
-bool TFrmExcessoBagagem::Cobrar(const QUuid &IdPassagem)
+kova::TRetornoJanela TFrmExcessoBagagem::Cobrar(const QUuid &IdPassagem)
 {
     std::unique_ptr<TFrmExcessoBagagem> form(TFrmBase::CreateForm<TFrmExcessoBagagem>());
     form->SetIdPassagem(IdPassagem);
-    return form->exec() == QDialog::Accepted;
+    return kova::TRetornoJanela(form->exec());
 }

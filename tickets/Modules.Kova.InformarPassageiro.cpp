@@ -118,16 +118,18 @@ void TFrmInformarPassageiro::BtnOkClick()
     accept();
 }
 
-bool TFrmInformarPassageiro::Informar(TPassagem *APassagem)
+kova::TRetornoJanela TFrmInformarPassageiro::Informar(TPassagem *APassagem)
 {
     if (!APassagem)
-        return false;
+        return kova::TRetornoJanela(QDialog::Rejected);
     TPassageiro *original = APassagem->Passageiro();
     bool informado = false;
+    int resultado = QDialog::Rejected;
     {
         std::unique_ptr<TFrmInformarPassageiro> dialog(TFrmBase::CreateForm<TFrmInformarPassageiro>());
         dialog->SetPassagem(APassagem);
-        informado = dialog->exec() == QDialog::Accepted;
+        resultado = dialog->exec();
+        informado = resultado == QDialog::Accepted;
         TPassageiro *atual = APassagem->Passageiro();
         if (atual != original) {
             // What the frame or the dialog attached goes with the dialog: the caller's
@@ -141,5 +143,5 @@ bool TFrmInformarPassageiro::Informar(TPassagem *APassagem)
             }
         }
     }
-    return informado;
+    return kova::TRetornoJanela(resultado);
 }

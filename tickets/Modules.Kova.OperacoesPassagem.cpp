@@ -505,7 +505,12 @@ void TFrmOperacoesPassagem::BtnInutilizarClick()
         TFrmSolicitarTexto::SolicitarTexto(255, QStringLiteral("Informe o motivo da inutilização do bilhete"));
     if (motivo.isEmpty())
         return;
-    FWebServiceBilhete->Inutilizar(FBilhete->Id(), motivo);
+    // Voided or perhaps voided: either way the ticket is not held any more; the next one is.
+    kova::TAposIncerteza apos;
+    apos.Esquecer = [this] { FBilhete = nullptr; };
+    apos.Recarregar = [this] { BuscarBilhete(); };
+    if (kova::Gravar(this, [&] { FWebServiceBilhete->Inutilizar(FBilhete->Id(), motivo); }, apos) != kova::TDesfechoGravacao::dgGravada)
+        return;
     FBilhete = nullptr;
     BuscarBilhete();
 }
@@ -638,20 +643,20 @@ void TFrmOperacoesPassagem::BtnOkClick()
 
 // --- Entry points -------------------------------------------------------------------------
 
-bool TFrmOperacoesPassagem::Remarcar(TPassagem *Passagem, TServicoTrajeto *ANovoServico)
+kova::TRetornoJanela TFrmOperacoesPassagem::Remarcar(TPassagem *Passagem, TServicoTrajeto *ANovoServico)
 {
     if (!Passagem || !ANovoServico)
-        return false;
+        return kova::TRetornoJanela(QDialog::Rejected);
     std::unique_ptr<TFrmOperacoesPassagem> form(TFrmBase::CreateForm<TFrmOperacoesPassagem>());
     form->PrepararRemarcacao(Passagem, ANovoServico);
-    return form->exec() == QDialog::Accepted;
+    return kova::TRetornoJanela(form->exec());
 }
 
-bool TFrmOperacoesPassagem::Devolver(TPassagem *Passagem, const QString &Autorizacao)
+kova::TRetornoJanela TFrmOperacoesPassagem::Devolver(TPassagem *Passagem, const QString &Autorizacao)
 {
     if (!Passagem)
-        return false;
+        return kova::TRetornoJanela(QDialog::Rejected);
     std::unique_ptr<TFrmOperacoesPassagem> form(TFrmBase::CreateForm<TFrmOperacoesPassagem>());
     form->PrepararDevolucao(Passagem, Autorizacao);
-    return form->exec() == QDialog::Accepted;
+    return kova::TRetornoJanela(form->exec());
 }

@@ -5,6 +5,7 @@
 
 #include "Modules.Kova.Passagem.h"
 
+#include "Core.Common.ResourceStrings.h"
 #include "Core.Views.Api.h"
 #include "Core.Views.Base.h"
 #include "DecimalEdit.h"
@@ -149,9 +150,9 @@ protected:
                 f->reject();
             }
         });
-        const bool ok = TFrmPassagem::PreencherPassagem(APassagem, AServico, AOperacao, livres, APai);
+        retorno = TFrmPassagem::PreencherPassagem(APassagem, AServico, AOperacao, livres, APai);
         form = nullptr;
-        return ok;
+        return bool(retorno);
     }
 
     // The service calls since the last clear (entity addresses left out).
@@ -239,6 +240,7 @@ protected:
     TObjectFactory bin;
     std::deque<TMessageReturn> respostas;
     QList<int> livres;
+    kova::TRetornoJanela retorno{0};   // what the last opening answered
     TFrmPassagem *form = nullptr;
 };
 
@@ -689,26 +691,24 @@ TEST_F(PassagemFormTest, EmitirPosteriormenteEDepoisEmitir)
 }
 
 // A transport failure on the sale: nobody knows whether it was recorded. The agent is
-// told so, the form ends (the map reloads) and no paper ticket stays in use.
+// told so, the form ends for the map to reload, and the held paper ticket is not given
+// back: it may be printed on a recorded sale.
 TEST_F(PassagemFormTest, FalhaDeTransporteNaVendaResultadoDesconhecido)
 {
     EntrarBetoCuritiba();
     TServicoTrajeto *s = Servico(QStringLiteral("SAO PAULO"), QStringLiteral("CURITIBA"), 2010);
     ASSERT_NE(s, nullptr);
-    EXPECT_TRUE(Abrir(Nova(s, 24), s, O::topVenda, [&](TFrmPassagem *f) {
+    EXPECT_FALSE(Abrir(Nova(s, 24), s, O::topVenda, [&](TFrmPassagem *f) {
         Passageiro(f, QStringLiteral("44556677"), QStringLiteral("RUI"));
         standin->server().cutBody(QStringLiteral("/tarsel/PassagemRest/Incluir"), 1);
+        server().clearRequests();
         Ok(f);
     }));
-    int incluir = 0;
-    for (const QString &c : Chamadas())
-        incluir += c.endsWith(QLatin1String("Incluir"));
-    EXPECT_EQ(incluir, 1) << "a write is never sent twice";
-    bool desconhecido = false;
-    for (const TMessageRequest &m : mensagens)
-        desconhecido = desconhecido || m.Type == TMessageType::mstError;
-    EXPECT_TRUE(desconhecido) << textos().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(EmUsoCuritiba(), 0);
+    EXPECT_TRUE(retorno.Incerta());
+    const QStringList chamadas = Chamadas();
+    EXPECT_EQ(chamadas.filter(QStringLiteral("Incluir")).size(), 1) << "a write is never sent twice";
+    EXPECT_TRUE(chamadas.filter(QStringLiteral("EstornarUtilizacao")).isEmpty()) << chamadas.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(mostrou(ResourceStrings::MsgOutcomeUnknown())) << textos().join(QLatin1Char('|')).toStdString();
 }
 
 // --- Passenger later, electronic document pending ------------------------------------------
