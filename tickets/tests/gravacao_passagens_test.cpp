@@ -250,6 +250,122 @@ void ExcessoBagagem(GravacaoPassagensTest &t)
     t.clicar(t.form().ActExcessoBagagem);
 }
 
+// A lap child on ANA's sale of seat 10.
+void CriancaColo(GravacaoPassagensTest &t)
+{
+    t.abrir1010();
+    t.clicarPoltrona(10);
+    t.responder = [](const TMessageRequest &ARequest) {
+        return ARequest.Message.startsWith(QStringLiteral("Deseja")) ? TMessageReturn::msrNo : TMessageReturn::msrYes;
+    };
+    t.esperado = QStringLiteral("CRIANCA DE COLO");
+    QuandoModal<TFrmPassagem>([&t](TFrmPassagem *d) {
+        TFraPassageiro *p = d->FraPassageiro;
+        Digitar(p->EdtDocumento, QStringLiteral("12121212"));
+        QTest::keyClick(p->EdtDocumento, Qt::Key_Return);
+        EsperarAte([p] { return p->EdtNome->hasFocus(); });
+        QTest::qWait(30);
+        if (p->EdtNome->text().isEmpty())
+            Digitar(p->EdtNome, t.esperado);
+        d->BtnOk->setFocus();
+        t.Armar();
+        QTest::mouseClick(d->BtnOk, Qt::LeftButton);
+        t.Observar(d, p->EdtNome->text());
+        GravacaoPassagensTest::Desistir(d, d->BtnCancel);
+    });
+    t.clicar(t.form().ActCriancaColo);
+}
+
+// Seat 31 reserved first (no fault), then its reservation confirmed.
+void Confirmacao(GravacaoPassagensTest &t)
+{
+    t.abrir1010();
+    t.clicarPoltrona(31);
+    QuandoModal<TFrmPassagem>([](TFrmPassagem *d) {
+        Digitar(d->FraPassageiro->EdtNome, QStringLiteral("RESERVADO TRINTA E UM"));
+        d->BtnOk->setFocus();
+        QTest::mouseClick(d->BtnOk, Qt::LeftButton);
+    });
+    t.clicar(t.form().ActReservar);
+    ASSERT_EQ(t.situacao(31), spReservada);
+    t.responder = [](const TMessageRequest &ARequest) {
+        return ARequest.Message.startsWith(QStringLiteral("Deseja")) ? TMessageReturn::msrNo : TMessageReturn::msrYes;
+    };
+    t.esperado = QStringLiteral("31313131");
+    QuandoModal<TFrmPassagem>([&t](TFrmPassagem *d) {
+        TFraPassageiro *p = d->FraPassageiro;
+        Digitar(p->EdtDocumento, t.esperado);
+        QTest::keyClick(p->EdtDocumento, Qt::Key_Return);
+        EsperarAte([p] { return p->EdtNome->hasFocus(); });
+        QTest::qWait(30);
+        d->BtnOk->setFocus();
+        t.Armar();
+        QTest::mouseClick(d->BtnOk, Qt::LeftButton);
+        t.Observar(d, p->EdtDocumento->text());
+        GravacaoPassagensTest::Desistir(d, d->BtnCancel);
+    });
+    t.clicar(t.form().ActConfirmar);
+}
+
+// Seat 10 dragged onto the free 30, after Yes.
+void Arrasto(GravacaoPassagensTest &t)
+{
+    t.abrir1010();
+    t.clicarPoltrona(10);
+    t.responder = [&t](const TMessageRequest &) {
+        t.Armar();
+        return TMessageReturn::msrYes;
+    };
+    TFrmMapaServico &f = t.form();
+    const QPoint de = f.FraMapaCarro->GetLocalizacaoPoltrona(10);
+    const QPoint para = f.FraMapaCarro->GetLocalizacaoPoltrona(30);
+    QWidget *origem = f.FraMapaCarro->Posicao(de.x(), de.y())->Imagem();
+    QWidget *destino = f.FraMapaCarro->Posicao(para.x(), para.y())->Imagem();
+    f.FraMapaCarro->ScbMapa()->ensureWidgetVisible(origem->parentWidget());
+    const QPoint noDestino = origem->mapFromGlobal(destino->mapToGlobal(destino->rect().center()));
+    QTest::mousePress(origem, Qt::LeftButton, Qt::NoModifier, origem->rect().center());
+    QTest::mouseMove(origem, noDestino);
+    QTest::mouseRelease(origem, Qt::LeftButton, Qt::NoModifier, noDestino);
+}
+
+// Seat 10's ticket rebooked onto tomorrow's 1011, seat 30.
+void Remarcacao(GravacaoPassagensTest &t)
+{
+    t.abrir1010();
+    TFrmMapaServico &f = t.form();
+    t.clicarPoltrona(10);
+    t.server().setClock(f.Passagem()->DtEmbarque().addSecs(-600 * 60));
+    t.clicar(f.ActRemarcar);
+    ASSERT_TRUE(f.EmModoDeRemarcacao());
+    f.EdtData->setFocus();
+    f.EdtData->selectAll();
+    QTest::keyClicks(f.EdtData, GravacaoPassagensTest::hoje().addDays(1).toString(QStringLiteral("ddMMyyyy")));
+    QTest::keyClick(f.EdtData, Qt::Key_Return);
+    ASSERT_TRUE(f.PnlServicos->isVisible());
+    for (int linha = 0; linha < f.ServicosEncontrados().size(); ++linha) {
+        const TServicoTrajeto *s = f.ServicosEncontrados().at(linha);
+        if (s->Servico() && s->Servico()->Codigo() == 1011)
+            f.GrdServicos->selectRow(linha);
+    }
+    QTest::keyClick(f.GrdServicos, Qt::Key_Return);
+    ASSERT_EQ(f.Servico()->Servico()->Codigo(), 1011);
+    t.clicarPoltrona(30);
+    t.responder = [](const TMessageRequest &ARequest) {
+        return ARequest.Message.startsWith(QStringLiteral("Deseja")) ? TMessageReturn::msrNo : TMessageReturn::msrYes;
+    };
+    t.esperado = QStringLiteral("troca de data");
+    QuandoModal<TFrmOperacoesPassagem>([&t](TFrmOperacoesPassagem *d) {
+        Digitar(d->MemObs, t.esperado);
+        d->PnlPagamento->EdtValorPagamento->setFocus();
+        t.Armar();
+        // Enter in the payment pays what is due and confirms.
+        QTest::keyClick(d->PnlPagamento->EdtValorPagamento, Qt::Key_Return);
+        t.Observar(d, d->MemObs->toPlainText());
+        GravacaoPassagensTest::Desistir(d, d->BtnCancel);
+    });
+    QTest::mouseClick(f.BtnConfirmarRemarcacao, Qt::LeftButton);
+}
+
 // --- What the map shows afterwards ------------------------------------------------------------
 
 void Poltrona30Vendida(GravacaoPassagensTest &t, bool AGravada)
@@ -283,6 +399,30 @@ void Poltrona2Transferida(GravacaoPassagensTest &t, bool AGravada)
     EXPECT_EQ(t.situacao(2), AGravada ? spBloqueada : spLivre);
 }
 
+void CriancaNo10(GravacaoPassagensTest &t, bool AGravada)
+{
+    t.clicarPoltrona(10);
+    int colo = 0;
+    for (const TPassagem *p : t.form().PassagensSelecionadas())
+        colo += p->Tipo() == TTipoPassagem::tpCriancaColo;
+    EXPECT_EQ(colo, AGravada ? 1 : 0);
+}
+
+void Poltrona31Confirmada(GravacaoPassagensTest &t, bool AGravada)
+{
+    EXPECT_EQ(t.situacao(31), AGravada ? spOcupada : spReservada);
+}
+
+// Tomorrow's 1011: the rebooked ticket on seat 30, and the map out of the rebooking mode
+// after a lost answer.
+void Poltrona30Remarcada(GravacaoPassagensTest &t, bool AGravada)
+{
+    EXPECT_EQ(t.situacao(30), AGravada ? spOcupada : spLivre);
+    if (AGravada) {
+        EXPECT_FALSE(t.form().EmModoDeRemarcacao());
+    }
+}
+
 // A charged ticket cannot be charged again: the seat's button says what the server holds.
 void ExcessoCobrado(GravacaoPassagensTest &t, bool AGravada)
 {
@@ -299,6 +439,10 @@ const TCasoGravacao Casos[] = {
     {"AlteracaoPoltrona", "PassagemRest/AlterarAssento", AlteracaoPoltrona, Poltrona10Para30, true, 1010},
     {"Transferencia", "ServicoRest/Salvar", Transferencia, Poltrona2Transferida, false, 1010},
     {"ExcessoBagagem", "PassagemRest/CobrarExcessoBag", ExcessoBagagem, ExcessoCobrado, true, 1010},
+    {"CriancaColo", "PassagemRest/IncluirCriancaColo", CriancaColo, CriancaNo10, true, 1010},
+    {"Confirmacao", "PassagemRest/Confirmar", Confirmacao, Poltrona31Confirmada, true, 1010},
+    {"Arrasto", "PassagemRest/AlterarAssento", Arrasto, Poltrona10Para30, false, 1010},
+    {"Remarcacao", "PassagemRest/Remarcar", Remarcacao, Poltrona30Remarcada, true, 1011},
 };
 
 TEST_P(GravacaoPassagensTest, OneWriteThenWhatTheServerHolds)
