@@ -9,6 +9,7 @@
 #include "Core.Common.ResourceStrings.h"
 #include "Modules.Kova.AlterarPoltrona.h"
 #include "Modules.Kova.ExcessoBagagem.h"
+#include "Modules.Kova.InformarPassageiro.h"
 #include "Modules.Kova.OperacoesPassagem.h"
 #include "Modules.Kova.Pagamento.Painel.h"
 #include "Modules.Kova.Passageiro.h"
@@ -366,6 +367,26 @@ void Remarcacao(GravacaoPassagensTest &t)
     QTest::mouseClick(f.BtnConfirmarRemarcacao, Qt::LeftButton);
 }
 
+// Seat 17 of the 1065 in five days: sold without its passenger.
+void InformacaoPassageiro(GravacaoPassagensTest &t)
+{
+    t.abrir(SaoPaulo, BeloHorizonte, GravacaoPassagensTest::hoje().addDays(5), 1065);
+    t.clicarPoltrona(17);
+    t.esperado = QStringLiteral("PASSAGEIRO DEZESSETE");
+    QuandoModal<TFrmInformarPassageiro>([&t](TFrmInformarPassageiro *d) {
+        TFraPassageiro *p = d->FraPassageiro;
+        Digitar(p->EdtDocumento, QStringLiteral("17171717"));
+        QTest::keyClick(p->EdtDocumento, Qt::Key_Tab);
+        QTest::qWait(30);
+        Digitar(p->EdtNome, t.esperado);
+        t.Armar();
+        QTest::mouseClick(d->BtnOk, Qt::LeftButton);
+        t.Observar(d, p->EdtNome->text());
+        GravacaoPassagensTest::Desistir(d, d->BtnCancel);
+    });
+    t.clicar(t.form().ActInformarPassageiro);
+}
+
 // --- What the map shows afterwards ------------------------------------------------------------
 
 void Poltrona30Vendida(GravacaoPassagensTest &t, bool AGravada)
@@ -423,6 +444,13 @@ void Poltrona30Remarcada(GravacaoPassagensTest &t, bool AGravada)
     }
 }
 
+// An informed passenger is not informed again.
+void Passageiro17Informado(GravacaoPassagensTest &t, bool AGravada)
+{
+    t.clicarPoltrona(17);
+    EXPECT_EQ(t.form().BotaoAcao(t.form().ActInformarPassageiro)->isEnabled(), !AGravada);
+}
+
 // A charged ticket cannot be charged again: the seat's button says what the server holds.
 void ExcessoCobrado(GravacaoPassagensTest &t, bool AGravada)
 {
@@ -443,6 +471,7 @@ const TCasoGravacao Casos[] = {
     {"Confirmacao", "PassagemRest/Confirmar", Confirmacao, Poltrona31Confirmada, true, 1010},
     {"Arrasto", "PassagemRest/AlterarAssento", Arrasto, Poltrona10Para30, false, 1010},
     {"Remarcacao", "PassagemRest/Remarcar", Remarcacao, Poltrona30Remarcada, true, 1011},
+    {"InformacaoPassageiro", "PassagemRest/InformarPassageiro", InformacaoPassageiro, Passageiro17Informado, true, 1065},
 };
 
 TEST_P(GravacaoPassagensTest, OneWriteThenWhatTheServerHolds)
