@@ -62,7 +62,10 @@ public:
     void failWithError(const QString &pathPrefix, int status, const QString &code, const QString &message, int count = -1);
     void failWithRaw(const QString &pathPrefix, int status, const QByteArray &contentType, const QByteArray &body, int count = -1);
     void delay(const QString &pathPrefix, int milliseconds, int count = -1);
-    void cutBody(const QString &pathPrefix, int count = -1);   // announces the full length, sends half, closes
+    // The request is carried out as usual (a write is stored), then its answer announces the
+    // full length, sends half and the connection closes: for the client the outcome is unknown.
+    // failWithError answers instead of carrying the request out: nothing is stored.
+    void cutBody(const QString &pathPrefix, int count = -1);
     void stallBody(const QString &pathPrefix, int count = -1); // announces the full length, sends half, then nothing (open)
     void closeDelimited(const QString &pathPrefix, int count = -1); // no length: the body ends when the connection closes
     void chunked(const QString &pathPrefix, int count = -1);   // the body in chunks (Transfer-Encoding: chunked)

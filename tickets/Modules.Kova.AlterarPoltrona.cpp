@@ -8,7 +8,7 @@
 #include "Domain.Model.Autorizacao.h"
 #include "Domain.Model.Empresa.h"
 #include "Domain.Model.Passagem.h"
-#include "Kova.Presentation.Gravacao.h"
+#include "Core.Views.Gravacao.h"
 #include "Rest.Parametro.h"
 #include "Rest.Passagem.h"
 #include "Shared.Views.Autorizacao.h"
@@ -90,17 +90,17 @@ void TFrmAlterarPoltrona::BtnOkClick()
             return;
     }
 
-    if (!kova::GravarOuFechar(this, [&] { FWebServicePassagem->AlterarAssento(FPassagem->Id(), quint8(novaPoltrona), autorizacao); }))
+    if (kova::GravarOuFechar(this, [&] { FWebServicePassagem->AlterarAssento(FPassagem->Id(), quint8(novaPoltrona), autorizacao); }) != kova::TDesfechoGravacao::dgGravada)
         return;
     FPassagem->SetNumAssento(quint8(novaPoltrona));
     accept();
 }
 
-bool TFrmAlterarPoltrona::Executar(TPassagem *Passagem, const QList<int> &PoltronasDisponiveis)
+kova::TRetornoJanela TFrmAlterarPoltrona::Executar(TPassagem *Passagem, const QList<int> &PoltronasDisponiveis)
 {
     if (!Passagem)
-        return false;
+        return kova::TRetornoJanela(QDialog::Rejected);
     std::unique_ptr<TFrmAlterarPoltrona> dialog(TFrmBase::CreateForm<TFrmAlterarPoltrona>());
     dialog->Preencher(Passagem, PoltronasDisponiveis);
-    return dialog->exec() == QDialog::Accepted;
+    return kova::TRetornoJanela(dialog->exec());
 }

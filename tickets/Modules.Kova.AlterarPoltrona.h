@@ -2,6 +2,7 @@
 // Moves a ticket to another free seat of the same service. The change is recorded on
 // the server before the dialog ends with OK; the ticket then holds its new seat.
 
+#include "Core.Views.Gravacao.h"
 #include "Core.Views.WebClientBase.h"
 
 #include <QList>
@@ -22,8 +23,9 @@ public:
     ~TFrmAlterarPoltrona() override;
 
     // Offers the given free seats in their order; true when the seat was changed (the
-    // ticket's NumAssento then holds it). No ticket: false at once.
-    static bool Executar(TPassagem *Passagem, const QList<int> &PoltronasDisponiveis);
+    // ticket's NumAssento then holds it). No ticket: false at once. Incerta(): the change's
+    // outcome is unknown and the caller reloads.
+    static kova::TRetornoJanela Executar(TPassagem *Passagem, const QList<int> &PoltronasDisponiveis);
 
     void BtnOkClick();
 

@@ -6,7 +6,7 @@
 #include "Core.Views.Wiring.h"
 #include "DecimalEdit.h"
 #include "Domain.Model.Passagem.h"
-#include "Kova.Presentation.Gravacao.h"
+#include "Core.Views.Gravacao.h"
 #include "Modules.Kova.Pagamento.Painel.h"
 #include "Rest.Passagem.h"
 
@@ -77,14 +77,14 @@ void TFrmExcessoBagagem::BtnOkClick()
                                TMessageButton::mbYesNoFocusNo, false)
         != TMessageReturn::msrYes)
         return;
-    if (!kova::GravarOuFechar(this, [&] { FWebServicePassagem->CobrarExcessoBag(FIdPassagem, valor, PnlPagamento->Pagamentos()); }))
+    if (kova::GravarOuFechar(this, [&] { FWebServicePassagem->CobrarExcessoBag(FIdPassagem, valor, PnlPagamento->Pagamentos()); }) != kova::TDesfechoGravacao::dgGravada)
         return;
     accept();
 }
 
-bool TFrmExcessoBagagem::Cobrar(const QUuid &IdPassagem)
+kova::TRetornoJanela TFrmExcessoBagagem::Cobrar(const QUuid &IdPassagem)
 {
     std::unique_ptr<TFrmExcessoBagagem> form(TFrmBase::CreateForm<TFrmExcessoBagagem>());
     form->SetIdPassagem(IdPassagem);
-    return form->exec() == QDialog::Accepted;
+    return kova::TRetornoJanela(form->exec());
 }

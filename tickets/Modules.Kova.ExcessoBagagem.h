@@ -3,6 +3,7 @@
 // through the payment panel, and one call that records the charge as an operation of
 // the ticket.
 
+#include "Core.Views.Gravacao.h"
 #include "Core.Views.WebClientBase.h"
 
 #include <QUuid>
@@ -24,7 +25,7 @@ public:
     ~TFrmExcessoBagagem() override;
 
     // True when the charge was recorded; the window is freed in every case.
-    static bool Cobrar(const QUuid &IdPassagem);
+    static kova::TRetornoJanela Cobrar(const QUuid &IdPassagem);
 
     void SetIdPassagem(const QUuid &AValue) { FIdPassagem = AValue; }
     void BtnOkClick();

@@ -8,7 +8,7 @@
 #include "Domain.Model.Passagem.h"
 #include "Domain.Model.Pessoa.h"
 #include "Framework.Common.Utils.h"
-#include "Kova.Presentation.Gravacao.h"
+#include "Core.Views.Gravacao.h"
 #include "LineEdit.h"
 #include "MaskedEdit.h"
 #include "Modules.Kova.Passageiro.h"
@@ -111,23 +111,25 @@ void TFrmInformarPassageiro::BtnOkClick()
                                                                                        : FraPassageiro->EdtFone->text());
     pessoa->SetEmail(FraPassageiro->EdtEmail->text().trimmed());
 
-    if (!kova::GravarOuFechar(this, [&] {
+    if (kova::GravarOuFechar(this, [&] {
             FPassagemRetornada = Factory()->Adopt(FWebServicePassagem->InformarPassageiro(FPassagem->Id(), passageiro));
-        }))
+        }) != kova::TDesfechoGravacao::dgGravada)
         return;
     accept();
 }
 
-bool TFrmInformarPassageiro::Informar(TPassagem *APassagem)
+kova::TRetornoJanela TFrmInformarPassageiro::Informar(TPassagem *APassagem)
 {
     if (!APassagem)
-        return false;
+        return kova::TRetornoJanela(QDialog::Rejected);
     TPassageiro *original = APassagem->Passageiro();
     bool informado = false;
+    int resultado = QDialog::Rejected;
     {
         std::unique_ptr<TFrmInformarPassageiro> dialog(TFrmBase::CreateForm<TFrmInformarPassageiro>());
         dialog->SetPassagem(APassagem);
-        informado = dialog->exec() == QDialog::Accepted;
+        resultado = dialog->exec();
+        informado = resultado == QDialog::Accepted;
         TPassageiro *atual = APassagem->Passageiro();
         if (atual != original) {
             // What the frame or the dialog attached goes with the dialog: the caller's
@@ -141,5 +143,5 @@ bool TFrmInformarPassageiro::Informar(TPassagem *APassagem)
             }
         }
     }
-    return informado;
+    return kova::TRetornoJanela(resultado);
 }

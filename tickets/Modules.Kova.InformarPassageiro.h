@@ -3,6 +3,7 @@
 // later: the passenger frame looks the document up, the agent completes the data and
 // the server stores it.
 
+#include "Core.Views.Gravacao.h"
 #include "Core.Views.WebClientBase.h"
 
 #include <memory>
@@ -21,7 +22,7 @@ public:
     ~TFrmInformarPassageiro() override;
 
     // True when the passenger was recorded on the server. No ticket: false at once.
-    static bool Informar(TPassagem *APassagem);
+    static kova::TRetornoJanela Informar(TPassagem *APassagem);
 
     // The ticket whose passenger is informed (not owned); set before the dialog shows.
     void SetPassagem(TPassagem *APassagem) { FPassagem = APassagem; }

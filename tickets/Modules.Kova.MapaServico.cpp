@@ -1321,21 +1321,20 @@ void TFrmMapaServico::RecarregarServico()
     AtualizarAcoes();
 }
 
-template <class F>
-void TFrmMapaServico::Gravar(F AEscrita)
+bool TFrmMapaServico::Gravar(const std::function<void()> &AEscrita, const std::function<void()> &ARecarregar)
 {
-    try {
-        AEscrita();
-    } catch (const tarsel::net::EHttpTransportError &e) {
-        // Nobody knows whether the server did it: show what it holds now, then say so.
-        if (e.outcomeUnknown()) {
-            try {
-                RecarregarServico();
-            } catch (...) {
-            }
-        }
-        throw;
-    }
+    kova::TAposIncerteza apos;
+    apos.Recarregar = ARecarregar ? ARecarregar : std::function<void()>([this] { RecarregarServico(); });
+    return kova::Gravar(this, AEscrita, apos) == kova::TDesfechoGravacao::dgGravada;
+}
+
+bool TFrmMapaServico::RecarregouAposIncerteza(const kova::TRetornoJanela &ARetorno)
+{
+    if (!ARetorno.Incerta())
+        return false;
+    // The window may have done it: what the server holds, not what the map assumed.
+    RecarregarServico();
+    return true;
 }
 
 void TFrmMapaServico::RemoverMarcaVencida(const QPoint &ALocalizacao)
@@ -1411,7 +1410,8 @@ void TFrmMapaServico::ActCancelarExecute()
     }
 
     // The parent alone: the server cancels its lap child along with it.
-    Gravar([&] { FWebServicePassagem->Cancelar(passagem->Id(), reutilizaBilhete, autorizacao, motivo); });
+    if (!Gravar([&] { FWebServicePassagem->Cancelar(passagem->Id(), reutilizaBilhete, autorizacao, motivo); }))
+        return;
     RetirarPassagem(passagem);
     AtualizarPoltronaLiberada();
     AtualizarAcoes();
@@ -1455,11 +1455,11 @@ void TFrmMapaServico::ActDevolverExecute()
             && !Sim(ViewApi()->ShowMessage(QStringLiteral("Confirma a devolução da passagem?"), Confirmacao,
                                            TMessageType::mstConfirmation, TMessageButton::mbYesNoFocusNo, false)))
             return;
-        Gravar([&] { FWebServicePassagem->Devolver(passagem->Id(), tarsel::Money(), autorizacao, QString()); });
+        if (!Gravar([&] { FWebServicePassagem->Devolver(passagem->Id(), tarsel::Money(), autorizacao, QString()); }))
+            return;
     } else {
-        bool devolvida = false;
-        devolvida = TFrmOperacoesPassagem::Devolver(passagem, autorizacao);
-        if (!devolvida)
+        const kova::TRetornoJanela devolvida = TFrmOperacoesPassagem::Devolver(passagem, autorizacao);
+        if (RecarregouAposIncerteza(devolvida) || !devolvida)
             return;
     }
     RetirarPassagem(passagem);
@@ -1494,8 +1494,11 @@ void TFrmMapaServico::ActTransferirUnidadeExecute()
                                TMessageType::mstWarning, TMessageButton::mbOk, true);
     TUnidadeEmpresa *anterior = assento->Unidade();
     assento->SetUnidade(unidade);
+    const int codigo = servico->Codigo();
     try {
-        Gravar([&] { FWebServiceServico->Salvar(servico); });
+        // The seat list is the service's: after a lost answer the service is opened again.
+        if (!Gravar([&] { FWebServiceServico->Salvar(servico); }, [this, codigo] { LocalizarServicos(codigo); }))
+            return;
     } catch (...) {
         // Refused: the seat stays with the unit it had.
         assento->SetUnidade(anterior);
@@ -1533,7 +1536,8 @@ void TFrmMapaServico::ActAlterarPoltronaExecute()
     if (!TemPoltronaSelecionada() || !FPassagem)
         return;
     RecusarVariosTrajetos();
-    if (!TFrmAlterarPoltrona::Executar(FPassagem, BuscarPoltronasLivres()))
+    const kova::TRetornoJanela alterada = TFrmAlterarPoltrona::Executar(FPassagem, BuscarPoltronasLivres());
+    if (RecarregouAposIncerteza(alterada) || !alterada)
         return;
     // A lap child moves with its parent.
     for (TPassagem *p : std::as_const(FPassagensSelecionadas))
@@ -1581,7 +1585,8 @@ void TFrmMapaServico::FraMapaCarroFinalizacaoArrastarESoltar(int, int, int XDest
     const int novoAssento = FraMapaCarro->GetNumeroPoltrona(XDestino, YDestino);
     if (novoAssento <= 0 || novoAssento > 255)
         return;
-    Gravar([&] { FWebServicePassagem->AlterarAssento(passagem->Id(), quint8(novoAssento), autorizacao); });
+    if (!Gravar([&] { FWebServicePassagem->AlterarAssento(passagem->Id(), quint8(novoAssento), autorizacao); }))
+        return;
     for (TPassagem *p : std::as_const(FPassagensSelecionadas))
         p->SetNumAssento(quint8(novoAssento));
     AtualizarPoltronaAlterada();
@@ -1665,12 +1670,18 @@ void TFrmMapaServico::BtnConfirmarRemarcacaoClick()
     // A refused rebooking leaves the ticket on the seat it holds.
     const quint8 assentoAnterior = passagem->NumAssento();
     passagem->SetNumAssento(quint8(FPoltronaSelecionada.Numero));
-    bool remarcada = false;
+    kova::TRetornoJanela remarcada(QDialog::Rejected);
     try {
         remarcada = TFrmOperacoesPassagem::Remarcar(passagem, FServico);
     } catch (...) {
         passagem->SetNumAssento(assentoAnterior);
         throw;
+    }
+    if (remarcada.Incerta()) {
+        // Perhaps rebooked: the mode ends on the new service as the server holds it.
+        FinalizarModoRemarcacao(false);
+        RecarregouAposIncerteza(remarcada);
+        return;
     }
     if (!remarcada) {
         passagem->SetNumAssento(assentoAnterior);
@@ -1723,8 +1734,8 @@ TPassagem *TFrmMapaServico::NovaPassagem()
     return passagem;
 }
 
-bool TFrmMapaServico::PreencherPassagem(TPassagem *APassagem, TTipoOperacaoPassagem AOperacao,
-                                        const QUuid &AIdPassagemPai)
+kova::TRetornoJanela TFrmMapaServico::PreencherPassagem(TPassagem *APassagem, TTipoOperacaoPassagem AOperacao,
+                                                        const QUuid &AIdPassagemPai)
 {
     QList<int> livres = BuscarPoltronasLivres();
     return TFrmPassagem::PreencherPassagem(APassagem, FServico, AOperacao, livres, AIdPassagemPai);
@@ -1785,7 +1796,10 @@ void TFrmMapaServico::ActVenderExecute()
         if (gratuitas >= 2)
             passagem->SetValorDesconto(tarsel::Money::fromRaw(valorTrajeto.raw() / 2));
     }
-    if (PreencherPassagem(passagem, TTipoOperacaoPassagem::topVenda, QUuid())) {
+    const kova::TRetornoJanela vendida = PreencherPassagem(passagem, TTipoOperacaoPassagem::topVenda, QUuid());
+    if (RecarregouAposIncerteza(vendida))
+        return;
+    if (vendida) {
         AtualizarAposVenda(passagem, spOcupada, true);
         OferecerImpressao();
     }
@@ -1801,7 +1815,10 @@ void TFrmMapaServico::ActCriancaColoExecute()
     passagem->SetTipo(TTipoPassagem::tpCriancaColo);
     const TTrajetoLinha *trajeto = passagem->Trajeto();
     passagem->SetValorDesconto(trajeto ? trajeto->ValorTrajeto() : tarsel::Money());
-    if (PreencherPassagem(passagem, TTipoOperacaoPassagem::topVenda, pai)) {
+    const kova::TRetornoJanela vendida = PreencherPassagem(passagem, TTipoOperacaoPassagem::topVenda, pai);
+    if (RecarregouAposIncerteza(vendida))
+        return;
+    if (vendida) {
         AtualizarAposVenda(passagem, spOcupada, true);
         OferecerImpressao();
     }
@@ -1813,7 +1830,8 @@ void TFrmMapaServico::ActReservarExecute()
         return;
     TPassagem *passagem = NovaPassagem();
     passagem->SetValor(tarsel::Money());
-    if (PreencherPassagem(passagem, TTipoOperacaoPassagem::topReserva, QUuid()))
+    const kova::TRetornoJanela reservada = PreencherPassagem(passagem, TTipoOperacaoPassagem::topReserva, QUuid());
+    if (!RecarregouAposIncerteza(reservada) && reservada)
         AtualizarAposVenda(passagem, spReservada, false);
 }
 
@@ -1868,7 +1886,11 @@ void TFrmMapaServico::ActConfirmarExecute()
     TPassagem *passagem = FPassagem;
     passagem->SetValor(FServico->Valor());
     passagem->SetDtEmbarque(FServico->DtSaida());
-    if (PreencherPassagem(passagem, TTipoOperacaoPassagem::topConfirmacaoReserva, QUuid())) {
+    const kova::TRetornoJanela confirmada =
+        PreencherPassagem(passagem, TTipoOperacaoPassagem::topConfirmacaoReserva, QUuid());
+    if (RecarregouAposIncerteza(confirmada))
+        return;
+    if (confirmada) {
         AtualizarAposVenda(passagem, spOcupada, true);
         OferecerImpressao();
     }
@@ -1878,7 +1900,8 @@ void TFrmMapaServico::ActEmitirPassagemExecute()
 {
     if (!TemPoltronaSelecionada() || !FPassagem || !FServico)
         return;
-    if (!PreencherPassagem(FPassagem, TTipoOperacaoPassagem::topEmissao, QUuid()))
+    const kova::TRetornoJanela emitida = PreencherPassagem(FPassagem, TTipoOperacaoPassagem::topEmissao, QUuid());
+    if (RecarregouAposIncerteza(emitida) || !emitida)
         return;
     // The ticket list holds the issued ticket as the server answers it.
     CarregarPassagens();
@@ -1890,7 +1913,8 @@ void TFrmMapaServico::ActExcessoBagagemExecute()
 {
     if (!FPassagem)
         return;
-    if (!TFrmExcessoBagagem::Cobrar(FPassagem->Id()))
+    const kova::TRetornoJanela cobrada = TFrmExcessoBagagem::Cobrar(FPassagem->Id());
+    if (RecarregouAposIncerteza(cobrada) || !cobrada)
         return;
     CarregarPassagens();
     CarregarPassagensPoltrona(false);
@@ -1902,7 +1926,8 @@ void TFrmMapaServico::ActInformarPassageiroExecute()
 {
     if (!TemPoltronaSelecionada() || !FPassagem)
         return;
-    if (!TFrmInformarPassageiro::Informar(FPassagem))
+    const kova::TRetornoJanela informado = TFrmInformarPassageiro::Informar(FPassagem);
+    if (RecarregouAposIncerteza(informado) || !informado)
         return;
     CarregarPassagens();
     CarregarPassagensPoltrona(false);

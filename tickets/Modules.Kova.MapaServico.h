@@ -12,6 +12,7 @@
 //
 // Everything runs on the user-interface thread; server calls are synchronous.
 
+#include "Core.Views.Gravacao.h"
 #include "Core.Views.WebClientBase.h"
 #include "Passagem.Application.RegrasPoltronas.h"
 #include "Shared.Views.MapaCarro.h"
@@ -320,14 +321,18 @@ private:
     void RetirarPassagem(TPassagem *APassagem);
     // A write whose answer never came: the map reloads what the server holds.
     void RecarregarServico();
-    template <class F>
-    void Gravar(F AEscrita);
+    // The map's own write; false when it did not return (outcome unknown: the map was
+    // reloaded with ARecarregar, or RecarregarServico without one).
+    bool Gravar(const std::function<void()> &AEscrita, const std::function<void()> &ARecarregar = {});
+    // A ticket window's write whose outcome is unknown: the map reloads; true then.
+    bool RecarregouAposIncerteza(const kova::TRetornoJanela &ARetorno);
     // The seat marks of a conventional line go once the server's clock passes the limit.
     void RemoverMarcaVencida(const QPoint &ALocalizacao);
     QString NomePassageiro(const TPassagem *APassagem) const;
     // A ticket for the selected seat on the open service, made current.
     TPassagem *NovaPassagem();
-    bool PreencherPassagem(TPassagem *APassagem, TTipoOperacaoPassagem AOperacao, const QUuid &AIdPassagemPai);
+    kova::TRetornoJanela PreencherPassagem(TPassagem *APassagem, TTipoOperacaoPassagem AOperacao,
+                                           const QUuid &AIdPassagemPai);
     // After a sale, lap child, reservation or confirmation: the seat, the ticket list,
     // the seat's tickets, the pop-up and the counters.
     void AtualizarAposVenda(TPassagem *APassagem, TSituacaoPoltrona ASituacao, bool AUltimaPadrao);

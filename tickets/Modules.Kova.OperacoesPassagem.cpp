@@ -11,7 +11,7 @@
 #include "Domain.Model.Servico.h"
 #include "Domain.Model.TabelaPreco.h"
 #include "Framework.Common.Utils.h"
-#include "Kova.Presentation.Gravacao.h"
+#include "Core.Views.Gravacao.h"
 #include "LineEdit.h"
 #include "LookupCombo.h"
 #include "Modules.Kova.Pagamento.Painel.h"
@@ -505,7 +505,12 @@ void TFrmOperacoesPassagem::BtnInutilizarClick()
         TFrmSolicitarTexto::SolicitarTexto(255, QStringLiteral("Informe o motivo da inutilização do bilhete"));
     if (motivo.isEmpty())
         return;
-    FWebServiceBilhete->Inutilizar(FBilhete->Id(), motivo);
+    // Voided or perhaps voided: either way the ticket is not held any more; the next one is.
+    kova::TAposIncerteza apos;
+    apos.Esquecer = [this] { FBilhete = nullptr; };
+    apos.Recarregar = [this] { BuscarBilhete(); };
+    if (kova::Gravar(this, [&] { FWebServiceBilhete->Inutilizar(FBilhete->Id(), motivo); }, apos) != kova::TDesfechoGravacao::dgGravada)
+        return;
     FBilhete = nullptr;
     BuscarBilhete();
 }
@@ -612,23 +617,23 @@ void TFrmOperacoesPassagem::BtnOkClick()
         FPassagem->SetValorTarifa(FServico->ValorTarifa());
         FPassagem->SetValorDesconto(EdtValorDescontoRemarcacao->value());
         try {
-            if (!kova::GravarOuFechar(
+            if (kova::GravarOuFechar(
                     this,
                     [&] {
                         FWebServicePassagem->Remarcar(FPassagem, PnlPagamento->Pagamentos(),
                                                       R(EdtValorTaxaRemarcacao->value()), autorizacoes,
                                                       MemObs->toPlainText());
                     },
-                    esquecerBilhete))
+                    esquecerBilhete) != kova::TDesfechoGravacao::dgGravada)
                 return;
         } catch (...) {
             restaurar();
             throw;
         }
     } else {
-        if (!kova::GravarOuFechar(this, [&] {
+        if (kova::GravarOuFechar(this, [&] {
                 FWebServicePassagem->Devolver(FPassagem->Id(), R(EdtTaxa->value()), codigo, MemObs->toPlainText());
-            }))
+            }) != kova::TDesfechoGravacao::dgGravada)
             return;
     }
     // The paper ticket now belongs to the rebooked ticket.
@@ -638,20 +643,20 @@ void TFrmOperacoesPassagem::BtnOkClick()
 
 // --- Entry points -------------------------------------------------------------------------
 
-bool TFrmOperacoesPassagem::Remarcar(TPassagem *Passagem, TServicoTrajeto *ANovoServico)
+kova::TRetornoJanela TFrmOperacoesPassagem::Remarcar(TPassagem *Passagem, TServicoTrajeto *ANovoServico)
 {
     if (!Passagem || !ANovoServico)
-        return false;
+        return kova::TRetornoJanela(QDialog::Rejected);
     std::unique_ptr<TFrmOperacoesPassagem> form(TFrmBase::CreateForm<TFrmOperacoesPassagem>());
     form->PrepararRemarcacao(Passagem, ANovoServico);
-    return form->exec() == QDialog::Accepted;
+    return kova::TRetornoJanela(form->exec());
 }
 
-bool TFrmOperacoesPassagem::Devolver(TPassagem *Passagem, const QString &Autorizacao)
+kova::TRetornoJanela TFrmOperacoesPassagem::Devolver(TPassagem *Passagem, const QString &Autorizacao)
 {
     if (!Passagem)
-        return false;
+        return kova::TRetornoJanela(QDialog::Rejected);
     std::unique_ptr<TFrmOperacoesPassagem> form(TFrmBase::CreateForm<TFrmOperacoesPassagem>());
     form->PrepararDevolucao(Passagem, Autorizacao);
-    return form->exec() == QDialog::Accepted;
+    return kova::TRetornoJanela(form->exec());
 }

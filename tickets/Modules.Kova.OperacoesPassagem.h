@@ -5,6 +5,7 @@
 // fee's percentage is a company parameter, and lowering it inside that window may need
 // a manager's code.
 
+#include "Core.Views.Gravacao.h"
 #include "Core.Views.WebClientBase.h"
 #include "Domain.Model.Passagem.h"
 #include "Money.h"
@@ -49,10 +50,11 @@ public:
 
     // Rebooks the ticket (owned by the caller, changed in place) onto the new stretch
     // (owned by the caller); true when the server recorded it. No ticket: false.
-    static bool Remarcar(TPassagem *Passagem, TServicoTrajeto *ANovoServico);
+    // Incerta() on either: the write's outcome is unknown and the caller reloads.
+    static kova::TRetornoJanela Remarcar(TPassagem *Passagem, TServicoTrajeto *ANovoServico);
     // Refunds the ticket; Autorizacao is a code the caller already obtained, or empty.
     // True when the server recorded it. No ticket: false.
-    static bool Devolver(TPassagem *Passagem, const QString &Autorizacao);
+    static kova::TRetornoJanela Devolver(TPassagem *Passagem, const QString &Autorizacao);
 
     // Whether a fee applies at the server's time AAgora for a boarding at AEmbarque:
     // later than boarding minus 180 minutes.

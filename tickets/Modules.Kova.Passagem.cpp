@@ -320,11 +320,12 @@ void TFrmPassagem::FormCreate()
 
 // --- Opening ---------------------------------------------------------------------------
 
-bool TFrmPassagem::PreencherPassagem(TPassagem *APassagem, TServicoTrajeto *AServico, TTipoOperacaoPassagem AOperacao,
-                                     QList<int> &AAssentosDisponiveis, const QUuid &AIdPassagemPai)
+kova::TRetornoJanela TFrmPassagem::PreencherPassagem(TPassagem *APassagem, TServicoTrajeto *AServico,
+                                                     TTipoOperacaoPassagem AOperacao, QList<int> &AAssentosDisponiveis,
+                                                     const QUuid &AIdPassagemPai)
 {
     if (!APassagem)
-        return false;
+        return kova::TRetornoJanela(QDialog::Rejected);
     TPassageiro *const passageiroOriginal = APassagem->Passageiro();
     TBilheteBloco *const bilheteOriginal = APassagem->Bilhete();
     TPessoa *const pessoaOriginal = passageiroOriginal ? passageiroOriginal->Pessoa() : nullptr;
@@ -334,7 +335,7 @@ bool TFrmPassagem::PreencherPassagem(TPassagem *APassagem, TServicoTrajeto *ASer
         form.reset(TFrmBase::CreateForm<TFrmPassagem>());
         form->Preparar(APassagem, AServico, AOperacao, AAssentosDisponiveis, AIdPassagemPai);
     }
-    form->exec();
+    const int resultado = form->exec();
     // Whatever way the window went, a paper ticket it still holds goes back.
     if (!form->Confirmado())
         form->EstornarBilheteSemErro();
@@ -361,7 +362,7 @@ bool TFrmPassagem::PreencherPassagem(TPassagem *APassagem, TServicoTrajeto *ASer
     manterProprio(APassagem->Bilhete(), bilheteOriginal, APassagem,
                   [APassagem](TBilheteBloco *AValor) { APassagem->SetBilhete(AValor); });
     form.reset();
-    return confirmado;
+    return kova::TRetornoJanela(confirmado ? int(QDialog::Accepted) : resultado);
 }
 
 void TFrmPassagem::Preparar(TPassagem *APassagem, TServicoTrajeto *AServico, TTipoOperacaoPassagem AOperacao,
@@ -910,7 +911,12 @@ void TFrmPassagem::BtnInutilizarClick()
         TFrmSolicitarTexto::SolicitarTexto(kMaxObs, QStringLiteral("Informe o motivo da inutilização do bilhete"));
     if (motivo.isEmpty())
         return;
-    FWebServiceBilhete->Inutilizar(FBilhete->Id(), motivo);
+    // Voided or perhaps voided: either way the ticket is not held any more; the next one is.
+    kova::TAposIncerteza apos;
+    apos.Esquecer = [this] { FBilhete = nullptr; };
+    apos.Recarregar = [this] { BuscarBilhete(); };
+    if (kova::Gravar(this, [&] { FWebServiceBilhete->Inutilizar(FBilhete->Id(), motivo); }, apos) != kova::TDesfechoGravacao::dgGravada)
+        return;
     FBilhete = nullptr;
     BuscarBilhete();
 }
@@ -1071,50 +1077,45 @@ void TFrmPassagem::Gravar(const QString &AAutorizacao)
         bool &Flag;
         ~TFim() { Flag = false; }
     } fim{FGravando};
-    try {
-        TLoadingScope gravando(FUtilizaBloco ? QStringLiteral("Gravando dados...")
-                                             : QStringLiteral("Gerando bilhete de passagem..."));
-        switch (FOperacao) {
-        case O::topReserva:
-            FWebServicePassagem->Reservar(FPassagem, obs);
-            break;
-        case O::topConfirmacaoReserva:
-            FWebServicePassagem->Confirmar(FPassagem, pagamentos, AAutorizacao, obs);
-            break;
-        case O::topEmissao:
-            FWebServicePassagem->Emitir(FPassagem->Id(), FBilhete ? FBilhete->Id() : QUuid());
-            break;
-        default:
-            if (FPassagem->Tipo() == TTipoPassagem::tpCriancaColo) {
-                FWebServicePassagem->IncluirCriancaColo(FPassagem, FIdPassagemVinculada, pagamentos, obs);
-            } else {
-                try {
-                    FWebServicePassagem->Incluir(FPassagem, pagamentos, AAutorizacao, obs);
-                } catch (const EXDataOperationRequestException &e) {
-                    if (!CodigoDeEmissao(e.ErrorCode()))
-                        throw;
-                    // The sale is stored; only its electronic document is not.
-                    gravando.Close();
-                    MostrarErroEmissao(e.ErrorMessage());
+    // After an unknown outcome the held paper ticket stays out of stock: it may be printed
+    // on a recorded sale. The form closes and its caller reloads.
+    kova::TAposIncerteza apos;
+    apos.Esquecer = [this] { FBilhete = nullptr; };
+    const kova::TDesfechoGravacao desfecho = kova::Gravar(
+        this,
+        [&] {
+            TLoadingScope gravando(FUtilizaBloco ? QStringLiteral("Gravando dados...")
+                                                 : QStringLiteral("Gerando bilhete de passagem..."));
+            switch (FOperacao) {
+            case O::topReserva:
+                FWebServicePassagem->Reservar(FPassagem, obs);
+                break;
+            case O::topConfirmacaoReserva:
+                FWebServicePassagem->Confirmar(FPassagem, pagamentos, AAutorizacao, obs);
+                break;
+            case O::topEmissao:
+                FWebServicePassagem->Emitir(FPassagem->Id(), FBilhete ? FBilhete->Id() : QUuid());
+                break;
+            default:
+                if (FPassagem->Tipo() == TTipoPassagem::tpCriancaColo) {
+                    FWebServicePassagem->IncluirCriancaColo(FPassagem, FIdPassagemVinculada, pagamentos, obs);
+                } else {
+                    try {
+                        FWebServicePassagem->Incluir(FPassagem, pagamentos, AAutorizacao, obs);
+                    } catch (const EXDataOperationRequestException &e) {
+                        if (!CodigoDeEmissao(e.ErrorCode()))
+                            throw;
+                        // The sale is stored; only its electronic document is not.
+                        gravando.Close();
+                        MostrarErroEmissao(e.ErrorMessage());
+                    }
                 }
+                break;
             }
-            break;
-        }
-    } catch (const tarsel::net::EHttpTransportError &e) {
-        if (!e.outcomeUnknown())
-            throw;
-        // Nobody knows whether the server recorded it: the form ends, the caller reloads
-        // and the agent looks before trying again. A ticket the server did not take is
-        // no longer held by anybody; one it took is refused back, which is harmless.
-        FConfirmado = true;
-        try {
-            EstornarBilhete();
-        } catch (...) {
-        }
-        FBilhete = nullptr;
-        accept();
-        throw;
-    }
+        },
+        apos);
+    if (desfecho != kova::TDesfechoGravacao::dgGravada)
+        return;
     FConfirmado = true;
     accept();
 }

@@ -12,6 +12,7 @@
 //
 // A held paper ticket is given back whenever the form ends without recording.
 
+#include "Core.Views.Gravacao.h"
 #include "Core.Views.WebClientBase.h"
 #include "Domain.Model.Passagem.h"
 #include "Money.h"
@@ -55,13 +56,13 @@ public:
     ~TFrmPassagem() override;
 
     // Opens the modal form. True when it ended with OK: the operation was recorded, or
-    // the server stored the sale and reported its electronic document as pending, or
-    // the call's outcome is unknown after a transport failure (the agent was told; the
-    // caller reloads). APassagem then holds what was sent. False on Cancel, Esc or
-    // close, and at once without a ticket. AAssentosDisponiveis receives the ticket's
+    // the server stored the sale and reported its electronic document as pending;
+    // APassagem then holds what was sent. False on Cancel, Esc or close, at once without
+    // a ticket, and after a write whose outcome is unknown (Incerta(): the agent was told,
+    // the held paper ticket is kept, and the caller reloads). AAssentosDisponiveis receives the ticket's
     // seat when missing. A ticket without service or stretch is warned about and ends
     // in a silent abort.
-    static bool PreencherPassagem(TPassagem *APassagem, TServicoTrajeto *AServico, TTipoOperacaoPassagem AOperacao,
+    static kova::TRetornoJanela PreencherPassagem(TPassagem *APassagem, TServicoTrajeto *AServico, TTipoOperacaoPassagem AOperacao,
                                   QList<int> &AAssentosDisponiveis, const QUuid &AIdPassagemPai);
 
     // The opening steps up to the modal show (PreencherPassagem runs them, then exec()).

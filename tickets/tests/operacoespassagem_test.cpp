@@ -276,8 +276,11 @@ TEST_F(OperacoesPassagemTest, RefundWhoseAnswerIsLostClosesTheWindowWithoutOk)
         respostas.push_back(TMessageReturn::msrYes);
         QTest::mouseClick(f->BtnOk, Qt::LeftButton);
     });
-    // The window closed by itself: Devolver returns instead of waiting for the agent.
-    EXPECT_FALSE(TFrmOperacoesPassagem::Devolver(passagem, QString()));
+    // The window closed by itself: Devolver returns instead of waiting for the agent, and
+    // tells the map that the refund may have been done.
+    const kova::TRetornoJanela retorno = TFrmOperacoesPassagem::Devolver(passagem, QString());
+    EXPECT_FALSE(retorno);
+    EXPECT_TRUE(retorno.Incerta());
     EXPECT_EQ(Pedidos(QStringLiteral("PassagemRest/Devolver")).size(), 1);
     const QStringList vistos = textos();
     EXPECT_TRUE(std::any_of(vistos.cbegin(), vistos.cend(),

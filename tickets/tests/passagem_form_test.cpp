@@ -7,6 +7,7 @@
 
 #include "documentos_agente.h"
 
+#include "Core.Common.ResourceStrings.h"
 #include "Core.Views.Api.h"
 #include "Core.Views.Base.h"
 #include "DecimalEdit.h"
@@ -31,6 +32,7 @@
 #include "Rest.Linha.h"
 #include "Rest.Passagem.h"
 #include "Rest.Servico.h"
+#include "Shared.Views.Texto.h"
 #include "WindowTest.h"
 
 #include <QApplication>
@@ -48,6 +50,7 @@
 #include <QToolButton>
 
 #include <deque>
+#include <ostream>
 
 namespace {
 
@@ -157,9 +160,9 @@ protected:
                 f->reject();
             }
         });
-        const bool ok = TFrmPassagem::PreencherPassagem(APassagem, AServico, AOperacao, livres, APai);
+        retorno = TFrmPassagem::PreencherPassagem(APassagem, AServico, AOperacao, livres, APai);
         form = nullptr;
-        return ok;
+        return bool(retorno);
     }
 
     // The service calls since the last clear (entity addresses left out).
@@ -247,6 +250,7 @@ protected:
     TObjectFactory bin;
     std::deque<TMessageReturn> respostas;
     QList<int> livres;
+    kova::TRetornoJanela retorno{0};   // what the last opening answered
     TFrmPassagem *form = nullptr;
 };
 
@@ -765,28 +769,171 @@ TEST_F(PassagemFormTest, EmitirPosteriormenteEDepoisEmitir)
     EXPECT_EQ(EmUsoCuritiba(), 0);
 }
 
-// A transport failure on the sale: nobody knows whether it was recorded. The agent is
-// told so, the form ends (the map reloads) and no paper ticket stays in use.
-TEST_F(PassagemFormTest, FalhaDeTransporteNaVendaResultadoDesconhecido)
+// The form's writes on a paper ticket, their answer cut after the server stored them or
+// refused with a 500. Cut: one request, the outcome-unknown text, the form closed for the
+// map to reload, and the held paper ticket is not given back (it may be printed on a
+// recorded sale). Refused: the server's message, the form open on the same paper ticket.
+enum class TEscritaBilhete { Venda, Confirmacao, Emissao };
+
+struct TCasoEscritaBilhete {
+    const char *nome;
+    TEscritaBilhete escrita;
+    const char *rota;
+    bool corte;
+};
+
+void PrintTo(const TCasoEscritaBilhete &ACaso, std::ostream *AOut)
 {
+    *AOut << ACaso.nome;
+}
+
+class PassagemEscritaBilhete : public PassagemFormTest, public ::testing::WithParamInterface<TCasoEscritaBilhete> {
+protected:
+    // The stored ticket of that seat on the service.
+    TPassagem *Salva(TServicoTrajeto *AServico, int AAssento)
+    {
+        IPassagemRest passagens(&standin->client());
+        for (TPassagem *v : bin.Adopt(passagens.Buscar(AServico->Servico()->Id())))
+            if (v->NumAssento() == AAssento && v->Situacao() != TSituacaoPassagem::spCancelada)
+                return v;
+        return nullptr;
+    }
+};
+
+TEST_P(PassagemEscritaBilhete, HeldPaperTicketAfterTheWrite)
+{
+    const TCasoEscritaBilhete &caso = GetParam();
     EntrarBetoCuritiba();
     TServicoTrajeto *s = Servico(QStringLiteral("SAO PAULO"), QStringLiteral("CURITIBA"), 2010);
     ASSERT_NE(s, nullptr);
-    EXPECT_TRUE(Abrir(Nova(s, 24), s, O::topVenda, [&](TFrmPassagem *f) {
-        Passageiro(f, QStringLiteral("44556677"), QStringLiteral("RUI"));
-        standin->server().cutBody(QStringLiteral("/tarsel/PassagemRest/Incluir"), 1);
+    TPassagem *passagem = nullptr;
+    O operacao = O::topVenda;
+    switch (caso.escrita) {
+    case TEscritaBilhete::Venda:
+        passagem = Nova(s, 24);
+        break;
+    case TEscritaBilhete::Confirmacao:
+        ASSERT_TRUE(Abrir(Nova(s, 25), s, O::topReserva, [](TFrmPassagem *f) {
+            Passageiro(f, QString(), QStringLiteral("RESERVA VINTE E CINCO"));
+            Ok(f);
+        }));
+        passagem = Salva(s, 25);
+        operacao = O::topConfirmacaoReserva;
+        break;
+    case TEscritaBilhete::Emissao:
+        // Sold for later issue: no paper ticket until it is issued.
+        ASSERT_TRUE(Abrir(Nova(s, 23), s, O::topVenda, [](TFrmPassagem *f) {
+            f->ChkEmitirPosteriormente->setFocus();
+            QTest::keyClick(f->ChkEmitirPosteriormente, Qt::Key_Space);
+            Passageiro(f, QStringLiteral("99887766"), QStringLiteral("PAULA"));
+            Ok(f);
+        }));
+        passagem = Salva(s, 23);
+        operacao = O::topEmissao;
+        break;
+    }
+    ASSERT_NE(passagem, nullptr);
+    const QString caminho = QStringLiteral("/tarsel/") + QString::fromLatin1(caso.rota);
+    bool aberta = false;
+    QUuid bilhete, mantido;
+    EXPECT_FALSE(Abrir(passagem, s, operacao, [&](TFrmPassagem *f) {
+        ASSERT_NE(f->Bilhete(), nullptr);
+        bilhete = f->Bilhete()->Id();
+        if (operacao == O::topVenda)
+            Passageiro(f, QStringLiteral("44556677"), QStringLiteral("RUI"));
+        else if (operacao == O::topConfirmacaoReserva)
+            Passageiro(f, QStringLiteral("55667788"), QString());
+        if (caso.corte)
+            standin->server().cutBody(caminho, 1);
+        else
+            standin->server().failWithError(caminho, 500, QStringLiteral("OperationNotAllowed"),
+                                            QStringLiteral("Falha interna ao gravar."), 1);
+        standin->server().clearRequests();
+        mensagens.clear();
         Ok(f);
+        aberta = f->isVisible();
+        mantido = f->Bilhete() ? f->Bilhete()->Id() : QUuid();
+        if (aberta)
+            Esc(f);
     }));
-    int incluir = 0;
-    for (const QString &c : Chamadas())
-        incluir += c.endsWith(QLatin1String("Incluir"));
-    EXPECT_EQ(incluir, 1) << "a write is never sent twice";
-    bool desconhecido = false;
-    for (const TMessageRequest &m : mensagens)
-        desconhecido = desconhecido || m.Type == TMessageType::mstError;
-    EXPECT_TRUE(desconhecido) << textos().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(EmUsoCuritiba(), 0);
+    const QStringList chamadas = Chamadas();
+    const QString rota = QString::fromLatin1(caso.rota).section(QLatin1Char('/'), 1);
+    EXPECT_EQ(chamadas.filter(QRegularExpression(QStringLiteral("/%1$").arg(rota))).size(), 1)
+        << chamadas.join(QLatin1Char('|')).toStdString();
+    if (caso.corte) {
+        EXPECT_TRUE(retorno.Incerta());
+        EXPECT_FALSE(aberta);
+        EXPECT_TRUE(mostrou(ResourceStrings::MsgOutcomeUnknown())) << textos().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(chamadas.filter(QStringLiteral("EstornarUtilizacao")).isEmpty())
+            << chamadas.join(QLatin1Char('|')).toStdString();
+    } else {
+        EXPECT_FALSE(retorno.Incerta());
+        EXPECT_TRUE(aberta);
+        EXPECT_EQ(mantido, bilhete);
+        EXPECT_TRUE(mostrou(QStringLiteral("Falha interna ao gravar."))) << textos().join(QLatin1Char('|')).toStdString();
+        // Left without recording: the paper ticket went back.
+        EXPECT_EQ(EmUsoCuritiba(), 0);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, PassagemEscritaBilhete,
+    ::testing::Values(TCasoEscritaBilhete{"VendaCortada", TEscritaBilhete::Venda, "PassagemRest/Incluir", true},
+                      TCasoEscritaBilhete{"VendaErro500", TEscritaBilhete::Venda, "PassagemRest/Incluir", false},
+                      TCasoEscritaBilhete{"ConfirmacaoCortada", TEscritaBilhete::Confirmacao, "PassagemRest/Confirmar", true},
+                      TCasoEscritaBilhete{"ConfirmacaoErro500", TEscritaBilhete::Confirmacao, "PassagemRest/Confirmar", false},
+                      TCasoEscritaBilhete{"EmissaoCortada", TEscritaBilhete::Emissao, "PassagemRest/Emitir", true},
+                      TCasoEscritaBilhete{"EmissaoErro500", TEscritaBilhete::Emissao, "PassagemRest/Emitir", false}),
+    [](const auto &AInfo) { return std::string(AInfo.param.nome); });
+
+// Voiding the held paper ticket: a lost answer leaves the form on the next paper ticket
+// without giving the voided one back; a refusal keeps the same one.
+class PassagemInutilizacao : public PassagemFormTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PassagemInutilizacao, NextPaperTicketAfterTheVoid)
+{
+    const bool corte = GetParam();
+    EntrarBetoCuritiba();
+    TServicoTrajeto *s = Servico(QStringLiteral("SAO PAULO"), QStringLiteral("CURITIBA"), 2010);
+    ASSERT_NE(s, nullptr);
+    QString antes, depois;
+    bool aberta = false;
+    QStringList chamadas;
+    EXPECT_FALSE(Abrir(Nova(s, 26), s, O::topVenda, [&](TFrmPassagem *f) {
+        antes = f->EdtNumeroPassagem->text();
+        const QString caminho = QStringLiteral("/tarsel/BilheteBlocoRest/Inutilizar");
+        if (corte)
+            standin->server().cutBody(caminho, 1);
+        else
+            standin->server().failWithError(caminho, 500, QStringLiteral("OperationNotAllowed"),
+                                            QStringLiteral("Falha interna ao gravar."), 1);
+        QuandoModal<TFrmSolicitarTexto>([](TFrmSolicitarTexto *d) {
+            Digitar(d->MemTexto, QStringLiteral("rasgado"));
+            QTest::mouseClick(d->BtnOk, Qt::LeftButton);
+        });
+        standin->server().clearRequests();
+        mensagens.clear();
+        QTest::mouseClick(f->BtnInutilizar, Qt::LeftButton);
+        aberta = f->isVisible();
+        depois = f->EdtNumeroPassagem->text();
+        chamadas = Chamadas();
+        Esc(f);
+    }));
+    EXPECT_TRUE(aberta);
+    EXPECT_EQ(chamadas.filter(QStringLiteral("Inutilizar")).size(), 1) << chamadas.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(chamadas.filter(QStringLiteral("EstornarUtilizacao")).isEmpty()) << chamadas.join(QLatin1Char('|')).toStdString();
+    if (corte) {
+        EXPECT_TRUE(mostrou(ResourceStrings::MsgOutcomeUnknown())) << textos().join(QLatin1Char('|')).toStdString();
+        EXPECT_NE(depois, antes);
+        EXPECT_NE(depois, QStringLiteral("0"));
+    } else {
+        EXPECT_TRUE(mostrou(QStringLiteral("Falha interna ao gravar."))) << textos().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(depois, antes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Falha, PassagemInutilizacao, ::testing::Values(true, false),
+                         [](const auto &AInfo) { return std::string(AInfo.param ? "RespostaCortada" : "Erro500"); });
 
 // --- Passenger later, electronic document pending ------------------------------------------
 
