@@ -241,7 +241,7 @@ QJsonObject ServiceCall::entityParam(const QString &name, const QString &entityT
         reader.setCompany(m_session->empresa);
     QJsonObject out;
     QString why;
-    reader.beginDocument(json);
+    reader.beginBody(m_body);
     if (!reader.read(*type, json, &out, &why))
         fail(400, QStringLiteral("InvalidFieldValue"), QStringLiteral("%1: %2").arg(name, why));
     return out;
@@ -258,7 +258,7 @@ QList<QJsonObject> ServiceCall::entityListParam(const QString &name, const QStri
         invalid(name, QStringLiteral("uma lista"));
     if (m_session)
         reader.setCompany(m_session->empresa);
-    reader.beginDocument(*member);
+    reader.beginBody(m_body);
     for (const QJsonValue &item : member->toArray()) {
         QJsonObject r;
         QString why;
