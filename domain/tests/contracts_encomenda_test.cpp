@@ -441,6 +441,7 @@ TEST_F(EncomendaContractsTest, ASenderWhoDeliversIsNamedAcrossTheWholeBodyOfTheP
     TItemEncomenda caixa;
     caixa.SetDescricao(QStringLiteral("CAIXA"));
     caixa.SetValor(Money::parse(QByteArrayView("40.2")));
+    caixa.SetRecebedor(&destinatario);   // a "$ref" from one parameter into another
     TPagtoEncomenda entrada;
     entrada.SetFormaPagto(&dinheiro);
     entrada.SetValor(Money::parse(QByteArrayView("40.2")));
@@ -455,6 +456,8 @@ TEST_F(EncomendaContractsTest, ASenderWhoDeliversIsNamedAcrossTheWholeBodyOfTheP
     EXPECT_EQ(ids.resolve(encomenda.value("Remetente")).value("Id").toString(), upper(kCliente1));
     EXPECT_EQ(ids.resolve(sent.value("Pagtos").toArray().at(0).toObject().value("FormaPagto")).value("Id").toString(),
               upper(kDinheiro));
+    EXPECT_EQ(ids.resolve(sent.value("Itens").toArray().at(0).toObject().value("Recebedor")).value("Id").toString(),
+              upper(kCliente2));
 
     // The stand-in reads the body the same way: the stored deliverer is the sender.
     auto back = IEncomendaRest().BuscarPorId(stored->Id());
