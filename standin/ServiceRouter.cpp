@@ -304,7 +304,7 @@ Reply ServiceCall::entity(const QString &type, const QString &key, const QString
 {
     if (key.isEmpty() || !m_state.store().find(type, key))
         return noContent();
-    EntitySerializer serializer(m_state.store(), m_expandLevel, expandPaths() + expand);
+    EntitySerializer serializer(m_state.store(), m_expandLevel, expandPaths() + (m_state.lazyAsProxy() ? QStringList() : expand));
     Reply r;
     r.body = serializer.entityDocument(type, key);
     return r;
@@ -312,7 +312,7 @@ Reply ServiceCall::entity(const QString &type, const QString &key, const QString
 
 Reply ServiceCall::list(const QString &type, const QStringList &keys, const QStringList &expand) const
 {
-    EntitySerializer serializer(m_state.store(), m_expandLevel, expandPaths() + expand);
+    EntitySerializer serializer(m_state.store(), m_expandLevel, expandPaths() + (m_state.lazyAsProxy() ? QStringList() : expand));
     Reply r;
     r.body = serializer.listDocument(type, keys);
     return r;

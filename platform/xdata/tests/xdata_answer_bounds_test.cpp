@@ -83,11 +83,11 @@ protected:
 
 TEST_F(XDataAnswerBoundsTest, AListOfCountlessEmptyObjectsIsRefusedWithMemoryKeptLow)
 {
-    // A million elements in 3 MB: read whole they would take some 600 MB of objects.
-    constexpr int kElements = 1000000;
+    // Two million elements in 6 MB: read whole they take some 400 MB of objects.
+    constexpr int kElements = 2000000;
     // The growth of the peak allowed for the whole call (the body in both threads, the
     // parse up to the bound).
-    constexpr qint64 kPeakGrowthKiB = 150 * 1024;
+    constexpr qint64 kPeakGrowthKiB = 100 * 1024;
     QByteArray body("{\"value\":[");
     body.reserve(kElements * 3 + 16);
     for (int i = 0; i < kElements; ++i)
