@@ -12,17 +12,17 @@ IBloqueioGerencialRest::IBloqueioGerencialRest(XDataClient *AClient)
 QUuid IBloqueioGerencialRest::Incluir(const TBloqueioGerencial *Bloqueio)
 {
     return json::toGuid(
-        callScalar(Post(QStringLiteral("Incluir")).bodyJsonText(QStringLiteral("Bloqueio"), entityJson(Bloqueio))));
+        callScalar(Post(QStringLiteral("Incluir")).bodyEntity(QStringLiteral("Bloqueio"), Bloqueio)));
 }
 
 EntityResult<TBloqueioGerencial> IBloqueioGerencialRest::Buscar(TTipoBloqueioGerencial Tipo)
 {
-    return callObject<TBloqueioGerencial>(Post(QStringLiteral("Buscar")).body(QStringLiteral("Tipo"), enumJson(Tipo)));
+    return callObject<TBloqueioGerencial>(PostRead(QStringLiteral("Buscar")).body(QStringLiteral("Tipo"), enumJson(Tipo)));
 }
 
 EntityListResult<TBloqueioGerencial> IBloqueioGerencialRest::BuscarPorTipo(TTipoBloqueioGerencial Tipo)
 {
-    return callList<TBloqueioGerencial>(Post(QStringLiteral("BuscarPorTipo")).body(QStringLiteral("Tipo"), enumJson(Tipo)));
+    return callList<TBloqueioGerencial>(PostRead(QStringLiteral("BuscarPorTipo")).body(QStringLiteral("Tipo"), enumJson(Tipo)));
 }
 
 EntityListResult<TBloqueioGerencialLinhaDto> IBloqueioGerencialRest::BuscarBloqueioLinha(const QUuid &IdLinha)

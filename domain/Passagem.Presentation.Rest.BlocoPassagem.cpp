@@ -13,7 +13,7 @@ IBilheteBlocoRest::IBilheteBlocoRest(XDataClient *AClient)
 
 EntityResult<TBilheteBloco> IBilheteBlocoRest::BuscarProximo(const QUuid &IdLinha, TTipoBlocoPassagem TipoBloco)
 {
-    return callObject<TBilheteBloco>(Post(QStringLiteral("BuscarProximo"))
+    return callObject<TBilheteBloco>(PostRead(QStringLiteral("BuscarProximo"))
                                          .body(QStringLiteral("IdLinha"), json::fromGuid(IdLinha))
                                          .body(QStringLiteral("TipoBloco"), enumJson(TipoBloco)));
 }
@@ -45,7 +45,7 @@ IBlocoPassagemRest::IBlocoPassagemRest(XDataClient *AClient)
 QUuid IBlocoPassagemRest::Incluir(const TBlocoPassagem *Bloco, const QUuid &IdUnidade)
 {
     return json::toGuid(callScalar(Post(QStringLiteral("Incluir"))
-                                       .bodyJsonText(QStringLiteral("Bloco"), entityJson(Bloco))
+                                       .bodyEntity(QStringLiteral("Bloco"), Bloco)
                                        .body(QStringLiteral("IdUnidade"), json::fromGuid(IdUnidade))));
 }
 
@@ -56,7 +56,7 @@ EntityResult<TBlocoPassagem> IBlocoPassagemRest::BuscarPorId(const QUuid &Id)
 
 EntityListResult<TBlocoPassagem> IBlocoPassagemRest::Buscar(const TFiltroBlocoPassagem *Filtro)
 {
-    return callList<TBlocoPassagem>(Post(QStringLiteral("Buscar")).bodyJsonText(QStringLiteral("Filtro"), entityJson(Filtro)));
+    return callList<TBlocoPassagem>(PostRead(QStringLiteral("Buscar")).bodyEntity(QStringLiteral("Filtro"), Filtro));
 }
 
 EntityListResult<TVinculoLinhaBlocoDto> IBlocoPassagemRest::BuscarLinhasVinculadas(const QUuid &IdBloco)

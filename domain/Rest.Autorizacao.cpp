@@ -15,12 +15,12 @@ QString IAutorizacaoRest::Gerar(const TAutorizacao *Autorizacao, qint64 Minutos)
 {
     // A 64-bit count goes as its decimal text, never through double.
     return json::toText(callScalar(Post(QStringLiteral("Gerar"))
-                                       .bodyJsonText(QStringLiteral("Autorizacao"), entityJson(Autorizacao))
+                                       .bodyEntity(QStringLiteral("Autorizacao"), Autorizacao)
                                        .bodyJsonText(QStringLiteral("Minutos"), QByteArray::number(Minutos))));
 }
 
 EntityListResult<TAutorizacao> IAutorizacaoRest::BuscarDisponiveisPorUsuario(TOperacaoAutorizacao Operacao)
 {
     return callList<TAutorizacao>(
-        Post(QStringLiteral("BuscarDisponiveisPorUsuario")).body(QStringLiteral("Operacao"), enumJson(Operacao)));
+        PostRead(QStringLiteral("BuscarDisponiveisPorUsuario")).body(QStringLiteral("Operacao"), enumJson(Operacao)));
 }

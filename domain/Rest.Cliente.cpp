@@ -28,7 +28,7 @@ EntityResult<TCliente> IClienteRest::BuscarPorCodigo(int Codigo)
 
 EntityResult<TCliente> IClienteRest::Salvar(const TCliente *Cliente)
 {
-    return callObject<TCliente>(Post(QStringLiteral("Salvar")).bodyJsonText(QStringLiteral("Cliente"), entityJson(Cliente)));
+    return callObject<TCliente>(Post(QStringLiteral("Salvar")).bodyEntity(QStringLiteral("Cliente"), Cliente));
 }
 
 void IClienteRest::Cancelar(const QUuid &Id)

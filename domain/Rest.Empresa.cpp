@@ -15,7 +15,7 @@ EntityResult<TEmpresa> IEmpresaRest::Buscar()
 
 EntityResult<TEmpresa> IEmpresaRest::Salvar(const TEmpresa *Empresa)
 {
-    return callObject<TEmpresa>(Post(QStringLiteral("Salvar")).bodyJsonText(QStringLiteral("Empresa"), entityJson(Empresa)));
+    return callObject<TEmpresa>(Post(QStringLiteral("Salvar")).bodyEntity(QStringLiteral("Empresa"), Empresa));
 }
 
 // IUnidadeEmpresaRest
@@ -43,15 +43,15 @@ EntityListResult<TUnidadeEmpresa> IUnidadeEmpresaRest::BuscarAtivas()
 EntityListResult<TUnidadeEmpresa>
 IUnidadeEmpresaRest::BuscarAtivasListaDesconsiderar(const QList<TUnidadeEmpresa *> &UnidadesDesconsiderar)
 {
-    return callList<TUnidadeEmpresa>(Post(QStringLiteral("BuscarAtivasListaDesconsiderar"))
-                                         .bodyJsonText(QStringLiteral("UnidadesDesconsiderar"),
-                                                       entityListJson(UnidadesDesconsiderar)));
+    return callList<TUnidadeEmpresa>(PostRead(QStringLiteral("BuscarAtivasListaDesconsiderar"))
+                                         .bodyEntityList(QStringLiteral("UnidadesDesconsiderar"),
+                                                       UnidadesDesconsiderar));
 }
 
 EntityResult<TUnidadeEmpresa> IUnidadeEmpresaRest::Salvar(const TUnidadeEmpresa *Unidade)
 {
     return callObject<TUnidadeEmpresa>(
-        Post(QStringLiteral("Salvar")).bodyJsonText(QStringLiteral("Unidade"), entityJson(Unidade)));
+        Post(QStringLiteral("Salvar")).bodyEntity(QStringLiteral("Unidade"), Unidade));
 }
 
 void IUnidadeEmpresaRest::Cancelar(const QUuid &Id)
@@ -95,7 +95,7 @@ EntityResult<TEmpresa> IEmpresaAdmRest::BuscarPorId(const QUuid &Id)
 
 EntityResult<TEmpresa> IEmpresaAdmRest::Salvar(const TEmpresa *Empresa)
 {
-    return callObject<TEmpresa>(Post(QStringLiteral("Salvar")).bodyJsonText(QStringLiteral("Empresa"), entityJson(Empresa)));
+    return callObject<TEmpresa>(Post(QStringLiteral("Salvar")).bodyEntity(QStringLiteral("Empresa"), Empresa));
 }
 
 void IEmpresaAdmRest::Cancelar(const QUuid &Id)
@@ -125,7 +125,7 @@ EntityResult<TUnidadeEmpresa> IUnidadeEmpresaAdmRest::BuscarPorId(const QUuid &I
 EntityResult<TUnidadeEmpresa> IUnidadeEmpresaAdmRest::Salvar(const TUnidadeEmpresa *Unidade)
 {
     return callObject<TUnidadeEmpresa>(
-        Post(QStringLiteral("Salvar")).bodyJsonText(QStringLiteral("Unidade"), entityJson(Unidade)));
+        Post(QStringLiteral("Salvar")).bodyEntity(QStringLiteral("Unidade"), Unidade));
 }
 
 void IUnidadeEmpresaAdmRest::Cancelar(const QUuid &Id)

@@ -17,9 +17,9 @@ EntityResult<TEncomenda> IEncomendaRest::Postar(const TEncomenda *Encomenda, con
                                                 const QList<TPagtoEncomenda *> &Pagtos)
 {
     return callObject<TEncomenda>(Post(QStringLiteral("Postar"))
-                                      .bodyJsonText(QStringLiteral("Encomenda"), entityJson(Encomenda))
-                                      .bodyJsonText(QStringLiteral("Itens"), entityListJson(Itens))
-                                      .bodyJsonText(QStringLiteral("Pagtos"), entityListJson(Pagtos)));
+                                      .bodyEntity(QStringLiteral("Encomenda"), Encomenda)
+                                      .bodyEntityList(QStringLiteral("Itens"), Itens)
+                                      .bodyEntityList(QStringLiteral("Pagtos"), Pagtos));
 }
 
 EntityListResult<TEncomenda> IEncomendaRest::BuscarPorSituacaoItem(TSituacaoItemEncomenda Situacao)
@@ -67,7 +67,7 @@ EntityListResult<TEncomenda> IEncomendaRest::BuscarPorSituacaoItemERotaECidades(
 
 EntityListResult<TEncomenda> IEncomendaRest::Localizar(const TFiltroEncomenda *Filtro)
 {
-    return callList<TEncomenda>(Post(QStringLiteral("Localizar")).bodyJsonText(QStringLiteral("Filtro"), entityJson(Filtro)));
+    return callList<TEncomenda>(PostRead(QStringLiteral("Localizar")).bodyEntity(QStringLiteral("Filtro"), Filtro));
 }
 
 void IEncomendaRest::Cancelar(const QUuid &IdEncomenda)
@@ -172,12 +172,12 @@ EntityListResult<TOperacaoItemEncomenda> IOperacaoItemEncomendaRest::BuscarPorEn
 
 EntityListResult<TOperacaoItemEncomenda> IOperacaoItemEncomendaRest::BuscarPostagens(const TFiltroOperacaoItemEncomenda *Filtros)
 {
-    return callList<TOperacaoItemEncomenda>(Post(QStringLiteral("postagens")).bodyJsonText(QStringLiteral("Filtros"), entityJson(Filtros)));
+    return callList<TOperacaoItemEncomenda>(PostRead(QStringLiteral("postagens")).bodyEntity(QStringLiteral("Filtros"), Filtros));
 }
 
 EntityListResult<TOperacaoItemEncomenda> IOperacaoItemEncomendaRest::BuscarEntregas(const TFiltroOperacaoItemEncomenda *Filtros)
 {
-    return callList<TOperacaoItemEncomenda>(Post(QStringLiteral("entregas")).bodyJsonText(QStringLiteral("Filtros"), entityJson(Filtros)));
+    return callList<TOperacaoItemEncomenda>(PostRead(QStringLiteral("entregas")).bodyEntity(QStringLiteral("Filtros"), Filtros));
 }
 
 // ------------------------------------------------------------------ IPagtoEncomendaRest
@@ -191,12 +191,12 @@ EntityListResult<TPagtoEncomenda> IPagtoEncomendaRest::Buscar(const QUuid &IdEnc
 
 EntityListResult<TPagtoEncomenda> IPagtoEncomendaRest::BuscarPorFiltros(const TFiltroPagtoEncomenda *Filtros)
 {
-    return callList<TPagtoEncomenda>(Post(QStringLiteral("filtros")).bodyJsonText(QStringLiteral("Filtros"), entityJson(Filtros)));
+    return callList<TPagtoEncomenda>(PostRead(QStringLiteral("filtros")).bodyEntity(QStringLiteral("Filtros"), Filtros));
 }
 
 void IPagtoEncomendaRest::FinalizarPagamentos(const QUuid &AIdEncomenda, const QList<TPagtoEncomenda *> &APagtos)
 {
     callVoid(Post(QStringLiteral("FinalizarPagamentos"))
                  .body(QStringLiteral("AIdEncomenda"), json::fromGuid(AIdEncomenda))
-                 .bodyJsonText(QStringLiteral("APagtos"), entityListJson(APagtos)));
+                 .bodyEntityList(QStringLiteral("APagtos"), APagtos));
 }

@@ -18,7 +18,7 @@ EntityResult<TCidade> ICidadeRest::BuscarPorCodigo(int Codigo)
 
 EntityListResult<TCidade> ICidadeRest::Localizar(const QString &Chave, const QList<TCidade *> &CidadesIgnorar)
 {
-    return callList<TCidade>(Post(QStringLiteral("Localizar"))
+    return callList<TCidade>(PostRead(QStringLiteral("Localizar"))
                                  .body(QStringLiteral("Chave"), Chave)
-                                 .bodyJsonText(QStringLiteral("CidadesIgnorar"), entityListJson(CidadesIgnorar)));
+                                 .bodyEntityList(QStringLiteral("CidadesIgnorar"), CidadesIgnorar));
 }

@@ -11,10 +11,10 @@ ILanctoFinanceiroRest::ILanctoFinanceiroRest(XDataClient *AClient)
 
 EntityListResult<TLanctoFinanceiro> ILanctoFinanceiroRest::Buscar(const TFiltroFinanceiro *Params)
 {
-    return callList<TLanctoFinanceiro>(Post(QStringLiteral("Buscar")).bodyJsonText(QStringLiteral("Params"), entityJson(Params)));
+    return callList<TLanctoFinanceiro>(PostRead(QStringLiteral("Buscar")).bodyEntity(QStringLiteral("Params"), Params));
 }
 
 QList<TCriteriaResult> ILanctoFinanceiroRest::BuscarPorCategoria(const TFiltroFinanceiro *Params)
 {
-    return callCriteria(Post(QStringLiteral("BuscarPorCategoria")).bodyJsonText(QStringLiteral("Params"), entityJson(Params)));
+    return callCriteria(PostRead(QStringLiteral("BuscarPorCategoria")).bodyEntity(QStringLiteral("Params"), Params));
 }

@@ -12,9 +12,9 @@ EntityResult<TLinha> ILinhaRest::Incluir(const TLinha *Linha, const QList<TCidad
                                          const QList<TTrajetoLinha *> &Trajetos)
 {
     return callObject<TLinha>(Post(QStringLiteral("Incluir"))
-                                  .bodyJsonText(QStringLiteral("Linha"), entityJson(Linha))
-                                  .bodyJsonText(QStringLiteral("Cidades"), entityListJson(Cidades))
-                                  .bodyJsonText(QStringLiteral("Trajetos"), entityListJson(Trajetos)));
+                                  .bodyEntity(QStringLiteral("Linha"), Linha)
+                                  .bodyEntityList(QStringLiteral("Cidades"), Cidades)
+                                  .bodyEntityList(QStringLiteral("Trajetos"), Trajetos));
 }
 
 EntityResult<TLinha> ILinhaRest::BuscarPorId(const QUuid &Id)
@@ -31,9 +31,9 @@ void ILinhaRest::Atualizar(const TLinha *Linha, const QList<TCidadeLinha *> &Cid
                            const QList<TTrajetoLinha *> &Trajetos)
 {
     callVoid(Post(QStringLiteral("Atualizar"))
-                 .bodyJsonText(QStringLiteral("Linha"), entityJson(Linha))
-                 .bodyJsonText(QStringLiteral("CidadesLinha"), entityListJson(CidadesLinha))
-                 .bodyJsonText(QStringLiteral("Trajetos"), entityListJson(Trajetos)));
+                 .bodyEntity(QStringLiteral("Linha"), Linha)
+                 .bodyEntityList(QStringLiteral("CidadesLinha"), CidadesLinha)
+                 .bodyEntityList(QStringLiteral("Trajetos"), Trajetos));
 }
 
 void ILinhaRest::Cancelar(const QUuid &IdLinha)

@@ -33,7 +33,7 @@ double IParametroEmpresaRest::BuscarValorPercentual(const QString &CodigoParamet
 void IParametroEmpresaRest::AlterarValor(const TParametroEmpresa *ParametroEmpresa)
 {
     callVoid(Post(QStringLiteral("AlterarValor"))
-                 .bodyJsonText(QStringLiteral("ParametroEmpresa"), entityJson(ParametroEmpresa)));
+                 .bodyEntity(QStringLiteral("ParametroEmpresa"), ParametroEmpresa));
 }
 
 // IParametroUnidadeRest
@@ -67,7 +67,7 @@ QString IParametroUnidadeRest::BuscarValorTexto(const QString &CodigoParametro)
 void IParametroUnidadeRest::AlterarValor(const TParametroUnidade *ParametroUnidade)
 {
     callVoid(Post(QStringLiteral("AlterarValor"))
-                 .bodyJsonText(QStringLiteral("ParametroUnidade"), entityJson(ParametroUnidade)));
+                 .bodyEntity(QStringLiteral("ParametroUnidade"), ParametroUnidade));
 }
 
 // IParametroAdmRest (TarselAdmin)
@@ -80,7 +80,7 @@ IParametroAdmRest::IParametroAdmRest(XDataClient *AClient)
 QUuid IParametroAdmRest::Salvar(const TParametro *Parametro)
 {
     return json::toGuid(
-        callScalar(Post(QStringLiteral("Salvar")).bodyJsonText(QStringLiteral("Parametro"), entityJson(Parametro))));
+        callScalar(Post(QStringLiteral("Salvar")).bodyEntity(QStringLiteral("Parametro"), Parametro)));
 }
 
 EntityResult<TParametro> IParametroAdmRest::BuscarPorCodigo(const QString &Codigo)

@@ -64,8 +64,8 @@ QUuid IPassagemRest::Incluir(const TPassagem *Passagem, const QList<TPagtoPassag
                              const QString &Autorizacao, const QString &Obs)
 {
     return json::toGuid(callScalar(Post(QStringLiteral("Incluir"))
-                                       .bodyJsonText(QStringLiteral("Passagem"), entityJson(Passagem))
-                                       .bodyJsonText(QStringLiteral("Pagamentos"), entityListJson(Pagamentos))
+                                       .bodyEntity(QStringLiteral("Passagem"), Passagem)
+                                       .bodyEntityList(QStringLiteral("Pagamentos"), Pagamentos)
                                        .body(QStringLiteral("Autorizacao"), Autorizacao)
                                        .body(QStringLiteral("Obs"), Obs)));
 }
@@ -74,16 +74,16 @@ QUuid IPassagemRest::IncluirCriancaColo(const TPassagem *Passagem, const QUuid &
                                         const QList<TPagtoPassagem *> &Pagamentos, const QString &Obs)
 {
     return json::toGuid(callScalar(Post(QStringLiteral("IncluirCriancaColo"))
-                                       .bodyJsonText(QStringLiteral("Passagem"), entityJson(Passagem))
+                                       .bodyEntity(QStringLiteral("Passagem"), Passagem)
                                        .body(QStringLiteral("IdPassagemPai"), json::fromGuid(IdPassagemPai))
-                                       .bodyJsonText(QStringLiteral("Pagamentos"), entityListJson(Pagamentos))
+                                       .bodyEntityList(QStringLiteral("Pagamentos"), Pagamentos)
                                        .body(QStringLiteral("Obs"), Obs)));
 }
 
 QUuid IPassagemRest::Reservar(const TPassagem *Passagem, const QString &Obs)
 {
     return json::toGuid(callScalar(Post(QStringLiteral("Reservar"))
-                                       .bodyJsonText(QStringLiteral("Passagem"), entityJson(Passagem))
+                                       .bodyEntity(QStringLiteral("Passagem"), Passagem)
                                        .body(QStringLiteral("Obs"), Obs)));
 }
 
@@ -92,10 +92,10 @@ QUuid IPassagemRest::Remarcar(const TPassagem *Passagem, const QList<TPagtoPassa
                               const QString &Obs)
 {
     return json::toGuid(callScalar(Post(QStringLiteral("Remarcar"))
-                                       .bodyJsonText(QStringLiteral("Passagem"), entityJson(Passagem))
-                                       .bodyJsonText(QStringLiteral("Pagamentos"), entityListJson(Pagamentos))
+                                       .bodyEntity(QStringLiteral("Passagem"), Passagem)
+                                       .bodyEntityList(QStringLiteral("Pagamentos"), Pagamentos)
                                        .bodyJsonText(QStringLiteral("ValorTaxa"), moneyJson(ValorTaxa))
-                                       .bodyJsonText(QStringLiteral("Autorizacoes"), entityListJson(Autorizacoes))
+                                       .bodyEntityList(QStringLiteral("Autorizacoes"), Autorizacoes)
                                        .body(QStringLiteral("Obs"), Obs)));
 }
 
@@ -103,7 +103,7 @@ EntityResult<TPassagem> IPassagemRest::InformarPassageiro(const QUuid &IdPassage
 {
     return callObject<TPassagem>(Post(QStringLiteral("InformarPassageiro"))
                                      .body(QStringLiteral("IdPassagem"), json::fromGuid(IdPassagem))
-                                     .bodyJsonText(QStringLiteral("Passageiro"), entityJson(Passageiro)));
+                                     .bodyEntity(QStringLiteral("Passageiro"), Passageiro));
 }
 
 void IPassagemRest::Cancelar(const QUuid &Id, bool ReutilizaBilhete, const QString &Autorizacao, const QString &Obs)
@@ -119,8 +119,8 @@ void IPassagemRest::Confirmar(const TPassagem *Passagem, const QList<TPagtoPassa
                               const QString &Autorizacao, const QString &Obs)
 {
     callVoid(Post(QStringLiteral("Confirmar"))
-                 .bodyJsonText(QStringLiteral("Passagem"), entityJson(Passagem))
-                 .bodyJsonText(QStringLiteral("Pagamentos"), entityListJson(Pagamentos))
+                 .bodyEntity(QStringLiteral("Passagem"), Passagem)
+                 .bodyEntityList(QStringLiteral("Pagamentos"), Pagamentos)
                  .body(QStringLiteral("Autorizacao"), Autorizacao)
                  .body(QStringLiteral("Obs"), Obs));
 }
@@ -154,7 +154,7 @@ void IPassagemRest::CobrarExcessoBag(const QUuid &Id, tarsel::Money ValorCobrado
     callVoid(Post(QStringLiteral("CobrarExcessoBag"))
                  .body(QStringLiteral("Id"), json::fromGuid(Id))
                  .bodyJsonText(QStringLiteral("ValorCobrado"), moneyJson(ValorCobrado))
-                 .bodyJsonText(QStringLiteral("Pagtos"), entityListJson(Pagtos)));
+                 .bodyEntityList(QStringLiteral("Pagtos"), Pagtos));
 }
 
 void IPassagemRest::Embarcar(const QString &Localizador, const QUuid &IdViagem)
@@ -173,7 +173,7 @@ IOperacaoPassagemRest::IOperacaoPassagemRest(XDataClient *AClient)
 
 ServiceRequest IOperacaoPassagemRest::byFilter(const QString &method, const TFiltroPassagem *Params) const
 {
-    return Post(method).bodyJsonText(QStringLiteral("Params"), entityJson(Params));
+    return PostRead(method).bodyEntity(QStringLiteral("Params"), Params);
 }
 
 EntityListResult<TOperacaoPassagem> IOperacaoPassagemRest::BuscarVendas(const TFiltroPassagem *Params)
@@ -225,11 +225,11 @@ IPagtoPassagemRest::IPagtoPassagemRest(XDataClient *AClient)
 
 EntityListResult<TPagtoPassagem> IPagtoPassagemRest::Buscar(const TFiltroPassagem *Params)
 {
-    return callList<TPagtoPassagem>(Post(QStringLiteral("Buscar")).bodyJsonText(QStringLiteral("Params"), entityJson(Params)));
+    return callList<TPagtoPassagem>(PostRead(QStringLiteral("Buscar")).bodyEntity(QStringLiteral("Params"), Params));
 }
 
 QList<TCriteriaResult> IPagtoPassagemRest::BuscarPorUnidade(const TFiltroPassagem *Params)
 {
     return callCriteria(
-        Post(QStringLiteral("BuscarPorUnidade")).bodyJsonText(QStringLiteral("Params"), entityJson(Params)));
+        PostRead(QStringLiteral("BuscarPorUnidade")).bodyEntity(QStringLiteral("Params"), Params));
 }

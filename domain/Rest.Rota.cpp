@@ -16,9 +16,9 @@ EntityResult<TRota> IRotaRest::BuscarPorCodigo(int Codigo)
 EntityResult<TRota> IRotaRest::Salvar(const TRota *Rota, const QList<TCidadeRota *> &Cidades, const QList<TTrajetoRota *> &Trajetos)
 {
     return callObject<TRota>(Post(QStringLiteral("Salvar"))
-                                 .bodyJsonText(QStringLiteral("Rota"), entityJson(Rota))
-                                 .bodyJsonText(QStringLiteral("Cidades"), entityListJson(Cidades))
-                                 .bodyJsonText(QStringLiteral("Trajetos"), entityListJson(Trajetos)));
+                                 .bodyEntity(QStringLiteral("Rota"), Rota)
+                                 .bodyEntityList(QStringLiteral("Cidades"), Cidades)
+                                 .bodyEntityList(QStringLiteral("Trajetos"), Trajetos));
 }
 
 void IRotaRest::Cancelar(const QUuid &Id)

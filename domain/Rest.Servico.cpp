@@ -60,7 +60,7 @@ EntityListResult<TServico> IServicoRest::BuscarSemViagem(QDate Data, const QUuid
 QUuid IServicoRest::Salvar(const TServico *Servico)
 {
     return json::toGuid(
-        callScalar(Post(QStringLiteral("Salvar")).bodyJsonText(QStringLiteral("Servico"), entityJson(Servico))));
+        callScalar(Post(QStringLiteral("Salvar")).bodyEntity(QStringLiteral("Servico"), Servico)));
 }
 
 void IServicoRest::Cancelar(const QUuid &IdServico)

@@ -10,7 +10,7 @@ IUsuarioRest::IUsuarioRest(XDataClient *AClient) : ServiceProxy(ContractClient(A
 
 EntityListResult<TUsuario> IUsuarioRest::Buscar(const TFiltroUsuario *Filtro)
 {
-    return callList<TUsuario>(Post(QStringLiteral("Buscar")).bodyJsonText(QStringLiteral("Filtro"), entityJson(Filtro)));
+    return callList<TUsuario>(PostRead(QStringLiteral("Buscar")).bodyEntity(QStringLiteral("Filtro"), Filtro));
 }
 
 EntityResult<TUsuario> IUsuarioRest::BuscarPorId(const QUuid &IdUsuario)
@@ -41,20 +41,20 @@ EntityResult<TUsuario> IUsuarioRest::Incluir(const TUsuario *Usuario, const QLis
                                              const QString &Senha)
 {
     return callObject<TUsuario>(Post(QStringLiteral("Incluir"))
-                                    .bodyJsonText(QStringLiteral("Usuario"), entityJson(Usuario))
-                                    .bodyJsonText(QStringLiteral("Unidades"), entityListJson(Unidades))
+                                    .bodyEntity(QStringLiteral("Usuario"), Usuario)
+                                    .bodyEntityList(QStringLiteral("Unidades"), Unidades)
                                     .body(QStringLiteral("Senha"), Senha));
 }
 
 float IUsuarioRest::BuscarPercentualDesconto(const QUuid &Id)
 {
     return float(json::toNumber(
-        callScalar(Post(QStringLiteral("BuscarPercentualDesconto")).body(QStringLiteral("Id"), json::fromGuid(Id)))));
+        callScalar(PostRead(QStringLiteral("BuscarPercentualDesconto")).body(QStringLiteral("Id"), json::fromGuid(Id)))));
 }
 
 void IUsuarioRest::Atualizar(const TUsuario *Usuario)
 {
-    callVoid(Post(QStringLiteral("Atualizar")).bodyJsonText(QStringLiteral("Usuario"), entityJson(Usuario)));
+    callVoid(Post(QStringLiteral("Atualizar")).bodyEntity(QStringLiteral("Usuario"), Usuario));
 }
 
 void IUsuarioRest::Cancelar(const QUuid &Id)
@@ -196,14 +196,14 @@ EntityResult<TUsuario> IUsuarioAdmRest::Incluir(const TUsuario *Usuario, const Q
                                                 const QString &Senha)
 {
     return callObject<TUsuario>(Post(QStringLiteral("Incluir"))
-                                    .bodyJsonText(QStringLiteral("Usuario"), entityJson(Usuario))
-                                    .bodyJsonText(QStringLiteral("Unidades"), entityListJson(Unidades))
+                                    .bodyEntity(QStringLiteral("Usuario"), Usuario)
+                                    .bodyEntityList(QStringLiteral("Unidades"), Unidades)
                                     .body(QStringLiteral("Senha"), Senha));
 }
 
 void IUsuarioAdmRest::Atualizar(const TUsuario *Usuario)
 {
-    callVoid(Post(QStringLiteral("Atualizar")).bodyJsonText(QStringLiteral("Usuario"), entityJson(Usuario)));
+    callVoid(Post(QStringLiteral("Atualizar")).bodyEntity(QStringLiteral("Usuario"), Usuario));
 }
 
 void IUsuarioAdmRest::Cancelar(const QUuid &Id)

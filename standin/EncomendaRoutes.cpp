@@ -234,7 +234,7 @@ QList<QJsonObject> lerLista(ServiceCall &call, const QString &name, const QStrin
         return out;
     if (!v.isArray())
         ServiceCall::fail(400, QStringLiteral("InvalidFieldValue"), QStringLiteral("Parâmetro \"%1\" inválido: esperada uma lista.").arg(name));
-    reader.beginDocument(v);
+    reader.beginBody(call.body());
     for (const QJsonValue &item : v.toArray())
         out.append(lerEntidade(call, name, type, item, reader));
     return out;
@@ -250,7 +250,7 @@ Reply postar(ServiceCall &call)
     EntityReader reader(call.store());
     if (!call.has(kEncomenda))
         ServiceCall::fail(400, QStringLiteral("ArgumentException"), QStringLiteral("Parâmetro \"Encomenda\" não informado."));
-    reader.beginDocument(membro(call, kEncomenda));
+    reader.beginBody(call.body());
     QJsonObject sent = lerEntidade(call, kEncomenda, kEncomenda, membro(call, kEncomenda), reader);
     const QList<QJsonObject> volumes = lerLista(call, QStringLiteral("Itens"), kItem, reader);
     const QList<QJsonObject> pagtos = lerLista(call, QStringLiteral("Pagtos"), kPagto, reader);

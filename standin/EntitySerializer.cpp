@@ -239,17 +239,24 @@ void EntityReader::indexIds(const QJsonValue &v)
         indexIds(it.value());
 }
 
-void EntityReader::beginDocument(const QJsonValue &member)
+void EntityReader::beginBody(const QJsonValue &body)
 {
-    m_refs.clear();
-    m_pending.clear();
-    indexIds(member);
+    if (m_begun)
+        return;
+    m_begun = true;
+    indexIds(body);
 }
 
 bool EntityReader::read(const EntityType &type, const QJsonObject &json, QJsonObject *record, QString *error)
 {
-    if (json.contains(QStringLiteral("$id")))
-        m_pending.remove(json.value(QStringLiteral("$id")).toInt());
+    if (json.contains(QStringLiteral("$id"))) {
+        const int id = json.value(QStringLiteral("$id")).toInt();
+        m_pending.remove(id);
+        // A stored parameter may be named by a "$ref" in another member of the body.
+        const QString known = EntityStore::normalizeGuid(json.value(QStringLiteral("Id")).toString(), true);
+        if (!known.isEmpty() && known != kZeroGuid && m_store.find(type.name, known))
+            m_refs.insert(id, known);
+    }
     return readMembers(type, json, record, error);
 }
 

@@ -58,9 +58,11 @@ public:
     // New entities with a company association left out belong to this company.
     void setCompany(const QString &empresa) { m_empresa = empresa; }
 
-    // Each body member is its own document with its own "$id" numbering: call this
-    // with the member before reading it (or the elements of a list member).
-    void beginDocument(const QJsonValue &member);
+    // The request body is one document: its "$id" numbering is shared by all its
+    // members, so a "$ref" in one names an object of another. Called with the whole
+    // body before its first member is read; later calls with the same reader keep the
+    // index (every member of one call is read through one reader).
+    void beginBody(const QJsonValue &body);
     // False with a Portuguese message when a member does not fit its property.
     bool read(const EntityType &type, const QJsonObject &json, QJsonObject *record, QString *error);
 
@@ -75,6 +77,7 @@ private:
     // may come before the object it names; that object is then read at the "$ref".
     QHash<int, QJsonObject> m_pending;
     bool m_merge = false;
+    bool m_begun = false;
     QString m_empresa;
 };
 

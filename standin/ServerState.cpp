@@ -324,6 +324,18 @@ void ServerState::revokeTokens()
     m_tokens.clear();
 }
 
+void ServerState::setLazyAsProxy(bool proxy)
+{
+    QMutexLocker lock(&m_mutex);
+    m_lazyAsProxy = proxy;
+}
+
+bool ServerState::lazyAsProxy() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_lazyAsProxy;
+}
+
 void ServerState::setClock(const QDateTime &now)
 {
     QMutexLocker lock(&m_mutex);

@@ -42,6 +42,12 @@ public:
     void setClock(const QDateTime &now);
     QDateTime now() const;
 
+    // Off (the default): routes inline the lazy associations their callers read at once
+    // (a module's versions). On: those go as "X@xdata.proxy", as the server declares
+    // them, and only the client's own $expand inlines them.
+    void setLazyAsProxy(bool proxy);
+    bool lazyAsProxy() const;
+
     // Coaches the newer API describes, as far as the main server needs them.
     struct Coach {
         QString codigo;
@@ -78,6 +84,7 @@ private:
     EntitySchema m_schema;
     EntityStore m_store;
     QHash<QString, Session> m_tokens;
+    bool m_lazyAsProxy = false;
     QDateTime m_clock;   // invalid: the real time; a set clock stands still
 };
 

@@ -241,7 +241,7 @@ QJsonObject ServiceCall::entityParam(const QString &name, const QString &entityT
         reader.setCompany(m_session->empresa);
     QJsonObject out;
     QString why;
-    reader.beginDocument(json);
+    reader.beginBody(m_body);
     if (!reader.read(*type, json, &out, &why))
         fail(400, QStringLiteral("InvalidFieldValue"), QStringLiteral("%1: %2").arg(name, why));
     return out;
@@ -258,7 +258,7 @@ QList<QJsonObject> ServiceCall::entityListParam(const QString &name, const QStri
         invalid(name, QStringLiteral("uma lista"));
     if (m_session)
         reader.setCompany(m_session->empresa);
-    reader.beginDocument(*member);
+    reader.beginBody(m_body);
     for (const QJsonValue &item : member->toArray()) {
         QJsonObject r;
         QString why;
@@ -304,7 +304,7 @@ Reply ServiceCall::entity(const QString &type, const QString &key, const QString
 {
     if (key.isEmpty() || !m_state.store().find(type, key))
         return noContent();
-    EntitySerializer serializer(m_state.store(), m_expandLevel, expandPaths() + expand);
+    EntitySerializer serializer(m_state.store(), m_expandLevel, expandPaths() + (m_state.lazyAsProxy() ? QStringList() : expand));
     Reply r;
     r.body = serializer.entityDocument(type, key);
     return r;
@@ -312,7 +312,7 @@ Reply ServiceCall::entity(const QString &type, const QString &key, const QString
 
 Reply ServiceCall::list(const QString &type, const QStringList &keys, const QStringList &expand) const
 {
-    EntitySerializer serializer(m_state.store(), m_expandLevel, expandPaths() + expand);
+    EntitySerializer serializer(m_state.store(), m_expandLevel, expandPaths() + (m_state.lazyAsProxy() ? QStringList() : expand));
     Reply r;
     r.body = serializer.listDocument(type, keys);
     return r;

@@ -67,6 +67,7 @@ public:
     bool boolean(const QString &name) const;
     double number(const QString &name) const;
     QJsonValue json(const QString &name) const;         // body member as sent
+    const QJsonObject &body() const { return m_body; }  // the whole body (empty under GET)
     // A lone object parameter: wrapped under its name or sent bare.
     QJsonObject loneObject(const QString &name, const QString &entityType) const;
     // An entity parameter in store form (EntityReader); a bad member is a 400 "InvalidFieldValue".

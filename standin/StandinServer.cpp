@@ -510,6 +510,11 @@ void StandinServer::clearFaults()
     d->refuse = false;
 }
 
+void StandinServer::setLazyAsProxy(bool proxy)
+{
+    d->state->setLazyAsProxy(proxy);
+}
+
 void StandinServer::setClock(const QDateTime &now)
 {
     d->state->setClock(now);

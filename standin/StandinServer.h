@@ -80,6 +80,10 @@ public:
     void setClock(const QDateTime &now);
     QDateTime now() const;
 
+    // Lazy associations the routes would inline (a module's "Versoes") go as
+    // "X@xdata.proxy" instead, loaded by the client on first read.
+    void setLazyAsProxy(bool proxy);
+
     // Tokens issued so far are forgotten (the next call that carries one is unauthorized).
     void revokeTokens();
 

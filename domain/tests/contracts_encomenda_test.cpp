@@ -12,6 +12,7 @@
 #include "Rest.LanctoFinanceiro.h"
 #include "StandinSession.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -87,6 +88,40 @@ bool subset(const QJsonValue &expected, const QJsonValue &actual)
     }
     return expected == actual;
 }
+
+// An independent reading of a request body as one document: every "$id" of the whole
+// body indexed, as a server that reads the body in one go does.
+struct BodyIds {
+    QHash<int, QJsonObject> objects;
+    QList<int> repeated;
+
+    explicit BodyIds(const QJsonValue &body) { walk(body); }
+    void walk(const QJsonValue &v)
+    {
+        if (v.isArray()) {
+            for (const QJsonValue &e : v.toArray())
+                walk(e);
+            return;
+        }
+        if (!v.isObject())
+            return;
+        const QJsonObject o = v.toObject();
+        if (o.contains(QStringLiteral("$id"))) {
+            const int id = o.value(QStringLiteral("$id")).toInt();
+            if (objects.contains(id))
+                repeated.append(id);
+            objects.insert(id, o);
+        }
+        for (auto it = o.begin(); it != o.end(); ++it)
+            walk(it.value());
+    }
+    // The object a member names, inline or through a "$ref".
+    QJsonObject resolve(const QJsonValue &member) const
+    {
+        const QJsonObject o = member.toObject();
+        return o.contains(QStringLiteral("$ref")) ? objects.value(o.value(QStringLiteral("$ref")).toInt()) : o;
+    }
+};
 
 template<class T, class F>
 QList<qint64> collect(const QList<T *> &items, F f)
@@ -384,6 +419,51 @@ TEST_F(EncomendaContractsTest, PostarStoresANewParcelAndPostingItAgainAddsPaymen
         if (l->Historico() == historico)
             valores.append(l->Valor());
     EXPECT_EQ(valores, (QList<Money>{Money::parse(QByteArrayView("10.05")), Money::parse(QByteArrayView("50.25"))}));
+}
+
+TEST_F(EncomendaContractsTest, ASenderWhoDeliversIsNamedAcrossTheWholeBodyOfThePosting)
+{
+    TCliente remetente, destinatario;
+    remetente.SetId(kCliente1);
+    destinatario.SetId(kCliente2);
+    TCidade origem, destino;
+    origem.SetId(kSaoPaulo);
+    destino.SetId(kCuritiba);
+    TFormaPagto dinheiro;
+    dinheiro.SetId(kDinheiro);
+    TEncomenda nova;
+    nova.SetRemetente(&remetente);
+    nova.SetDestinatario(&destinatario);
+    nova.SetEntregador(&remetente);   // the sender delivers it
+    nova.SetOrigem(&origem);
+    nova.SetDestino(&destino);
+    nova.SetValor(Money::parse(QByteArrayView("40.2")));
+    TItemEncomenda caixa;
+    caixa.SetDescricao(QStringLiteral("CAIXA"));
+    caixa.SetValor(Money::parse(QByteArrayView("40.2")));
+    caixa.SetRecebedor(&destinatario);   // a "$ref" from one parameter into another
+    TPagtoEncomenda entrada;
+    entrada.SetFormaPagto(&dinheiro);
+    entrada.SetValor(Money::parse(QByteArrayView("40.2")));
+
+    auto stored = IEncomendaRest().Postar(&nova, {&caixa}, {&entrada});
+    ASSERT_TRUE(stored);
+    const QJsonObject sent = bodyOf(onlyRequest());
+    const BodyIds ids(sent);
+    EXPECT_TRUE(ids.repeated.isEmpty()) << "no \"$id\" repeats in one body";
+    const QJsonObject encomenda = sent.value("Encomenda").toObject();
+    EXPECT_EQ(ids.resolve(encomenda.value("Entregador")).value("Id").toString(), upper(kCliente1));
+    EXPECT_EQ(ids.resolve(encomenda.value("Remetente")).value("Id").toString(), upper(kCliente1));
+    EXPECT_EQ(ids.resolve(sent.value("Pagtos").toArray().at(0).toObject().value("FormaPagto")).value("Id").toString(),
+              upper(kDinheiro));
+    EXPECT_EQ(ids.resolve(sent.value("Itens").toArray().at(0).toObject().value("Recebedor")).value("Id").toString(),
+              upper(kCliente2));
+
+    // The stand-in reads the body the same way: the stored deliverer is the sender.
+    auto back = IEncomendaRest().BuscarPorId(stored->Id());
+    ASSERT_TRUE(back);
+    ASSERT_NE(back->Entregador(), nullptr);
+    EXPECT_EQ(back->Entregador()->Id(), kCliente1);
 }
 
 TEST_F(EncomendaContractsTest, CancelarCancelsTheParcelAndItsVolumesAndRefusesOneInTransit)

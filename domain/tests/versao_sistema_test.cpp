@@ -5,6 +5,7 @@
 #include "Domain.Model.Sistema.h"
 #include "EntityReader.h"
 #include "EntityWriter.h"
+#include "Rest.Sistema.h"
 #include "StandinSession.h"
 #include "XDataClient.h"
 
@@ -49,4 +50,31 @@ TEST(VersaoSistema, ReleaseNotesLoadOnceFromTheServerAndAreNotSentBackUnread)
     const QJsonObject read = QJsonDocument::fromJson(tarsel::entity::EntityWriter::toJson(atual)).object();
     EXPECT_EQ(QByteArray::fromBase64(read.value(QStringLiteral("Descricao")).toString().toLatin1()),
               QStringLiteral("Encomendas e relatórios do caixa.").toUtf8());
+}
+
+// The module's versions come inline or as a proxy, as the server pleases; the update
+// check frees its client right after the lookup and then asks for the newest version.
+TEST(VersaoSistema, TheNewestVersionIsFoundWhetherTheVersionsCameInlineOrAsAProxy)
+{
+    RegisterDomainModel();
+    for (const bool proxy : {false, true}) {
+        StandinSession session;
+        ASSERT_TRUE(session.ok()) << session.error().toStdString();
+        session.server().setLazyAsProxy(proxy);
+        session.server().clearRequests();
+        tarsel::xdata::EntityResult<TSistema> kova;
+        {
+            tarsel::xdata::XDataClient client(session.server().baseUrl() + QStringLiteral("/tarsel"), QStringLiteral("Tarsel"));
+            kova = ISistemaRest(&client).BuscarPorId(QUuid::fromString(QString::fromLatin1(demo::kKova)));
+        }
+        const auto seen = session.server().requests();
+        ASSERT_EQ(seen.size(), proxy ? 2 : 1);
+        if (proxy) {
+            EXPECT_EQ(seen[1].path, QStringLiteral("/tarsel/Sistema(%1)/Versoes").arg(QString::fromLatin1(demo::kKova)));
+        }
+        ASSERT_TRUE(kova) << (proxy ? "proxy" : "inline");
+        TVersaoSistema *atual = kova->VersaoAtual();
+        ASSERT_NE(atual, nullptr) << (proxy ? "proxy" : "inline");
+        EXPECT_EQ(atual->Versao(), QStringLiteral("1.0.0")) << (proxy ? "proxy" : "inline");
+    }
 }

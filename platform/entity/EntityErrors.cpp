@@ -7,4 +7,10 @@ ENotLoaded::ENotLoaded()
 {
 }
 
+EEntityTooManyObjects::EEntityTooManyObjects(quint32 limit)
+    : EEntityJsonError(QStringLiteral("A resposta do servidor tem mais de %L1 objetos e foi recusada.").arg(limit)),
+      m_limit(limit)
+{
+}
+
 } // namespace tarsel::entity

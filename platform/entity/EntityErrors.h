@@ -14,6 +14,18 @@ public:
     const char *className() const noexcept override { return "EEntityJsonError"; }
 };
 
+// A document with more objects than a reader takes: refused before its objects are
+// made, since a small answer ({"value":[{},{},...]}) could otherwise build millions.
+class EEntityTooManyObjects : public EEntityJsonError {
+public:
+    explicit EEntityTooManyObjects(quint32 limit);
+    quint32 limit() const { return m_limit; }
+    const char *className() const noexcept override { return "EEntityTooManyObjects"; }
+
+private:
+    quint32 m_limit;
+};
+
 // A lazy association that cannot be loaded: no loader, or the connection that
 // delivered the object is gone.
 class EEntityLoadError : public tarsel::Exception {

@@ -8,12 +8,13 @@ namespace tarsel::entity::json {
 
 class Parser {
 public:
-    Parser(Document &doc, int maxDepth)
+    Parser(Document &doc, int maxDepth, quint32 maxObjects)
         : m_doc(doc),
           m_begin(doc.m_bytes.constData()),
           m_p(m_begin),
           m_end(m_begin + doc.m_bytes.size()),
-          m_maxDepth(maxDepth)
+          m_maxDepth(maxDepth),
+          m_maxObjects(maxObjects)
     {
     }
 
@@ -98,6 +99,8 @@ private:
     {
         if (depth > m_maxDepth)
             fail("aninhamento profundo demais");
+        if (++m_objects > m_maxObjects)
+            throw EEntityTooManyObjects(m_maxObjects);
         const quint32 self = push(Type::Object);
         ++m_p;
         skipBlanks();
@@ -333,13 +336,15 @@ private:
     const char *m_p;
     const char *m_end;
     int m_maxDepth;
+    quint32 m_maxObjects;
+    quint32 m_objects = 0;
 };
 
-Document Document::parse(const QByteArray &bytes, int maxDepth)
+Document Document::parse(const QByteArray &bytes, int maxDepth, quint32 maxObjects)
 {
     Document doc;
     doc.m_bytes = bytes;
-    Parser(doc, maxDepth).run();
+    Parser(doc, maxDepth, maxObjects).run();
     return doc;
 }
 

@@ -31,11 +31,17 @@ struct Node {
     quint32 count() const { return pos; }
 };
 
+// Objects one document may hold. Each becomes a QObject of some hundred bytes or more,
+// so the byte cap of an answer alone would still let it take gigabytes; the largest
+// real answers (a month's sales with their tickets) stay far below this.
+constexpr quint32 kMaxObjects = 200000;
+
 class Document {
 public:
     // Throws EEntityJsonError for anything that is not one complete JSON value, for
-    // invalid UTF-8 and for nesting deeper than maxDepth arrays and objects.
-    static Document parse(const QByteArray &bytes, int maxDepth);
+    // invalid UTF-8 and for nesting deeper than maxDepth arrays and objects;
+    // EEntityTooManyObjects as soon as more than maxObjects objects have been seen.
+    static Document parse(const QByteArray &bytes, int maxDepth, quint32 maxObjects = kMaxObjects);
 
     const Node &node(quint32 index) const { return m_nodes[index]; }
     quint32 size() const { return static_cast<quint32>(m_nodes.size()); }

@@ -779,7 +779,7 @@ EntityGraph EntityReader::readObject(const QByteArray &json, const QMetaObject &
     EntityGraph graph;
     if (blank(json))
         return graph;
-    const Document doc = Document::parse(json, m_options.maxDepth);
+    const Document doc = Document::parse(json, m_options.maxDepth, m_options.maxObjects);
     const quint32 node = unwrapValue(doc, 0, &cls);
     Decoder decoder(doc, &graph, nullptr, m_options);
     if (QObject *root = decoder.object(node, &cls, 1))
@@ -797,7 +797,7 @@ EntityGraph EntityReader::readList(const QByteArray &json, const QMetaObject &el
             *isNull = true;
         return graph;
     }
-    const Document doc = Document::parse(json, m_options.maxDepth);
+    const Document doc = Document::parse(json, m_options.maxDepth, m_options.maxObjects);
     const quint32 node = unwrapValue(doc, 0, nullptr);
     const Node &n = doc.node(node);
     if (n.type() == Type::Null) {
@@ -830,7 +830,7 @@ QObject *EntityReader::readInto(QObject *target, const QByteArray &json) const
 {
     if (blank(json))
         return nullptr;
-    const Document doc = Document::parse(json, m_options.maxDepth);
+    const Document doc = Document::parse(json, m_options.maxDepth, m_options.maxObjects);
     const QMetaObject *cls = target->metaObject();
     const quint32 node = unwrapValue(doc, 0, cls);
     const Node &n = doc.node(node);

@@ -12,6 +12,7 @@
 // EEntityJsonError and leaves nothing behind.
 
 #include "EntityGraph.h"
+#include "EntityJsonDom.h"
 #include "EntityLazy.h"
 
 #include <QByteArray>
@@ -29,6 +30,8 @@ struct ReadOptions {
     std::shared_ptr<IEntityLoader> loader;
     // Nesting of arrays and objects allowed in a document.
     int maxDepth = 100;
+    // Objects allowed in a document; more raise EEntityTooManyObjects before any is made.
+    quint32 maxObjects = json::kMaxObjects;
 };
 
 class EntityReader {

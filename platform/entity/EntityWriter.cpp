@@ -241,6 +241,11 @@ void EntityWriter::writeList(const TListBase &list)
     writeList(list.Objects());
 }
 
+void EntityWriter::writeJsonText(const QByteArray &json)
+{
+    m_out += json;
+}
+
 void EntityWriter::writeValue(const QVariant &value)
 {
     if (!value.isValid() || value.isNull()) {

@@ -36,6 +36,8 @@ public:
     void writeList(const QList<QObject *> &objects);
     void writeList(const TListBase &list);
     void writeValue(const QVariant &value);
+    // A value whose JSON text the caller has already written.
+    void writeJsonText(const QByteArray &json);
 
     // A JSON object built member by member (the body of a service call); the members
     // share one numbering of instances.

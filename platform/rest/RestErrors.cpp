@@ -19,7 +19,32 @@ bool readText(const QJsonObject &AObject, const QString &AKey, QString &AOut)
     return true;
 }
 
+std::optional<TGeneralError> Readable(std::optional<TGeneralError> AError)
+{
+    if (!AError)
+        return AError;
+    TGeneralError out;
+    out.SetErrorType(ReadableServerText(AError->ErrorType()));
+    out.SetMessage(ReadableServerText(AError->Message()));
+    for (const TDetailedError &d : AError->Details()) {
+        if (out.Details().size() == kMaxErrorDetails)
+            break;
+        out.Details().append(TDetailedError(ReadableServerText(d.Identifier()), ReadableServerText(d.Message())));
+    }
+    return out;
+}
+
 } // namespace
+
+QString ReadableServerText(const QString &AText)
+{
+    if (AText.size() <= kMaxServerTextChars)
+        return AText;
+    qsizetype n = kMaxServerTextChars;
+    if (AText.at(n - 1).isHighSurrogate())
+        --n;
+    return AText.left(n) + QChar(0x2026);
+}
 
 std::optional<TGeneralError> TGeneralError::FromJson(const QByteArray &AContent)
 {
@@ -58,10 +83,10 @@ std::optional<TGeneralError> TGeneralError::FromJson(const QByteArray &AContent)
 EWebServerException::EWebServerException(int AStatusCode, const QString &AStatusText,
                                          const QString &AResponseContent,
                                          std::optional<TGeneralError> AGeneralError)
-    : Exception(AResponseContent.isEmpty() ? AStatusText : AResponseContent),
+    : Exception(ReadableServerText(AResponseContent.isEmpty() ? AStatusText : AResponseContent)),
       FStatusCode(AStatusCode),
-      FStatusText(AStatusText),
-      FResponseContent(AResponseContent),
-      FGeneralError(std::move(AGeneralError))
+      FStatusText(ReadableServerText(AStatusText)),
+      FResponseContent(ReadableServerText(AResponseContent)),
+      FGeneralError(Readable(std::move(AGeneralError)))
 {
 }

@@ -10,6 +10,13 @@
 
 #include <optional>
 
+// A server's text as far as a person can read it in a message box or a log line: a
+// longer one (a server may send megabytes) is cut and ends with "…".
+constexpr qsizetype kMaxServerTextChars = 1000;
+QString ReadableServerText(const QString &AText);
+// Details kept of one error document.
+constexpr qsizetype kMaxErrorDetails = 20;
+
 class TDetailedError {
 public:
     TDetailedError() = default;
@@ -47,7 +54,9 @@ private:
 
 class EWebServerException : public tarsel::Exception {
 public:
-    // The message is AResponseContent when not empty, otherwise AStatusText.
+    // The message is AResponseContent when not empty, otherwise AStatusText. Texts of
+    // the server (the content, the error's message and details) are cut to a readable
+    // length, and at most kMaxErrorDetails details are kept.
     EWebServerException(int AStatusCode, const QString &AStatusText, const QString &AResponseContent,
                         std::optional<TGeneralError> AGeneralError = std::nullopt);
 

@@ -1,12 +1,14 @@
 #include "XDataClient.h"
 
 #include "EntityLazy.h"
+#include "EntityWriter.h"
 #include "SyncHttp.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QStringList>
 #include <QUrl>
 
@@ -56,6 +58,12 @@ QJsonDocument parseAnswer(const QByteArray &body, int status, const QString &url
     return doc;
 }
 
+// Only the start of a body is ever kept: it is cut to a readable length anyway.
+QString bodyText(const QByteArray &body)
+{
+    return QString::fromUtf8(body.left(4 * kMaxServerTextChars));
+}
+
 [[noreturn]] void throwErrorAnswer(int status, const QByteArray &body, const QString &url)
 {
     QJsonParseError parseError;
@@ -67,10 +75,10 @@ QJsonDocument parseAnswer(const QByteArray &body, int status, const QString &url
             const QJsonValue message = e.value(QLatin1String("message"));
             throw EXDataOperationRequestException(status, e.value(QLatin1String("code")).toString(),
                                                   message.isString() ? message.toString() : QString(),
-                                                  QString::fromUtf8(body), url, true);
+                                                  bodyText(body), url, true);
         }
     }
-    throw EXDataOperationRequestException(status, QString(), QString(), QString::fromUtf8(body), url, false);
+    throw EXDataOperationRequestException(status, QString(), QString(), bodyText(body), url, false);
 }
 
 } // namespace
@@ -118,18 +126,48 @@ ServiceRequest &ServiceRequest::body(const QString &name, const QJsonValue &valu
     return bodyJsonText(name, text.mid(1, text.size() - 2));
 }
 
-ServiceRequest &ServiceRequest::bodyJsonText(const QString &name, const QByteArray &json)
+ServiceRequest::BodyMember &ServiceRequest::member(const QString &name)
 {
     if (m_method == HttpMethod::Get)
         throw tarsel::EArgumentException(
             QStringLiteral("O parâmetro \"%1\" de uma chamada GET vai na consulta, não no corpo.").arg(name));
-    for (auto &member : m_body) {
-        if (member.first == name) {
-            member.second = json;
-            return *this;
+    BodyMember fresh;
+    fresh.name = name;
+    for (auto &m : m_body) {
+        if (m.name == name) {
+            m = fresh;
+            return m;
         }
     }
-    m_body.append({name, json});
+    m_body.append(fresh);
+    return m_body.last();
+}
+
+ServiceRequest &ServiceRequest::bodyJsonText(const QString &name, const QByteArray &json)
+{
+    member(name).text = json;
+    return *this;
+}
+
+ServiceRequest &ServiceRequest::bodyEntity(const QString &name, const QObject *entity)
+{
+    BodyMember &m = member(name);
+    m.kind = BodyMember::Kind::Entity;
+    m.entity = entity;
+    return *this;
+}
+
+ServiceRequest &ServiceRequest::bodyEntityList(const QString &name, const QList<QObject *> &entities)
+{
+    BodyMember &m = member(name);
+    m.kind = BodyMember::Kind::EntityList;
+    m.entities = entities;
+    return *this;
+}
+
+ServiceRequest &ServiceRequest::readOnly()
+{
+    m_readOnly = true;
     return *this;
 }
 
@@ -156,15 +194,18 @@ QByteArray ServiceRequest::encodedQuery() const
 
 QByteArray ServiceRequest::bodyJson() const
 {
-    QByteArray out("{");
-    for (const auto &[name, json] : m_body) {
-        if (out.size() > 1)
-            out += ',';
-        QByteArray key = QJsonDocument(QJsonArray{name}).toJson(QJsonDocument::Compact);
-        out += key.mid(1, key.size() - 2) + ':' + json;
+    entity::EntityWriter writer;
+    writer.beginObject();
+    for (const BodyMember &m : m_body) {
+        writer.name(m.name);
+        switch (m.kind) {
+        case BodyMember::Kind::Text: writer.writeJsonText(m.text); break;
+        case BodyMember::Kind::Entity: writer.writeObject(m.entity); break;
+        case BodyMember::Kind::EntityList: writer.writeList(m.entities); break;
+        }
     }
-    out += '}';
-    return out;
+    writer.endObject();
+    return writer.take();
 }
 
 // --- XDataClient --------------------------------------------------------------
@@ -182,7 +223,7 @@ XDataClient::XDataClient(const QString &rootUrl, const QString &modelName)
 XDataClient::~XDataClient() = default;
 
 XDataClient::Answer XDataClient::send(const QByteArray &encodedUrl, const QByteArray &verb, const QByteArray &body,
-                                      bool hasBody)
+                                      bool hasBody, bool readOnly)
 {
     const QUrl url = QUrl::fromEncoded(encodedUrl, QUrl::StrictMode);
     QNetworkRequest request(url);
@@ -193,7 +234,14 @@ XDataClient::Answer XDataClient::send(const QByteArray &encodedUrl, const QByteA
     if (m_hook)
         m_hook(request);
 
-    const net::HttpResult result = net::SyncHttp::send(*m_nam, request, verb, body);
+    net::HttpResult result = net::SyncHttp::send(*m_nam, request, verb, body);
+    // A search sent by POST changed nothing: a dropped connection is a plain connection failure.
+    if (readOnly) {
+        result.write = false;
+        // Qt's "could not send again" means the connection closed before any answer.
+        if (result.networkError == QNetworkReply::ContentReSendError)
+            result.networkError = QNetworkReply::RemoteHostClosedError;
+    }
     // Shown in messages: never the query (it may carry a login) nor user information.
     const QString shown = url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
     result.throwIfTransportFailed(shown);
@@ -209,7 +257,7 @@ XDataClient::Answer XDataClient::sendCall(const ServiceRequest &request)
     if (!query.isEmpty())
         url += '?' + query;
     return send(url, verbOf(request.method()), request.hasBody() ? request.bodyJson() : QByteArray(),
-                request.hasBody());
+                request.hasBody(), request.isReadOnly());
 }
 
 void XDataClient::callVoid(const ServiceRequest &request)

@@ -17,6 +17,7 @@
 #include <QList>
 #include <QNetworkRequest>
 #include <QPair>
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -51,8 +52,26 @@ public:
     ServiceRequest &query(const QString &name, const UriLiteral &value);
     // POST/PUT parameters: one body member per parameter under its declared name.
     ServiceRequest &body(const QString &name, const QJsonValue &value);
-    // A member whose JSON text is already written (entity JSON, exact amounts).
+    // A member whose JSON text is already written (exact amounts, lists of GUIDs).
     ServiceRequest &bodyJsonText(const QString &name, const QByteArray &json);
+    // Entity members (none is null). They are written when the body is, all with one
+    // numbering of instances: a "$ref" in one member may name an object of another, and
+    // no "$id" repeats in the body. The objects must outlive the request.
+    ServiceRequest &bodyEntity(const QString &name, const QObject *entity);
+    ServiceRequest &bodyEntityList(const QString &name, const QList<QObject *> &entities);
+    template<class T>
+    ServiceRequest &bodyEntityList(const QString &name, const QList<T *> &entities)
+    {
+        QList<QObject *> objects;
+        objects.reserve(entities.size());
+        for (T *e : entities)
+            objects.append(e);
+        return bodyEntityList(name, objects);
+    }
+    // A POST that only reads (a search with a filter record): when its connection
+    // drops, nothing can have changed on the server.
+    ServiceRequest &readOnly();
+    bool isReadOnly() const { return m_method == HttpMethod::Get || m_readOnly; }
 
     HttpMethod method() const { return m_method; }
     QString path() const;                 // "ServicoRest/codigo", percent-encoded segments
@@ -65,7 +84,18 @@ private:
     QString m_service;
     QString m_methodSegment;
     QList<QPair<QString, UriLiteral>> m_query;
-    QList<QPair<QString, QByteArray>> m_body;
+    struct BodyMember {
+        enum class Kind { Text, Entity, EntityList };
+        QString name;
+        Kind kind = Kind::Text;
+        QByteArray text;
+        const QObject *entity = nullptr;
+        QList<QObject *> entities;
+    };
+    BodyMember &member(const QString &name);
+
+    QList<BodyMember> m_body;
+    bool m_readOnly = false;
 };
 
 class XDataClient {
@@ -114,7 +144,8 @@ private:
         QByteArray body;
         QString url;
     };
-    Answer send(const QByteArray &encodedUrl, const QByteArray &verb, const QByteArray &body, bool hasBody);
+    Answer send(const QByteArray &encodedUrl, const QByteArray &verb, const QByteArray &body, bool hasBody,
+                bool readOnly = false);
     Answer sendCall(const ServiceRequest &request);
 
     QByteArray m_root;   // encoded, without a trailing "/"

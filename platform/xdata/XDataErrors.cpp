@@ -18,11 +18,12 @@ EXDataOperationRequestException::EXDataOperationRequestException(int AStatusCode
                                                                  const QString &AErrorMessage,
                                                                  const QString &AResponseContent,
                                                                  const QString &AUrl, bool AErrorDocument)
-    : Exception(operationMessage(AStatusCode, AErrorCode, AErrorMessage, AErrorDocument)),
+    : Exception(operationMessage(AStatusCode, AErrorCode, tarsel::xdata::readableServerText(AErrorMessage),
+                                 AErrorDocument)),
       FStatusCode(AStatusCode),
-      FErrorCode(AErrorCode),
-      FErrorMessage(AErrorMessage),
-      FResponseContent(AResponseContent),
+      FErrorCode(tarsel::xdata::readableServerText(AErrorCode)),
+      FErrorMessage(tarsel::xdata::readableServerText(AErrorMessage)),
+      FResponseContent(tarsel::xdata::readableServerText(AResponseContent)),
       FUrl(AUrl),
       FErrorDocument(AErrorDocument)
 {

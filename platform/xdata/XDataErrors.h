@@ -8,7 +8,8 @@
 #include <QString>
 
 // The server answered outside 200..299. With an XData error document
-// ({"error": {"code", "message"}}) code and message are kept exactly as sent;
+// ({"error": {"code", "message"}}) code and message are kept as sent, the message (and
+// the body text) cut to a readable length;
 // otherwise (an HTML page of a proxy, a redirect) the code is empty and the
 // status and body text tell what came.
 class EXDataOperationRequestException : public tarsel::Exception {
@@ -35,6 +36,19 @@ private:
 };
 
 namespace tarsel::xdata {
+
+// A server's text as far as a person can read it in a message box or a log line: a
+// longer one (a server may send megabytes) is cut and ends with "…".
+constexpr qsizetype kMaxServerTextChars = 1000;
+inline QString readableServerText(const QString &text)
+{
+    if (text.size() <= kMaxServerTextChars)
+        return text;
+    qsizetype n = kMaxServerTextChars;
+    if (text.at(n - 1).isHighSurrogate())
+        --n;
+    return text.left(n) + QChar(0x2026);
+}
 
 // A 2xx answer that is not what the call expects (HTML, cut JSON, a value of the wrong kind).
 class EXDataInvalidResponse : public tarsel::Exception {

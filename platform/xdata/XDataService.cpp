@@ -4,7 +4,10 @@
 #include "EntityJsonDom.h"
 #include "EntityWriter.h"
 
+#include "SyncHttp.h"
+
 #include <QJsonDocument>
+#include <QNetworkReply>
 
 namespace tarsel::xdata {
 
@@ -15,6 +18,16 @@ namespace {
                                   const QByteArray &body)
 {
     throw EXDataInvalidResponse(e.message(), 200, client.rootUrl() + QLatin1Char('/') + request.path(), body);
+}
+
+// An answer with more objects than a reader takes is refused like one past the byte cap:
+// a transport failure whose message says why.
+[[noreturn]] void throwTooMany(const entity::EEntityTooManyObjects &e, const XDataClient &client,
+                               const ServiceRequest &request)
+{
+    const QString url = client.rootUrl() + QLatin1Char('/') + request.path();
+    throw net::EHttpAnswerRefused(QStringLiteral("%1\n%2").arg(e.message(), url), QNetworkReply::UnknownContentError,
+                                  url, !request.isReadOnly());
 }
 
 } // namespace
@@ -63,6 +76,8 @@ QList<TCriteriaResult> ServiceProxy::callCriteria(const ServiceRequest &request)
     const QByteArray body = m_client->callBody(request);
     try {
         return TCriteriaResult::ReadList(body);
+    } catch (const tarsel::entity::EEntityTooManyObjects &e) {
+        throwTooMany(e, *m_client, request);
     } catch (const tarsel::Exception &e) {
         throwUnreadable(e, *m_client, request, body);
     }
@@ -75,6 +90,8 @@ entity::EntityGraph ServiceProxy::readObject(const ServiceRequest &request, cons
     options.loader = m_client->entityLoader();
     try {
         return entity::EntityReader(options).readObject(body, cls);
+    } catch (const tarsel::entity::EEntityTooManyObjects &e) {
+        throwTooMany(e, *m_client, request);
     } catch (const tarsel::entity::EEntityJsonError &e) {
         throwUnreadable(e, *m_client, request, body);
     }
@@ -87,21 +104,11 @@ entity::EntityGraph ServiceProxy::readList(const ServiceRequest &request, const 
     options.loader = m_client->entityLoader();
     try {
         return entity::EntityReader(options).readList(body, cls, isNull);
+    } catch (const tarsel::entity::EEntityTooManyObjects &e) {
+        throwTooMany(e, *m_client, request);
     } catch (const tarsel::entity::EEntityJsonError &e) {
         throwUnreadable(e, *m_client, request, body);
     }
-}
-
-QByteArray entityJson(const QObject *entity)
-{
-    if (!entity)
-        return QByteArrayLiteral("null");
-    return entity::EntityWriter::toJson(entity);
-}
-
-QByteArray entityListJson(const QList<QObject *> &entities)
-{
-    return entity::EntityWriter::toJson(entities);
 }
 
 QByteArray moneyJson(tarsel::Money value)

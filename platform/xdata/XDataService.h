@@ -84,6 +84,8 @@ protected:
 
     ServiceRequest Get(const QString &methodSegment) const;
     ServiceRequest Post(const QString &methodSegment) const;
+    // A search that travels by POST (its filter record goes in the body) but changes nothing.
+    ServiceRequest PostRead(const QString &methodSegment) const { return Post(methodSegment).readOnly(); }
     ServiceRequest Put(const QString &methodSegment) const;
 
     void callVoid(const ServiceRequest &request) const { m_client->callVoid(request); }
@@ -115,19 +117,8 @@ private:
     QString m_contract;
 };
 
-// JSON texts of body members (ServiceRequest::bodyJsonText): entities and lists as
-// entity JSON (none is null), amounts exact, lists of GUIDs.
-QByteArray entityJson(const QObject *entity);
-QByteArray entityListJson(const QList<QObject *> &entities);
-template<class T>
-QByteArray entityListJson(const QList<T *> &entities)
-{
-    QList<QObject *> objects;
-    objects.reserve(entities.size());
-    for (T *e : entities)
-        objects.append(e);
-    return entityListJson(objects);
-}
+// JSON texts of body members (ServiceRequest::bodyJsonText): amounts exact, lists of
+// GUIDs. Entities go in with ServiceRequest::bodyEntity.
 QByteArray moneyJson(tarsel::Money value);
 // An enumeration parameter: the JSON name in a query or as a body member.
 template<class E>

@@ -37,7 +37,10 @@ int main(int argc, char **argv)
                                   QStringLiteral("ADDR"), QStringLiteral("127.0.0.1"));
     parser.addOption(portOption);
     parser.addOption(dataOption);
+    QCommandLineOption proxyOption(QStringLiteral("lazy-proxy"),
+                                   QStringLiteral("Associações preguiçosas (as versões de um sistema) vão como proxy, não no corpo."));
     parser.addOption(bindOption);
+    parser.addOption(proxyOption);
     parser.process(app);
 
     QTextStream err(stderr);
@@ -54,6 +57,7 @@ int main(int argc, char **argv)
     }
 
     standin::StandinServer server(parser.value(dataOption));
+    server.setLazyAsProxy(parser.isSet(proxyOption));
     if (!server.start(quint16(port))) {
         err << "Não foi possível iniciar o servidor de teste: " << server.errorString() << "\n";
         return 1;

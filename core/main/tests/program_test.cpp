@@ -1,6 +1,10 @@
 // The real program, copied into an installation folder of its own, against a
-// connection that answers nothing: it records its version and waits at the login.
+// connection that answers nothing: it records its version and waits at the login;
+// against the stand-in, its start-up update check reads the module's versions in
+// either form the server sends them and goes on to the login.
 
+#include "StandinServer.h"
+#include "StandinSession.h"
 #include "TarselVersion.h"
 
 #include <QDir>
@@ -19,7 +23,65 @@ QString readVersionFile(const QTemporaryDir &ADir)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+// Installs the program in ADir with its connection on AServiceUri.
+void install(const QTemporaryDir &ADir, const QString &AServiceUri)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TARSEL_KOVA_EXE), ADir.filePath(QStringLiteral("TarselKova"))));
+    QProcess tool;
+    tool.start(QStringLiteral(TARSEL_INSTALL_TOOL),
+               {QStringLiteral("--dir"), ADir.path(), QStringLiteral("--service-uri"), AServiceUri,
+                QStringLiteral("--update-uri"), AServiceUri + QStringLiteral("/update"),
+                QStringLiteral("--update-interval"), QStringLiteral("3600000"), QStringLiteral("--probe-uri"),
+                AServiceUri});
+    ASSERT_TRUE(tool.waitForFinished(10000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+}
+
+int requestsTo(const standin::StandinServer &AServer, const QString &APath)
+{
+    int n = 0;
+    for (const standin::RecordedRequest &r : AServer.requests())
+        n += r.path == APath ? 1 : 0;
+    return n;
+}
+
 } // namespace
+
+TEST(ProgramTest, TheStartUpUpdateCheckReadsTheVersionsInlineOrAsAProxyAndGoesOnToTheLogin)
+{
+    const QString kova = QString::fromLatin1(testing_support::demo::kKova);
+    for (const bool proxy : {false, true}) {
+        SCOPED_TRACE(proxy ? "versions as a proxy" : "versions inline");
+        standin::StandinServer server;
+        ASSERT_TRUE(server.start()) << server.errorString().toStdString();
+        // The installed version is the newest: nothing to download.
+        ASSERT_TRUE(server.setSistema(kova, QStringLiteral("TarselKova"), {QStringLiteral(TARSEL_VERSION)}));
+        server.setLazyAsProxy(proxy);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        install(dir, server.baseUrl());
+
+        QProcess program;
+        program.setWorkingDirectory(QDir::tempPath());
+        program.start(dir.filePath(QStringLiteral("TarselKova")), {});
+        ASSERT_TRUE(program.waitForStarted(30000));
+        const QString lookup = QStringLiteral("/tarsel/SistemaRest/id");
+        const QString versions = QStringLiteral("/tarsel/Sistema(%1)/Versoes").arg(kova);
+        auto checked = [&] { return requestsTo(server, lookup) > 0 && (!proxy || requestsTo(server, versions) > 0); };
+        QElapsedTimer waited;
+        waited.start();
+        while (!checked() && waited.elapsed() < 30000 && program.state() == QProcess::Running)
+            program.waitForFinished(100);
+        ASSERT_TRUE(checked()) << program.readAllStandardError().toStdString();
+        // A failure of the check would be shown (and written to the error output) and end the program.
+        EXPECT_FALSE(program.waitForFinished(2000)) << "ended before the agent logged in";
+        const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+        EXPECT_FALSE(errors.contains(QStringLiteral("encerrada"))) << errors.toStdString();
+        EXPECT_FALSE(errors.contains(QStringLiteral("Não foi possível"))) << errors.toStdString();
+        program.kill();
+        program.waitForFinished(5000);
+    }
+}
 
 TEST(ProgramTest, StartsInItsInstallationFolderRecordsItsVersionAndWaitsForTheAgent)
 {

@@ -424,3 +424,22 @@ TEST_F(EntityRead, DeepNestingIsBoundedNotACrash)
 }
 
 } // namespace
+
+TEST(EntityReadBound, ADocumentPastTheObjectCountIsRefusedWhateverItsNesting)
+{
+    // Four objects each: the list's wrapper, two cities and a state ("$ref" objects count too).
+    const QByteArray json = R"({"value": [{"$id": 1, "Estado": {"$id": 2, "Uf": "SP"}}, {"$ref": 1}]})";
+    struct Case {
+        quint32 bound;
+        bool refused;
+    };
+    for (const Case c : {Case{4, false}, Case{3, true}, Case{1, true}}) {
+        ReadOptions options;
+        options.maxObjects = c.bound;
+        if (c.refused) {
+            EXPECT_THROW(EntityReader(options).readList<TCidade>(json), tarsel::entity::EEntityTooManyObjects) << c.bound;
+        } else {
+            EXPECT_EQ(EntityReader(options).readList<TCidade>(json).roots().size(), 2) << c.bound;
+        }
+    }
+}

@@ -56,3 +56,23 @@ TEST(WebServerException, MessageIsContentOrElseStatusText)
     EXPECT_EQ(empty.message(), QStringLiteral("Service Unavailable"));
     EXPECT_EQ(empty.GeneralError(), nullptr);
 }
+
+TEST(WebServerException, AServersHugeTextsAreCutToAReadableLength)
+{
+    const QString huge = QStringLiteral("Falha. ") + QString(8 * 1024 * 1024, QLatin1Char('x'));
+    QByteArray body = R"({"type":"X","message":")" + huge.toUtf8() + R"(","details":[)";
+    for (int i = 0; i < 1000; ++i)
+        body += (i ? "," : "") + QByteArray(R"({"identifier":"d","message":")") + QByteArray(2000, 'y') + "\"}";
+    body += "]}";
+    const EWebServerException e(500, QStringLiteral("Internal Server Error"), QString::fromUtf8(body),
+                                TGeneralError::FromJson(body));
+    EXPECT_LE(e.message().size(), kMaxServerTextChars + 1);
+    EXPECT_LE(e.ResponseContent().size(), kMaxServerTextChars + 1);
+    ASSERT_NE(e.GeneralError(), nullptr);
+    EXPECT_TRUE(e.GeneralError()->Message().startsWith(QStringLiteral("Falha. xxx")));
+    EXPECT_EQ(e.GeneralError()->Message().size(), kMaxServerTextChars + 1);
+    EXPECT_TRUE(e.GeneralError()->Message().endsWith(QChar(0x2026)));
+    EXPECT_EQ(e.GeneralError()->Details().size(), kMaxErrorDetails);
+    for (const TDetailedError &d : e.GeneralError()->Details())
+        EXPECT_EQ(d.Message().size(), kMaxServerTextChars + 1);
+}
