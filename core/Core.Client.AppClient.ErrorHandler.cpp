@@ -174,20 +174,22 @@ TApplicationEvents::TApplicationEvents(TAppClient *AClient) : FClient(AClient)
         // A pool task's failure: windows exist only on the user-interface thread.
         QMetaObject::invokeMethod(
             app,
-            [AError] {
+            tarsel::guarded([AError] {
                 if (TAppClient::HasInstance())
                     TAppClient::GetInstance()->HandleException(nullptr, AError);
-            },
+            }),
             Qt::QueuedConnection);
     });
 
     auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
     if (!app)
         return;
-    connect(app, &QGuiApplication::applicationStateChanged, this, [this, app](Qt::ApplicationState AState) {
-        if (AState == Qt::ApplicationActive)
-            FClient->DoActivate(app);
-    });
+    // The hooks run the main window's code: what it throws is caught here, before Qt's frames.
+    connect(app, &QGuiApplication::applicationStateChanged, this,
+            tarsel::guarded([this, app](Qt::ApplicationState AState) {
+                if (AState == Qt::ApplicationActive)
+                    FClient->DoActivate(app);
+            }));
     app->installEventFilter(this);
 }
 
@@ -206,7 +208,7 @@ bool TApplicationEvents::eventFilter(QObject *AWatched, QEvent *AEvent)
         auto *change = static_cast<QWindowStateChangeEvent *>(AEvent);
         if (widget && widget->isWindow() && (change->oldState() & Qt::WindowMinimized)
             && !(widget->windowState() & Qt::WindowMinimized))
-            FClient->DoRestore(QCoreApplication::instance());
+            tarsel::guarded([this] { FClient->DoRestore(QCoreApplication::instance()); })();
     }
     return QObject::eventFilter(AWatched, AEvent);
 }

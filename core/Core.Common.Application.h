@@ -1,7 +1,10 @@
 #pragma once
 // The application object of both programs: Brazilian Portuguese whatever the machine's
-// locale, installed font families in place of the Windows ones, and a guard that sends
-// every exception escaping an event handler to the application-wide handler.
+// locale, installed font families in place of the Windows ones, and a last guard that
+// sends an exception escaping an event handler to the application-wide handler. Handlers
+// are connected through guards that catch in their own frames (tarsel::guarded,
+// tarsel::views::Connect): an exception that reaches this one has unwound through Qt's
+// frames, which are not built to be unwound.
 
 #include <QApplication>
 

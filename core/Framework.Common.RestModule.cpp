@@ -1,5 +1,14 @@
 #include "Framework.Common.RestModule.h"
 
+namespace {
+int CurrentRequestTimeoutMs = TRestModule::RequestTimeoutMs;
+}
+
+void TRestModule::SetRequestTimeout(int AMilliseconds)
+{
+    CurrentRequestTimeoutMs = AMilliseconds > 0 ? AMilliseconds : RequestTimeoutMs;
+}
+
 TRestModule::TRestModule(const QString &ABaseUrl) : FBaseUrl(ABaseUrl)
 {
 }
@@ -13,7 +22,8 @@ const tarsel::net::HttpResult &TRestModule::Send(const QNetworkRequest &ARequest
     FLastMethod = AMethod;
     FLastBody = ABody;
     FLastOptions = tarsel::net::HttpOptions();
-    FLastOptions.timeoutMs = RequestTimeoutMs;
+    // Idle limit and, with it, the bound of the whole call.
+    FLastOptions.timeoutMs = CurrentRequestTimeoutMs;
     // The previous answer must not pass for this one if sending throws.
     FResponse = tarsel::net::HttpResult();
     FHasResponse = false;

@@ -12,8 +12,10 @@
 
 class TRestModule {
 public:
-    // Every request waits at most this long for its transfer.
+    // Every request waits at most this long for its whole transfer.
     static constexpr int RequestTimeoutMs = 120000;
+    // Tests shorten it; zero or less goes back to RequestTimeoutMs.
+    static void SetRequestTimeout(int AMilliseconds);
     static constexpr char AcceptCharset[] = "UTF-8,ISO-8859-1, *;q=0.8";
 
     explicit TRestModule(const QString &ABaseUrl);

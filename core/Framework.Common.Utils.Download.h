@@ -2,6 +2,7 @@
 // Companions of TUtils' download, connectivity and main-window operations.
 
 #include <QString>
+#include <QtGlobal>
 
 class IFileDownloadListener;
 class QWidget;
@@ -16,6 +17,10 @@ void ForgetDownloadListener(IFileDownloadListener *AListener);
 // Time without data after which a download fails (60 s); zero or less goes back to it.
 // Tests shorten it.
 void SetDownloadIdleLimit(int AMilliseconds);
+
+// Bound of a whole download: the base plus one second for every ABytesPerSecond of its
+// announced length (2 minutes and 16 KiB/s); zero or less goes back to each. Tests shorten it.
+void SetDownloadDeadline(int ABaseMilliseconds, qint64 ABytesPerSecond);
 
 // The listener later downloads report to, or null.
 IFileDownloadListener *StoredDownloadListener();

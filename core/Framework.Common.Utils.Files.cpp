@@ -40,6 +40,12 @@ IFileDownloadListener *DownloadListener = nullptr;
 // for ever: a download fails after this long without data.
 constexpr int kDownloadIdleLimitMs = 60000;
 int DownloadIdleLimitMs = kDownloadIdleLimitMs;
+// Nor one that trickles: the whole download has a bound that grows with its announced
+// length, as if it came at no less than this rate.
+constexpr int kDownloadDeadlineBaseMs = 120000;
+constexpr qint64 kDownloadSlowestBytesPerSecond = 16 * 1024;
+int DownloadDeadlineBaseMs = kDownloadDeadlineBaseMs;
+qint64 DownloadSlowestBytesPerSecond = kDownloadSlowestBytesPerSecond;
 
 QPointer<QWidget> MainFormWindow;
 QString ProbeOverride;
@@ -77,6 +83,8 @@ struct TDownloadEvents {
         o.followRedirects = true;
         o.sink = sink;
         o.timeoutMs = DownloadIdleLimitMs;
+        o.deadlineMs = DownloadDeadlineBaseMs;
+        o.deadlineBytesPerSecond = DownloadSlowestBytesPerSecond;
         o.onBegin = [this](qint64 announced) {
             begun = true;
             DownloadInfo.FileSize = announced < 0 ? 0 : announced; // no size announced: 0
@@ -271,6 +279,12 @@ bool TUtils::FileDownload(const QString &AUrl, QIODevice *Stream)
 void TUtilsFiles::SetDownloadIdleLimit(int AMilliseconds)
 {
     DownloadIdleLimitMs = AMilliseconds > 0 ? AMilliseconds : kDownloadIdleLimitMs;
+}
+
+void TUtilsFiles::SetDownloadDeadline(int ABaseMilliseconds, qint64 ABytesPerSecond)
+{
+    DownloadDeadlineBaseMs = ABaseMilliseconds > 0 ? ABaseMilliseconds : kDownloadDeadlineBaseMs;
+    DownloadSlowestBytesPerSecond = ABytesPerSecond > 0 ? ABytesPerSecond : kDownloadSlowestBytesPerSecond;
 }
 
 void TUtilsFiles::ForgetDownloadListener(IFileDownloadListener *AListener)

@@ -28,6 +28,27 @@ TEST(Application, RegionalSettingsArePortugueseOfBrazil)
     EXPECT_TRUE(QFont::substitutes(QStringLiteral("Tahoma")).contains(QStringLiteral("DejaVu Sans"), Qt::CaseInsensitive));
 }
 
+namespace {
+// A button that notices an exception passing out of its own event handling: one
+// that unwinds through Qt's frames on its way to the application's guard.
+class ProbeButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+    int crossed = 0;
+
+protected:
+    bool event(QEvent *e) override
+    {
+        try {
+            return QPushButton::event(e);
+        } catch (...) {
+            ++crossed;
+            throw;
+        }
+    }
+};
+} // namespace
+
 TEST(Application, ExceptionFromAClickReachesTheHandlerAndTheLoopGoesOn)
 {
     ASSERT_NE(qobject_cast<TApplication *>(qApp), nullptr);
@@ -39,19 +60,22 @@ TEST(Application, ExceptionFromAClickReachesTheHandlerAndTheLoopGoesOn)
             seen << ex.message();
         }
     });
-    QPushButton button(QStringLiteral("Vender"));
+    ProbeButton button(QStringLiteral("Vender"));
     int clicks = 0;
-    QObject::connect(&button, &QPushButton::clicked, [&] {
+    // Handlers are connected through the entry-point guard, which catches in the
+    // handler's own frame: nothing unwinds through Qt's.
+    QObject::connect(&button, &QPushButton::clicked, &button, tarsel::guarded([&] {
         ++clicks;
         if (clicks == 1)
             throw tarsel::Exception(QStringLiteral("clique falhou"));
         if (clicks == 2)
             throw tarsel::EAbort();
-    });
+    }));
     button.show();
     for (int i = 0; i < 3; ++i)
         QTest::mouseClick(&button, Qt::LeftButton);
     tarsel::setUnhandledExceptionHandler(previous);
     EXPECT_EQ(clicks, 3);
     EXPECT_EQ(seen, QStringList{QStringLiteral("clique falhou")});
+    EXPECT_EQ(button.crossed, 0);
 }

@@ -405,4 +405,29 @@ TEST_F(ActivationHooks, RestoreFiresOnlyWhenAWindowLeavesMinimized)
     EXPECT_EQ(restored, 1);
 }
 
+TEST_F(ActivationHooks, AHookThatThrowsIsShownAndGoesNoFurther)
+{
+    std::vector<Shown> shown;
+    TAppMessagePresenter previous = TAppClient::SetMessagePresenter(
+        [&shown](const QString &AMessage, const QString &ATitle, TAppMessageKind AKind) {
+            shown.push_back({AMessage, ATitle, AKind});
+        });
+    TAppClient *client = TAppClient::GetInstance();
+    client->AppOnActivate = [](QObject *) { throw tarsel::Exception(QStringLiteral("foco falhou")); };
+    client->AppOnRestore = [](QObject *) { throw tarsel::Exception(QStringLiteral("restauração falhou")); };
+    auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+
+    // Caught where the hook was called, not in whatever dispatched the signal or event.
+    EXPECT_NO_THROW(emit app->applicationStateChanged(Qt::ApplicationActive));
+    QWidget window;
+    QWindowStateChangeEvent fromMinimized(Qt::WindowMinimized);
+    EXPECT_NO_THROW(QCoreApplication::sendEvent(&window, &fromMinimized));
+
+    TAppClient::SetMessagePresenter(previous);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].Message, QStringLiteral("Não foi possível concluir a operação. Erro: foco falhou"));
+    EXPECT_EQ(shown[1].Message, QStringLiteral("Não foi possível concluir a operação. Erro: restauração falhou"));
+}
+
 } // namespace

@@ -218,6 +218,40 @@ TEST_F(Downloads, FollowsRedirectsAndCreatesTheFolder)
     EXPECT_EQ(readAll(QDir(nested).filePath(QStringLiteral("TarselKova.7z"))), payload);
 }
 
+TEST_F(Downloads, ARedirectElsewhereFailsAndKeepsTheOldFile)
+{
+    // Another server that would hand out a different archive.
+    standin::StandinServer other;
+    ASSERT_TRUE(other.start()) << other.errorString().toStdString();
+    other.setHandler("GET", QStringLiteral("/upd/TarselKova.7z"),
+                     [](const standin::RecordedRequest &) { return fileReply("arquivo de outro servidor"); });
+    const QString port = QString::number(QUrl(server.baseUrl()).port());
+    struct Case {
+        const char *name;
+        QString location;
+    };
+    const Case cases[] = {
+        {"outra porta", other.baseUrl() + QStringLiteral("/upd/TarselKova.7z")},
+        {"outro nome de máquina", QStringLiteral("http://localhost:%1/upd/TarselKova.7z").arg(port)},
+    };
+    for (const Case &c : cases) {
+        server.setHandler("GET", QStringLiteral("/antigo/TarselKova.7z"), [&](const standin::RecordedRequest &) {
+            standin::Reply r;
+            r.status = 302;
+            r.contentType = "text/plain";
+            r.headers.append({"Location", c.location.toUtf8()});
+            return r;
+        });
+        writeFile(target(), "versão anterior");
+        EXPECT_FALSE(TUtils::FileDownload(server.baseUrl() + QStringLiteral("/antigo"), QStringLiteral("TarselKova.7z"),
+                                          dir.path()))
+            << c.name;
+        EXPECT_EQ(readAll(target()), QByteArray("versão anterior")) << c.name;
+        EXPECT_EQ(filesInDir(), QStringList{QStringLiteral("TarselKova.7z")}) << c.name;
+    }
+    EXPECT_TRUE(other.requests().isEmpty());
+}
+
 TEST_F(Downloads, FailuresLeaveNoFileAndKeepTheExistingOne)
 {
     struct Case {

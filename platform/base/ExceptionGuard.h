@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace tarsel {
@@ -17,13 +18,18 @@ UnhandledExceptionHandler setUnhandledExceptionHandler(UnhandledExceptionHandler
 // shows nothing; a handler that throws itself is contained too.
 void handleUnhandledException(std::exception_ptr error) noexcept;
 
-// Wraps a callable for a queued call, a timer slot or a pool task.
+// Wraps a callable for a signal, a queued call, a timer slot or a pool task. It catches
+// in its own frame, so nothing unwinds through Qt's; a callable that takes no arguments
+// may be connected to a signal that has some.
 template <typename F>
 auto guarded(F f)
 {
     return [f = std::move(f)](auto &&...args) mutable noexcept {
         try {
-            f(std::forward<decltype(args)>(args)...);
+            if constexpr (std::is_invocable_v<F &, decltype(args)...>)
+                f(std::forward<decltype(args)>(args)...);
+            else
+                f();
         } catch (...) {
             handleUnhandledException(std::current_exception());
         }

@@ -1,14 +1,18 @@
 #include "SyncHttp.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QIODevice>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 
 #include <cstring>
 
+#include <algorithm>
 #include <exception>
+#include <limits>
 #include <memory>
 
 namespace tarsel::net {
@@ -69,6 +73,23 @@ QString sizeText(qint64 bytes)
     if (bytes % 1024 == 0)
         return QStringLiteral("%1 KiB").arg(bytes / 1024);
     return QStringLiteral("%1 bytes").arg(bytes);
+}
+
+int defaultPort(const QString &scheme)
+{
+    if (scheme.compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
+        return 443;
+    if (scheme.compare(QLatin1String("http"), Qt::CaseInsensitive) == 0)
+        return 80;
+    return -1;
+}
+
+// A redirect may lead only where the request itself went.
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
+        && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
+        && a.port(defaultPort(a.scheme())) == b.port(defaultPort(b.scheme())) && b.userInfo().isEmpty();
 }
 
 // Qt's own buffer of a reply; the body is drained into the sink or the result as it comes.
@@ -196,9 +217,12 @@ HttpResult SyncHttp::send(QNetworkAccessManager &nam, QNetworkRequest request, c
     // Qt's transfer time-out counts from the last byte that moved: an idle limit.
     if (options.timeoutMs > 0)
         request.setTransferTimeout(options.timeoutMs);
+    // An answer trickling a byte at a time never sits idle: the whole call has its own bound.
+    const qint64 baseDeadlineMs = options.deadlineMs > 0 ? options.deadlineMs : request.transferTimeout();
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         options.followRedirects ? QNetworkRequest::NoLessSafeRedirectPolicy
+                         options.followRedirects ? QNetworkRequest::UserVerifiedRedirectPolicy
                                                  : QNetworkRequest::ManualRedirectPolicy);
+    const QUrl origin = request.url();
     // Left to itself Qt asks for compressed answers and then cannot check their length.
     if (!request.hasRawHeader("Accept-Encoding"))
         request.setRawHeader("Accept-Encoding", "identity");
@@ -234,6 +258,9 @@ HttpResult SyncHttp::send(QNetworkAccessManager &nam, QNetworkRequest request, c
     bool sinkFailed = false;
     QString sinkError;
     bool tooLarge = false;
+    bool deadlinePassed = false;
+    QUrl refusedRedirect;
+    qint64 announcedBytes = -1; // of the final answer
     const qint64 cap = options.maxBodyBytes > 0 ? options.maxBodyBytes : kMaxAnswerBytes;
     // A callback that throws must not unwind through Qt's event dispatch: the
     // transfer is aborted and the exception raised again once the wait is over.
@@ -264,6 +291,7 @@ HttpResult SyncHttp::send(QNetworkAccessManager &nam, QNetworkRequest request, c
         // An error page must never end up in the caller's file: only 2xx bodies go to the sink.
         streaming = options.sink && status >= 200 && status < 300;
         const QVariant len = r->header(QNetworkRequest::ContentLengthHeader);
+        announcedBytes = len.isValid() ? len.toLongLong() : -1;
         if (!streaming && len.isValid() && len.toLongLong() > cap) {
             tooLarge = true;
             r->abort();
@@ -299,6 +327,40 @@ HttpResult SyncHttp::send(QNetworkAccessManager &nam, QNetworkRequest request, c
         }
     };
 
+    QElapsedTimer clock;
+    clock.start();
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    auto deadlineAt = [&]() -> qint64 {
+        qint64 bound = baseDeadlineMs;
+        if (options.deadlineBytesPerSecond > 0) {
+            const qint64 length = std::max<qint64>(announcedBytes >= 0 ? announcedBytes : bodyBytes, 0);
+            bound += std::min<qint64>(length / options.deadlineBytesPerSecond,
+                                      std::numeric_limits<qint64>::max() / 4000) * 1000;
+        }
+        return bound;
+    };
+    // Wakes up at the bound known so far; a bound that grew meanwhile is waited for again.
+    auto armDeadline = [&] {
+        const qint64 left = deadlineAt() - clock.elapsed();
+        if (left <= 0) {
+            deadlinePassed = true;
+            r->abort();
+            return;
+        }
+        deadline.start(int(std::min<qint64>(left, 3600 * 1000)));
+    };
+    if (baseDeadlineMs > 0)
+        QObject::connect(&deadline, &QTimer::timeout, &loop, armDeadline);
+
+    QObject::connect(r, &QNetworkReply::redirected, &loop, [&](const QUrl &target) {
+        if (sameOrigin(origin, target)) {
+            emit r->redirectAllowed();
+            return;
+        }
+        refusedRedirect = target;
+        r->abort();
+    });
     QObject::connect(r, &QNetworkReply::metaDataChanged, &loop, begin);
     QObject::connect(r, &QNetworkReply::readyRead, &loop, drain);
     if (options.onProgress) {
@@ -309,9 +371,13 @@ HttpResult SyncHttp::send(QNetworkAccessManager &nam, QNetworkRequest request, c
     }
     QObject::connect(r, &QNetworkReply::finished, &loop, &QEventLoop::quit);
 
-    if (!r->isFinished())
+    if (!r->isFinished()) {
+        if (baseDeadlineMs > 0)
+            armDeadline();
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!sinkFailed && !callbackError && !tooLarge)
+    }
+    deadline.stop();
+    if (!sinkFailed && !callbackError && !tooLarge && !deadlinePassed && refusedRedirect.isEmpty())
         drain();
 
     result.status = statusOf();
@@ -320,7 +386,21 @@ HttpResult SyncHttp::send(QNetworkAccessManager &nam, QNetworkRequest request, c
     result.networkError = int(r->error());
     result.errorString = r->errorString();
     QString uncheckable;
-    if (sinkFailed) {
+    if (deadlinePassed) {
+        // What trickled in so far is no answer.
+        result.transportFailed = true;
+        result.networkError = int(QNetworkReply::TimeoutError);
+        result.errorString = QStringLiteral("A resposta do servidor não chegou inteira no tempo limite.");
+        result.body.clear();
+    } else if (!refusedRedirect.isEmpty()) {
+        result.transportFailed = true;
+        result.answerRefused = true;
+        result.networkError = int(QNetworkReply::InsecureRedirectError);
+        result.errorString = QStringLiteral("O servidor redirecionou a chamada para outro endereço (%1), que não é "
+                                            "aceito.")
+                                 .arg(refusedRedirect.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery));
+        result.body.clear();
+    } else if (sinkFailed) {
         result.transportFailed = true;
         result.networkError = int(QNetworkReply::UnknownNetworkError);
         result.errorString = QStringLiteral("Não foi possível gravar os dados recebidos: %1").arg(sinkError);

@@ -57,7 +57,14 @@ constexpr qint64 kMaxAnswerBytes = qint64(64) * 1024 * 1024;
 
 struct HttpOptions {
     int timeoutMs = 0;                 // time without any data after which the transfer fails; 0 = none
-    bool followRedirects = false;      // downloads follow them, server calls do not
+    // Bound of the whole call from its start, however the answer trickles in; 0 = the idle
+    // limit (timeoutMs, or else the request's own transfer time-out) bounds the whole call too.
+    int deadlineMs = 0;
+    // When set, the bound grows by one second for every this many bytes of the announced
+    // length (of what came, when no length is announced): a large download gets its time.
+    qint64 deadlineBytesPerSecond = 0;
+    // Downloads follow them, server calls do not; only to the same scheme, host and port.
+    bool followRedirects = false;
     QIODevice *sink = nullptr;         // when set, a 2xx body is streamed there instead of kept
     qint64 maxBodyBytes = kMaxAnswerBytes; // cap of a body kept in memory
     std::function<void(qint64 announced)> onBegin;                 // headers arrived (Content-Length or -1)

@@ -229,6 +229,25 @@ TEST_F(SyncHttpTest, RedirectsAreFollowedOnlyWhenAsked)
     const HttpResult followed = SyncHttp::send(nam, request("/t/old"), "GET", {}, follow);
     EXPECT_EQ(followed.status, 200);
     EXPECT_EQ(followed.body, QByteArray("novo"));
+
+    // Never to another port.
+    standin::StandinServer other;
+    ASSERT_TRUE(other.start());
+    other.setHandler("GET", "/t/new", [](const standin::RecordedRequest &) { return reply(200, "de outro"); });
+    server.setHandler("GET", "/t/elsewhere", [&](const standin::RecordedRequest &) {
+        return reply(302, "", {{"Location", (other.baseUrl() + "/t/new").toLatin1()}});
+    });
+    const HttpResult refused = SyncHttp::send(nam, request("/t/elsewhere"), "GET", {}, follow);
+    EXPECT_TRUE(refused.transportFailed);
+    EXPECT_TRUE(refused.answerRefused);
+    EXPECT_TRUE(refused.body.isEmpty());
+    EXPECT_TRUE(other.requests().isEmpty());
+    try {
+        refused.throwIfTransportFailed(QStringLiteral("u"));
+        ADD_FAILURE() << "no exception";
+    } catch (const tarsel::net::EHttpAnswerRefused &e) {
+        EXPECT_TRUE(e.message().contains(other.baseUrl())) << e.message().toStdString();
+    }
 }
 
 TEST_F(SyncHttpTest, SinkTakesOnlySuccessfulBodies)
