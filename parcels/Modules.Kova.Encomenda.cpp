@@ -308,18 +308,18 @@ void TFrmEncomenda::FormCreate()
     FPesquisa = std::make_unique<Domain::Common::Pesquisa::TPesquisa>(GetXDataClient());
 }
 
-bool TFrmEncomenda::Postar(TEncomenda *AEncomenda, TOperacaoEncomenda AOperacao)
+kova::TRetornoJanela TFrmEncomenda::Postar(TEncomenda *AEncomenda, TOperacaoEncomenda AOperacao)
 {
     std::unique_ptr<TFrmEncomenda> form(TFrmBase::CreateForm<TFrmEncomenda>());
     form->Preparar(AEncomenda, AOperacao);
-    return form->exec() == QDialog::Accepted;
+    return kova::TRetornoJanela(form->exec());
 }
 
-bool TFrmEncomenda::FinalizarPagto(TEncomenda *AEncomenda, const QList<TItemEncomenda *> &AListaItens)
+kova::TRetornoJanela TFrmEncomenda::FinalizarPagto(TEncomenda *AEncomenda, const QList<TItemEncomenda *> &AListaItens)
 {
     std::unique_ptr<TFrmEncomenda> form(TFrmBase::CreateForm<TFrmEncomenda>());
     form->PrepararFinalizacao(AEncomenda, AListaItens);
-    return form->exec() == QDialog::Accepted;
+    return kova::TRetornoJanela(form->exec());
 }
 
 void TFrmEncomenda::Preparar(TEncomenda *AEncomenda, TOperacaoEncomenda AOperacao)
@@ -805,6 +805,15 @@ TCidade *TFrmEncomenda::CidadeDaChave(const QVariant &AChave) const
     return nullptr;
 }
 
+bool TFrmEncomenda::Enviar()
+{
+    // After a lost answer the form closes as it is (its payments may be booked): the
+    // caller reloads what the server holds.
+    return kova::GravarOuFechar(this, [this] {
+               FEncomenda = Factory()->Adopt(FWebServiceEncomenda->Postar(FEncomenda, FItens, FPagtos));
+           }) == kova::TDesfechoGravacao::dgGravada;
+}
+
 void TFrmEncomenda::BtnSalvarClick()
 {
     const Money desconto = EdtValorDesconto->value();
@@ -844,7 +853,10 @@ void TFrmEncomenda::BtnSalvarClick()
             if (TCidade *destino = CidadeDaChave(CmbCidadeDestino->keyValue()))
                 FEncomenda->SetDestino(destino);
             gravarValores();
-            FEncomenda = Factory()->Adopt(FWebServiceEncomenda->Postar(FEncomenda, FItens, FPagtos));
+            // A new parcel the server may hold under a number nobody saw: the form closes
+            // and the caller reloads, so the same dispatch is never posted twice.
+            if (!Enviar())
+                return;
             FItens.clear();
             FItensCarregados = false;
             ViewApi()->StartLoading(QStringLiteral("Carregando dados da encomenda..."));
@@ -862,7 +874,8 @@ void TFrmEncomenda::BtnSalvarClick()
                 FEncomenda->SetDestino(destino);
         }
         gravarValores();
-        FEncomenda = Factory()->Adopt(FWebServiceEncomenda->Postar(FEncomenda, FItens, FPagtos));
+        if (!Enviar())
+            return;
         CarregarEncomenda();
     }
     HabilitarEdicao(false);
