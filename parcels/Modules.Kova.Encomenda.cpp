@@ -853,8 +853,7 @@ void TFrmEncomenda::BtnSalvarClick()
             if (TCidade *destino = CidadeDaChave(CmbCidadeDestino->keyValue()))
                 FEncomenda->SetDestino(destino);
             gravarValores();
-            // A new parcel the server may hold under a number nobody saw: the form closes
-            // and the caller reloads, so the same dispatch is never posted twice.
+            // The server may hold the new parcel under a number nobody saw: never post it again.
             if (!Enviar())
                 return;
             FItens.clear();

@@ -140,6 +140,13 @@ protected:
             .size();
     }
 
+    // A window a failed check left open closes, so that the test goes on.
+    static void Largar(QDialog *AJanela)
+    {
+        if (AJanela->isVisible())
+            AJanela->done(QDialog::Rejected);
+    }
+
     // --- the parcel form ---------------------------------------------------------------
 
     static void Informar(TFrmEncomenda *AForm, QLineEdit *AEdit, const QString &ATexto)
@@ -169,13 +176,15 @@ protected:
     {
         if (Corte()) {
             EXPECT_TRUE(EsperarAte([AForm] { return !AForm->isVisible(); })) << "closed";
+            Largar(AForm);
             return;
         }
         QTest::qWait(50);
-        ASSERT_TRUE(AForm->isVisible());
+        EXPECT_TRUE(AForm->isVisible());
         EXPECT_TRUE(AForm->BtnSalvar->isVisible());
         AAberta();
         QTest::mouseClick(AForm->BtnCancelar, Qt::LeftButton);
+        Largar(AForm);
     }
 
 public:
@@ -291,6 +300,11 @@ public:
         ASSERT_TRUE(AJanela->TgsUsarLeitor->isChecked());
     }
 
+    static void Fechada(TFrmMovItens *j)
+    {
+        EXPECT_TRUE(EsperarAte([j] { return !j->isVisible(); })) << "closed";
+        Largar(j);
+    }
     // Marks the volume and finishes; after a cut the volume is unmarked and finishing
     // again sends nothing and closes, after a 500 it stays marked until the agent closes.
     void MoverMarcado(TFrmMovItens *j, qint64 ALocalizador, const char *ACaminho)
@@ -308,7 +322,7 @@ public:
         }
         EXPECT_EQ(Volume(j, ALocalizador)->checkState(0), Qt::Unchecked);
         QTest::mouseClick(j->BtnFinalizar, Qt::LeftButton);
-        EXPECT_TRUE(EsperarAte([j] { return !j->isVisible(); }));
+        Fechada(j);
         EXPECT_EQ(Enviados(ACaminho), 1);
     }
     // Reads the locator; after a cut the volume leaves the list and the field is empty,
@@ -333,7 +347,7 @@ public:
         j->EdtLocalizador->setFocus();
         QTest::keyClick(j->EdtLocalizador, Qt::Key_Return);
         QTest::mouseClick(j->BtnFinalizar, Qt::LeftButton);
-        EXPECT_TRUE(EsperarAte([j] { return !j->isVisible(); }));
+        Fechada(j);
         EXPECT_EQ(Enviados(ACaminho), 1);
     }
     void Movimento(QAction *AAcao, const std::function<void(TFrmMovItens *)> &AMover)
@@ -342,6 +356,7 @@ public:
         EscolherFrete(QStringLiteral("5001"));
         NaMovimentacao([&](TFrmMovItens *j) {
             AMover(j);
+            Largar(j);
             moveu = true;
         });
         Clicar(AAcao);
@@ -393,6 +408,7 @@ public:
         });
         NaMovimentacao([&](TFrmMovItens *j) {
             MoverMarcado(j, kAcima31, "/tarsel/ItemEncomendaRest/Entregar");
+            Largar(j);
             moveu = true;
         });
         Clicar(janela->ActEntregarVolumes);
