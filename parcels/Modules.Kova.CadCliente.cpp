@@ -2,6 +2,7 @@
 
 #include "ButtonEdit.h"
 #include "Core.Views.Api.h"
+#include "Core.Views.Gravacao.h"
 #include "Core.Views.Layout.h"
 #include "Core.Views.Loading.h"
 #include "Core.Views.Wiring.h"
@@ -18,7 +19,6 @@
 #include "Rest.Cliente.h"
 #include "Rest.Endereco.h"
 #include "Rest.Pessoa.h"
-#include "SyncHttp.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -306,45 +306,37 @@ void TFrmCadCliente::ClearForm()
 
 void TFrmCadCliente::SaveObject()
 {
-    try {
-        FCliente = Compartilhar(FWebServiceCliente->Salvar(FCliente.get()));
-    } catch (const tarsel::net::EHttpTransportError &E) {
-        if (E.outcomeUnknown())
-            RecarregarAposFalha();
-        throw;
-    }
+    Gravar([this] { FCliente = Compartilhar(FWebServiceCliente->Salvar(FCliente.get())); });
     SetTransitionObj(FCliente);
 }
 
 void TFrmCadCliente::DeleteObject()
 {
-    try {
-        FWebServiceCliente->Cancelar(FCliente ? FCliente->Id() : QUuid());
-    } catch (const tarsel::net::EHttpTransportError &E) {
-        if (E.outcomeUnknown())
-            RecarregarAposFalha();
-        throw;
-    }
+    Gravar([this] { FWebServiceCliente->Cancelar(FCliente ? FCliente->Id() : QUuid()); });
+}
+
+void TFrmCadCliente::Gravar(const std::function<void()> &AEscrita)
+{
+    // The write may have reached the server: the window shows what it holds now, or
+    // closes when that cannot be found, so the agent never sends it twice.
+    kova::TAposIncerteza apos;
+    apos.Recarregar = [this] { RecarregarAposFalha(); };
+    if (kova::Gravar(this, AEscrita, apos) != kova::TDesfechoGravacao::dgGravada)
+        throw tarsel::EAbort();
 }
 
 void TFrmCadCliente::RecarregarAposFalha()
 {
-    // The write may have reached the server: show what it holds now, so the agent does
-    // not send it twice. Without an answer the entered data stay as they were.
-    try {
-        std::shared_ptr<TCliente> cliente;
-        if (FCliente && !FCliente->Id().isNull())
-            cliente = Compartilhar(FWebServiceCliente->BuscarPorId(FCliente->Id()));
-        else if (!DigitosDocumento().isEmpty())
-            cliente = Compartilhar(FWebServiceCliente->BuscarPorCpfCnpj(EdtCpfCnpj->text()));
-        if (!cliente)
-            return;
-        FCliente = std::move(cliente);
-        FPessoa.reset();
-        ObjectToForm();
-    } catch (const tarsel::Exception &) {
-        // The failure being reported already says the outcome is unknown.
-    }
+    std::shared_ptr<TCliente> cliente;
+    if (FCliente && !FCliente->Id().isNull())
+        cliente = Compartilhar(FWebServiceCliente->BuscarPorId(FCliente->Id()));
+    else if (!DigitosDocumento().isEmpty())
+        cliente = Compartilhar(FWebServiceCliente->BuscarPorCpfCnpj(EdtCpfCnpj->text()));
+    if (!cliente)
+        throw tarsel::EAbort();
+    FCliente = std::move(cliente);
+    FPessoa.reset();
+    ObjectToForm();
 }
 
 void TFrmCadCliente::LoadTransitionObject()

@@ -13,6 +13,7 @@
 #include "EntityGraph.h"
 #include "XDataService.h"
 
+#include <functional>
 #include <memory>
 
 namespace Domain::Common::Pesquisa {
@@ -134,7 +135,10 @@ private:
     // person found becomes the new client's person.
     void MostrarEncontrado(std::shared_ptr<TCliente> ACliente, std::shared_ptr<TPessoa> APessoa);
     QString DigitosDocumento() const;
-    // After a save or cancel whose outcome is unknown: the client as the server has it.
+    // Runs a save or cancel; after an unknown outcome it ends the action silently.
+    void Gravar(const std::function<void()> &AEscrita);
+    // After a save or cancel whose outcome is unknown: the client as the server has it;
+    // fails when the server has none to show.
     void RecarregarAposFalha();
     // Attaches the object to the edited client, so that it lives as long as the client.
     template<class U>

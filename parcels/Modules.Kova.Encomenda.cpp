@@ -322,18 +322,18 @@ void TFrmEncomenda::FormCreate()
     FPesquisa = std::make_unique<Domain::Common::Pesquisa::TPesquisa>(GetXDataClient());
 }
 
-bool TFrmEncomenda::Postar(TEncomenda *AEncomenda, TOperacaoEncomenda AOperacao)
+kova::TRetornoJanela TFrmEncomenda::Postar(TEncomenda *AEncomenda, TOperacaoEncomenda AOperacao)
 {
     std::unique_ptr<TFrmEncomenda> form(TFrmBase::CreateForm<TFrmEncomenda>());
     form->Preparar(AEncomenda, AOperacao);
-    return form->exec() == QDialog::Accepted;
+    return kova::TRetornoJanela(form->exec());
 }
 
-bool TFrmEncomenda::FinalizarPagto(TEncomenda *AEncomenda, const QList<TItemEncomenda *> &AListaItens)
+kova::TRetornoJanela TFrmEncomenda::FinalizarPagto(TEncomenda *AEncomenda, const QList<TItemEncomenda *> &AListaItens)
 {
     std::unique_ptr<TFrmEncomenda> form(TFrmBase::CreateForm<TFrmEncomenda>());
     form->PrepararFinalizacao(AEncomenda, AListaItens);
-    return form->exec() == QDialog::Accepted;
+    return kova::TRetornoJanela(form->exec());
 }
 
 void TFrmEncomenda::Preparar(TEncomenda *AEncomenda, TOperacaoEncomenda AOperacao)
@@ -862,6 +862,15 @@ TCidade *TFrmEncomenda::CidadeDaChave(const QVariant &AChave) const
     return nullptr;
 }
 
+bool TFrmEncomenda::Enviar()
+{
+    // After a lost answer the form closes as it is (its payments may be booked): the
+    // caller reloads what the server holds.
+    return kova::GravarOuFechar(this, [this] {
+               FEncomenda = Factory()->Adopt(FWebServiceEncomenda->Postar(FEncomenda, FItens, FPagtos));
+           }) == kova::TDesfechoGravacao::dgGravada;
+}
+
 void TFrmEncomenda::BtnSalvarClick()
 {
     const Money desconto = EdtValorDesconto->value();
@@ -901,7 +910,9 @@ void TFrmEncomenda::BtnSalvarClick()
             if (TCidade *destino = CidadeDaChave(CmbCidadeDestino->keyValue()))
                 FEncomenda->SetDestino(destino);
             gravarValores();
-            FEncomenda = Factory()->Adopt(FWebServiceEncomenda->Postar(FEncomenda, FItens, FPagtos));
+            // The server may hold the new parcel under a number nobody saw: never post it again.
+            if (!Enviar())
+                return;
             FItens.clear();
             FItensCarregados = false;
             ViewApi()->StartLoading(QStringLiteral("Carregando dados da encomenda..."));
@@ -919,7 +930,8 @@ void TFrmEncomenda::BtnSalvarClick()
                 FEncomenda->SetDestino(destino);
         }
         gravarValores();
-        FEncomenda = Factory()->Adopt(FWebServiceEncomenda->Postar(FEncomenda, FItens, FPagtos));
+        if (!Enviar())
+            return;
         CarregarEncomenda();
     }
     HabilitarEdicao(false);

@@ -9,6 +9,7 @@
 // shared with the answer they came in.
 
 #include "Core.Views.WebClientBase.h"
+#include "Core.Views.Gravacao.h"
 #include "Modules.Kova.Pagamento.h"
 
 #include <QList>
@@ -54,10 +55,11 @@ public:
     explicit TFrmEncomenda(QWidget *AOwner = nullptr);
     ~TFrmEncomenda() override;
 
-    // A null parcel with oePostagem posts a new one. True when the form closed with OK.
-    static bool Postar(TEncomenda *AEncomenda, TOperacaoEncomenda AOperacao);
+    // A null parcel with oePostagem posts a new one. True when the form closed with OK;
+    // after a save whose outcome is unknown the form closes at once (Incerta()).
+    static kova::TRetornoJanela Postar(TEncomenda *AEncomenda, TOperacaoEncomenda AOperacao);
     // Collects the rest of a posted parcel's payment; cancelled volumes are left out.
-    static bool FinalizarPagto(TEncomenda *AEncomenda, const QList<TItemEncomenda *> &AListaItens);
+    static kova::TRetornoJanela FinalizarPagto(TEncomenda *AEncomenda, const QList<TItemEncomenda *> &AListaItens);
 
     // What Postar and FinalizarPagto set before showing.
     void Preparar(TEncomenda *AEncomenda, TOperacaoEncomenda AOperacao);
@@ -150,6 +152,9 @@ private:
     void BtnManipularValorClick(bool ASomar);
     void AjustarParadaSituacao();
     void BtnSalvarClick();
+    // Sends the parcel with its volumes and payments; false when the outcome is unknown
+    // (the form is closing).
+    bool Enviar();
     // After a new posting: the volumes' labels and the delivery term.
     void OferecerDocumentos();
     TCidade *CidadeDaChave(const QVariant &AChave) const;

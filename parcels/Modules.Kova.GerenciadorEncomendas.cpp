@@ -439,6 +439,7 @@ void TFrmGerenciadorEncomendas::ActRecarregarEncomendasExecute()
     } reabilitar{ActRecarregarEncomendas};
     PnlFiltros->hide();
     EdtValor->clear();
+    FFiltro = nullptr;
     BuscarEncomendas();
 }
 
@@ -505,6 +506,7 @@ void TFrmGerenciadorEncomendas::BtnLocalizarClick()
 
     TLoadingScope carregando(QStringLiteral("Localizando encomendas..."));
     FListaEncomendas = Factory()->Adopt(FWebServiceEncomenda->Localizar(filtro));
+    FFiltro = filtro;
     ExibirEncomendas();
     HabilitarAcoes();
     ViewApi()->SetFocus(GrdEncomendas);
@@ -580,17 +582,35 @@ void TFrmGerenciadorEncomendas::BuscarOperacoes(TEncomenda *AEncomenda)
     FListaOperacoes = Factory()->Adopt(FWebServiceOperacaoItemEncomenda->BuscarPorEncomenda(AEncomenda->Id()));
 }
 
+void TFrmGerenciadorEncomendas::AposJanela(const kova::TRetornoJanela &AFim)
+{
+    if (AFim.Incerta())
+        RecarregarLista();
+    else if (AFim)
+        RecarregarSeDesejado();
+}
+
+void TFrmGerenciadorEncomendas::RecarregarLista()
+{
+    TLoadingScope carregando(QStringLiteral("Recarregando encomendas..."));
+    if (FFiltro) {
+        FListaEncomendas = Factory()->Adopt(FWebServiceEncomenda->Localizar(FFiltro));
+        ExibirEncomendas();
+        HabilitarAcoes();
+    } else {
+        BuscarEncomendas();
+    }
+}
+
 void TFrmGerenciadorEncomendas::ActPostarEncomendaExecute()
 {
-    if (TFrmEncomenda::Postar(nullptr, TOperacaoEncomenda::oePostagem))
-        RecarregarSeDesejado();
+    AposJanela(TFrmEncomenda::Postar(nullptr, TOperacaoEncomenda::oePostagem));
 }
 
 void TFrmGerenciadorEncomendas::ActAlterarEncomendaExecute()
 {
-    TEncomenda *encomenda = EncomendaAtual();
-    if (encomenda && TFrmEncomenda::Postar(encomenda, TOperacaoEncomenda::oeAlteracao))
-        RecarregarSeDesejado();
+    if (TEncomenda *encomenda = EncomendaAtual())
+        AposJanela(TFrmEncomenda::Postar(encomenda, TOperacaoEncomenda::oeAlteracao));
 }
 
 void TFrmGerenciadorEncomendas::ActImprimirEtiquetaExecute()
@@ -608,20 +628,17 @@ void TFrmGerenciadorEncomendas::ActImprimirEtiquetaExecute()
 
 void TFrmGerenciadorEncomendas::ActEmbarcarVolumesExecute()
 {
-    if (TFrmMovItens::EmbarcarVolumes(FIdCidadeUnidade))
-        RecarregarSeDesejado();
+    AposJanela(TFrmMovItens::EmbarcarVolumes(FIdCidadeUnidade));
 }
 
 void TFrmGerenciadorEncomendas::ActDesembarcarVolumesExecute()
 {
-    if (TFrmMovItens::DesembarcarVolumes(FIdCidadeUnidade))
-        RecarregarSeDesejado();
+    AposJanela(TFrmMovItens::DesembarcarVolumes(FIdCidadeUnidade));
 }
 
 void TFrmGerenciadorEncomendas::ActEstornarEmbarqueExecute()
 {
-    if (TFrmMovItens::EstornarEmbarque(FIdCidadeUnidade))
-        RecarregarSeDesejado();
+    AposJanela(TFrmMovItens::EstornarEmbarque(FIdCidadeUnidade));
 }
 
 void TFrmGerenciadorEncomendas::ActEntregarVolumesExecute()
@@ -636,11 +653,16 @@ void TFrmGerenciadorEncomendas::ActEntregarVolumesExecute()
     if (!aguardando)
         ViewApi()->ShowMessage(QStringLiteral("Nenhum volume desta encomenda está aguardando entrega"),
                                QStringLiteral("Aviso"), TMessageType::mstWarning, TMessageButton::mbOk, true);
-    if (encomenda->SituacaoFinanceira() != TSituacaoFinanceiraEncomenda::sfePaga
-        && !TFrmEncomenda::FinalizarPagto(encomenda, FListaItens))
-        return;
-    if (TFrmMovItens::EntregarVolumes(encomenda, FListaItens))
-        RecarregarSeDesejado();
+    if (encomenda->SituacaoFinanceira() != TSituacaoFinanceiraEncomenda::sfePaga) {
+        const kova::TRetornoJanela pagamento = TFrmEncomenda::FinalizarPagto(encomenda, FListaItens);
+        if (!pagamento) {
+            // Whether the payment was booked is not known: nothing is delivered on it.
+            if (pagamento.Incerta())
+                RecarregarLista();
+            return;
+        }
+    }
+    AposJanela(TFrmMovItens::EntregarVolumes(encomenda, FListaItens));
 }
 
 void TFrmGerenciadorEncomendas::ActCancelarEncomendaExecute()
@@ -654,7 +676,11 @@ void TFrmGerenciadorEncomendas::ActCancelarEncomendaExecute()
         != TMessageReturn::msrYes)
         return;
     const QUuid id = encomenda->Id();
-    FWebServiceEncomenda->Cancelar(id);
+    // Perhaps cancelled: the list shows what the server holds instead.
+    kova::TAposIncerteza apos;
+    apos.Recarregar = [this] { RecarregarLista(); };
+    if (kova::Gravar(this, [&] { FWebServiceEncomenda->Cancelar(id); }, apos) != kova::TDesfechoGravacao::dgGravada)
+        return;
     // The row goes; the list is not reloaded.
     Grade->RemoverEncomenda(id);
     FListaEncomendas.removeOne(encomenda);

@@ -9,6 +9,7 @@
 // shortcuts.
 
 #include "Core.Views.WebClientBase.h"
+#include "Core.Views.Gravacao.h"
 
 #include <QHash>
 #include <QList>
@@ -28,6 +29,7 @@ class MemTableModel;
 class ToggleSwitch;
 } // namespace tarsel::widgets
 class ICarroRepository;
+class TFiltroEncomenda;
 class ICidadeRotaRest;
 class IEncomendaRest;
 class IItemEncomendaRest;
@@ -114,6 +116,12 @@ private:
     void BuscarOperacoes(TEncomenda *AEncomenda);
     // Runs the reload when the automatic reload is on.
     void RecarregarSeDesejado();
+    // After a write whose outcome is unknown: the list shown (the situation list or the
+    // last search) comes again from the server, whatever the automatic reload says.
+    void RecarregarLista();
+    // What a window of a write handed back: its outcome unknown reloads the list, OK
+    // reloads when wanted.
+    void AposJanela(const kova::TRetornoJanela &AFim);
     // The parcel of the focused row, of any level; null without one.
     TEncomenda *EncomendaAtual() const;
     void Detalhar(TEncomenda *AEncomenda);
@@ -141,6 +149,8 @@ private:
     std::unique_ptr<ICidadeRotaRest> FWebServiceCidadeRota;
     std::unique_ptr<Domain::Common::Pesquisa::TPesquisa> FPesquisa;
     QList<TEncomenda *> FListaEncomendas;
+    // The search whose results are shown; null while the situation list is.
+    TFiltroEncomenda *FFiltro = nullptr;
     QList<TItemEncomenda *> FListaItens;
     QList<TOperacaoItemEncomenda *> FListaOperacoes;
     QList<TCidade *> FCidades;

@@ -9,6 +9,7 @@
 #include "Domain.Model.Frete.h"
 #include "Domain.Model.Pessoa.h"
 #include "Domain.Model.Rota.h"
+#include "Exception.h"
 #include "Framework.Common.Utils.DataSets.h"
 #include "LineEdit.h"
 #include "MemTableModel.h"
@@ -170,32 +171,32 @@ void TFrmMovItens::FormCreate()
     FPesquisa = std::make_unique<Domain::Common::Pesquisa::TPesquisa>(GetXDataClient());
 }
 
-bool TFrmMovItens::Executar(TTipoOperacaoItemEncomenda AOperacao, const QUuid &AIdCidadeUnidade, const QString &ATitulo)
+kova::TRetornoJanela TFrmMovItens::Executar(TTipoOperacaoItemEncomenda AOperacao, const QUuid &AIdCidadeUnidade, const QString &ATitulo)
 {
     std::unique_ptr<TFrmMovItens> form(TFrmBase::CreateForm<TFrmMovItens>());
     form->SetOperacao(AOperacao);
     form->SetIdCidadeUnidade(AIdCidadeUnidade);
     if (!ATitulo.isEmpty())
         form->SetTitle(ATitulo);
-    return form->exec() == QDialog::Accepted;
+    return kova::TRetornoJanela(form->exec());
 }
 
-bool TFrmMovItens::EmbarcarVolumes(const QUuid &AIdCidadeUnidade)
+kova::TRetornoJanela TFrmMovItens::EmbarcarVolumes(const QUuid &AIdCidadeUnidade)
 {
     return Executar(TTipoOperacaoItemEncomenda::oieEmbarque, AIdCidadeUnidade, QStringLiteral("Embarque de Volumes"));
 }
 
-bool TFrmMovItens::DesembarcarVolumes(const QUuid &AIdCidadeUnidade)
+kova::TRetornoJanela TFrmMovItens::DesembarcarVolumes(const QUuid &AIdCidadeUnidade)
 {
     return Executar(TTipoOperacaoItemEncomenda::oieDesembarque, AIdCidadeUnidade, QStringLiteral("Desembarque de Volumes"));
 }
 
-bool TFrmMovItens::EstornarEmbarque(const QUuid &AIdCidadeUnidade)
+kova::TRetornoJanela TFrmMovItens::EstornarEmbarque(const QUuid &AIdCidadeUnidade)
 {
     return Executar(TTipoOperacaoItemEncomenda::oieEstornoEmbarque, AIdCidadeUnidade, QString());
 }
 
-bool TFrmMovItens::EntregarVolumes(TEncomenda *AEncomenda, const QList<TItemEncomenda *> &AItens)
+kova::TRetornoJanela TFrmMovItens::EntregarVolumes(TEncomenda *AEncomenda, const QList<TItemEncomenda *> &AItens)
 {
     std::unique_ptr<TFrmMovItens> form(TFrmBase::CreateForm<TFrmMovItens>());
     form->SetOperacao(TTipoOperacaoItemEncomenda::oieEntrega);
@@ -205,20 +206,22 @@ bool TFrmMovItens::EntregarVolumes(TEncomenda *AEncomenda, const QList<TItemEnco
     for (TItemEncomenda *item : AItens)
         if (item && item->Situacao() == TSituacaoItemEncomenda::sieAguardandoEntrega)
             form->FListaItens.append(item);
-    return form->exec() == QDialog::Accepted;
+    return kova::TRetornoJanela(form->exec());
 }
 
 void TFrmMovItens::Fechar(QDialog::DialogCode ACode)
 {
     // Queued: the choice is made while the window is being shown.
     QMetaObject::invokeMethod(
-        this, [this, ACode] { ACode == QDialog::Accepted ? accept() : reject(); }, Qt::QueuedConnection);
+        this, [this, ACode] { ACode == QDialog::Accepted && !FIncerto ? accept() : reject(); }, Qt::QueuedConnection);
 }
 
 void TFrmMovItens::reject()
 {
     // Volumes already moved are reported, so that the caller reloads.
-    if (FMovimentou)
+    if (FIncerto)
+        done(kova::kGravacaoIncerta);
+    else if (FMovimentou)
         accept();
     else
         QDialog::reject();
@@ -427,16 +430,27 @@ void TFrmMovItens::TgsUsarLeitorPropertiesEditValueChanged()
     ViewApi()->SetFocus(leitor ? static_cast<QWidget *>(EdtLocalizador) : GrdEncomendas);
 }
 
-void TFrmMovItens::Movimentar(qint64 ALocalizador)
+bool TFrmMovItens::Movimentar(qint64 ALocalizador, const std::function<void()> &AEsquecer)
 {
-    switch (FOperacao) {
-    case TTipoOperacaoItemEncomenda::oieEmbarque: FWebServiceItemEncomenda->Embarcar(ALocalizador, FFrete->Id()); break;
-    case TTipoOperacaoItemEncomenda::oieDesembarque: FWebServiceItemEncomenda->Desembarcar(ALocalizador, FFrete->Id()); break;
-    case TTipoOperacaoItemEncomenda::oieEntrega: FWebServiceItemEncomenda->Entregar(ALocalizador, FRecebedor->Id()); break;
-    case TTipoOperacaoItemEncomenda::oieEstornoEmbarque: FWebServiceItemEncomenda->EstornarEmbarque(ALocalizador); break;
-    default: return;
-    }
-    FMovimentou = true;
+    const auto enviar = [&] {
+        switch (FOperacao) {
+        case TTipoOperacaoItemEncomenda::oieEmbarque: FWebServiceItemEncomenda->Embarcar(ALocalizador, FFrete->Id()); break;
+        case TTipoOperacaoItemEncomenda::oieDesembarque: FWebServiceItemEncomenda->Desembarcar(ALocalizador, FFrete->Id()); break;
+        case TTipoOperacaoItemEncomenda::oieEntrega: FWebServiceItemEncomenda->Entregar(ALocalizador, FRecebedor->Id()); break;
+        case TTipoOperacaoItemEncomenda::oieEstornoEmbarque: FWebServiceItemEncomenda->EstornarEmbarque(ALocalizador); break;
+        default: return;
+        }
+        FMovimentou = true;
+    };
+    // The volume may have moved: it is never sent again from this window, which stays
+    // open for the others; closing it makes the caller reload.
+    kova::TAposIncerteza apos;
+    apos.Esquecer = [this, &AEsquecer] {
+        FIncerto = true;
+        AEsquecer();
+    };
+    apos.Recarregar = [] {};
+    return kova::Gravar(this, enviar, apos) == kova::TDesfechoGravacao::dgGravada;
 }
 
 void TFrmMovItens::EdtLocalizadorKeyDown()
@@ -467,8 +481,9 @@ void TFrmMovItens::EdtLocalizadorKeyDown()
     }
     {
         TLoadingScope movendo(texto_overlay);
-        Movimentar(localizador);
-        RemoverVolume(linha);
+        // Moved or perhaps moved, the volume leaves the list either way.
+        if (Movimentar(localizador, [this, linha] { RemoverVolume(linha); }))
+            RemoverVolume(linha);
     }
     EdtLocalizador->clear();
     ViewApi()->SetFocus(EdtLocalizador);
@@ -493,6 +508,7 @@ void TFrmMovItens::BtnFinalizarClick()
     if (!TgsUsarLeitor->isChecked()) {
         const int chk = MtbItens->columnIndex(u"Chk");
         QList<QUuid> movidos;
+        bool interrompido = false;
         MtbItens->beginUpdate();
         MtbItens->setRowFilter([chk](const MemTableModel::Record &ARec) { return ARec.value(chk).toBool(); });
         auto desfazerFiltro = [&] {
@@ -520,19 +536,34 @@ void TFrmMovItens::BtnFinalizarClick()
                 }
                 TLoadingScope movendo(texto);
                 int atual = -1;
-                TUtilsDataSets::AutoLoop(
-                    *MtbItens, atual,
-                    [&] {
-                        Movimentar(MtbItens->value(atual, u"Localizador").toLongLong());
-                        movidos.append(MtbItens->value(atual, u"Id").toUuid());
-                    },
-                    false, false);
+                try {
+                    TUtilsDataSets::AutoLoop(
+                        *MtbItens, atual,
+                        [&] {
+                            const QUuid id = MtbItens->value(atual, u"Id").toUuid();
+                            // A volume whose outcome is unknown is unmarked like the moved
+                            // ones, and the batch stops there.
+                            if (!Movimentar(MtbItens->value(atual, u"Localizador").toLongLong(),
+                                            [&] { movidos.append(id); })) {
+                                interrompido = true;
+                                throw tarsel::EAbort();
+                            }
+                            movidos.append(id);
+                        },
+                        false, false);
+                } catch (const tarsel::EAbort &) {
+                    if (!interrompido)
+                        throw;
+                }
             }
         } catch (...) {
             desfazerFiltro();
             throw;
         }
         desfazerFiltro();
+        // The agent looks at what is left before anything else; closing reports it.
+        if (interrompido)
+            return;
     }
     if (FOperacao == TTipoOperacaoItemEncomenda::oieEntrega)
         OferecerTermoRecebimento();

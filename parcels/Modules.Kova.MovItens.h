@@ -6,11 +6,13 @@
 
 #include "Core.Views.WebClientBase.h"
 #include "Domain.Model.Encomenda.h"
+#include "Core.Views.Gravacao.h"
 
 #include <QList>
 #include <QSet>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 
 namespace Domain::Common::Pesquisa {
@@ -38,12 +40,13 @@ public:
     explicit TFrmMovItens(QWidget *AOwner = nullptr);
     ~TFrmMovItens() override;
 
-    // Each ends True when the window closed with OK (something was moved).
-    static bool EmbarcarVolumes(const QUuid &AIdCidadeUnidade);
-    static bool DesembarcarVolumes(const QUuid &AIdCidadeUnidade);
-    static bool EstornarEmbarque(const QUuid &AIdCidadeUnidade);
+    // Each ends True when the window closed with OK (something was moved), and Incerta()
+    // when a movement's outcome was unknown.
+    static kova::TRetornoJanela EmbarcarVolumes(const QUuid &AIdCidadeUnidade);
+    static kova::TRetornoJanela DesembarcarVolumes(const QUuid &AIdCidadeUnidade);
+    static kova::TRetornoJanela EstornarEmbarque(const QUuid &AIdCidadeUnidade);
     // The parcel and the volumes stay the caller's; only those awaiting delivery show.
-    static bool EntregarVolumes(TEncomenda *AEncomenda, const QList<TItemEncomenda *> &AItens);
+    static kova::TRetornoJanela EntregarVolumes(TEncomenda *AEncomenda, const QList<TItemEncomenda *> &AItens);
 
     void SetOperacao(TTipoOperacaoItemEncomenda AValue) { FOperacao = AValue; }
     TTipoOperacaoItemEncomenda Operacao() const { return FOperacao; }
@@ -70,7 +73,7 @@ protected:
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
-    static bool Executar(TTipoOperacaoItemEncomenda AOperacao, const QUuid &AIdCidadeUnidade, const QString &ATitulo);
+    static kova::TRetornoJanela Executar(TTipoOperacaoItemEncomenda AOperacao, const QUuid &AIdCidadeUnidade, const QString &ATitulo);
 
     void TmrCarregarEncomendasTimer();
     void TgsUsarLeitorPropertiesEditValueChanged();
@@ -82,8 +85,9 @@ private:
     void ExibirEncomendas();
     void RemoverVolume(int ARow);
     int LinhaDoVolume(const QUuid &AId) const;
-    // The operation's call for one volume.
-    void Movimentar(qint64 ALocalizador);
+    // The operation's call for one volume; false when its outcome is unknown, after
+    // AEsquecer has taken the volume out of what can be sent again.
+    bool Movimentar(qint64 ALocalizador, const std::function<void()> &AEsquecer);
     // After a delivery: the receipt term of the parcel, reloaded with its delivered volumes.
     void OferecerTermoRecebimento();
     // The parcel of the current row; the one given when no row is current (its last
@@ -102,6 +106,8 @@ private:
     std::unique_ptr<Domain::Common::Pesquisa::TPesquisa> FPesquisa;
     // A movement reached the server: closing reports it, so the caller reloads.
     bool FMovimentou = false;
+    // A movement's outcome is unknown: closing says so, and the caller reloads.
+    bool FIncerto = false;
     bool FExibindo = false;
     QSet<QUuid> FEncomendasRemovidas;
 };

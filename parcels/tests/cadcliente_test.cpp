@@ -301,6 +301,22 @@ TEST_F(CadClienteTest, SalvarSemRespostaNaoRepeteEMostraOQueOServidorTem)
     EXPECT_EQ(ViewApi()->LoadingPanel(), nullptr);
 }
 
+// Without a document the client the server may have stored cannot be found again: the
+// window closes instead of keeping a save that could be sent twice.
+TEST_F(CadClienteTest, SalvarSemRespostaSemDocumentoFecha)
+{
+    Incluir(0);
+    Teclar(QStringLiteral("cliente sem documento"));
+    Avancar();
+    server().cutBody(QStringLiteral("/tarsel/ClienteRest/Salvar"), 1);
+    Tecla(Qt::Key_F8);
+    ASSERT_TRUE(EsperarAte([this] { return !erros.isEmpty(); }));
+    EXPECT_TRUE(EsperarAte([this] { return !janela || !janela->isVisible(); }));
+    EXPECT_EQ(Pedidos().filter(QStringLiteral("Salvar")).size(), 1);
+    EXPECT_EQ(erros.size(), 1);
+    EXPECT_EQ(ViewApi()->LoadingPanel(), nullptr);
+}
+
 struct CasoCancelar {
     const char *nome;
     TMessageReturn resposta;

@@ -238,7 +238,7 @@ TEST_F(MovItensTest, CadaOperacaoListaSuasEncomendasEMoveOsVolumesMarcados)
     const QString frete = QString::fromLatin1(kFrete5001), zero = QString::fromLatin1(kZero);
     struct Caso {
         const char *nome;
-        std::function<bool(const QUuid &)> abrir;
+        std::function<kova::TRetornoJanela(const QUuid &)> abrir;
         QString cidade;
         QString titulo;
         QStringList consultas;
@@ -558,7 +558,7 @@ protected:
         MovItensTest::TearDown();
     }
 
-    bool Entregar() { return TFrmMovItens::EntregarVolumes(encomenda.get(), itens.items()); }
+    bool Entregar() { return bool(TFrmMovItens::EntregarVolumes(encomenda.get(), itens.items())); }
     static QString Entrega(qint64 ALocalizador) { return Movimento("Entregar", ALocalizador, "IdRecebedor", kClienteJose); }
     static QString Entregues()
     {
