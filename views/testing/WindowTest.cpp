@@ -7,7 +7,9 @@
 #include "Domain.Common.Sessao.h"
 #include "TestMain.h"
 
+#include <QAbstractButton>
 #include <QFile>
+#include <QScreen>
 
 namespace {
 
@@ -94,4 +96,93 @@ void Digitar(QWidget *AControl, const QString &AText)
 {
     AControl->setFocus();
     QTest::keyClicks(AControl, AText);
+}
+
+bool InteiroNaTela(const QWidget *AControl)
+{
+    if (!AControl || !AControl->isVisible())
+        return false;
+    QRect visivel = AControl->rect();
+    const QWidget *w = AControl;
+    while (!w->isWindow()) {
+        visivel.translate(w->pos());
+        w = w->parentWidget();
+        visivel &= w->rect();
+    }
+    QRect inteiro(AControl->mapTo(w, QPoint(0, 0)), AControl->size());
+    if (visivel != inteiro)
+        return false;
+    const QScreen *tela = w->screen();
+    if (!tela)
+        return false;
+    return tela->geometry().contains(QRect(w->mapToGlobal(inteiro.topLeft()), inteiro.size()));
+}
+
+QList<QWidget *> ParadasDeTab(QWidget *AWindow)
+{
+    QList<QWidget *> paradas;
+    const QList<QWidget *> todos = AWindow->findChildren<QWidget *>();
+    for (QWidget *w : todos) {
+        if (w->window() != AWindow || !w->isVisible() || !w->isEnabled())
+            continue;
+        if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus)
+            continue;
+        QWidget *alvo = w;
+        while (alvo->focusProxy())
+            alvo = alvo->focusProxy();
+        if (!paradas.contains(alvo))
+            paradas << alvo;
+    }
+    return paradas;
+}
+
+QList<QWidget *> VoltaDeTab(QWidget *AWindow, QStringList *ACortados, int ALimite)
+{
+    QList<QWidget *> volta;
+    QWidget *primeiro = QApplication::focusWidget();
+    if (!primeiro || primeiro->window() != AWindow)
+        return volta;
+    QWidget *atual = primeiro;
+    for (int i = 0; i < ALimite; ++i) {
+        if (!volta.contains(atual)) {
+            volta << atual;
+            if (ACortados && !InteiroNaTela(atual))
+                *ACortados << NomeDoControle(atual);
+        }
+        QTest::keyClick(atual, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QWidget *seguinte = QApplication::focusWidget();
+        if (!seguinte || seguinte->window() != AWindow)
+            break;
+        if (seguinte == primeiro && i > 0)
+            break;
+        atual = seguinte;
+    }
+    return volta;
+}
+
+bool Alcancou(const QList<QWidget *> &AVolta, const QWidget *AControl)
+{
+    for (const QWidget *v : AVolta) {
+        if (v == AControl || AControl->isAncestorOf(v) || v->isAncestorOf(AControl))
+            return true;
+    }
+    return false;
+}
+
+QString NomeDoControle(const QWidget *AControl)
+{
+    if (!AControl)
+        return QStringLiteral("(nenhum)");
+    if (!AControl->objectName().isEmpty())
+        return AControl->objectName();
+    QString texto;
+    if (const auto *b = qobject_cast<const QAbstractButton *>(AControl))
+        texto = b->text();
+    QString nome = QString::fromLatin1(AControl->metaObject()->className());
+    if (!texto.isEmpty())
+        nome += QStringLiteral(" \"") + texto + QLatin1Char('"');
+    if (AControl->parentWidget() && !AControl->parentWidget()->objectName().isEmpty())
+        nome += QStringLiteral(" em ") + AControl->parentWidget()->objectName();
+    return nome;
 }
