@@ -8,6 +8,13 @@
 #include "TestMain.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QFile>
 #include <QScreen>
 
@@ -152,6 +159,21 @@ QList<QWidget *> VoltaDeTab(QWidget *AWindow, QStringList *ACortados, int ALimit
         QTest::keyClick(atual, Qt::Key_Tab);
         QCoreApplication::processEvents();
         QWidget *seguinte = QApplication::focusWidget();
+        // A control that opens its list as it takes the focus (a city lookup): the
+        // agent leaves the list with Esc and goes on from the control.
+        if (seguinte && seguinte->window() != AWindow) {
+            QWidget *dono = seguinte->window()->parentWidget();
+            if (dono && dono->window() == AWindow) {
+                if (!volta.contains(dono)) {
+                    volta << dono;
+                    if (ACortados && !InteiroNaTela(dono))
+                        *ACortados << NomeDoControle(dono);
+                }
+                QTest::keyClick(seguinte, Qt::Key_Escape);
+                QCoreApplication::processEvents();
+                seguinte = QApplication::focusWidget();
+            }
+        }
         if (!seguinte || seguinte->window() != AWindow)
             break;
         if (seguinte == primeiro && i > 0)
@@ -161,10 +183,24 @@ QList<QWidget *> VoltaDeTab(QWidget *AWindow, QStringList *ACortados, int ALimit
     return volta;
 }
 
+namespace {
+// Radio buttons of one exclusive group are one Tab stop (the arrows move inside it).
+bool MesmoGrupo(const QWidget *A, const QWidget *B)
+{
+    const auto *a = qobject_cast<const QRadioButton *>(A);
+    const auto *b = qobject_cast<const QRadioButton *>(B);
+    if (!a || !b)
+        return false;
+    if (a->group() || b->group())
+        return a->group() == b->group();
+    return a->autoExclusive() && b->autoExclusive() && a->parentWidget() == b->parentWidget();
+}
+} // namespace
+
 bool Alcancou(const QList<QWidget *> &AVolta, const QWidget *AControl)
 {
     for (const QWidget *v : AVolta) {
-        if (v == AControl || AControl->isAncestorOf(v) || v->isAncestorOf(AControl))
+        if (v == AControl || AControl->isAncestorOf(v) || v->isAncestorOf(AControl) || MesmoGrupo(v, AControl))
             return true;
     }
     return false;
@@ -185,4 +221,42 @@ QString NomeDoControle(const QWidget *AControl)
     if (AControl->parentWidget() && !AControl->parentWidget()->objectName().isEmpty())
         nome += QStringLiteral(" em ") + AControl->parentWidget()->objectName();
     return nome;
+}
+
+QStringList ControlesCortados(QWidget *ARoot)
+{
+    QStringList cortados;
+    const QList<QWidget *> todos = ARoot->findChildren<QWidget *>();
+    for (QWidget *w : todos) {
+        if (!w->isVisible() || w->isWindow() || w->window() != ARoot->window())
+            continue;
+        if (!qobject_cast<QAbstractButton *>(w) && !qobject_cast<QLineEdit *>(w) && !qobject_cast<QComboBox *>(w)
+            && !qobject_cast<QAbstractSpinBox *>(w) && !qobject_cast<QAbstractItemView *>(w) && !qobject_cast<QLabel *>(w)
+            && !qobject_cast<QPlainTextEdit *>(w))
+            continue;
+        // Parts of another control (a spin box's edit, a grid's cell editor) go with it.
+        bool parte = false;
+        for (QWidget *p = w->parentWidget(); p && p != ARoot && !parte; p = p->parentWidget())
+            parte = qobject_cast<QAbstractSpinBox *>(p) || qobject_cast<QComboBox *>(p) || qobject_cast<QAbstractItemView *>(p);
+        if (parte)
+            continue;
+        QRect visivel = w->rect();
+        for (const QWidget *c = w; !c->isWindow() && c != ARoot;) {
+            visivel.translate(c->pos());
+            c = c->parentWidget();
+            if (auto *area = qobject_cast<const QAbstractScrollArea *>(c->parentWidget()); area && area->viewport() == c)
+                break;
+            visivel &= c->rect();
+        }
+        QRect inteiro = w->rect();
+        for (const QWidget *c = w; !c->isWindow() && c != ARoot;) {
+            inteiro.translate(c->pos());
+            c = c->parentWidget();
+            if (auto *area = qobject_cast<const QAbstractScrollArea *>(c->parentWidget()); area && area->viewport() == c)
+                break;
+        }
+        if (visivel != inteiro)
+            cortados << NomeDoControle(w);
+    }
+    return cortados;
 }

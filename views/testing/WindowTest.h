@@ -92,3 +92,8 @@ bool Alcancou(const QList<QWidget *> &AVolta, const QWidget *AControl);
 
 // A readable name of a control for messages: its object name, or class and text.
 QString NomeDoControle(const QWidget *AControl);
+
+// The shown controls (buttons, edits, lists, grids, labels) under ARoot that a parent
+// panel cuts: what a picture of the window would show cut. A scrolling area's view is
+// no cut (its content scrolls).
+QStringList ControlesCortados(QWidget *ARoot);
