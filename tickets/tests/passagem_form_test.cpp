@@ -26,6 +26,7 @@
 #include "Rest.Linha.h"
 #include "Rest.Passagem.h"
 #include "Rest.Servico.h"
+#include "TestMain.h"
 #include "WindowTest.h"
 
 #include <QCheckBox>
@@ -228,7 +229,7 @@ protected:
 
     static QString Screenshots()
     {
-        return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("../../docs/screenshots"));
+        return TestScreenshotFolder();
     }
 
 public:
