@@ -724,9 +724,13 @@ void TFrmBase::FitToArea(bool ACentre)
     const QSize designed = DesignedSize();
     const bool tooWide = designed.width() > area.width();
     const bool tooTall = designed.height() > area.height();
-    if (tooWide || tooTall)
+    // Controls arranged by a layout follow the window's size: it scrolls only when
+    // even the layout's smallest size does not fit.
+    const bool shrinks = !FScroll && FClientArea->layout() && layout()
+                         && area.size().expandedTo(layout()->minimumSize()) == area.size();
+    if ((tooWide || tooTall) && !shrinks)
         EnterScrollMode();
-    QSize wanted = designed;
+    QSize wanted = shrinks ? designed.boundedTo(area.size()) : designed;
     if (FScroll) {
         // Room for the scroll bar that one direction needs, when the other has it.
         const int bar = FScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, FScroll);

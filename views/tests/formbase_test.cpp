@@ -487,9 +487,9 @@ TEST_F(FormBaseTest, ARoutineWindowOpensBelowTheMainStripAndIsCutToItsArea)
     tall->show();
     EXPECT_EQ(tall->geometry().top(), area.top());
     EXPECT_EQ(tall->height(), area.height());
-    EXPECT_GE(tall->width(), 400);
-    EXPECT_NE(tall->ScrollArea(), nullptr) << "cut without a way to reach the rest";
-    EXPECT_EQ(tall->DesignedSize(), QSize(400, area.height() + 200));
+    // Its controls are arranged by a layout that fits the smaller window: no scrolling.
+    EXPECT_EQ(tall->width(), 400);
+    EXPECT_EQ(tall->ScrollArea(), nullptr);
 }
 
 // A window drawn taller than a laptop's screen, its controls at fixed places: some on
