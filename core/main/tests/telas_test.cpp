@@ -4,6 +4,7 @@
 // at that size are taken by scripts/screenshots.sh.
 
 #include "Container.h"
+#include "Core.Views.Api.h"
 #include "Core.Views.Base.h"
 #include "Core.Views.Routines.h"
 #include "Domain.Common.Sessao.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QToolButton>
@@ -99,12 +101,20 @@ protected:
     std::unique_ptr<TFrmMain> janela;
 };
 
+// The busy overlay of a load is showing (the window takes no keys until it ends).
+bool carregando()
+{
+    const QLabel *painel = TViewApi::GetInstance()->LoadingPanel();
+    return painel && painel->isVisible();
+}
+
 // What every window must show: itself whole on the screen, and a Tab round from its
 // first control over every control, each whole in view as it has the focus.
 void Verificar(TFrmBase *AForm, const QString &ANome)
 {
     SCOPED_TRACE(ANome.toStdString());
     ASSERT_NE(AForm, nullptr) << "did not open";
+    EXPECT_FALSE(carregando()) << "looked at while it still loads";
     QCoreApplication::processEvents();
     const QRect tela = AForm->screen()->geometry();
     EXPECT_TRUE(tela.contains(AForm->frameGeometry())) << "the window passes the screen's edge";
@@ -145,7 +155,7 @@ TEST_F(TelasTest, EveryRoutineWindowIsWholeAndTabReachesEveryControlInView)
         const QList<QWidget *> antes = QApplication::topLevelWidgets();
         rotina(codigo);
         TFrmBase *form = nullptr;
-        EsperarAte([&] { return (form = janelaNova(antes)) != nullptr; }, 5000);
+        EsperarAte([&] { return (form = janelaNova(antes)) != nullptr && !carregando(); }, 5000);
         QTest::qWait(50);
         Verificar(form, codigo);
         if (form && form->isVisible())
@@ -170,8 +180,10 @@ TEST_F(TelasTest, EveryModalFormIsWholeAndTabReachesEveryControlInView)
         auto *timer = new QTimer(qApp);
         timer->setInterval(20);
         QObject::connect(timer, &QTimer::timeout, timer, [&visto, timer, nome = caso.nome] {
+            // Once what it loads as it opens has come (the load may run this very
+            // timer from its own wait).
             auto *form = qobject_cast<TFrmBase *>(QApplication::activeModalWidget());
-            if (!form || !form->isVisible())
+            if (!form || !form->isVisible() || carregando())
                 return;
             timer->stop();
             timer->deleteLater();
