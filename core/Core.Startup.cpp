@@ -141,8 +141,13 @@ int RunKova(const TLayerUnits &AUnits)
         // last window created and lives until the loop has ended.
         if (AUnits.CreateMainForm && !TerminationRequested()) {
             mainForm.reset(AUnits.CreateMainForm());
-            if (mainForm)
+            if (mainForm) {
                 mainForm->show();
+                // Without a window manager (a bare X server) nothing activates a new
+                // window, and the keys would go nowhere.
+                mainForm->raise();
+                mainForm->activateWindow();
+            }
             // QCoreApplication::quit before exec() does nothing: a termination already
             // requested (the hand-over to the updater) skips the loop instead.
             if (!TerminationRequested())

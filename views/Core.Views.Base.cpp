@@ -22,6 +22,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -449,12 +452,17 @@ TFrmBase::TFrmBase(QWidget *AOwner)
     // Key preview (this window sees the keys of its controls before they do) and the
     // title strip's mouse: one filter on the application sees both, once per event.
     qApp->installEventFilter(this);
+
+    // The focus never rests on a control scrolled out of sight.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *ANow) { BringIntoView(ANow); });
 }
 
 TFrmBase::~TFrmBase()
 {
-    if (qApp)
+    if (qApp) {
         qApp->removeEventFilter(this);
+        disconnect(qApp, nullptr, this, nullptr);
+    }
     // Hidden here, while this class still answers hideEvent, so the record of the
     // active window never points at a window that is gone.
     if (isVisible())
@@ -560,7 +568,7 @@ void TFrmBase::ToggleMaximize()
 {
     if (FState == Qt::WindowMaximized) {
         FState = Qt::WindowNoState;
-        setGeometry(FLeft, FTop, FWidth, FHeight);
+        OwnGeometry(QRect(FLeft, FTop, FWidth, FHeight));
     } else {
         FState = Qt::WindowMaximized;
         const QRect now = geometry();
@@ -568,13 +576,14 @@ void TFrmBase::ToggleMaximize()
         FLeft = now.left();
         FWidth = now.width();
         FHeight = now.height();
-        if (FMaximizationType == mtMainForm) {
-            setGeometry(MainClientArea());
+        // A modal form may use the whole screen, so it maximizes over all of it.
+        if (FMaximizationType == mtMainForm && !isModal()) {
+            OwnGeometry(MainClientArea());
         } else {
             const QRect whole = ScreenRect();
             // Without a task bar the available area is the whole screen.
             const int taskBar = screen() ? whole.height() - screen()->availableGeometry().height() : 0;
-            setGeometry(whole.left(), whole.top(), whole.width(), whole.height() - taskBar);
+            OwnGeometry(QRect(whole.left(), whole.top(), whole.width(), whole.height() - taskBar));
         }
     }
     UpdateMaximizePicture();
@@ -642,7 +651,11 @@ void TFrmBase::UpdateMaximizePicture()
 void TFrmBase::LayoutChrome()
 {
     BvlContorno->setGeometry(0, 0, width(), height());
-    BvlContorno->lower();
+    // Over the scrolling area the outline is drawn on top (it takes no mouse).
+    if (FScroll)
+        BvlContorno->raise();
+    else
+        BvlContorno->lower();
     BtnClose->move(PnlTitle->width() - BtnClose->width() - 4, kTitleButtonTop);
     BtnMaximize->move(BtnClose->x() - BtnClose->width(), kTitleButtonTop);
 }
@@ -658,23 +671,182 @@ void TFrmBase::TurnOffAutoDefault()
     }
 }
 
+QSize TFrmBase::DesignedSize() const
+{
+    return FScroll ? FDesigned : size();
+}
+
+QRect TFrmBase::PlacementArea() const
+{
+    if (FMaximizationType == mtMainForm && !isModal())
+        return MainClientArea();
+    return screen() ? screen()->availableGeometry() : QRect();
+}
+
+void TFrmBase::OwnResize(const QSize &ASize)
+{
+    OwnGeometry(QRect(pos(), ASize));
+}
+
+void TFrmBase::OwnGeometry(const QRect &AGeometry)
+{
+    const bool before = FOwnResize;
+    FOwnResize = true;
+    FOwnSize = AGeometry.size();
+    if (AGeometry.size() == size())
+        move(AGeometry.topLeft());
+    else
+        setGeometry(AGeometry);
+    FOwnResize = before;
+    LayoutStage();
+}
+
 void TFrmBase::CentreOnScreen()
 {
     if (!testAttribute(Qt::WA_Resized))
         adjustSize();
+    FitToArea(true);
+}
+
+void TFrmBase::FitToArea(bool ACentre)
+{
     // Its layouts' minimum sizes first, so the size it is placed with is the one it shows.
     ensurePolished();
-    if (layout())
+    if (layout() && !FScroll)
         layout()->activate();
-    // A routine window opens inside the main window's client area, never over the
-    // strip; a window larger than its area is cut to it.
-    const QRect area = FMaximizationType == mtMainForm ? MainClientArea() : ScreenRect();
+    const QRect area = PlacementArea();
     if (!area.isValid())
         return;
-    const QSize cabe = size().boundedTo(area.size());
-    if (cabe != size())
-        resize(cabe);
-    move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+    if (FState == Qt::WindowMaximized) {
+        LayoutStage();
+        return;
+    }
+    const QSize designed = DesignedSize();
+    const bool tooWide = designed.width() > area.width();
+    const bool tooTall = designed.height() > area.height();
+    // Controls arranged by a layout follow the window's size: it scrolls only when
+    // even the layout's smallest size does not fit.
+    const bool shrinks = !FScroll && FClientArea->layout() && layout()
+                         && area.size().expandedTo(layout()->minimumSize()) == area.size();
+    if ((tooWide || tooTall) && !shrinks)
+        EnterScrollMode();
+    QSize wanted = shrinks ? designed.boundedTo(area.size()) : designed;
+    if (FScroll) {
+        // Room for the scroll bar that one direction needs, when the other has it.
+        const int bar = FScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, FScroll);
+        if (tooTall && !tooWide)
+            wanted.rwidth() += bar;
+        if (tooWide && !tooTall)
+            wanted.rheight() += bar;
+        wanted = wanted.boundedTo(area.size());
+    }
+    QRect target(pos(), wanted);
+    if (ACentre) {
+        target.moveTopLeft(QPoint(area.left() + (area.width() - wanted.width()) / 2,
+                                  area.top() + (area.height() - wanted.height()) / 2));
+    } else {
+        // Kept where it is, but wholly inside its area (or the screen, when its opener
+        // placed it).
+        const QRect bounds = FCentredByBase || !screen() ? area : screen()->availableGeometry();
+        target.moveLeft(qBound(bounds.left(), target.left(), qMax(bounds.left(), bounds.right() - wanted.width() + 1)));
+        target.moveTop(qBound(bounds.top(), target.top(), qMax(bounds.top(), bounds.bottom() - wanted.height() + 1)));
+    }
+    if (target != geometry())
+        OwnGeometry(target);
+}
+
+void TFrmBase::EnterScrollMode()
+{
+    if (FScroll)
+        return;
+    FDesigned = size();
+    auto *vbox = static_cast<QVBoxLayout *>(layout());
+
+    FScroll = new QScrollArea(this);
+    FScroll->setObjectName(QStringLiteral("ScrBase"));
+    FScroll->setFrameShape(QFrame::NoFrame);
+    FScroll->setWidgetResizable(false);
+    FScroll->setFocusPolicy(Qt::NoFocus);
+    FScroll->setBackgroundRole(QPalette::Window);
+    FScroll->viewport()->setBackgroundRole(QPalette::Window);
+    auto *canvas = new QWidget(FScroll->viewport());
+    canvas->setObjectName(QStringLiteral("ScrBaseCanvas"));
+    // The stage holds the controls at their designed places; the part of it behind the
+    // title strip stays above the canvas, so every control keeps its coordinates.
+    FStage = new QWidget(canvas);
+    FStage->setObjectName(QStringLiteral("ScrBaseStage"));
+    FStage->move(0, -kTitleHeight);
+
+    // Moving a control to another parent may reorder the focus chain: keep it as built.
+    // Only the Tab stops, outermost first: a container's reorder carries its children.
+    QList<QWidget *> cadeia;
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus || w->isWindow())
+            continue;
+        bool dentro = false;
+        for (QWidget *p = w->parentWidget(); p && p != this && !dentro; p = p->parentWidget())
+            dentro = cadeia.contains(p);
+        if (!dentro)
+            cadeia << w;
+    }
+    const QRect clientGeometry = FClientArea->geometry();
+    vbox->removeWidget(FClientArea);
+    const QObjectList children = this->children();
+    for (QObject *o : children) {
+        auto *w = qobject_cast<QWidget *>(o);
+        if (!w || w->isWindow() || w == BvlContorno || w == PnlTitle || w == FScroll)
+            continue;
+        const QRect g = w == FClientArea ? clientGeometry : w->geometry();
+        const bool shown = !w->isHidden();
+        w->setParent(FStage);
+        w->setGeometry(g);
+        if (shown)
+            w->show();
+    }
+    FScroll->setWidget(canvas);
+    for (int i = 1; i < cadeia.size(); ++i) {
+        if (cadeia[i - 1]->window() == this && cadeia[i]->window() == this)
+            QWidget::setTabOrder(cadeia[i - 1], cadeia[i]);
+    }
+    vbox->addWidget(FScroll, 1);
+    vbox->activate();
+    LayoutStage();
+    LayoutChrome();
+}
+
+void TFrmBase::LayoutStage()
+{
+    if (!FScroll)
+        return;
+    const int bar = FScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, FScroll);
+    const bool vertical = height() < FDesigned.height();
+    const bool horizontal = width() < FDesigned.width();
+    const QSize stage(qMax(FDesigned.width(), width() - (vertical ? bar : 0)),
+                      qMax(FDesigned.height(), height() - (horizontal ? bar : 0)));
+    FStage->resize(stage);
+    FScroll->widget()->resize(stage.width(), stage.height() - kTitleHeight);
+    FClientArea->setGeometry(0, kTitleHeight, stage.width(), stage.height() - kTitleHeight);
+}
+
+void TFrmBase::BringIntoView(QWidget *AControl)
+{
+    if (!FScroll || !AControl || !FStage->isAncestorOf(AControl))
+        return;
+    // The control's whole rectangle (the scrolling area's own call shows only the text
+    // cursor of an edit); one larger than the view shows from its top left.
+    constexpr int margem = 4;
+    const QRect alvo(AControl->mapTo(FScroll->widget(), QPoint(0, 0)), AControl->size());
+    const QSize vista = FScroll->viewport()->size();
+    const auto mostrar = [](QScrollBar *ABarra, int AInicio, int AFim, int AVista) {
+        int valor = ABarra->value();
+        if (AFim - AInicio + 2 * margem > AVista || AInicio - margem < valor)
+            valor = AInicio - margem;
+        else if (AFim + margem > valor + AVista)
+            valor = AFim + margem - AVista;
+        ABarra->setValue(valor);
+    };
+    mostrar(FScroll->horizontalScrollBar(), alvo.left(), alvo.left() + alvo.width(), vista.width());
+    mostrar(FScroll->verticalScrollBar(), alvo.top(), alvo.top() + alvo.height(), vista.height());
 }
 
 void TFrmBase::setVisible(bool AVisible)
@@ -682,8 +854,14 @@ void TFrmBase::setVisible(bool AVisible)
     if (AVisible && !isVisible()) {
         EnsureCreated();
         TurnOffAutoDefault();
-        if (!FPlaced && !testAttribute(Qt::WA_Moved))
-            CentreOnScreen();
+        if (!FPlaced) {
+            if (!testAttribute(Qt::WA_Moved)) {
+                FCentredByBase = true;
+                CentreOnScreen();
+            } else {
+                FitToArea(false);
+            }
+        }
         FPlaced = true;
     }
     QDialog::setVisible(AVisible);
@@ -828,7 +1006,11 @@ bool TFrmBase::eventFilter(QObject *AWatched, QEvent *AEvent)
 void TFrmBase::showEvent(QShowEvent *AEvent)
 {
     QDialog::showEvent(AEvent);
+    const QSize before = DesignedSize();
     FormShow();
+    // A window that sizes itself as it shows opens centred at its final size.
+    if (FCentredByBase && !AEvent->spontaneous() && DesignedSize() != before)
+        FitToArea(true);
 }
 
 void TFrmBase::hideEvent(QHideEvent *AEvent)
@@ -840,6 +1022,16 @@ void TFrmBase::hideEvent(QHideEvent *AEvent)
 void TFrmBase::resizeEvent(QResizeEvent *AEvent)
 {
     QDialog::resizeEvent(AEvent);
+    // A resize the base made itself (also when it reaches a hidden window only as it
+    // shows) is no new design.
+    if (!FOwnResize && FPlaced && AEvent->size() != FOwnSize) {
+        // The window was sized again by its own code: that is its new design, fitted
+        // to its area.
+        if (FScroll)
+            FDesigned = AEvent->size();
+        FitToArea(false);
+    }
+    LayoutStage();
     LayoutChrome();
     FormResize();
 }

@@ -39,6 +39,7 @@
 
 class QActionGroup;
 class QLineEdit;
+class QScrollArea;
 class QToolButton;
 
 namespace tarsel {
@@ -176,6 +177,17 @@ public:
     // the outline. Controls may also be placed directly on the window.
     QWidget *ClientArea() const { return FClientArea; }
 
+    // A window larger than the area it may use keeps its designed layout: its controls
+    // move, at their places, into a scrolling area below the title strip, and each focus
+    // change scrolls the focused control wholly into view. Null while the window fits.
+    QScrollArea *ScrollArea() const { return FScroll; }
+    // The size the window was built for (its own size while it fits).
+    QSize DesignedSize() const;
+    // Where the window opens: routine windows (modeless, kind mtMainForm) in the main
+    // window's client area; modal forms, dialogs and full-screen windows on the whole
+    // screen, over the main strip if need be.
+    QRect PlacementArea() const;
+
     QFrame *BvlContorno = nullptr;
     TTitlePanel *PnlTitle = nullptr;
     QToolButton *BtnMaximize = nullptr;
@@ -215,6 +227,14 @@ private:
     void UpdateMaximizePicture();
     void TurnOffAutoDefault();
     void CentreOnScreen();
+    // The window inside its area: scrolling when its design does not fit, centred or
+    // kept where it is.
+    void FitToArea(bool ACentre);
+    void EnterScrollMode();
+    void LayoutStage();
+    void BringIntoView(QWidget *AControl);
+    void OwnResize(const QSize &ASize);
+    void OwnGeometry(const QRect &AGeometry);
     QRect ScreenRect() const;
 
     int FLeft = 0;
@@ -230,6 +250,12 @@ private:
     bool FDestroyed = false;
     bool FKeyPreview = true;
     bool FPlaced = false;
+    bool FCentredByBase = false;
+    bool FOwnResize = false;
+    QSize FDesigned;
+    QSize FOwnSize;
+    QScrollArea *FScroll = nullptr;
+    QWidget *FStage = nullptr;
     int FMaximizePicture = -1;
     // Manual drag where the platform cannot move the window itself (offscreen).
     bool FManualDrag = false;

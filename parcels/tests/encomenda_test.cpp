@@ -4,6 +4,7 @@
 // alteration and the payment finalisation.
 
 #include "encomenda_fixture.h"
+#include "TestMain.h"
 
 #include "Core.Common.Exceptions.h"
 #include "Domain.Model.Cliente.h"
@@ -784,10 +785,7 @@ TEST_F(EncomendaTest, EscFechaSemSalvar)
 
 QString PastaCapturas()
 {
-    const QByteArray env = qgetenv("TARSEL_SCREENSHOT_DIR");
-    if (!env.isEmpty())
-        return QString::fromLocal8Bit(env);
-    return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("../../docs/screenshots"));
+    return TestScreenshotFolder();
 }
 
 TEST_F(EncomendaTest, CapturaDaPostagem)
@@ -802,6 +800,8 @@ TEST_F(EncomendaTest, CapturaDaPostagem)
     QCoreApplication::processEvents();
     const QString pasta = QDir::cleanPath(PastaCapturas());
     ASSERT_TRUE(QDir().mkpath(pasta));
+    // What the picture shows: nothing cut by its panels.
+    EXPECT_TRUE(ControlesCortados(janela).isEmpty()) << ControlesCortados(janela).join(QLatin1Char(',')).toStdString();
     const QImage imagem = janela->grab().toImage();
     ASSERT_FALSE(imagem.isNull());
     EXPECT_TRUE(imagem.save(QDir(pasta).filePath(QStringLiteral("encomenda-postagem.png")), "PNG"));

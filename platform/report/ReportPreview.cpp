@@ -16,11 +16,13 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -74,20 +76,28 @@ ReportPreview::ReportPreview(PreparedReport report, QWidget *parent)
                                             : QStringLiteral("Visualização de impressão - ") + m_report.title);
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
     setSizeGripEnabled(true);
-    resize(900, 700);
-
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
+    // The tool bar, and beside it "Fechar", which no narrow window may push behind the
+    // tool bar's overflow button.
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(0, 0, 4, 0);
+    header->setSpacing(0);
+    layout->addLayout(header);
     m_toolbar = new QToolBar(this);
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    layout->addWidget(m_toolbar);
+    header->addWidget(m_toolbar, 1);
 
+    // The underlined letter of a button's caption is its Alt key.
     QAction *printAction = m_toolbar->addAction(QStringLiteral("Imprimir"), this, &ReportPreview::print);
+    printAction->setIconText(QStringLiteral("&Imprimir"));
     printAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    m_toolbar->addAction(QStringLiteral("Exportar PDF"), this, &ReportPreview::exportPdf);
-    m_toolbar->addAction(QStringLiteral("Exportar planilha"), this, &ReportPreview::exportXlsx);
+    QAction *pdfAction = m_toolbar->addAction(QStringLiteral("Exportar PDF"), this, &ReportPreview::exportPdf);
+    pdfAction->setIconText(QStringLiteral("Exportar &PDF"));
+    QAction *xlsxAction = m_toolbar->addAction(QStringLiteral("Exportar planilha"), this, &ReportPreview::exportXlsx);
+    xlsxAction->setIconText(QStringLiteral("Exportar p&lanilha"));
     m_toolbar->addSeparator();
     m_first = m_toolbar->addAction(QStringLiteral("Primeira"), this, &ReportPreview::firstPage);
     m_first->setToolTip(QStringLiteral("Primeira página"));
@@ -131,8 +141,19 @@ ReportPreview::ReportPreview(PreparedReport report, QWidget *parent)
     });
     QAction *in = m_toolbar->addAction(QStringLiteral("+"), this, &ReportPreview::zoomIn);
     in->setToolTip(QStringLiteral("Aumentar zoom"));
-    m_toolbar->addSeparator();
-    m_toolbar->addAction(QStringLiteral("Fechar"), this, &QDialog::close);
+    // A tool bar's buttons take no focus by themselves: they are in the Tab order here.
+    for (QAction *action : m_toolbar->actions()) {
+        if (QWidget *button = m_toolbar->widgetForAction(action); button && !action->isSeparator())
+            button->setFocusPolicy(Qt::TabFocus);
+    }
+
+    m_close = new QToolButton(this);
+    m_close->setObjectName(QStringLiteral("BtnFechar"));
+    m_close->setText(QStringLiteral("&Fechar"));
+    m_close->setAutoRaise(true);
+    m_close->setFocusPolicy(Qt::TabFocus);
+    connect(m_close, &QToolButton::clicked, this, &QDialog::close);
+    header->addWidget(m_close);
 
     m_scroll = new QScrollArea(this);
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -142,6 +163,20 @@ ReportPreview::ReportPreview(PreparedReport report, QWidget *parent)
     m_scroll->viewport()->installEventFilter(this);
     layout->addWidget(m_scroll, 1);
 
+    // Where the last export went.
+    m_savedTo = new QLabel(this);
+    m_savedTo->setObjectName(QStringLiteral("LblArquivoSalvo"));
+    m_savedTo->setContentsMargins(6, 3, 6, 3);
+    m_savedTo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_savedTo->hide();
+    layout->addWidget(m_savedTo);
+
+    // Wide enough for the whole tool bar where the screen allows.
+    int width = 900;
+    if (const QScreen *screen = this->screen())
+        width = std::clamp(m_toolbar->sizeHint().width() + m_close->sizeHint().width() + 8, width,
+                           screen->availableGeometry().width());
+    resize(width, 700);
     refresh();
 }
 
@@ -323,8 +358,12 @@ QString ReportPreview::suggestedName(const QString &suffix) const
     for (const QChar bad : {QLatin1Char('/'), QLatin1Char('\\'), QLatin1Char(':'), QLatin1Char('*'), QLatin1Char('?'),
                             QLatin1Char('"'), QLatin1Char('<'), QLatin1Char('>'), QLatin1Char('|')})
         base.replace(bad, QLatin1Char('_'));
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QDir(folder.isEmpty() ? QDir::homePath() : folder).filePath(base + suffix);
+    // The user's documents folder, made when it does not exist yet, so the file dialog
+    // never falls back to the program's own folder.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        folder = QDir::homePath();
+    return QDir(folder).filePath(base + suffix);
 }
 
 void ReportPreview::exportPdfTo(const QString &path) const
@@ -370,8 +409,15 @@ void ReportPreview::exportXlsx()
     }
 }
 
+QString ReportPreview::savedToText() const
+{
+    return m_savedTo->isHidden() ? QString() : m_savedTo->text();
+}
+
 void ReportPreview::afterExport(const QString &path)
 {
+    m_savedTo->setText(QStringLiteral("Arquivo salvo em %1").arg(QDir::toNativeSeparators(path)));
+    m_savedTo->show();
     if (m_openAfterExport)
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }

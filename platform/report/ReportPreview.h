@@ -13,6 +13,7 @@ class QLabel;
 class QScrollArea;
 class QSpinBox;
 class QToolBar;
+class QToolButton;
 class QAction;
 
 namespace tarsel::report {
@@ -46,6 +47,8 @@ public:
 
     // The image of the current page as shown.
     QImage currentImage() const;
+    // What the preview says of the last export ("Arquivo salvo em ..."); empty before one.
+    QString savedToText() const;
 
 public slots:
     void firstPage();
@@ -78,6 +81,8 @@ private:
     ZoomMode m_mode = ZoomMode::PageWidth;
 
     QToolBar *m_toolbar = nullptr;
+    QToolButton *m_close = nullptr;
+    QLabel *m_savedTo = nullptr;
     QSpinBox *m_pageBox = nullptr;
     QLabel *m_pageCount = nullptr;
     QComboBox *m_zoomBox = nullptr;

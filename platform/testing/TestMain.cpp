@@ -1,12 +1,22 @@
 #include "TestMain.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLocale>
 #include <gtest/gtest.h>
 
 #include <memory>
 
 TestApplicationFactory tarselTestApplicationFactory = nullptr;
+
+QString TestScreenshotFolder()
+{
+    QString folder = qEnvironmentVariable("TARSEL_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots"));
+    QDir().mkpath(folder);
+    return folder;
+}
 
 int main(int argc, char **argv)
 {

@@ -4,3 +4,9 @@
 class QApplication;
 using TestApplicationFactory = QApplication *(*)(int &argc, char **argv);
 extern TestApplicationFactory tarselTestApplicationFactory;
+
+// Where a test saves the pictures it takes: the folder TARSEL_SCREENSHOT_DIR names (the
+// refresh of the committed pictures sets it), otherwise "screenshots" beside the test
+// program, inside the build folder. Tests never write into the sources.
+class QString;
+QString TestScreenshotFolder();

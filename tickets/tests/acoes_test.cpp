@@ -3,6 +3,7 @@
 // transfer of a held seat, and the print actions' hooks.
 
 #include "acoes_fixture.h"
+#include "TestMain.h"
 
 #include "Domain.Model.Autorizacao.h"
 #include "Domain.Model.Passageiro.h"
@@ -837,11 +838,7 @@ TEST_F(AcoesTest, SeatChangeMovesTheTicketAndFreesItsSeat)
 
 QString PastaCapturas()
 {
-    const QByteArray env = qgetenv("TARSEL_SCREENSHOT_DIR");
-    if (!env.isEmpty())
-        return QString::fromLocal8Bit(env);
-    return QDir::cleanPath(
-        QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("../../docs/screenshots")));
+    return TestScreenshotFolder();
 }
 
 TEST_F(AcoesTest, ScreenshotsOfTheActionPanelAndAfterASale)

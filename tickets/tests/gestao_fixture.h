@@ -13,6 +13,7 @@
 #include "Domain.Model.Servico.h"
 #include "Rest.Passagem.h"
 #include "Rest.Servico.h"
+#include "TestMain.h"
 #include "WindowTest.h"
 
 #include <QFile>
@@ -108,12 +109,10 @@ protected:
         return out;
     }
 
-    // A screenshot for review under docs/screenshots/.
+    // A screenshot for review (scripts/screenshots.sh refreshes the committed ones).
     static void Fotografar(QWidget *AWindow, const QString &ANome)
     {
-        const QString pasta = QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("../../docs/screenshots"));
-        QDir().mkpath(pasta);
-        AWindow->grab().save(pasta + QLatin1Char('/') + ANome);
+        AWindow->grab().save(TestScreenshotFolder() + QLatin1Char('/') + ANome);
     }
 
     std::deque<TMessageReturn> respostas;

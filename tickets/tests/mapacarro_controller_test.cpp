@@ -365,7 +365,7 @@ TEST_F(MapaCarroStandinTest, CoachWithoutFloors)
 }
 
 // Both floors of the two-floor coach with seats in every status, offscreen. The
-// pictures go to a folder when TARSEL_SCREENSHOTS names one (docs/screenshots).
+// pictures go to a folder when TARSEL_SCREENSHOT_DIR names one (docs/screenshots).
 TEST_F(MapaCarroStandinTest, ScreenshotsOfATwoFloorCoachWithMixedStates)
 {
     const auto carro = Buscar(QString::fromLatin1(kCarroDoisPisos));
@@ -376,7 +376,7 @@ TEST_F(MapaCarroStandinTest, ScreenshotsOfATwoFloorCoachWithMixedStates)
     Frame.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame));
 
-    const QString pasta = qEnvironmentVariable("TARSEL_SCREENSHOTS");
+    const QString pasta = qEnvironmentVariable("TARSEL_SCREENSHOT_DIR");
     const std::vector<std::pair<int, TSituacaoPoltrona>> situacoes = {
         {13, spOcupada}, {14, spOcupada}, {18, spReservada}, {21, spBloqueada}, {30, spOcupada}, {35, spReservada},
         {2, spOcupada},  {4, spReservada}, {8, spBloqueada},

@@ -3,6 +3,7 @@
 // requests that opening makes, and a coach that cannot be drawn.
 
 #include "mapaservico_fixture.h"
+#include "TestMain.h"
 
 #include <ostream>
 
@@ -650,10 +651,7 @@ TEST_F(MapaServicoTest, SeatLookupOnTheDrawnFloor)
 
 QString pastaCapturas()
 {
-    const QByteArray env = qgetenv("TARSEL_SCREENSHOT_DIR");
-    if (!env.isEmpty())
-        return QString::fromLocal8Bit(env);
-    return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("../../docs/screenshots"));
+    return TestScreenshotFolder();
 }
 
 TEST_F(MapaServicoTest, ScreenshotOfATwoFloorCoach)

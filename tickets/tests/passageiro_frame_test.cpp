@@ -16,6 +16,7 @@
 #include "MaskedEdit.h"
 #include "Rest.Passageiro.h"
 #include "Rest.Pessoa.h"
+#include "TestMain.h"
 #include "WindowTest.h"
 
 #include <QDir>
@@ -391,10 +392,7 @@ TEST_F(PassageiroFrameTest, FoneApagadoFicaVazio)
 
 QString PastaCapturas()
 {
-    const QByteArray env = qgetenv("TARSEL_SCREENSHOT_DIR");
-    if (!env.isEmpty())
-        return QString::fromLocal8Bit(env);
-    return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("../../docs/screenshots"));
+    return TestScreenshotFolder();
 }
 
 TEST_F(PassageiroFrameTest, CapturaDoPassageiro)
@@ -407,6 +405,11 @@ TEST_F(PassageiroFrameTest, CapturaDoPassageiro)
 
     const QString pasta = QDir::cleanPath(PastaCapturas());
     ASSERT_TRUE(QDir().mkpath(pasta));
+    // What the picture shows: the fields enabled and nothing cut by its panel.
+    for (QWidget *campo : {static_cast<QWidget *>(frame->EdtDocumento), static_cast<QWidget *>(frame->EdtNome),
+                           static_cast<QWidget *>(frame->EdtFone), static_cast<QWidget *>(frame->EdtEmail)})
+        EXPECT_TRUE(campo->isVisible() && campo->isEnabled()) << NomeDoControle(campo).toStdString();
+    EXPECT_TRUE(ControlesCortados(janela).isEmpty()) << ControlesCortados(janela).join(QLatin1Char(',')).toStdString();
     const QImage imagem = janela->grab().toImage();
     ASSERT_FALSE(imagem.isNull());
     EXPECT_TRUE(imagem.save(QDir(pasta).filePath(QStringLiteral("passageiro-frame.png")), "PNG"));

@@ -33,6 +33,7 @@
 #include "Rest.Passagem.h"
 #include "Rest.Servico.h"
 #include "Shared.Views.Texto.h"
+#include "TestMain.h"
 #include "WindowTest.h"
 
 #include <QApplication>
@@ -239,7 +240,7 @@ protected:
 
     static QString Screenshots()
     {
-        return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("../../docs/screenshots"));
+        return TestScreenshotFolder();
     }
 
 public:

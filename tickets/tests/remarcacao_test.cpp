@@ -3,6 +3,7 @@
 // and the seat change by dragging one seat onto another.
 
 #include "acoes_fixture.h"
+#include "TestMain.h"
 
 #include "Modules.Kova.OperacoesPassagem.h"
 #include "Modules.Kova.Passagem.h"
@@ -120,11 +121,7 @@ protected:
 
 QString PastaCapturas()
 {
-    const QByteArray env = qgetenv("TARSEL_SCREENSHOT_DIR");
-    if (!env.isEmpty())
-        return QString::fromLocal8Bit(env);
-    return QDir::cleanPath(
-        QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("../../docs/screenshots")));
+    return TestScreenshotFolder();
 }
 
 // --- Rebooking mode ----------------------------------------------------------------------

@@ -72,3 +72,28 @@ void QuandoModal(std::function<void(T *)> AAcao, int ATimeoutMs = 10000)
 
 // Types the text into the control as keys.
 void Digitar(QWidget *AControl, const QString &AText);
+
+// Whether the control shows whole: no parent (a scrolling area included) cuts any of it,
+// and it lies inside its screen.
+bool InteiroNaTela(const QWidget *AControl);
+
+// The controls of the window that Tab should reach: shown, enabled, taking the focus by
+// Tab (a focus proxy stands for its control).
+QList<QWidget *> ParadasDeTab(QWidget *AWindow);
+
+// One round of Tab from the focused control, as the agent presses it: the controls the
+// focus rests on, in order, until it comes back to the first one (or leaves the window).
+// Each one's wholeness on the screen is checked while it has the focus; those that were
+// not whole go to ACortados.
+QList<QWidget *> VoltaDeTab(QWidget *AWindow, QStringList *ACortados = nullptr, int ALimite = 400);
+
+// Whether the round reached the control (or the part of it that takes the focus).
+bool Alcancou(const QList<QWidget *> &AVolta, const QWidget *AControl);
+
+// A readable name of a control for messages: its object name, or class and text.
+QString NomeDoControle(const QWidget *AControl);
+
+// The shown controls (buttons, edits, lists, grids, labels) under ARoot that a parent
+// panel cuts: what a picture of the window would show cut. A scrolling area's view is
+// no cut (its content scrolls).
+QStringList ControlesCortados(QWidget *ARoot);

@@ -11,6 +11,7 @@
 #include "LineEdit.h"
 #include "MaskedEdit.h"
 #include "TestMain.h"
+#include "WindowTest.h"
 #include "Theme.h"
 #include "XDataClient.h"
 
@@ -486,7 +487,138 @@ TEST_F(FormBaseTest, ARoutineWindowOpensBelowTheMainStripAndIsCutToItsArea)
     tall->show();
     EXPECT_EQ(tall->geometry().top(), area.top());
     EXPECT_EQ(tall->height(), area.height());
+    // Its controls are arranged by a layout that fits the smaller window: no scrolling.
     EXPECT_EQ(tall->width(), 400);
+    EXPECT_EQ(tall->ScrollArea(), nullptr);
+}
+
+// A window drawn taller than a laptop's screen, its controls at fixed places: some on
+// the window itself, some in its client area, the last ones at its bottom.
+class TFrmAlta : public TFrmBase {
+public:
+    explicit TFrmAlta(int AAltura, QWidget *AOwner = nullptr) : TFrmBase(AOwner)
+    {
+        setWindowTitle(QStringLiteral("Janela Alta"));
+        resize(520, AAltura);
+        for (int i = 0; i < 4; ++i) {
+            auto *edit = new QLineEdit(this);
+            edit->setObjectName(QStringLiteral("EdtTopo%1").arg(i));
+            edit->setGeometry(20, 50 + i * 40, 200, 24);
+            Edits << edit;
+        }
+        EdtArea = new QLineEdit(ClientArea());
+        EdtArea->setObjectName(QStringLiteral("EdtArea"));
+        EdtArea->setGeometry(20, AAltura - 160, 200, 24);
+        BtnSalvar = new QPushButton(QStringLiteral("Salvar"), this);
+        BtnSalvar->setObjectName(QStringLiteral("BtnSalvar"));
+        BtnSalvar->setGeometry(300, AAltura - 50, 95, 30);
+        BtnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+        BtnCancelar->setObjectName(QStringLiteral("BtnCancelar"));
+        BtnCancelar->setGeometry(400, AAltura - 50, 95, 30);
+    }
+    QList<QLineEdit *> Edits;
+    QLineEdit *EdtArea = nullptr;
+    QPushButton *BtnSalvar = nullptr;
+    QPushButton *BtnCancelar = nullptr;
+};
+
+// One that sizes itself as it shows (as the rebooking form lays out its panels).
+class TFrmQueSeAjusta : public TFrmBase {
+public:
+    explicit TFrmQueSeAjusta(QWidget *AOwner = nullptr) : TFrmBase(AOwner) { resize(200, 100); }
+
+protected:
+    void FormShow() override { resize(500, 360); }
+};
+
+TEST_F(FormBaseTest, AWindowLargerThanItsAreaScrollsAndTheFocusIsAlwaysWholeInView)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QMainWindow main;
+    main.setCentralWidget(new QWidget);
+    main.setWindowFlag(Qt::FramelessWindowHint, true);
+    main.setGeometry(available.left(), available.top(), available.width(), 120);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    const int below = main.frameGeometry().bottom() + 1;
+    const QRect area(available.left(), below, available.width(), available.bottom() - below + 1);
+
+    const int altura = area.height() + 300;
+    std::unique_ptr<TFrmAlta> form(TFrmBase::CreateForm<TFrmAlta>(altura));
+    showActive(form.get());
+    EXPECT_TRUE(area.contains(form->geometry()));
+    ASSERT_NE(form->ScrollArea(), nullptr);
+    // The designed layout is kept: every control where it was drawn.
+    EXPECT_EQ(form->BtnSalvar->geometry(), QRect(300, altura - 50, 95, 30));
+    EXPECT_EQ(form->EdtArea->geometry(), QRect(20, altura - 160, 200, 24));
+    EXPECT_EQ(form->EdtArea->parentWidget(), form->ClientArea());
+    EXPECT_EQ(form->Edits[0]->mapTo(form.get(), QPoint(0, 0)), QPoint(20, 50))
+        << "opens at its top; focus on " << NomeDoControle(QApplication::focusWidget()).toStdString();
+    EXPECT_FALSE(InteiroNaTela(form->BtnSalvar)) << "the bottom starts out of view";
+
+    // Tab from the first control to the last: each one whole in view when it has the focus.
+    focus(form->Edits[0]);
+    QStringList cortados;
+    const QList<QWidget *> volta = VoltaDeTab(form.get(), &cortados);
+    EXPECT_TRUE(cortados.isEmpty()) << cortados.join(QLatin1Char(',')).toStdString();
+    for (QWidget *w : ParadasDeTab(form.get()))
+        EXPECT_TRUE(Alcancou(volta, w)) << NomeDoControle(w).toStdString();
+    EXPECT_TRUE(volta.contains(form->BtnCancelar));
+
+    // Enter moves on the same way; back at the top, the top shows again.
+    focus(form->BtnCancelar);
+    EXPECT_TRUE(InteiroNaTela(form->BtnCancelar));
+    focus(form->Edits[0]);
+    EXPECT_TRUE(InteiroNaTela(form->Edits[0]));
+
+    // Maximized it takes the whole area and still scrolls; restored, its bounds again.
+    const QRect normal = form->geometry();
+    QTest::mouseClick(form->BtnMaximize, Qt::LeftButton);
+    EXPECT_EQ(form->geometry(), area);
+    focus(form->BtnSalvar);
+    EXPECT_TRUE(InteiroNaTela(form->BtnSalvar));
+    QTest::mouseClick(form->BtnMaximize, Qt::LeftButton);
+    EXPECT_EQ(form->geometry(), normal);
+}
+
+TEST_F(FormBaseTest, ModalFormsOpenCentredOnTheWholeScreenAtTheSizeTheyShowWith)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QMainWindow main;
+    main.setCentralWidget(new QWidget);
+    main.setWindowFlag(Qt::FramelessWindowHint, true);
+    main.setGeometry(available.left(), available.top(), available.width(), 200);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+
+    // A modal form taller than the area below the strip, but not than the screen: it
+    // covers the strip instead of being cut.
+    const int altura = available.height() - 40;
+    std::unique_ptr<TFrmAlta> form(TFrmBase::CreateForm<TFrmAlta>(altura));
+    QRect aberta;
+    bool rolava = true;
+    QTimer::singleShot(0, form.get(), [&] {
+        aberta = form->geometry();
+        rolava = form->ScrollArea() != nullptr;
+        form->close();
+    });
+    form->exec();
+    EXPECT_EQ(aberta.size(), QSize(520, altura));
+    EXPECT_FALSE(rolava);
+    EXPECT_LE(qAbs(aberta.center().x() - available.center().x()), 1);
+    EXPECT_LE(qAbs(aberta.center().y() - available.center().y()), 1);
+
+    // One that sizes itself as it shows opens centred at its final size, not grown
+    // from the corner where its first size was centred.
+    std::unique_ptr<TFrmQueSeAjusta> ajusta(TFrmBase::CreateForm<TFrmQueSeAjusta>());
+    QTimer::singleShot(0, ajusta.get(), [&] {
+        aberta = ajusta->geometry();
+        ajusta->close();
+    });
+    ajusta->exec();
+    EXPECT_EQ(aberta.size(), QSize(500, 360));
+    EXPECT_LE(qAbs(aberta.center().x() - available.center().x()), 1);
+    EXPECT_LE(qAbs(aberta.center().y() - available.center().y()), 1);
 }
 
 TEST_F(FormBaseTest, TitleDragOfAMaximizedWindowRestoresItUnderTheMouse)
@@ -664,14 +796,10 @@ TEST_F(WebClientBaseTest, OwnClientMadeOnFirstUseOrTheCallersBorrowed)
     EXPECT_EQ(borrowed->rootUrl(), QStringLiteral("http://127.0.0.1:1/tarsel"));
 }
 
-// The sample window of the screenshot under docs/screenshots (TARSEL_SCREENSHOT_DIR
-// names another folder).
+// The sample window's picture (scripts/screenshots.sh refreshes the committed one).
 QString screenshotFolder()
 {
-    const QString env = qEnvironmentVariable("TARSEL_SCREENSHOT_DIR");
-    if (!env.isEmpty())
-        return env;
-    return QFileInfo(QString::fromUtf8(__FILE__)).absoluteDir().filePath(QStringLiteral("../../docs/screenshots"));
+    return TestScreenshotFolder();
 }
 
 TEST_F(FormBaseTest, ScreenshotOfASampleWindowWithItsTitleStrip)

@@ -13,6 +13,7 @@
 #include "LineEdit.h"
 #include "LookupCombo.h"
 #include "MaskedEdit.h"
+#include "TestMain.h"
 #include "WindowTest.h"
 
 #include <QDir>
@@ -287,10 +288,7 @@ TEST_F(PagamentoPainelTest, OrdemDoTabNaTela)
 
 QString PastaCapturas()
 {
-    const QByteArray env = qgetenv("TARSEL_SCREENSHOT_DIR");
-    if (!env.isEmpty())
-        return QString::fromLocal8Bit(env);
-    return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("../../docs/screenshots"));
+    return TestScreenshotFolder();
 }
 
 TEST_F(PagamentoPainelTest, CapturaDoPainel)
@@ -302,6 +300,10 @@ TEST_F(PagamentoPainelTest, CapturaDoPainel)
 
     const QString pasta = QDir::cleanPath(PastaCapturas());
     ASSERT_TRUE(QDir().mkpath(pasta));
+    // What the picture shows: the two lines and nothing cut by its panel.
+    EXPECT_EQ(Linhas().size(), 2);
+    EXPECT_TRUE(painel->CmbFormaPagto->isEnabled());
+    EXPECT_TRUE(ControlesCortados(janela).isEmpty()) << ControlesCortados(janela).join(QLatin1Char(',')).toStdString();
     const QImage imgPainel = janela->grab().toImage();
     ASSERT_FALSE(imgPainel.isNull());
     EXPECT_TRUE(imgPainel.save(QDir(pasta).filePath(QStringLiteral("pagamento-painel.png")), "PNG"));

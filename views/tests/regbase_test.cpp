@@ -202,7 +202,7 @@ TEST_F(RegBaseTest, EachStateShowsItsHintsButtonsAndEnabledControls)
         EXPECT_FALSE(form->EdtFixo->isEnabled());
         EXPECT_FALSE(tarsel::views::IsUpperCase(form->EdtFixo));
         EXPECT_TRUE(tarsel::views::IsUpperCase(form->EdtNome));
-        const QString folder = qEnvironmentVariable("TARSEL_SCREENSHOTS");
+        const QString folder = qEnvironmentVariable("TARSEL_SCREENSHOT_DIR");
         if (!folder.isEmpty() && (c.state == 1 || c.state == 2)) {
             form->EdtNome->setText(QStringLiteral("CAMPINAS"));
             form->SetStatusMessage(QStringLiteral("Registro carregado"));

@@ -524,7 +524,7 @@ TEST_F(SearchDialogTest, TheNewerApisCoachSearch)
     EXPECT_EQ(consultas(QStringLiteral("/carros")).size(), 1);
 }
 
-// Three criteria joined to the fixed one, with their results; TARSEL_SCREENSHOTS names a
+// Three criteria joined to the fixed one, with their results; TARSEL_SCREENSHOT_DIR names a
 // folder for a picture of the window.
 TEST_F(SearchDialogTest, ThreeCriteriaWithTheirResults)
 {
@@ -553,7 +553,7 @@ TEST_F(SearchDialogTest, ThreeCriteriaWithTheirResults)
             EXPECT_TRUE(c->Pessoa()->Nome().contains(QStringLiteral("PEREIRA")));
         }
         EXPECT_EQ(d->GrdFilters->height(), 44);
-        const QString folder = qEnvironmentVariable("TARSEL_SCREENSHOTS");
+        const QString folder = qEnvironmentVariable("TARSEL_SCREENSHOT_DIR");
         if (!folder.isEmpty()) {
             d->EdtValue->setFocus();
             QTest::qWait(50);

@@ -5,12 +5,21 @@
 #include "ReportSamples.h"
 #include "ReportTestTools.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace tarsel::report;
 using reporttest::runPoppler;
@@ -96,4 +105,151 @@ TEST(ReportOutput, PreviewNavigatesZoomsAndExports)
     preview.exportXlsxTo(xlsx);
     EXPECT_GT(QFileInfo(pdf).size(), 1000);
     EXPECT_GT(QFileInfo(xlsx).size(), 1000);
+}
+
+namespace {
+
+// The Tab stops of the window, from the focused one on, until the focus comes back.
+QList<QWidget *> tabRound(QWidget *window)
+{
+    QList<QWidget *> seen;
+    for (int i = 0; i < 60; ++i) {
+        QWidget *now = QApplication::focusWidget();
+        if (!now || seen.contains(now))
+            break;
+        seen << now;
+        QTest::keyClick(now, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    }
+    Q_UNUSED(window);
+    return seen;
+}
+
+// Runs events until the condition holds (a button's Alt key clicks it a moment later).
+void waitFor(const std::function<bool()> &condition)
+{
+    for (int i = 0; i < 500 && !condition(); ++i)
+        QTest::qWait(10);
+}
+
+// Answers the next save dialog as the agent would: the name typed, then Enter.
+void answerSaveDialog(const QString &name, QString *startedIn, bool *answered)
+{
+    auto *timer = new QTimer(qApp);
+    timer->setInterval(10);
+    auto *tries = new int(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [=] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog && ++*tries < 500)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        delete tries;
+        if (!dialog) {
+            ADD_FAILURE() << "no save dialog";
+            return;
+        }
+        *startedIn = dialog->directory().absolutePath();
+        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (!edit) {
+            ADD_FAILURE() << "no file name field";
+            dialog->reject();
+            return;
+        }
+        edit->selectAll();
+        QTest::keyClicks(edit, name);
+        QTest::keyClick(edit, Qt::Key_Return);
+        *answered = true;
+    });
+    timer->start();
+}
+
+QToolButton *buttonNamed(QWidget *window, const QString &text)
+{
+    for (QToolButton *b : window->findChildren<QToolButton *>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(ReportOutput, PreviewIsWorkedFromTheKeysAndSaysWhereTheExportWent)
+{
+    // A home of its own, whose documents folder does not exist yet.
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    qunsetenv("XDG_CONFIG_HOME");
+    struct Restore {
+        QByteArray home, config;
+        ~Restore()
+        {
+            qputenv("HOME", home);
+            if (config.isEmpty())
+                qunsetenv("XDG_CONFIG_HOME");
+            else
+                qputenv("XDG_CONFIG_HOME", config);
+        }
+    } restore{oldHome, oldConfig};
+
+    SampleReport s = sampleListing(sampleListingRows(40, 1));
+    s.report->title = QStringLiteral("Vendas");
+    ReportPreview preview(prepare(*s.report));
+    preview.setOpenAfterExport(false);
+    preview.show();
+    preview.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
+
+    // "Fechar" is never pushed behind the tool bar's overflow, even at the narrowest.
+    preview.resize(900, 700);
+    QCoreApplication::processEvents();
+    QToolButton *fechar = buttonNamed(&preview, QStringLiteral("&Fechar"));
+    ASSERT_NE(fechar, nullptr);
+    EXPECT_TRUE(fechar->isVisible());
+    EXPECT_TRUE(preview.rect().contains(QRect(fechar->mapTo(&preview, QPoint(0, 0)), fechar->size())));
+
+    // The tool bar's buttons are in the Tab order.
+    QToolButton *imprimir = buttonNamed(&preview, QStringLiteral("&Imprimir"));
+    QToolButton *pdf = buttonNamed(&preview, QStringLiteral("Exportar &PDF"));
+    QToolButton *planilha = buttonNamed(&preview, QStringLiteral("Exportar p&lanilha"));
+    ASSERT_TRUE(imprimir && pdf && planilha);
+    imprimir->setFocus(Qt::TabFocusReason);
+    const QList<QWidget *> round = tabRound(&preview);
+    for (QWidget *w : {static_cast<QWidget *>(imprimir), static_cast<QWidget *>(pdf),
+                       static_cast<QWidget *>(planilha), static_cast<QWidget *>(fechar)})
+        EXPECT_TRUE(round.contains(w)) << w->objectName().toStdString() << " " << qobject_cast<QToolButton *>(w)->text().toStdString();
+
+    // Alt+P exports to PDF: the save dialog opens in the user's documents folder, and
+    // the preview then says where the file went.
+    const QString documents = QDir(home.path()).filePath(QStringLiteral("Documents"));
+    QString startedIn;
+    bool answered = false;
+    answerSaveDialog(QStringLiteral("vendas-dia"), &startedIn, &answered);
+    QTest::keyClick(&preview, Qt::Key_P, Qt::AltModifier);
+    waitFor([&] { return answered; });
+    EXPECT_TRUE(answered) << "Alt+P opened no save dialog";
+    EXPECT_EQ(startedIn.toStdString(), documents.toStdString());
+    const QString saved = QDir(documents).filePath(QStringLiteral("vendas-dia.pdf"));
+    EXPECT_GT(QFileInfo(saved).size(), 1000);
+    EXPECT_EQ(preview.savedToText().toStdString(), (QStringLiteral("Arquivo salvo em ") + saved).toStdString());
+
+    // Alt+L exports the spreadsheet the same way (the offscreen platform gives the
+    // preview the keys back only when asked).
+    preview.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
+    answered = false;
+    answerSaveDialog(QStringLiteral("vendas-dia"), &startedIn, &answered);
+    QTest::keyClick(&preview, Qt::Key_L, Qt::AltModifier);
+    waitFor([&] { return answered; });
+    EXPECT_TRUE(answered) << "Alt+L opened no save dialog";
+    EXPECT_EQ(preview.savedToText().toStdString(), (QStringLiteral("Arquivo salvo em ") + QDir(documents).filePath(QStringLiteral("vendas-dia.xlsx"))).toStdString());
+
+    // Alt+F closes it.
+    preview.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
+    QTest::keyClick(&preview, Qt::Key_F, Qt::AltModifier);
+    waitFor([&] { return !preview.isVisible(); });
+    EXPECT_FALSE(preview.isVisible());
 }

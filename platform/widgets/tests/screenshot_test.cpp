@@ -24,6 +24,8 @@
 #include <QTest>
 #include <QUuid>
 
+#include "TestMain.h"
+
 #include <gtest/gtest.h>
 
 using namespace tarsel;
@@ -33,14 +35,7 @@ namespace {
 
 QString screenshotFolder()
 {
-    const QString fromEnvironment = qEnvironmentVariable("TARSEL_SCREENSHOT_DIR");
-    if (!fromEnvironment.isEmpty())
-        return fromEnvironment;
-#ifdef TARSEL_DOCS_SCREENSHOTS
-    return QStringLiteral(TARSEL_DOCS_SCREENSHOTS);
-#else
-    return QDir::currentPath();
-#endif
+    return TestScreenshotFolder();
 }
 
 struct Panel {
