@@ -110,8 +110,6 @@ private:
     void DesabilitarFiltros();
     void BuscarEncomendas();
     void ExibirEncomendas();
-    void BuscarItens(TEncomenda *AEncomenda);
-    void BuscarOperacoes(TEncomenda *AEncomenda);
     // Runs the reload when the automatic reload is on.
     void RecarregarSeDesejado();
     // The parcel of the focused row, of any level; null without one.
