@@ -9,6 +9,10 @@
 //
 // An object the session must keep beyond the window is either taken out with its graph
 // (TakeGraph into the session's own bin) or copied (TUtils::Clone).
+//
+// An answer that a reload replaces (a list the window shows again on F5, a search, a
+// report run) is adopted through Replace: the previous answer of that slot is freed once
+// the window shows the new one, so a window open all day does not keep every list.
 
 #include "EntityGraph.h"
 #include "EntityList.h"
@@ -108,12 +112,85 @@ public:
 
     qsizetype Count() const { return FIndex.size(); }
 
+    // One reload of a slot. Its answers are registered under the slot; Commit, called once
+    // the window no longer shows or holds the previous answer, frees the objects the slot
+    // held before. Without Commit (the call failed, or showing the new answer raised) the
+    // previous objects stay in the bin and what was adopted stays too, until the bin empties.
+    //   auto troca = Factory()->Replace(QStringLiteral("encomendas"));
+    //   FLista = troca.Adopt(FWebService->Buscar());
+    //   Exibir();
+    //   troca.Commit();
+    class TReplacement {
+    public:
+        TReplacement(TReplacement &&AOther) noexcept;
+        TReplacement(const TReplacement &) = delete;
+        TReplacement &operator=(const TReplacement &) = delete;
+        TReplacement &operator=(TReplacement &&) = delete;
+        ~TReplacement() = default;
+
+        template<class T>
+        QList<T *> Adopt(tarsel::xdata::EntityListResult<T> &&AResult)
+        {
+            QList<T *> items = AResult.items();
+            FBin->AddGraphUnder(AResult.takeGraph(), FNova);
+            return items;
+        }
+        template<class T>
+        QList<T *> Adopt(tarsel::xdata::EntityListResult<T> &AResult)
+        {
+            return Adopt(std::move(AResult));
+        }
+        template<class T>
+        T *Adopt(tarsel::xdata::EntityResult<T> &&AResult)
+        {
+            T *root = AResult.get();
+            FBin->AddGraphUnder(AResult.takeGraph(), FNova);
+            return root;
+        }
+        template<class T>
+        T *Adopt(tarsel::xdata::EntityResult<T> &AResult)
+        {
+            return Adopt(std::move(AResult));
+        }
+        // Registers an object the window made for this answer (a filter, a list).
+        template<class T>
+        void AddObject(T *AObj)
+        {
+            FBin->AppendUnder(tarsel::OwnedObject::of(AObj), FNova);
+        }
+        void Commit();
+
+    private:
+        friend class TObjectFactory;
+        TReplacement(TObjectFactory *ABin, QString ASlot, quint32 ANova, int AKept);
+        TObjectFactory *FBin;
+        QString FSlot;
+        quint32 FNova;
+        int FKept;
+        bool FCommitted = false;
+    };
+    // AKept: how many previous answers stay alive besides the new one, for a window whose
+    // pointers into the last answer are put right only by the next step.
+    TReplacement Replace(const QString &ASlot, int AKept = 0);
+    // Keeps the object and what is reachable from it (loading nothing) until the bin
+    // empties, whatever slot it came in: for what a window holds across reloads.
+    void Keep(QObject *ARoot);
+
 private:
+    struct TEntry {
+        tarsel::OwnedObject Obj;
+        quint32 Slot = 0;  // 0: kept until the bin empties
+    };
     void Append(tarsel::OwnedObject AObj);
+    void AppendUnder(tarsel::OwnedObject AObj, quint32 ASlot);
+    void AddGraphUnder(tarsel::entity::EntityGraph &&AGraph, quint32 ASlot);
+    void FreeSlot(quint32 ASlot);
     void Compact();
 
     // Created by the first registration.
-    std::unique_ptr<std::vector<tarsel::OwnedObject>> FListObjects;
+    std::unique_ptr<std::vector<TEntry>> FListObjects;
+    QHash<QString, QList<quint32>> FSlots;  // the generations each slot holds, oldest first
+    quint32 FLastSlot = 0;
     QHash<const void *, qsizetype> FIndex;  // position of each registered object
     qsizetype FHoles = 0;                    // removed entries not compacted yet
 };

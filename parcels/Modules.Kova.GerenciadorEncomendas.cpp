@@ -448,9 +448,11 @@ void TFrmGerenciadorEncomendas::BuscarEncomendas()
     const QUuid origem = CmbCidadeOrigem->keyValue().toUuid();
     const QUuid destino = CmbCidadeDestino->keyValue().toUuid();
     const int indice = CmbSituacao->keyValue().isValid() ? CmbSituacao->keyValue().toInt() : 0;
-    FListaEncomendas = Factory()->Adopt(FWebServiceEncomenda->BuscarPorSituacaoItemECidades(
+    auto troca = Factory()->Replace(QStringLiteral("encomendas"));
+    FListaEncomendas = troca.Adopt(FWebServiceEncomenda->BuscarPorSituacaoItemECidades(
         origem, destino, static_cast<TSituacaoItemEncomenda>(indice)));
     ExibirEncomendas();
+    troca.Commit();
     HabilitarAcoes();
 }
 
@@ -485,8 +487,12 @@ void TFrmGerenciadorEncomendas::BtnLocalizarClick()
     };
     if (texto.isEmpty())
         semValor();
+    auto troca = Factory()->Replace(QStringLiteral("encomendas"));
+    // The search's filter lives until the next search replaces it: a reload after an
+    // unknown outcome searches with it again.
+    auto trocaFiltro = Factory()->Replace(QStringLiteral("filtro"));
     auto *filtro = new TFiltroEncomenda;
-    Factory()->AddObject(filtro);
+    trocaFiltro.AddObject(filtro);
     const int campo = CmbCampo->itemIndex();
     bool converteu = true;
     qint64 numero = 0;
@@ -505,9 +511,11 @@ void TFrmGerenciadorEncomendas::BtnLocalizarClick()
         semValor();
 
     TLoadingScope carregando(QStringLiteral("Localizando encomendas..."));
-    FListaEncomendas = Factory()->Adopt(FWebServiceEncomenda->Localizar(filtro));
+    FListaEncomendas = troca.Adopt(FWebServiceEncomenda->Localizar(filtro));
     FFiltro = filtro;
     ExibirEncomendas();
+    troca.Commit();
+    trocaFiltro.Commit();
     HabilitarAcoes();
     ViewApi()->SetFocus(GrdEncomendas);
     if (campo == cpDespacho || campo == cpLocalizador) {
@@ -539,9 +547,11 @@ void TFrmGerenciadorEncomendas::ActDetalharEncomendaExecute()
 void TFrmGerenciadorEncomendas::Detalhar(TEncomenda *AEncomenda)
 {
     TLoadingScope carregando(QStringLiteral("Carregando itens da encomenda..."));
-    BuscarItens(AEncomenda);
+    // One parcel is detailed at a time: the previous details go once these are shown.
+    auto troca = Factory()->Replace(QStringLiteral("detalhes"));
+    FListaItens = troca.Adopt(FWebServiceItemEncomenda->Buscar(AEncomenda->Id(), false, false));
     ViewApi()->StartLoading(QStringLiteral("Carregando operações..."));
-    BuscarOperacoes(AEncomenda);
+    FListaOperacoes = troca.Adopt(FWebServiceOperacaoItemEncomenda->BuscarPorEncomenda(AEncomenda->Id()));
     // What the grid shows of the parcel's own associations that the server sends on
     // demand, loaded once here rather than while painting: the deliverer, and the
     // receiver of the volumes delivered (no other volume has one). The movements' unit
@@ -557,6 +567,7 @@ void TFrmGerenciadorEncomendas::Detalhar(TEncomenda *AEncomenda)
     const QModelIndex linha = Grade->IndiceEncomenda(id);
     GrdEncomendas->expand(linha);
     GrdEncomendas->setCurrentIndex(linha);
+    troca.Commit();
 }
 
 void TFrmGerenciadorEncomendas::GrdEncomendasExpanded(const QModelIndex &AIndice)
@@ -572,16 +583,6 @@ void TFrmGerenciadorEncomendas::GrdEncomendasExpanded(const QModelIndex &AIndice
     Grade->AtualizarOperacoes(AIndice);
 }
 
-void TFrmGerenciadorEncomendas::BuscarItens(TEncomenda *AEncomenda)
-{
-    FListaItens = Factory()->Adopt(FWebServiceItemEncomenda->Buscar(AEncomenda->Id(), false, false));
-}
-
-void TFrmGerenciadorEncomendas::BuscarOperacoes(TEncomenda *AEncomenda)
-{
-    FListaOperacoes = Factory()->Adopt(FWebServiceOperacaoItemEncomenda->BuscarPorEncomenda(AEncomenda->Id()));
-}
-
 void TFrmGerenciadorEncomendas::AposJanela(const kova::TRetornoJanela &AFim)
 {
     if (AFim.Incerta())
@@ -594,8 +595,10 @@ void TFrmGerenciadorEncomendas::RecarregarLista()
 {
     TLoadingScope carregando(QStringLiteral("Recarregando encomendas..."));
     if (FFiltro) {
-        FListaEncomendas = Factory()->Adopt(FWebServiceEncomenda->Localizar(FFiltro));
+        auto troca = Factory()->Replace(QStringLiteral("encomendas"));
+        FListaEncomendas = troca.Adopt(FWebServiceEncomenda->Localizar(FFiltro));
         ExibirEncomendas();
+        troca.Commit();
         HabilitarAcoes();
     } else {
         BuscarEncomendas();
@@ -619,10 +622,12 @@ void TFrmGerenciadorEncomendas::ActImprimirEtiquetaExecute()
     if (!encomenda)
         return;
     QList<TItemEncomenda *> itens;
+    auto troca = Factory()->Replace(QStringLiteral("documento"));
     {
         TLoadingScope carregando(QStringLiteral("Carregando volumes da encomenda..."));
-        itens = Factory()->Adopt(FWebServiceItemEncomenda->Buscar(encomenda->Id(), true, true));
+        itens = troca.Adopt(FWebServiceItemEncomenda->Buscar(encomenda->Id(), true, true));
     }
+    troca.Commit();
     TFrmEtiquetaEncomenda::Imprimir(itens);
 }
 
@@ -692,10 +697,12 @@ void TFrmGerenciadorEncomendas::ActTermoEntregaExecute()
     if (!encomenda)
         return;
     QList<TItemEncomenda *> itens;
+    auto troca = Factory()->Replace(QStringLiteral("documento"));
     {
         TLoadingScope carregando(QStringLiteral("Carregando volumes..."));
-        itens = Factory()->Adopt(FWebServiceItemEncomenda->Buscar(encomenda->Id(), true, true));
+        itens = troca.Adopt(FWebServiceItemEncomenda->Buscar(encomenda->Id(), true, true));
     }
+    troca.Commit();
     TDadosTermosEncomenda termos;
     termos.ImprimirTermoEntrega(encomenda, itens);
 }
@@ -706,14 +713,16 @@ void TFrmGerenciadorEncomendas::ActTermoRecebimentoExecute()
     if (!encomenda)
         return;
     QList<TItemEncomenda *> itens;
+    auto troca = Factory()->Replace(QStringLiteral("documento"));
     {
         TLoadingScope carregando(QStringLiteral("Carregando volumes entregues..."));
-        itens = Factory()->Adopt(
+        itens = troca.Adopt(
             FWebServiceItemEncomenda->BuscarPorSituacaoEEncomenda(encomenda->Id(), TSituacaoItemEncomenda::sieEntregue));
     }
     if (itens.isEmpty())
         ViewApi()->ShowMessage(QStringLiteral("Nenhum volume entregue nesta encomenda"), QStringLiteral("Aviso"),
                                TMessageType::mstWarning, TMessageButton::mbOk, true);
+    troca.Commit();
     TDadosTermosEncomenda termos;
     termos.ImprimirTermoRecebimento(encomenda, itens);
 }
@@ -724,9 +733,10 @@ void TFrmGerenciadorEncomendas::ActRomaneioEntregaExecute()
     if (!frete)
         return;
     TRepRomaneio romaneio;
+    auto troca = Factory()->Replace(QStringLiteral("documento"));
     {
         TLoadingScope carregando(QStringLiteral("Carregando volumes..."));
-        const QList<TItemEncomenda *> itens = Factory()->Adopt(
+        const QList<TItemEncomenda *> itens = troca.Adopt(
             FWebServiceItemEncomenda->BuscarPorSituacaoEFrete(frete->Id(), TSituacaoItemEncomenda::sieEmTransito));
         // A freight without a coach prints the manifest with the coach left blank.
         FCarroRomaneio.reset();
@@ -734,5 +744,6 @@ void TFrmGerenciadorEncomendas::ActRomaneioEntregaExecute()
             FCarroRomaneio = FCarroRepository->BuscarPorId(TUtils::GetGuidToUuid(frete->IdCarro()));
         romaneio.SetDados(frete.get(), FCarroRomaneio.get(), itens);
     }
+    troca.Commit();
     ViewApi()->PrintReport(romaneio.Report(), QString(), TReportOperation::roView);
 }

@@ -112,8 +112,6 @@ private:
     void DesabilitarFiltros();
     void BuscarEncomendas();
     void ExibirEncomendas();
-    void BuscarItens(TEncomenda *AEncomenda);
-    void BuscarOperacoes(TEncomenda *AEncomenda);
     // Runs the reload when the automatic reload is on.
     void RecarregarSeDesejado();
     // After a write whose outcome is unknown: the list shown (the situation list or the

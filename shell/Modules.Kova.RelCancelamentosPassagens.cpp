@@ -30,7 +30,10 @@ int TFrmRelCancelamentosPassagens::Buscar()
     filtro.SetIdUnidade(IdUnidade());
     if (Usuario())
         filtro.SetIdUsuario(Usuario()->Id());
-    const QList<TOperacaoPassagem *> operacoes = Factory()->Adopt(FWebServiceOperacaoPassagem->BuscarCancelamentos(&filtro));
+    // Each run replaces the previous one's rows once the report holds the new ones.
+    auto troca = Factory()->Replace(QStringLiteral("relatorio"));
+    const QList<TOperacaoPassagem *> operacoes = troca.Adopt(FWebServiceOperacaoPassagem->BuscarCancelamentos(&filtro));
     FRep.SetOperacoes(operacoes);
+    troca.Commit();
     return int(operacoes.size());
 }

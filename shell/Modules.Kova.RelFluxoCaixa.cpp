@@ -64,7 +64,10 @@ int TFrmRelFluxoCaixa::Buscar()
             categorias.insert(TCategoriaLancto(c));
     }
     filtro.SetCategorias(categorias);
-    const QList<TLanctoFinanceiro *> lancamentos = Factory()->Adopt(FWebServiceLanctoFinanceiro->Buscar(&filtro));
+    // Each run replaces the previous one's rows once the report holds the new ones.
+    auto troca = Factory()->Replace(QStringLiteral("relatorio"));
+    const QList<TLanctoFinanceiro *> lancamentos = troca.Adopt(FWebServiceLanctoFinanceiro->Buscar(&filtro));
     FRep.SetLancamentos(lancamentos);
+    troca.Commit();
     return int(lancamentos.size());
 }

@@ -27,7 +27,10 @@ int TFrmRelPagamentosPassagens::Buscar()
 {
     TFiltroPassagem filtro;
     PreencherFiltro(filtro);
-    const QList<TPagtoPassagem *> pagamentos = Factory()->Adopt(FWebServicePagtoPassagem->Buscar(&filtro));
+    // Each run replaces the previous one's rows once the report holds the new ones.
+    auto troca = Factory()->Replace(QStringLiteral("relatorio"));
+    const QList<TPagtoPassagem *> pagamentos = troca.Adopt(FWebServicePagtoPassagem->Buscar(&filtro));
     FRep.SetPagamentos(pagamentos);
+    troca.Commit();
     return int(pagamentos.size());
 }

@@ -43,8 +43,11 @@ int TFrmRelVendasPassagens::Buscar()
     PreencherFiltro(filtro);
     filtro.SetMostrarCanceladas(TgsCanceladas->isChecked());
     filtro.SetSentidoLinha(quint8(CmbSentidoLinha->itemIndex() < 0 ? 2 : CmbSentidoLinha->itemIndex()));
-    const QList<TOperacaoPassagem *> operacoes = Factory()->Adopt(FWebServiceOperacaoPassagem->BuscarVendas(&filtro));
+    // Each run replaces the previous one's rows once the report holds the new ones.
+    auto troca = Factory()->Replace(QStringLiteral("relatorio"));
+    const QList<TOperacaoPassagem *> operacoes = troca.Adopt(FWebServiceOperacaoPassagem->BuscarVendas(&filtro));
     FRep.SetOperacoes(operacoes);
+    troca.Commit();
     return int(operacoes.size());
 }
 

@@ -206,13 +206,15 @@ void TFrmLocalizarPassagem::BtnLocalizarPassagemClick()
     const QString campo = CmbCampo->currentText();
     const QString valor = EdtValor->text();
     QList<TPassagem *> passagens;
+    // A new search drops the previous one's tickets once the grid shows the new ones.
+    auto troca = Factory()->Replace(QStringLiteral("pesquisa"));
     if (campo == kNome) {
-        passagens = Factory()->Adopt(FWebServicePassagem->BuscarPorNomePassageiro(valor));
+        passagens = troca.Adopt(FWebServicePassagem->BuscarPorNomePassageiro(valor));
     } else if (campo == kLocalizador) {
-        if (TPassagem *passagem = Factory()->Adopt(FWebServicePassagem->BuscarPorLocalizador(valor)))
+        if (TPassagem *passagem = troca.Adopt(FWebServicePassagem->BuscarPorLocalizador(valor)))
             passagens << passagem;
     } else {
-        passagens = Factory()->Adopt(FWebServicePassagem->BuscarPorDocumentoPassageiro(valor));
+        passagens = troca.Adopt(FWebServicePassagem->BuscarPorDocumentoPassageiro(valor));
     }
     // The grid never loads while painting: the cities of each row are read here.
     for (TPassagem *passagem : passagens) {
@@ -225,6 +227,7 @@ void TFrmLocalizarPassagem::BtnLocalizarPassagemClick()
     FPassagens = passagens;
     FPesquisou = true;
     FModel->setObjects(FPassagens);
+    troca.Commit();
     if (!FPassagens.isEmpty())
         GrdPassagens->setCurrentIndex(FModel->index(0, 0));
 }

@@ -530,7 +530,7 @@ void TFrmMapaServico::FormShow()
         resize(width(), tela->availableGeometry().height());
     if (!FExibida) {
         FExibida = true;
-        EdtData->setDate(FWebServiceUtil->BuscarDataHora().date());
+        EdtData->setDate(LerRelogioServidor().date());
         ViewApi()->SetFocus(CmbCidadeOrigem);
         TmrCidades->start();
     }
@@ -797,8 +797,11 @@ QString TFrmMapaServico::ObterDescricaoLinha()
     if (!FServico)
         return QString();
     const QUuid idLinha = FServico->IdLinha();
-    const TCidadeLinha *a = Factory()->Adopt(FWebServiceCidadeLinha->BuscarPrimeira(idLinha));
-    const TCidadeLinha *b = Factory()->Adopt(FWebServiceCidadeLinha->BuscarUltima(idLinha));
+    // Read for a caption: each opening replaces the previous one's.
+    auto troca = Factory()->Replace(QStringLiteral("linha"));
+    const TCidadeLinha *a = troca.Adopt(FWebServiceCidadeLinha->BuscarPrimeira(idLinha));
+    const TCidadeLinha *b = troca.Adopt(FWebServiceCidadeLinha->BuscarUltima(idLinha));
+    troca.Commit();
     const bool volta = FServico->Servico() && FServico->Servico()->SentidoLinha() == TSentidoLocomocao::slVolta;
     if (volta)
         std::swap(a, b);
@@ -812,8 +815,12 @@ void TFrmMapaServico::CarregarPassagens()
     if (!FServico || !FServico->Servico())
         return;
     TLoadingScope carregando(QStringLiteral("Carregando passagens do mapa..."));
-    FListaPassagens = Factory()->Adopt(FWebServicePassagem->BuscarPorTrajeto(
+    // Every reload replaces the list; the seat's tickets and the details pop-up are put
+    // right by the step after it, so the two lists before this one stay alive.
+    auto troca = Factory()->Replace(QStringLiteral("passagens"), 2);
+    FListaPassagens = troca.Adopt(FWebServicePassagem->BuscarPorTrajeto(
         FServico->Servico()->Id(), FFiltroServico.IdCidadeOrigem, FFiltroServico.IdCidadeDestino));
+    troca.Commit();
 }
 
 void TFrmMapaServico::CarregarMapaCarro()
@@ -833,8 +840,11 @@ void TFrmMapaServico::CarregarMapaCarro()
         std::unique_ptr<TCarro> carro =
             FCarroRepository->BuscarPorId(TUtils::GetGuidToUuid(FServico->Servico()->IdCarro()));
         if (carro) {
+            // Each opening replaces the coach; the one before stays until the next.
+            auto troca = Factory()->Replace(QStringLiteral("carro"), 1);
             FCarro = carro.release();
-            Factory()->AddObject(FCarro);
+            troca.AddObject(FCarro);
+            troca.Commit();
         }
         if (FCarro && FCarro->Mapa()) {
             for (TPiso *piso : *FCarro->Mapa()->Pisos())
@@ -913,7 +923,7 @@ void TFrmMapaServico::DesenharPiso()
     AtualizarNavegacaoPisos();
     FMapaController->DesenharMapa(FraMapaCarro, FPisoAtual);
     // The server's clock, read at every drawing.
-    const bool marcas = Regras().MarcasValidas(FWebServiceUtil->BuscarDataHora());
+    const bool marcas = Regras().MarcasValidas(LerRelogioServidor());
     const QList<QPoint> posicoes = FraMapaCarro->PosicoesMapa();
     for (const QPoint &p : posicoes) {
         if (FraMapaCarro->GetElementoPosicao(p.x(), p.y()) != epPoltrona)
@@ -1048,7 +1058,10 @@ QList<TPassagem *> TFrmMapaServico::BuscarPassagensServicoPorTipo(TTipoPassagem 
     QList<TPassagem *> passagens;
     if (!FServico || !FServico->Servico())
         return passagens;
-    const QList<TPassagem *> todas = Factory()->Adopt(FWebServicePassagem->Buscar(FServico->Servico()->Id()));
+    // Read for a count at the moment of a sale: the previous reading goes.
+    auto troca = Factory()->Replace(QStringLiteral("passagensPorTipo"));
+    const QList<TPassagem *> todas = troca.Adopt(FWebServicePassagem->Buscar(FServico->Servico()->Id()));
+    troca.Commit();
     for (TPassagem *passagem : todas) {
         if (passagem->Tipo() == Tipo && !passagem->Id().isNull())
             passagens.append(passagem);
@@ -1337,13 +1350,28 @@ bool TFrmMapaServico::RecarregouAposIncerteza(const kova::TRetornoJanela &ARetor
     return true;
 }
 
+QDateTime TFrmMapaServico::LerRelogioServidor()
+{
+    FRelogioLido = FWebServiceUtil->BuscarDataHora();
+    FDesdeLeitura.start();
+    return FRelogioLido;
+}
+
+QDateTime TFrmMapaServico::RelogioServidor()
+{
+    if (!FDesdeLeitura.isValid() || !FRelogioLido.isValid())
+        return LerRelogioServidor();
+    return FRelogioLido.addMSecs(FDesdeLeitura.elapsed());
+}
+
 void TFrmMapaServico::RemoverMarcaVencida(const QPoint &ALocalizacao)
 {
     if (!Regras().LinhaConvencional()
         || FraMapaCarro->GetReservaPoltrona(ALocalizacao.x(), ALocalizacao.y()) == rpNenhum)
         return;
-    // The server's clock at this moment, not the one of the last drawing.
-    if (!Regras().MarcasValidas(FWebServiceUtil->BuscarDataHora()))
+    // The server's clock at this moment: the last reading carried forward, so that a
+    // seat move stays one request.
+    if (!Regras().MarcasValidas(RelogioServidor()))
         FraMapaCarro->AlterarReserva(ALocalizacao.x(), ALocalizacao.y(), rpNenhum);
 }
 
@@ -1628,6 +1656,8 @@ void TFrmMapaServico::IniciarModoRemarcacao()
     ServicoAtual.Servico = FServico;
     ServicoAtual.Filtro = FFiltroServico;
     ServicoAtual.Passagem = FPassagem;
+    // The saved ticket outlives the reloads of the mode.
+    Factory()->Keep(ServicoAtual.Passagem);
     // A map opened on a wider stretch goes: the new service must be on the ticket's own.
     SelecionarCidadesPassagem(ServicoAtual.Passagem);
     AtualizarAcoes();
@@ -1717,7 +1747,9 @@ void TFrmMapaServico::ActMaisInformacoesExecute()
     TPassagem *passagem = nullptr;
     {
         TLoadingScope carregando(QStringLiteral("Carregando dados da passagem..."));
-        passagem = Factory()->Adopt(FWebServicePassagem->BuscarPorId(FPassagem->Id()));
+        auto troca = Factory()->Replace(QStringLiteral("extrato"));
+        passagem = troca.Adopt(FWebServicePassagem->BuscarPorId(FPassagem->Id()));
+        troca.Commit();
     }
     if (passagem)
         TFrmExtratoPassagem::Executar(passagem);

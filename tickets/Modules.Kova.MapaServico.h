@@ -19,6 +19,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QKeySequence>
 #include <QList>
@@ -354,6 +355,12 @@ private:
     std::unique_ptr<IServicoRest> FWebServiceServico;
     std::unique_ptr<IPassagemRest> FWebServicePassagem;
     std::unique_ptr<IUtilRest> FWebServiceUtil;
+    // The server's clock as last read, and the monotonic time since: a check between two
+    // readings (a seat move) goes on from the last one instead of asking again.
+    QDateTime LerRelogioServidor();
+    QDateTime RelogioServidor();
+    QDateTime FRelogioLido;
+    QElapsedTimer FDesdeLeitura;
     std::unique_ptr<IParametroEmpresaRest> FWebServiceParametroEmpresa;
     std::shared_ptr<IBpeRepository> FBpeRepository;
     std::shared_ptr<ICarroRepository> FCarroRepository;

@@ -196,6 +196,100 @@ TEST_F(FactoryBin, DecodedGraphGoesIntoTheBinAndTheSessionCanTakeItsPart)
     EXPECT_TRUE(company.isNull());
 }
 
+// A reload replaces the slot's previous answer; a failed one keeps it.
+TEST_F(FactoryBin, AReplacedSlotFreesThePreviousAnswerOnlyOnCommit)
+{
+    tarsel::entity::registerClass<TLogged>();
+    auto answer = [] {
+        return tarsel::xdata::EntityListResult<TLogged>(tarsel::entity::EntityReader().readList<TLogged>(
+            QByteArray(R"([{"$id": 1}, {"$id": 2}])")));
+    };
+    TObjectFactory bin;
+    bin.AddObject(new TLogged(7));  // the window's own object outlives every reload
+    QList<QPointer<TLogged>> first;
+    {
+        auto troca = bin.Replace(QStringLiteral("lista"));
+        for (TLogged *o : troca.Adopt(answer()))
+            first.append(o);
+        troca.Commit();
+    }
+    EXPECT_EQ(bin.Count(), 3);
+    for (int i = 0; i < 200; ++i) {
+        auto troca = bin.Replace(QStringLiteral("lista"));
+        const QList<TLogged *> novos = troca.Adopt(answer());
+        ASSERT_EQ(novos.size(), 2);
+        if (i == 0) {
+            EXPECT_FALSE(first[0].isNull()) << "freed before the window let it go";
+        }
+        troca.Commit();
+    }
+    EXPECT_TRUE(first[0].isNull());
+    EXPECT_TRUE(first[1].isNull());
+    EXPECT_EQ(bin.Count(), 3);
+
+    // Another slot is not touched by this one's reloads.
+    QPointer<TLogged> cidade;
+    {
+        auto troca = bin.Replace(QStringLiteral("cidades"));
+        cidade = troca.Adopt(answer()).first();
+        troca.Commit();
+    }
+    {
+        auto troca = bin.Replace(QStringLiteral("lista"));
+        troca.Adopt(answer());
+        troca.Commit();
+    }
+    EXPECT_FALSE(cidade.isNull());
+
+    // Without Commit the shown answer stays alive.
+    QPointer<TLogged> shown;
+    {
+        auto troca = bin.Replace(QStringLiteral("lista"));
+        shown = troca.Adopt(answer()).first();
+        troca.Commit();
+    }
+    {
+        auto troca = bin.Replace(QStringLiteral("lista"));
+        troca.Adopt(answer());
+    }
+    EXPECT_FALSE(shown.isNull());
+    freedTags.clear();
+    bin.DestroyObjects();
+    EXPECT_EQ(bin.Count(), 0);
+    EXPECT_TRUE(shown.isNull());
+}
+
+// A slot that keeps one previous answer frees it only at the reload after next; an
+// object the window keeps survives every reload.
+TEST_F(FactoryBin, ASlotCanKeepThePreviousAnswerAndAnObjectCanBeKept)
+{
+    tarsel::entity::registerClass<TUser>();
+    tarsel::entity::registerClass<TLogged>();
+    auto answer = [] {
+        return tarsel::xdata::EntityListResult<TUser>(tarsel::entity::EntityReader().readList<TUser>(
+            QByteArray(R"([{"$id": 1, "Nome": "ANA", "Empresa": {"$id": 2}}])")));
+    };
+    TObjectFactory bin;
+    QList<QPointer<TUser>> geracoes;
+    QPointer<QObject> empresaGuardada;
+    for (int i = 0; i < 4; ++i) {
+        auto troca = bin.Replace(QStringLiteral("passagens"), 1);
+        TUser *u = troca.Adopt(answer()).first();
+        geracoes.append(u);
+        if (i == 1) {
+            bin.Keep(u);
+            empresaGuardada = u->FEmpresa.Get();
+        }
+        troca.Commit();
+    }
+    EXPECT_TRUE(geracoes[0].isNull());
+    EXPECT_FALSE(geracoes[1].isNull()) << "kept";
+    EXPECT_FALSE(empresaGuardada.isNull()) << "what the kept object reaches is kept too";
+    EXPECT_FALSE(geracoes[2].isNull()) << "the previous answer stays";
+    EXPECT_FALSE(geracoes[3].isNull());
+    EXPECT_EQ(bin.Count(), 6);
+}
+
 TEST(FactoryHelpers, TheUnitBinStaysEmpty)
 {
     EXPECT_EQ(ObjectFactory().Count(), 0);

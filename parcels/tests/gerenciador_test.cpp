@@ -14,6 +14,7 @@
 #include "Rest.Encomenda.h"
 
 #include <QComboBox>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -447,6 +448,35 @@ TEST_F(GerenciadorTest, DetalhesPorF12EPorDuploClique)
         EXPECT_TRUE(janela->GrdEncomendas->isExpanded(volume1));
         EXPECT_EQ(Pedidos(), QStringList{});
     }
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
+}
+
+// A manager open all day: each reload, search and detail drops what the previous one
+// brought once the grid shows the new answer, so the window's objects stay flat.
+TEST_F(GerenciadorTest, RecargasDoDiaNaoAcumulamObjetos)
+{
+    Abrir();
+    Tecla(Qt::Key_F5);
+    ClicarEncomenda(QStringLiteral("25000101"));
+    Tecla(Qt::Key_F12);
+    const qsizetype depoisDaPrimeira = janela->Factory()->Count();
+    QPointer<TEncomenda> primeira = janela->Grade->Encomenda(LinhaEncomenda(QStringLiteral("25000101")));
+    ASSERT_FALSE(primeira.isNull());
+    for (int i = 0; i < 200; ++i) {
+        Tecla(Qt::Key_F5);
+        ClicarEncomenda(QStringLiteral("25000101"));
+        Tecla(Qt::Key_F12);
+        if (i % 50 == 49) {
+            Pesquisar(TCampo::cpNome, QStringLiteral("JOSE"));
+            Tecla(Qt::Key_F5);  // brings the filters back
+            Tecla(Qt::Key_F5);
+            ClicarEncomenda(QStringLiteral("25000101"));
+            Tecla(Qt::Key_F12);
+        }
+        ASSERT_EQ(janela->Factory()->Count(), depoisDaPrimeira) << "reload " << i;
+    }
+    EXPECT_TRUE(primeira.isNull()) << "the first answer is still held";
+    EXPECT_EQ(Despachos(), (QStringList{QStringLiteral("25000101"), QStringLiteral("25000103")}));
     EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
 }
 

@@ -468,4 +468,46 @@ TEST_F(RemarcacaoTest, DraggingAReservationOfAnotherUnitAsksItsCode)
     EXPECT_EQ(situacao(30), spLivre);
 }
 
+// A seat move is its one write: the clock the map read when it drew the floor goes on,
+// also when the seat left behind carries a mark. Reopening the service all day keeps
+// the window's objects flat.
+TEST_F(RemarcacaoTest, SeatMovesSendOnlyTheWriteAndReloadsKeepNothingOld)
+{
+    // In five days' 1065 seat 17 is sold on one stretch; seat 3 carries a young-ID mark.
+    abrir(SaoPaulo, BeloHorizonte, hoje().addDays(5), 1065);
+    TFrmMapaServico &f = form();
+    const QPoint tres = f.BuscarPoltrona(3);
+    ASSERT_NE(f.FraMapaCarro->GetReservaPoltrona(tres.x(), tres.y()), rpNenhum);
+    ASSERT_EQ(situacao(3), spLivre);
+    for (const auto &[de, para] : {std::pair{17, 3}, std::pair{3, 30}}) {
+        SCOPED_TRACE(QStringLiteral("%1 -> %2").arg(de).arg(para).toStdString());
+        server().clearRequests();
+        arrastar(de, para);
+        QStringList feitos;
+        for (const standin::RecordedRequest &r : server().requests())
+            feitos << QString::fromLatin1(r.method) + QLatin1Char(' ') + r.path;
+        // The write, after at most the moved ticket's own operations read on demand.
+        EXPECT_EQ(feitos.filter(QStringLiteral("POST ")), QStringList{QStringLiteral("POST /tarsel/PassagemRest/AlterarAssento")});
+        EXPECT_EQ(feitos.filter(QStringLiteral("datahora")), QStringList{}) << feitos.join(QLatin1Char('\n')).toStdString();
+        for (const QString &p : feitos.filter(QStringLiteral("GET ")))
+            EXPECT_TRUE(p.endsWith(QLatin1String(")/Operacoes"))) << p.toStdString();
+        EXPECT_EQ(situacao(para), spOcupada);
+        EXPECT_EQ(situacao(de), spLivre);
+    }
+    EXPECT_NE(f.FraMapaCarro->GetReservaPoltrona(tres.x(), tres.y()), rpNenhum) << "the mark is still valid";
+
+    auto reabrir = [&f] {
+        f.GrdServicos->setFocus();
+        QTest::keyClick(f.GrdServicos, Qt::Key_Return);
+    };
+    for (int i = 0; i < 3; ++i)
+        reabrir();
+    const qsizetype objetos = f.Factory()->Count();
+    for (int i = 0; i < 30; ++i) {
+        reabrir();
+        ASSERT_EQ(f.Factory()->Count(), objetos) << "reopening " << i;
+    }
+    EXPECT_EQ(situacao(30), spOcupada);
+}
+
 } // namespace
