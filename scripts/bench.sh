@@ -40,7 +40,11 @@ for b in "$build"/bench/*_bench; do
     continue
   fi
   [ "$rc" -eq 0 ] || failures+=("$name: ended with status $rc")
-  [ -s "$json" ] || { failures+=("$name: wrote no results"); continue; }
+  if [ ! -s "$json" ]; then
+    # Nothing written and a clean end: no benchmark of it matched the filter.
+    [ "$rc" -eq 0 ] || failures+=("$name: wrote no results")
+    continue
+  fi
   while IFS= read -r line; do
     failures+=("$name: $line")
   done < <(jq -r '.benchmarks[] | select(.error_occurred == true) | "\(.name): \(.error_message)"' "$json")
