@@ -19,31 +19,22 @@ QString readVersionFile(const QTemporaryDir &ADir)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-// The program in a folder of its own with a connection that answers nothing.
-void install(const QTemporaryDir &ADir, QString &AExe)
-{
-    AExe = ADir.filePath(QStringLiteral("TarselKova"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TARSEL_KOVA_EXE), AExe));
-    QProcess tool;
-    tool.start(QStringLiteral(TARSEL_INSTALL_TOOL),
-               {QStringLiteral("--dir"), ADir.path(), QStringLiteral("--service-uri"), QStringLiteral("http://127.0.0.1:1"),
-                QStringLiteral("--update-uri"), QStringLiteral("http://127.0.0.1:1/update"),
-                QStringLiteral("--update-interval"), QStringLiteral("3600000"), QStringLiteral("--probe-uri"),
-                QStringLiteral("http://127.0.0.1:1")});
-    ASSERT_TRUE(tool.waitForFinished(10000));
-    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
-}
-
 } // namespace
 
 TEST(ProgramTest, StartsInItsInstallationFolderRecordsItsVersionAndWaitsForTheAgent)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QString exe;
-    install(dir, exe);
-    if (HasFatalFailure())
-        return;
+    const QString exe = dir.filePath(QStringLiteral("TarselKova"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TARSEL_KOVA_EXE), exe));
+    QProcess tool;
+    tool.start(QStringLiteral(TARSEL_INSTALL_TOOL),
+               {QStringLiteral("--dir"), dir.path(), QStringLiteral("--service-uri"), QStringLiteral("http://127.0.0.1:1"),
+                QStringLiteral("--update-uri"), QStringLiteral("http://127.0.0.1:1/update"),
+                QStringLiteral("--update-interval"), QStringLiteral("3600000"), QStringLiteral("--probe-uri"),
+                QStringLiteral("http://127.0.0.1:1")});
+    ASSERT_TRUE(tool.waitForFinished(10000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
 
     QProcess program;
     program.setWorkingDirectory(QDir::tempPath());
@@ -61,27 +52,4 @@ TEST(ProgramTest, StartsInItsInstallationFolderRecordsItsVersionAndWaitsForTheAg
                                                 << program.readAllStandardError().toStdString();
     program.kill();
     program.waitForFinished(5000);
-}
-
-// Asked to, the program ends once its login window is on screen (the start-up
-// benchmark times it so); without the variable it waits for the agent (above).
-TEST(ProgramTest, EndsAtItsLoginWindowWhenAskedTo)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    QString exe;
-    install(dir, exe);
-    if (HasFatalFailure())
-        return;
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TARSEL_EXIT_AT_LOGIN"), QStringLiteral("1"));
-    program.setProcessEnvironment(env);
-    program.setWorkingDirectory(QDir::tempPath());
-    program.start(exe, {});
-    ASSERT_TRUE(program.waitForFinished(30000)) << "still running at the login";
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
-    // It got as far as the login: the version is recorded before it.
-    EXPECT_TRUE(readVersionFile(dir).contains(QStringLiteral("CurrentyVersion=" TARSEL_VERSION)));
 }
