@@ -1,9 +1,14 @@
 // Decoding a list of 10,000 tickets with their operations and payments into the domain's
-// entities, next to QJsonDocument::fromJson of the same bytes. The entity layer's goal
-// is to add less than that parse costs: "ratio_to_fromJson" below 2.
+// entities, next to QJsonDocument::fromJson of the same bytes. Both sides do the same
+// work: parse the whole document and free what it built (the entity graph, the JSON
+// document), timed on the wall clock, in the program's environment (the application
+// object of the client, which names the time zone). BM_DecodeRatio runs one of each in
+// turn, the order swapped every round, and reports their medians ("entity_ms",
+// "fromJson_ms") and "ratio", printed last as well.
 //
 // Run: build-<dir>/bench/entity_decode_bench --benchmark_min_time=2
 
+#include "Core.Common.Application.h"
 #include "Domain.Model.FormaPagto.h"
 #include "Domain.Model.Passageiro.h"
 #include "Domain.Model.Passagem.h"
@@ -17,8 +22,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <random>
+#include <vector>
 
 namespace bench {
 
@@ -111,52 +119,96 @@ const QByteArray &tickets()
     return json;
 }
 
-double secondsOfFromJson()
+using Clock = std::chrono::steady_clock;
+
+double g_ratio = 0;
+
+double median(std::vector<double> v)
 {
-    static const double seconds = [] {
-        double best = 1e9;
-        for (int i = 0; i < 3; ++i) {
-            const auto t0 = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(QJsonDocument::fromJson(tickets()));
-            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-        }
-        return best;
-    }();
-    return seconds;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// One parse of the document and the freeing of what it built.
+double secondsOfFromJson(const QByteArray &json)
+{
+    const auto t0 = Clock::now();
+    {
+        const QJsonDocument document = QJsonDocument::fromJson(json);
+        benchmark::DoNotOptimize(document.isObject());
+    }
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+double secondsOfEntityDecode(const tarsel::entity::EntityReader &reader, const QByteArray &json)
+{
+    const auto t0 = Clock::now();
+    {
+        const tarsel::entity::EntityGraph graph = reader.readList<TPassagem>(json);
+        benchmark::DoNotOptimize(graph.roots().size());
+    }
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+bool decodesAsSent(const tarsel::entity::EntityReader &reader, const QByteArray &json)
+{
+    return decodedAsSent(reader.readList<TPassagem>(json));
 }
 
 void BM_QJsonDocumentFromJson(benchmark::State &state)
 {
     const QByteArray &json = tickets();
     for (auto _ : state)
-        benchmark::DoNotOptimize(QJsonDocument::fromJson(json));
+        state.SetIterationTime(secondsOfFromJson(json));
     state.SetBytesProcessed(qint64(state.iterations()) * json.size());
 }
-BENCHMARK(BM_QJsonDocumentFromJson)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_QJsonDocumentFromJson)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_EntityDecodeTickets(benchmark::State &state)
 {
     registerAll();
     const QByteArray &json = tickets();
     const tarsel::entity::EntityReader reader;
-    double total = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        tarsel::entity::EntityGraph graph = reader.readList<TPassagem>(json);
-        benchmark::DoNotOptimize(graph.roots().size());
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        state.PauseTiming();
-        if (!decodedAsSent(graph)) {
-            state.SkipWithError("the decoded tickets differ from the document");
-            break;
-        }
-        graph = tarsel::entity::EntityGraph();  // freeing is not decoding
-        state.ResumeTiming();
+    if (!decodesAsSent(reader, json)) {
+        state.SkipWithError("the decoded tickets differ from the document");
+        return;
     }
+    for (auto _ : state)
+        state.SetIterationTime(secondsOfEntityDecode(reader, json));
     state.SetBytesProcessed(qint64(state.iterations()) * json.size());
-    state.counters["ratio_to_fromJson"] = total / double(state.iterations()) / secondsOfFromJson();
 }
-BENCHMARK(BM_EntityDecodeTickets)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EntityDecodeTickets)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_DecodeRatio(benchmark::State &state)
+{
+    registerAll();
+    const QByteArray &json = tickets();
+    const tarsel::entity::EntityReader reader;
+    if (!decodesAsSent(reader, json)) {
+        state.SkipWithError("the decoded tickets differ from the document");
+        return;
+    }
+    std::vector<double> entity, fromJson;
+    bool entityFirst = true;
+    for (auto _ : state) {
+        if (entityFirst) {
+            entity.push_back(secondsOfEntityDecode(reader, json));
+            fromJson.push_back(secondsOfFromJson(json));
+        } else {
+            fromJson.push_back(secondsOfFromJson(json));
+            entity.push_back(secondsOfEntityDecode(reader, json));
+        }
+        entityFirst = !entityFirst;
+        state.SetIterationTime(entity.back());
+    }
+    const double e = median(entity), j = median(fromJson);
+    g_ratio = e / j;
+    state.counters["entity_ms"] = 1000 * e;
+    state.counters["fromJson_ms"] = 1000 * j;
+    state.counters["ratio"] = g_ratio;
+}
+BENCHMARK(BM_DecodeRatio)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
 
 void BM_EntityEncodeTickets(benchmark::State &state)
 {
@@ -169,4 +221,14 @@ BENCHMARK(BM_EntityEncodeTickets)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace bench
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    TApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (bench::g_ratio > 0)
+        std::printf("entity decode of tickets / QJsonDocument::fromJson (medians, freeing included): ratio %.2f\n", bench::g_ratio);
+    return 0;
+}

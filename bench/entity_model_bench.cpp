@@ -1,7 +1,16 @@
 // The entity grid's model over 10,000 tickets with five path columns (two of them
-// through associations): filling (the rows set and every cell read as a grid's
-// delegate reads it to paint) and sorting, next to a QStandardItemModel holding the
-// same texts. BM_FillAndReadRatio gives the ratio of the two fills (goal: at most 1.5).
+// through associations), next to a QStandardItemModel a bare Qt program would build
+// from the same objects. Each side does the same work, timed as three steps:
+//   fill   entity: the columns and the objects set; standard: one item per cell, its
+//          text formatted from the object then (number, name, line, money and date
+//          and time in the Brazilian form, numbers aligned right)
+//   paint  a 1366x768 grid showing the model, its first page painted
+//   read   every cell read the way a grid's delegate reads it to paint
+// BM_FillPaintReadRatio runs the sides in turn, the order swapped every round, and
+// reports the medians of each step and of the three together; "ratio" (entity over
+// standard) is printed last as well. Freeing is outside the timed steps on both sides,
+// and the heap keeps its pages, so that neither side's fill pays fresh pages from the
+// kernel that the other does not.
 //
 // Run: build-<dir>/bench/entity_model_bench --benchmark_min_time=2
 
@@ -13,10 +22,15 @@
 #include <QDateTime>
 #include <QObject>
 #include <QStandardItemModel>
+#include <QTableView>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+
+#include <malloc.h>
 #include <memory>
 #include <random>
 #include <vector>
@@ -125,6 +139,27 @@ void readAll(const QAbstractItemModel &model)
     }
 }
 
+// The standard model as a bare program fills it: each text formatted from the object.
+void fillStandard(QStandardItemModel &model, const Tickets &t)
+{
+    const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
+    const QString dateTime = QStringLiteral("dd/MM/yyyy HH:mm");
+    model.setRowCount(kRows);
+    model.setColumnCount(5);
+    for (int r = 0; r < kRows; ++r) {
+        const bench::TPassagem *p = t.tickets[size_t(r)].get();
+        auto *numero = new QStandardItem(QString::number(p->FNumero));
+        numero->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        model.setItem(r, 0, numero);
+        model.setItem(r, 1, new QStandardItem(p->FPassageiro.Get()->FNome));
+        model.setItem(r, 2, new QStandardItem(p->FLinha.Get()->FDescricao));
+        auto *valor = new QStandardItem(locale.toString(double(p->FValor.raw()) / 10000, 'f', 2));
+        valor->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        model.setItem(r, 3, valor);
+        model.setItem(r, 4, new QStandardItem(p->FDtEmbarque.toString(dateTime)));
+    }
+}
+
 void BM_EntityModelFill(benchmark::State &state)
 {
     const Tickets &t = tickets();
@@ -141,68 +176,100 @@ BENCHMARK(BM_EntityModelFill)->Unit(benchmark::kMillisecond);
 void BM_StandardItemModelFill(benchmark::State &state)
 {
     const Tickets &t = tickets();
-    EntityListModel source;
-    addColumns(source);
-    source.setObjects(t.objects);
-    QList<QStringList> texts;
-    for (int r = 0; r < kRows; ++r) {
-        QStringList row;
-        for (int c = 0; c < source.columnCount(); ++c)
-            row.append(source.text(r, c));
-        texts.append(row);
-    }
     for (auto _ : state) {
-        QStandardItemModel model(kRows, source.columnCount());
-        for (int r = 0; r < kRows; ++r)
-            for (int c = 0; c < source.columnCount(); ++c)
-                model.setItem(r, c, new QStandardItem(texts[r][c]));
+        QStandardItemModel model;
+        fillStandard(model, t);
         readAll(model);
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_StandardItemModelFill)->Unit(benchmark::kMillisecond);
 
-// Both fills in turn, timed apart, so that the ratio is read from one run.
-void BM_FillAndReadRatio(benchmark::State &state)
+using Clock = std::chrono::steady_clock;
+
+double g_ratio = 0;
+
+struct Steps {
+    std::vector<double> fill, paint, read, total;
+};
+
+double since(Clock::time_point t0)
+{
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void paintFirstPage(QTableView &view, QAbstractItemModel &model)
+{
+    view.setModel(&model);
+    view.viewport()->repaint();
+}
+
+// One side's round: fill, first page painted, every cell read; freed after the clock.
+template <typename Model, typename Fill>
+void round(QTableView &view, Steps &steps, Fill fill)
+{
+    auto model = std::make_unique<Model>();
+    auto t0 = Clock::now();
+    fill(*model);
+    const double f = since(t0);
+    t0 = Clock::now();
+    paintFirstPage(view, *model);
+    const double p = since(t0);
+    t0 = Clock::now();
+    readAll(*model);
+    const double r = since(t0);
+    view.setModel(nullptr);
+    model.reset();
+    steps.fill.push_back(f);
+    steps.paint.push_back(p);
+    steps.read.push_back(r);
+    steps.total.push_back(f + p + r);
+}
+
+void BM_FillPaintReadRatio(benchmark::State &state)
 {
     const Tickets &t = tickets();
-    EntityListModel source;
-    addColumns(source);
-    source.setObjects(t.objects);
-    QList<QStringList> texts;
-    for (int r = 0; r < kRows; ++r) {
-        QStringList row;
-        for (int c = 0; c < source.columnCount(); ++c)
-            row.append(source.text(r, c));
-        texts.append(row);
-    }
-    using Clock = std::chrono::steady_clock;
-    Clock::duration entity{}, standard{};
+    QTableView view;
+    view.resize(1366, 768);
+    view.show();
+    QCoreApplication::processEvents();
+    Steps entity, standard;
+    bool entityFirst = true;
+    auto entityRound = [&] {
+        round<EntityListModel>(view, entity, [&](EntityListModel &m) {
+            addColumns(m);
+            m.setObjects(t.objects);
+        });
+    };
+    auto standardRound = [&] { round<QStandardItemModel>(view, standard, [&](QStandardItemModel &m) { fillStandard(m, t); }); };
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        {
-            EntityListModel model;
-            addColumns(model);
-            model.setObjects(t.objects);
-            readAll(model);
+        if (entityFirst) {
+            entityRound();
+            standardRound();
+        } else {
+            standardRound();
+            entityRound();
         }
-        const auto t1 = Clock::now();
-        {
-            QStandardItemModel model(kRows, source.columnCount());
-            for (int r = 0; r < kRows; ++r)
-                for (int c = 0; c < source.columnCount(); ++c)
-                    model.setItem(r, c, new QStandardItem(texts[r][c]));
-            readAll(model);
-        }
-        const auto t2 = Clock::now();
-        entity += t1 - t0;
-        standard += t2 - t1;
+        entityFirst = !entityFirst;
+        state.SetIterationTime(entity.total.back());
     }
-    state.counters["entity_ms"] = std::chrono::duration<double, std::milli>(entity).count() / double(state.iterations());
-    state.counters["standard_ms"] = std::chrono::duration<double, std::milli>(standard).count() / double(state.iterations());
-    state.counters["ratio"] = double(entity.count()) / double(standard.count());
+    state.counters["entity_fill_ms"] = 1000 * median(entity.fill);
+    state.counters["standard_fill_ms"] = 1000 * median(standard.fill);
+    state.counters["entity_paint_ms"] = 1000 * median(entity.paint);
+    state.counters["standard_paint_ms"] = 1000 * median(standard.paint);
+    state.counters["entity_read_ms"] = 1000 * median(entity.read);
+    state.counters["standard_read_ms"] = 1000 * median(standard.read);
+    g_ratio = median(entity.total) / median(standard.total);
+    state.counters["ratio"] = g_ratio;
 }
-BENCHMARK(BM_FillAndReadRatio)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillPaintReadRatio)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
 
 // Sorting by a money column (typed) and by a text through an association.
 void BM_EntityModelSort(benchmark::State &state)
@@ -243,11 +310,16 @@ BENCHMARK(BM_StandardItemModelSort)->Arg(3)->Arg(1)->Unit(benchmark::kMillisecon
 
 int main(int argc, char **argv)
 {
+    // Freed pages stay in the heap: a fill after a free reuses them on either side.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (g_ratio > 0)
+        std::printf("entity-list model / QStandardItemModel (fill, first page painted, read; medians): ratio %.2f\n", g_ratio);
     return 0;
 }
 

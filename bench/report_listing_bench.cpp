@@ -1,6 +1,12 @@
-// A 500-row A4 listing with groups to PDF (preparation, painting and the PDF writer),
-// next to painting the same text runs with a bare QPainter on QPdfWriter. The ratio of
-// the two is the layer's cost over Qt's own; the goal is under 1 s for the listing.
+// A 500-row A4 listing with groups to PDF, next to a bare Qt program drawing the same
+// page items with QPainter on QPdfWriter at the same resolution:
+//   report  the listing prepared from its rows (bands, groups, stripes, frames, lines,
+//           totals, aligned texts) and written by the report's PDF writer
+//   bare    the same items, known up front as a hand-written program knows them: the
+//           stripes and boxes filled and framed, the lines, every text (totals too) in
+//           its rectangle with its alignment and font
+// BM_ListingRatio runs the sides in turn, the order swapped every round, and reports
+// their medians ("report_ms", "bare_ms") and "ratio", printed last as well.
 
 #include "ReportEngine.h"
 #include "ReportPdf.h"
@@ -8,64 +14,236 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <variant>
+#include <vector>
+
 using namespace tarsel::report;
 
 namespace {
 
-QByteArray barePdf(const PreparedReport &prepared)
+constexpr int kResolution = 1200;
+constexpr double kPx = kResolution / 25.4;
+
+// The page's items in device units, fonts and pens made once.
+struct BareText {
+    QRectF rect;
+    int font = 0;
+    QColor color;
+    int flags = 0;
+    int rotation = 0;
+    QString text;
+};
+struct BareLine {
+    QLineF line;
+    QPen pen;
+};
+struct BareFill {
+    QRectF rect;
+    QColor color;
+};
+struct BareImage {
+    QRectF rect;
+    QImage image;
+};
+using BareItem = std::variant<BareFill, BareLine, BareText, BareImage>;
+struct BarePage {
+    QSizeF size;
+    std::vector<BareItem> items;
+};
+struct BareListing {
+    std::vector<QFont> fonts;
+    std::vector<BarePage> pages;
+};
+
+QRectF device(const QRectF &mm)
+{
+    return QRectF(mm.left() * kPx, mm.top() * kPx, mm.width() * kPx, mm.height() * kPx);
+}
+
+QPen pen(double widthMm, const QColor &color, Qt::PenStyle style)
+{
+    QPen p(color, widthMm * kPx, style);
+    p.setCapStyle(Qt::FlatCap);
+    return p;
+}
+
+BareListing bareListing(const PreparedReport &prepared)
+{
+    BareListing out;
+    auto fontIndex = [&](const QFont &f) {
+        for (size_t i = 0; i < out.fonts.size(); ++i)
+            if (out.fonts[i] == f)
+                return int(i);
+        out.fonts.push_back(f);
+        return int(out.fonts.size() - 1);
+    };
+    for (const PreparedPage &page : prepared.pages) {
+        BarePage bare;
+        bare.size = page.size;
+        for (const PageItem &item : page.items) {
+            if (const auto *box = std::get_if<BoxItem>(&item)) {
+                const QRectF r = device(box->rect);
+                if (box->fill.isValid())
+                    bare.items.emplace_back(BareFill{r, box->fill});
+                const Frame &f = box->frame;
+                const QPen p = pen(f.width, f.color, f.style);
+                if (f.left)
+                    bare.items.emplace_back(BareLine{QLineF(r.topLeft(), r.bottomLeft()), p});
+                if (f.top)
+                    bare.items.emplace_back(BareLine{QLineF(r.topLeft(), r.topRight()), p});
+                if (f.right)
+                    bare.items.emplace_back(BareLine{QLineF(r.topRight(), r.bottomRight()), p});
+                if (f.bottom)
+                    bare.items.emplace_back(BareLine{QLineF(r.bottomLeft(), r.bottomRight()), p});
+            } else if (const auto *line = std::get_if<LineItem>(&item)) {
+                bare.items.emplace_back(
+                    BareLine{QLineF(line->from * kPx, line->to * kPx), pen(line->width, line->color, line->style)});
+            } else if (const auto *run = std::get_if<TextRun>(&item)) {
+                const int h = run->align == HAlign::Right ? Qt::AlignRight : run->align == HAlign::Center ? Qt::AlignHCenter : Qt::AlignLeft;
+                bare.items.emplace_back(BareText{device(run->rect), fontIndex(run->font.toQFont()), run->color,
+                                                 h | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, run->rotation, run->text});
+            } else if (const auto *picture = std::get_if<PictureItem>(&item)) {
+                bare.items.emplace_back(BareImage{device(picture->rect), picture->image});
+            }
+        }
+        out.pages.push_back(std::move(bare));
+    }
+    return out;
+}
+
+QByteArray barePdf(const BareListing &listing)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
-    writer.setResolution(1200);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageOrientation(QPageLayout::Landscape);
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setResolution(kResolution);
+    auto layout = [](const QSizeF &mm) {
+        return QPageLayout(QPageSize(mm, QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+    };
+    if (!listing.pages.empty())
+        writer.setPageLayout(layout(listing.pages.front().size));
     QPainter painter(&writer);
-    const double px = 1200 / 25.4;
     bool first = true;
-    for (const PreparedPage &page : prepared.pages) {
-        if (!first)
+    for (const BarePage &page : listing.pages) {
+        if (!first) {
+            writer.setPageLayout(layout(page.size));
             writer.newPage();
+        }
         first = false;
-        for (const TextRun *run : page.textRuns()) {
-            QFont font = run->font.toQFont();
-            painter.setFont(font);
-            const QFontMetricsF fm(font, &writer);
-            painter.drawText(QPointF(run->rect.left() * px, run->rect.top() * px + fm.ascent()), run->text);
+        for (const BareItem &item : page.items) {
+            if (const auto *fill = std::get_if<BareFill>(&item)) {
+                painter.fillRect(fill->rect, fill->color);
+            } else if (const auto *line = std::get_if<BareLine>(&item)) {
+                painter.setPen(line->pen);
+                painter.drawLine(line->line);
+            } else if (const auto *text = std::get_if<BareText>(&item)) {
+                painter.setFont(listing.fonts[size_t(text->font)]);
+                painter.setPen(text->color);
+                if (text->rotation == 0) {
+                    painter.drawText(text->rect, text->flags, text->text);
+                } else {
+                    painter.save();
+                    painter.translate(text->rect.center());
+                    painter.rotate(-text->rotation);
+                    painter.drawText(QRectF(-text->rect.height() / 2, -text->rect.width() / 2, text->rect.height(), text->rect.width()),
+                                     text->flags, text->text);
+                    painter.restore();
+                }
+            } else if (const auto *image = std::get_if<BareImage>(&item)) {
+                painter.drawImage(image->rect, image->image);
+            }
         }
     }
     painter.end();
     return bytes;
 }
 
+using Clock = std::chrono::steady_clock;
+
+double g_ratio = 0;
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double reportSeconds(const QList<QVariantMap> &rows, int *pages = nullptr)
+{
+    const auto t0 = Clock::now();
+    SampleReport s = sampleListing(rows);
+    const PreparedReport prepared = prepare(*s.report);
+    benchmark::DoNotOptimize(pdfDocument(prepared));
+    if (pages)
+        *pages = prepared.pageCount();
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+double bareSeconds(const BareListing &listing)
+{
+    const auto t0 = Clock::now();
+    benchmark::DoNotOptimize(barePdf(listing));
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+BareListing listingOf(const QList<QVariantMap> &rows)
+{
+    SampleReport s = sampleListing(rows);
+    return bareListing(prepare(*s.report));
+}
+
 void BM_ReportListingToPdf(benchmark::State &state)
 {
     const QList<QVariantMap> rows = sampleListingRows(500, 8);
-    for (auto _ : state) {
-        SampleReport s = sampleListing(rows);
-        const PreparedReport prepared = prepare(*s.report);
-        benchmark::DoNotOptimize(pdfDocument(prepared));
-        state.counters["pages"] = prepared.pageCount();
-    }
+    int pages = 0;
+    for (auto _ : state)
+        state.SetIterationTime(reportSeconds(rows, &pages));
+    state.counters["pages"] = pages;
 }
-BENCHMARK(BM_ReportListingToPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportListingToPdf)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_BarePainterListingToPdf(benchmark::State &state)
 {
-    SampleReport s = sampleListing(sampleListingRows(500, 8));
-    const PreparedReport prepared = prepare(*s.report);
+    const BareListing listing = listingOf(sampleListingRows(500, 8));
     for (auto _ : state)
-        benchmark::DoNotOptimize(barePdf(prepared));
+        state.SetIterationTime(bareSeconds(listing));
 }
-BENCHMARK(BM_BarePainterListingToPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BarePainterListingToPdf)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_ListingRatio(benchmark::State &state)
+{
+    const QList<QVariantMap> rows = sampleListingRows(500, 8);
+    const BareListing listing = listingOf(rows);
+    std::vector<double> report, bare;
+    bool reportFirst = true;
+    for (auto _ : state) {
+        if (reportFirst) {
+            report.push_back(reportSeconds(rows));
+            bare.push_back(bareSeconds(listing));
+        } else {
+            bare.push_back(bareSeconds(listing));
+            report.push_back(reportSeconds(rows));
+        }
+        reportFirst = !reportFirst;
+        state.SetIterationTime(report.back());
+    }
+    const double r = median(report), b = median(bare);
+    g_ratio = r / b;
+    state.counters["report_ms"] = 1000 * r;
+    state.counters["bare_ms"] = 1000 * b;
+    state.counters["ratio"] = g_ratio;
+}
+BENCHMARK(BM_ListingRatio)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 } // namespace
 
@@ -76,5 +254,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (g_ratio > 0)
+        std::printf("500-row listing to PDF / bare painter drawing the same items (medians): ratio %.2f\n", g_ratio);
     return 0;
 }

@@ -1,137 +1,129 @@
-// The client's start-up up to the login window shown, next to a bare Qt program that
-// shows one empty window, each as a process of its own (loading, application object,
-// fonts and translations included). The benchmark runs itself as the child: with
-// "--child=bare" it shows one empty window, with "--child=client" it runs the units,
-// the main block and the main window until its login timer brings up the login
-// dialog; either ends the moment its window is exposed. Reported as the client's time
-// and its ratio to the bare program (counter "ratio"). Offscreen, against the stand-in.
+// Start-up as the agent meets it, as two whole processes timed from their launch:
+//   client   the real TarselKova from an installation folder pointing at the stand-in
+//            (units, main block, update check, registrations, main window) until its
+//            login window is on screen; TARSEL_EXIT_AT_LOGIN makes it end right there.
+//   minimal  a minimal Qt program (QApplication and one 400x300 window) until that
+//            window is on screen.
+// Both end the same way (the window's first expose, then _exit), both offscreen, run
+// in turn, the order swapped every round. Reported: the medians of each side
+// ("client_ms", "minimal_ms") and their "ratio", printed last as well.
 
-#include "Core.Common.AppPaths.h"
-#include "Core.Common.Application.h"
-#include "Core.Startup.h"
-#include "Core.Views.Api.h"
-#include "Domain.Common.Sessao.h"
-#include "Modules.Kova.Login.h"
-#include "Modules.Kova.Main.h"
-#include "Passagem.Application.Registro.h"
-#include "StandinSession.h"
+#include "Core.Common.SetupConnection.h"
+#include "StandinServer.h"
 
-#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
-#include <QTimer>
-#include <QWidget>
-#include <QWindow>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <cstring>
-#include <unistd.h>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
 
 namespace {
 
-bool exposed(QWidget *w)
-{
-    return w && w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed();
-}
-
-// Ends the child at once when the window shows: both children leave the same way.
-int runUntilShown(const std::function<QWidget *()> &shownWindow)
-{
-    QTimer watcher;
-    watcher.setInterval(1);
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-        if (exposed(shownWindow()))
-            ::_exit(0);
-    });
-    watcher.start();
-    QTimer::singleShot(20000, [] { ::_exit(2); });
-    return QApplication::exec();
-}
-
-int childBare(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    QWidget window;
-    window.resize(400, 300);
-    window.show();
-    return runUntilShown([&] { return &window; });
-}
-
-int childClient(int argc, char **argv)
-{
-    TApplication app(argc, argv);
-    SetInstallationFolderForTests(qEnvironmentVariable("TARSEL_BENCH_FOLDER"));
-    Startup::TLayerUnits units;
-    units.ViewApi = {[] { TViewApi::GetInstance(); }, [] { TViewApi::ReleaseInstance(); }};
-    units.Sessao = SessaoUnit();
-    Startup::InitializeUnits(units);
-    Startup::RunMainBlock();
-    RegistrarRotinas();
-    auto *mainForm = new TFrmMain;
-    mainForm->show();
-    return runUntilShown([] { return qobject_cast<TFrmLogin *>(QApplication::activeModalWidget()); });
-}
-
-QString g_self;
+QString g_client;
+QString g_minimal;
 QString g_folder;
+double g_ratio = 0;
 
-double childSeconds(const char *mode)
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Seconds from launch to the process's end, or 0 when it did not end well.
+double runSeconds(const QString &AProgram)
 {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("TARSEL_BENCH_FOLDER"), g_folder);
+    env.insert(QStringLiteral("TARSEL_EXIT_AT_LOGIN"), QStringLiteral("1"));
     child.setProcessEnvironment(env);
+    child.setWorkingDirectory(g_folder);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer clock;
     clock.start();
-    child.start(g_self, {QString::fromLatin1(mode)});
-    if (!child.waitForFinished(30000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+    child.start(AProgram, {});
+    if (!child.waitForFinished(30000)) {
+        child.kill();
+        child.waitForFinished(5000);
         return 0;
-    return clock.nsecsElapsed() / 1e9;
+    }
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return 0;
+    return double(clock.nsecsElapsed()) / 1e9;
 }
 
-void BM_StartupToLoginWindow(benchmark::State &state)
+void BM_StartupToLoginVsMinimalWindow(benchmark::State &state)
 {
-    double bare = 0;
-    double client = 0;
+    std::vector<double> client, minimal;
+    bool clientFirst = false;
     for (auto _ : state) {
-        const double b = childSeconds("--child=bare");
-        const double c = childSeconds("--child=client");
-        if (b <= 0 || c <= 0) {
-            state.SkipWithError("a window did not show");
-            break;
+        double c = 0, m = 0;
+        if (clientFirst) {
+            c = runSeconds(g_client);
+            m = runSeconds(g_minimal);
+        } else {
+            m = runSeconds(g_minimal);
+            c = runSeconds(g_client);
         }
-        bare += b;
-        client += c;
+        clientFirst = !clientFirst;
+        if (c <= 0 || m <= 0) {
+            state.SkipWithError(c <= 0 ? "the client did not reach its login window" : "the minimal window did not show");
+            return;
+        }
+        client.push_back(c);
+        minimal.push_back(m);
         state.SetIterationTime(c);
     }
-    if (bare > 0) {
-        state.counters["bare_ms"] = benchmark::Counter(1000 * bare / double(state.iterations()));
-        state.counters["ratio"] = benchmark::Counter(client / bare);
-    }
+    const double mc = median(client), mm = median(minimal);
+    g_ratio = mc / mm;
+    state.counters["client_ms"] = 1000 * mc;
+    state.counters["minimal_ms"] = 1000 * mm;
+    state.counters["ratio"] = g_ratio;
 }
-BENCHMARK(BM_StartupToLoginWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartupToLoginVsMinimalWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc > 1 && std::strcmp(argv[1], "--child=bare") == 0)
-        return childBare(argc, argv);
-    if (argc > 1 && std::strcmp(argv[1], "--child=client") == 0)
-        return childClient(argc, argv);
-
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication app(argc, argv);
-    g_self = QCoreApplication::applicationFilePath();
-    testing_support::StandinSession session;
-    if (!session.ok())
+    standin::StandinServer server;
+    if (!server.start()) {
+        std::fprintf(stderr, "stand-in server: %s\n", qPrintable(server.errorString()));
         return 1;
-    g_folder = session.folder();
+    }
+    // An installation like the agent's: the program next to its config.dll, the update
+    // check asking the stand-in (which has nothing newer).
+    QTemporaryDir folder;
+    g_folder = folder.path();
+    g_client = QDir(g_folder).filePath(QStringLiteral("TarselKova"));
+    g_minimal = QStringLiteral(TARSEL_MINIMAL_WINDOW);
+    if (!QFile::copy(QStringLiteral(TARSEL_KOVA_EXE), g_client)) {
+        std::fprintf(stderr, "could not copy the client into %s\n", qPrintable(g_folder));
+        return 1;
+    }
+    TClientConnectionData data;
+    data.ServiceUri = server.baseUrl();
+    data.JavaUri = server.baseUrl();
+    data.UpdateUri = server.baseUrl() + QStringLiteral("/update");
+    data.UpdateInterval = 3600000;
+    data.ProbeUri = server.baseUrl();
+    SaveClientConnectionData(g_folder, data);
+
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    if (g_ratio > 0)
+        std::printf("start-up to the login window / minimal Qt window (medians): ratio %.2f\n", g_ratio);
+    return g_ratio > 0 ? 0 : 1;
 }

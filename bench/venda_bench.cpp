@@ -14,6 +14,10 @@
 //                        seats redrawn. Counter "requests_per_move" (goal: the one
 //                        write, no reload of the service).
 //
+// Neither can hang: a sale that does not end within its time has its open form
+// rejected by a watchdog and fails with a message naming where it stopped, and the
+// whole process ends with a message if it outlives its alarm.
+//
 // Run: build/bench/venda_bench --benchmark_min_time=2
 
 #include "Container.h"
@@ -42,23 +46,97 @@
 #include "StandinSession.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QLocale>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <csignal>
 #include <ctime>
 #include <functional>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
 TFrmMapaServico *g_form = nullptr;
 testing_support::StandinSession *g_session = nullptr;
 int g_teclas = 0;
+// Why the step under way failed; empty while it goes well.
+QString g_falha;
+// Set once any benchmark fails: the process then ends with an error.
+bool g_algumaFalhou = false;
+// The poller that fills the form once it opens; dropped if the form never opens.
+QPointer<QTimer> g_preencher;
+bool g_formAbriu = false;
+
+constexpr int kSegundosPorPasso = 20;
+constexpr unsigned kSegundosDoProcesso = 600;
+
+// Every modal form still open is rejected, the innermost first, so that the call that
+// opened it returns.
+void RejeitarModais()
+{
+    for (int i = 0; i < 10; ++i) {
+        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!d)
+            break;
+        d->reject();
+        QCoreApplication::processEvents();
+    }
+}
+
+void Falhar(const QString &AMotivo)
+{
+    if (g_falha.isEmpty())
+        g_falha = AMotivo;
+    RejeitarModais();
+}
+
+QString DescreverFoco()
+{
+    QWidget *w = QApplication::focusWidget();
+    if (!w)
+        return QStringLiteral("nothing");
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
+// Fails the step under way if it outlives its time.
+class TVigia {
+public:
+    explicit TVigia(const char *APasso)
+    {
+        g_falha.clear();
+        FTimer.setSingleShot(true);
+        QObject::connect(&FTimer, &QTimer::timeout, [APasso] {
+            Falhar(QStringLiteral("%1 did not end within %2 s (focus on %3)")
+                       .arg(QString::fromLatin1(APasso)).arg(kSegundosPorPasso).arg(DescreverFoco()));
+        });
+        FTimer.start(kSegundosPorPasso * 1000);
+    }
+
+private:
+    QTimer FTimer;
+};
+
+void Reprovar(benchmark::State &AState, const char *AMotivo)
+{
+    g_algumaFalhou = true;
+    AState.SkipWithError(AMotivo);
+}
+
+extern "C" void AoAlarme(int)
+{
+    static const char msg[] = "venda_bench: still running after its alarm; a sale or a move hangs\n";
+    (void)!::write(STDERR_FILENO, msg, sizeof msg - 1);
+    ::_exit(3);
+}
 
 double ThreadSeconds()
 {
@@ -72,7 +150,7 @@ bool EsperarAte(const std::function<bool()> &ACondicao)
     QElapsedTimer relogio;
     relogio.start();
     while (!ACondicao()) {
-        if (relogio.elapsed() > 10000)
+        if (relogio.elapsed() > 10000 || !g_falha.isEmpty())
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
@@ -95,6 +173,8 @@ void Texto(QWidget *AAlvo, const QString &ATexto)
 void PreencherQuandoAbrir(int ASeq)
 {
     auto *timer = new QTimer;
+    g_preencher = timer;
+    g_formAbriu = false;
     timer->setInterval(2);
     QObject::connect(timer, &QTimer::timeout, [timer, ASeq] {
         auto *f = qobject_cast<TFrmPassagem *>(QApplication::activeModalWidget());
@@ -102,24 +182,41 @@ void PreencherQuandoAbrir(int ASeq)
             return;
         timer->stop();
         timer->deleteLater();
+        g_formAbriu = true;
         TFraPassageiro *p = f->FraPassageiro;
-        EsperarAte([p] { return p->EdtDocumento->hasFocus(); });
+        // Enter on each field must take the focus to the next one; where it does not,
+        // the sale fails there instead of typing into the wrong field.
+        auto chegar = [](QWidget *ACampo, const char *ANome) {
+            if (EsperarAte([ACampo] { return ACampo->hasFocus(); }))
+                return true;
+            Falhar(QStringLiteral("the focus did not reach %1 (it is on %2)").arg(QString::fromLatin1(ANome), DescreverFoco()));
+            return false;
+        };
+        if (!chegar(p->EdtDocumento, "the document"))
+            return;
         Texto(p->EdtDocumento, QString::number(70000000 + ASeq));
         Tecla(p->EdtDocumento, Qt::Key_Return);
-        EsperarAte([p] { return p->EdtNome->hasFocus(); });
+        if (!chegar(p->EdtNome, "the name"))
+            return;
         Texto(p->EdtNome, QStringLiteral("PASSAGEIRO BANCADA"));
         Tecla(p->EdtNome, Qt::Key_Return);
-        EsperarAte([p] { return p->EdtFone->hasFocus(); });
+        if (!chegar(p->EdtFone, "the phone"))
+            return;
         Tecla(p->EdtFone, Qt::Key_Return);
-        EsperarAte([p] { return p->EdtEmail->hasFocus(); });
+        if (!chegar(p->EdtEmail, "the e-mail"))
+            return;
         Tecla(p->EdtEmail, Qt::Key_Return);
-        EsperarAte([f] { return f->EdtDesconto->hasFocus(); });
+        if (!chegar(f->EdtDesconto, "the discount"))
+            return;
         Tecla(f->EdtDesconto, Qt::Key_Return);
-        EsperarAte([f] { return f->EdtPercDesconto->hasFocus(); });
+        if (!chegar(f->EdtPercDesconto, "the discount percentage"))
+            return;
         Tecla(f->EdtPercDesconto, Qt::Key_Return);
-        EsperarAte([f] { return f->PnlPagamento->CmbFormaPagto->hasFocus(); });
+        if (!chegar(f->PnlPagamento->CmbFormaPagto, "the payment kind"))
+            return;
         Tecla(f->PnlPagamento->CmbFormaPagto, Qt::Key_Return);
-        EsperarAte([f] { return f->PnlPagamento->EdtValorPagamento->hasFocus(); });
+        if (!chegar(f->PnlPagamento->EdtValorPagamento, "the payment's value"))
+            return;
         Tecla(f->PnlPagamento->EdtValorPagamento, Qt::Key_Return);
     });
     timer->start();
@@ -139,7 +236,7 @@ void BM_VendaPeloTeclado(benchmark::State &state)
     for (auto _ : state) {
         const int numero = ProximaLivre();
         if (numero == 0) {
-            state.SkipWithError("no free seat left");
+            Reprovar(state, "no free seat left");
             break;
         }
         const QPoint local = g_form->FraMapaCarro->GetLocalizacaoPoltrona(numero);
@@ -149,16 +246,24 @@ void BM_VendaPeloTeclado(benchmark::State &state)
         QCoreApplication::processEvents();
         g_session->server().clearRequests();
         g_teclas = 0;
+        TVigia vigia("the sale");
         PreencherQuandoAbrir(++seq);
 
         const double inicio = ThreadSeconds();
         Tecla(g_form, Qt::Key_V, Qt::AltModifier);
         const double fim = ThreadSeconds();
         state.SetIterationTime(fim - inicio);
+        delete g_preencher.data();
+        if (g_falha.isEmpty() && !g_formAbriu)
+            g_falha = QStringLiteral("the sale form did not open");
+        if (!g_falha.isEmpty()) {
+            Reprovar(state, qPrintable(g_falha));
+            break;
+        }
 
         const QPoint l = g_form->FraMapaCarro->GetLocalizacaoPoltrona(numero);
         if (g_form->FraMapaCarro->GetSituacaoPoltrona(l.x(), l.y()) != spOcupada) {
-            state.SkipWithError("the seat did not turn sold");
+            Reprovar(state, "the seat did not turn sold");
             break;
         }
         teclas += g_teclas;
@@ -177,7 +282,7 @@ void BM_MoverPoltronaArrastando(benchmark::State &state)
     for (auto _ : state) {
         const int para = ProximaLivre();
         if (de == 0 || para == 0) {
-            state.SkipWithError("no sold seat or no free seat");
+            Reprovar(state, "no sold seat or no free seat");
             break;
         }
         TFraMapaCarro *mapa = g_form->FraMapaCarro;
@@ -192,15 +297,20 @@ void BM_MoverPoltronaArrastando(benchmark::State &state)
         QTest::mouseMove(origem, noDestino);
         g_session->server().clearRequests();
 
+        TVigia vigia("the move");
         const double inicio = ThreadSeconds();
         QTest::mouseRelease(origem, Qt::LeftButton, Qt::NoModifier, noDestino);
         destino->repaint();
         origem->repaint();
         state.SetIterationTime(ThreadSeconds() - inicio);
+        if (!g_falha.isEmpty()) {
+            Reprovar(state, qPrintable(g_falha));
+            break;
+        }
 
         const QPoint l = mapa->GetLocalizacaoPoltrona(para);
         if (mapa->GetSituacaoPoltrona(l.x(), l.y()) != spOcupada) {
-            state.SkipWithError("the ticket did not move");
+            Reprovar(state, "the ticket did not move");
             break;
         }
         pedidos += double(g_session->server().requests().size());
@@ -217,6 +327,9 @@ BENCHMARK(BM_MoverPoltronaArrastando)->UseManualTime()->Unit(benchmark::kMillise
 
 int main(int argc, char **argv)
 {
+    // The last resort when an event loop never returns to the watchdog.
+    std::signal(SIGALRM, AoAlarme);
+    ::alarm(kSegundosDoProcesso);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
@@ -276,6 +389,8 @@ int main(int argc, char **argv)
             benchmark::RunSpecifiedBenchmarks();
             benchmark::Shutdown();
             g_form = nullptr;
+            if (g_algumaFalhou)
+                rc = 1;
         }
     }
     tarsel::ReleaseGlobalContainer();

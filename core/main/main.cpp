@@ -2,14 +2,50 @@
 #include "Core.Startup.h"
 #include "Core.Views.Api.h"
 #include "Domain.Common.Sessao.h"
+#include "Modules.Kova.Login.h"
 #include "Modules.Kova.Main.h"
 #include "Modules.Kova.Splash.h"
 #include "Passagem.Application.Registro.h"
+
+#include <QWindow>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+// With TARSEL_EXIT_AT_LOGIN set the program ends the moment the login window is on
+// screen: the start-up benchmark times the whole process up to there.
+class TExitAtLogin : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override
+    {
+        if (AEvent->type() == QEvent::Expose) {
+            auto *window = qobject_cast<QWindow *>(AWatched);
+            if (window && window->isExposed()) {
+                for (QWidget *w : QApplication::topLevelWidgets()) {
+                    if (w->windowHandle() == window && qobject_cast<TFrmLogin *>(w)) {
+                        std::fflush(nullptr);
+                        ::_exit(0);
+                    }
+                }
+            }
+        }
+        return QObject::eventFilter(AWatched, AEvent);
+    }
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     TApplication app(argc, argv);
     TApplication::setApplicationName(QStringLiteral("TarselKova"));
+    if (qEnvironmentVariableIsSet("TARSEL_EXIT_AT_LOGIN"))
+        app.installEventFilter(new TExitAtLogin(&app));
     Startup::TLayerUnits units;
     units.ViewApi = {[] { TViewApi::GetInstance(); }, [] { TViewApi::ReleaseInstance(); }};
     units.Sessao = SessaoUnit();

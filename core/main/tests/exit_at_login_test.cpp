@@ -1,0 +1,47 @@
+// Asked to by TARSEL_EXIT_AT_LOGIN, the real program ends once its login window is on
+// screen (the start-up benchmark times it so); without it the program waits for the
+// agent at the login.
+
+#include "TarselVersion.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+TEST(ExitAtLoginTest, EndsAtItsLoginWindowWhenAskedTo)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString exe = dir.filePath(QStringLiteral("TarselKova"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TARSEL_KOVA_EXE), exe));
+    QProcess tool;
+    tool.start(QStringLiteral(TARSEL_INSTALL_TOOL),
+               {QStringLiteral("--dir"), dir.path(), QStringLiteral("--service-uri"), QStringLiteral("http://127.0.0.1:1"),
+                QStringLiteral("--update-uri"), QStringLiteral("http://127.0.0.1:1/update"),
+                QStringLiteral("--update-interval"), QStringLiteral("3600000"), QStringLiteral("--probe-uri"),
+                QStringLiteral("http://127.0.0.1:1")});
+    ASSERT_TRUE(tool.waitForFinished(10000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TARSEL_EXIT_AT_LOGIN"), QStringLiteral("1"));
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(QDir::tempPath());
+    program.start(exe, {});
+    const bool ended = program.waitForFinished(30000);
+    if (!ended) {
+        program.kill();
+        program.waitForFinished(5000);
+    }
+    ASSERT_TRUE(ended) << "still running at the login";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    // It got as far as the login: the version is recorded before it.
+    QFile version(dir.filePath(QStringLiteral("versioninfo.dll")));
+    ASSERT_TRUE(version.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(version.readAll()).contains(QStringLiteral("CurrentyVersion=" TARSEL_VERSION)));
+}
