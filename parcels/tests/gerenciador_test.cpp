@@ -456,6 +456,9 @@ TEST_F(GerenciadorTest, DetalhesPorF12EPorDuploClique)
 TEST_F(GerenciadorTest, RecargasDoDiaNaoAcumulamObjetos)
 {
     Abrir();
+    // One search first: its filter stays until the next search replaces it.
+    Pesquisar(TCampo::cpNome, QStringLiteral("JOSE"));
+    Tecla(Qt::Key_F5);  // brings the filters back
     Tecla(Qt::Key_F5);
     ClicarEncomenda(QStringLiteral("25000101"));
     Tecla(Qt::Key_F12);

@@ -155,6 +155,9 @@ public:
     static void Codigo(tarsel::widgets::ButtonEdit *AEdit, const QString &ACodigo)
     {
         Ativar(AEdit);
+        // A leaving check deferred by a server call (a search dialog's load) runs first,
+        // as it does between an agent's keys.
+        QTest::qWait(100);
         AEdit->setFocus();
         QTest::keyClick(AEdit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(AEdit, Qt::Key_Backspace);
