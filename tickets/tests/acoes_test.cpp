@@ -131,7 +131,7 @@ TEST_F(AcoesTest, ButtonsFollowTheSelectedSeat)
     for (QAction *a : {f.ActCancelar, f.ActDevolver, f.ActEmitirOfp, f.ActTransferirUnidade})
         EXPECT_FALSE(f.BotaoAcao(a)->isEnabled()) << a->objectName().toStdString();
 
-    // ANA's own sale, not issued on paper: sold ticket actions and the OFP.
+    // ANA's own electronic sale: the sold ticket's actions.
     clicarPoltrona(10);
     ASSERT_NE(f.Passagem(), nullptr);
     EXPECT_EQ(f.Passagem()->Localizador(), QStringLiteral("K7Q2M9XA"));
@@ -139,8 +139,10 @@ TEST_F(AcoesTest, ButtonsFollowTheSelectedSeat)
         EXPECT_TRUE(f.BotaoAcao(a)->isEnabled()) << a->objectName().toStdString();
     for (QAction *a : {f.ActVender, f.ActReservar, f.ActConfirmar})
         EXPECT_FALSE(f.BotaoAcao(a)->isEnabled()) << a->objectName().toStdString();
-    EXPECT_EQ(f.BotaoAcao(f.ActBilheteEmbarque)->isEnabled(), f.Passagem()->Emitida());
-    EXPECT_EQ(f.BotaoAcao(f.ActEmitirOfp)->isEnabled(), !f.Passagem()->Emitida());
+    // Issued by the server when sold: the boarding pass, never the OFP.
+    EXPECT_TRUE(f.Passagem()->Emitida());
+    EXPECT_TRUE(f.BotaoAcao(f.ActBilheteEmbarque)->isEnabled());
+    EXPECT_FALSE(f.BotaoAcao(f.ActEmitirOfp)->isEnabled());
 
     // Seat 2 is held for this unit: free to it, and it may hand it over.
     clicarPoltrona(2);
@@ -757,9 +759,9 @@ TEST_F(AcoesTest, SaleTurnsTheSeatSoldAndOffersItsDocument)
     EXPECT_TRUE(pedidos(QStringLiteral("/carros")).isEmpty());
     EXPECT_TRUE(pedidos(QStringLiteral("ServicoRest/trajeto")).isEmpty());
     // An electronic sale is issued by the server: the boarding document is offered.
-    const QString oferta = f.Passagem()->Emitida() ? QStringLiteral("Deseja imprimir o bilhete de embarque?")
-                                                   : QStringLiteral("Deseja emitir a OFP?");
-    EXPECT_TRUE(mostrou(oferta)) << textos().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(f.Passagem()->Emitida());
+    EXPECT_TRUE(mostrou(QStringLiteral("Deseja imprimir o bilhete de embarque?"))) << textos().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(mostrou(QStringLiteral("Deseja emitir a OFP?")));
     EXPECT_TRUE(f.BotaoAcao(f.ActCancelar)->isEnabled());
     EXPECT_FALSE(f.BotaoAcao(f.ActVender)->isEnabled());
 }

@@ -1,0 +1,171 @@
+// The rebooking form in a unit that sells on paper stock (00004, BETO), driven by keys
+// and clicks: the paper ticket held for the rebooked ticket, sent with it, voided and
+// replaced, and given back when the agent leaves.
+
+#include "Modules.Kova.OperacoesPassagem.h"
+
+#include "DecimalEdit.h"
+#include "LineEdit.h"
+#include "Modules.Kova.Pagamento.Painel.h"
+#include "Passagem.Domain.Model.BlocoPassagem.h"
+#include "Shared.Views.Texto.h"
+#include "gestao_fixture.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+using gestao::GestaoTest;
+
+constexpr char kCuritiba[] = "D6CB90CD-7812-12E6-D9EA-85E882C3633F";
+
+class RemarcacaoBilheteTest : public GestaoTest {
+protected:
+    void SetUp() override
+    {
+        GestaoTest::SetUp();
+        standin->login(QStringLiteral("BETO"), QStringLiteral("beto123"), QString::fromLatin1(kCuritiba));
+        auto *unidade = new TUnidadeEmpresa;
+        unidade->SetId(QUuid::fromString(QString::fromLatin1(kCuritiba)));
+        TObjectFactory origem;
+        origem.AddObject(unidade);
+        Sessao()->SetUnidadeSelecionada(unidade, origem);
+        // Sold at 00004 on today's 14:00 service; rebooked onto tomorrow's 08:30 of the
+        // same line, ten hours ahead by the server's clock.
+        passagem = Passagem(QStringLiteral("E5BP7C2K"));
+        novo = passagem ? ServicoTrajeto(2011, passagem) : nullptr;
+        if (novo)
+            standin->server().setClock(novo->DtSaida().addSecs(-10 * 3600));
+        standin->server().clearRequests();
+    }
+
+    int EmUso() const { return standin->server().bilhetesEmUso(QString::fromLatin1(kCuritiba)); }
+
+    static void Confirmar(TFrmOperacoesPassagem *f)
+    {
+        // Nothing to pay: Enter in the payment confirms at once.
+        f->PnlPagamento->EdtValorPagamento->setFocus();
+        QTest::keyClick(f->PnlPagamento->EdtValorPagamento, Qt::Key_Return);
+    }
+
+    // The agent acts once the opening steps are over (their server calls run a local
+    // loop of their own, so the agent must not wait inside it).
+    void QuandoPronto(std::function<void(TFrmOperacoesPassagem *)> AAgente)
+    {
+        auto relogio = std::make_shared<QElapsedTimer>();
+        relogio->start();
+        QuandoModal<TFrmOperacoesPassagem>([AAgente, relogio](TFrmOperacoesPassagem *f) { Pronto(f, AAgente, relogio); });
+    }
+    static void Pronto(TFrmOperacoesPassagem *f, std::function<void(TFrmOperacoesPassagem *)> AAgente,
+                       std::shared_ptr<QElapsedTimer> ARelogio)
+    {
+        if (f->focusWidget() == f->EdtValorDescontoRemarcacao || ARelogio->elapsed() > 20000) {
+            AAgente(f);
+            if (f->isVisible()) {
+                ADD_FAILURE() << "the form stayed open";
+                f->reject();
+            }
+            return;
+        }
+        QTimer::singleShot(20, f, [f, AAgente, ARelogio] { Pronto(f, AAgente, ARelogio); });
+    }
+
+    // A paper ticket is held; otherwise the failure is reported and the agent leaves.
+    bool Segura(TFrmOperacoesPassagem *f)
+    {
+        if (f->Bilhete())
+            return true;
+        ADD_FAILURE() << "no paper ticket held; shown: " << textos().join(QLatin1String(" | ")).toStdString();
+
+        f->reject();
+        return false;
+    }
+
+    TPassagem *passagem = nullptr;
+    TServicoTrajeto *novo = nullptr;
+};
+
+TEST_F(RemarcacaoBilheteTest, OBilheteDePapelSegueComARemarcacao)
+{
+    ASSERT_NE(novo, nullptr);
+    QUuid bilhete;
+    QuandoPronto([&](TFrmOperacoesPassagem *f) {
+        EXPECT_TRUE(f->PnlBilhete->isVisible());
+        EXPECT_TRUE(f->ChkEmitirPosteriormente->isEnabled());
+        if (!Segura(f))
+            return;
+        bilhete = f->Bilhete()->Id();
+        EXPECT_EQ(f->EdtNumeroPassagem->text(), QStringLiteral("4010003"));
+        EXPECT_EQ(EmUso(), 1);
+        respostas.push_back(TMessageReturn::msrYes);
+        Confirmar(f);
+    });
+    ASSERT_TRUE(TFrmOperacoesPassagem::Remarcar(passagem, novo));
+    const auto pedidos = Pedidos(QStringLiteral("PassagemRest/Remarcar"));
+    ASSERT_EQ(pedidos.size(), 1);
+    const QJsonObject enviada = Corpo(pedidos.first()).value(QStringLiteral("Passagem")).toObject();
+    EXPECT_TRUE(enviada.value(QStringLiteral("Emitida")).toBool());
+    EXPECT_TRUE(QString::fromUtf8(QJsonDocument(enviada).toJson()).contains(bilhete.toString(QUuid::WithoutBraces), Qt::CaseInsensitive));
+    ASSERT_NE(passagem->Bilhete(), nullptr);
+    EXPECT_EQ(passagem->Bilhete()->Id(), bilhete);
+    EXPECT_EQ(EmUso(), 0);
+}
+
+TEST_F(RemarcacaoBilheteTest, InutilizarTomaOProximoEEmitirDepoisNaoLevaBilhete)
+{
+    ASSERT_NE(novo, nullptr);
+    QUuid anulado;
+    QuandoPronto([&](TFrmOperacoesPassagem *f) {
+        if (!Segura(f))
+            return;
+        anulado = f->Bilhete()->Id();
+        QuandoModal<TFrmSolicitarTexto>([](TFrmSolicitarTexto *d) {
+            EXPECT_EQ(d->LblTitulo->text(), QStringLiteral("Informe o motivo da inutilização do bilhete"));
+            Digitar(d->MemTexto, QStringLiteral("IMPRESSAO FALHOU"));
+            QTest::mouseClick(d->BtnOk, Qt::LeftButton);
+        });
+        QTest::mouseClick(f->BtnInutilizar, Qt::LeftButton);
+        if (!Segura(f))
+            return;
+        EXPECT_NE(f->Bilhete()->Id(), anulado);
+        EXPECT_EQ(f->EdtNumeroPassagem->text(), QStringLiteral("4010004"));
+        // Later issue: the new ticket goes back to the stock.
+        QTest::mouseClick(f->ChkEmitirPosteriormente, Qt::LeftButton);
+        EXPECT_EQ(f->Bilhete(), nullptr);
+        EXPECT_EQ(EmUso(), 0);
+        respostas.push_back(TMessageReturn::msrYes);
+        Confirmar(f);
+    });
+    ASSERT_TRUE(TFrmOperacoesPassagem::Remarcar(passagem, novo));
+    const auto inutilizar = Pedidos(QStringLiteral("BilheteBlocoRest/Inutilizar"));
+    ASSERT_EQ(inutilizar.size(), 1);
+    EXPECT_EQ(QUuid::fromString(Corpo(inutilizar.first()).value(QStringLiteral("Id")).toString()), anulado);
+    EXPECT_EQ(Corpo(inutilizar.first()).value(QStringLiteral("Motivo")).toString(), QStringLiteral("IMPRESSAO FALHOU"));
+    const auto pedidos = Pedidos(QStringLiteral("PassagemRest/Remarcar"));
+    ASSERT_EQ(pedidos.size(), 1);
+    const QJsonObject enviada = Corpo(pedidos.first()).value(QStringLiteral("Passagem")).toObject();
+    EXPECT_FALSE(enviada.value(QStringLiteral("Emitida")).toBool(true));
+    const QJsonValue semBilhete = enviada.value(QStringLiteral("Bilhete"));
+    EXPECT_TRUE(semBilhete.isNull() || semBilhete.isUndefined());
+    EXPECT_EQ(EmUso(), 0);
+}
+
+TEST_F(RemarcacaoBilheteTest, CancelarDevolveOBilhete)
+{
+    ASSERT_NE(novo, nullptr);
+    QuandoPronto([&](TFrmOperacoesPassagem *f) {
+        EXPECT_NE(f->Bilhete(), nullptr);
+        EXPECT_EQ(EmUso(), 1);
+        QTest::mouseClick(f->BtnCancel, Qt::LeftButton);
+    });
+    EXPECT_FALSE(TFrmOperacoesPassagem::Remarcar(passagem, novo));
+    EXPECT_EQ(EmUso(), 0);
+    EXPECT_EQ(Pedidos(QStringLiteral("BilheteBlocoRest/EstornarUtilizacao")).size(), 1);
+    EXPECT_TRUE(Pedidos(QStringLiteral("PassagemRest/Remarcar")).isEmpty());
+}
+
+} // namespace
