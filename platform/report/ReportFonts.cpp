@@ -11,7 +11,7 @@ QString installedFamily(const QString &requested)
         {QStringLiteral("arial"), QStringLiteral("Liberation Sans")},
         {QStringLiteral("helvetica"), QStringLiteral("Liberation Sans")},
         {QStringLiteral("arial narrow"), QStringLiteral("DejaVu Sans Condensed")},
-        {QStringLiteral("tahoma"), QStringLiteral("DejaVu Sans")},
+        {QStringLiteral("tahoma"), QStringLiteral("DejaVu Sans Condensed")},
         {QStringLiteral("verdana"), QStringLiteral("DejaVu Sans")},
         {QStringLiteral("segoe ui"), QStringLiteral("DejaVu Sans")},
         {QStringLiteral("ms sans serif"), QStringLiteral("DejaVu Sans")},
