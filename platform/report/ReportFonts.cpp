@@ -28,6 +28,14 @@ QString installedFamily(const QString &requested)
     return swaps.value(key, requested);
 }
 
+bool drawnAsDesigned(const QString &requested)
+{
+    const QString key = requested.trimmed().toLower();
+    return key.isEmpty() || key == QLatin1String("arial") || key == QLatin1String("helvetica") ||
+           key == QLatin1String("courier new") || key == QLatin1String("courier") ||
+           key == QLatin1String("times new roman");
+}
+
 QFont FontSpec::toQFont() const
 {
     QFont font(installedFamily(family));

@@ -14,4 +14,8 @@ namespace tarsel::report {
 // Times New Roman -> Liberation Serif. Other names pass through.
 QString installedFamily(const QString &requested);
 
+// Whether the installed family has the requested one's widths (the Liberation families and
+// Arial, Courier New, Times New Roman), so texts take the room the design gave them.
+bool drawnAsDesigned(const QString &requested);
+
 } // namespace tarsel::report

@@ -4,3 +4,13 @@
 class QApplication;
 using TestApplicationFactory = QApplication *(*)(int &argc, char **argv);
 extern TestApplicationFactory tarselTestApplicationFactory;
+
+// While it lives, documents may cut texts at their boxes without failing the test (the
+// tests of the cutting itself).
+class AllowCutTexts {
+public:
+    AllowCutTexts();
+    ~AllowCutTexts();
+    AllowCutTexts(const AllowCutTexts &) = delete;
+    AllowCutTexts &operator=(const AllowCutTexts &) = delete;
+};
