@@ -1,6 +1,7 @@
 #include "Core.Common.Application.h"
 
 #include "ExceptionGuard.h"
+#include "Theme.h"
 
 #include <QFont>
 #include <QLocale>
@@ -33,8 +34,11 @@ void TApplication::ApplyRegionalSettings()
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     // Asking for a family that is not installed costs a long look-up; map the
     // Windows families the windows name onto installed ones.
+    // Tahoma, the windows' family, goes to the installed family nearest its widths.
+    QFont::insertSubstitutions(tarsel::theme::DesignedFamily(),
+                               {tarsel::theme::UiFamily(), QStringLiteral("DejaVu Sans")});
     const QStringList sans = {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")};
-    for (const char *family : {"Tahoma", "Segoe UI", "MS Sans Serif", "Arial", "Verdana", "Calibri"})
+    for (const char *family : {"Segoe UI", "MS Sans Serif", "Arial", "Verdana", "Calibri"})
         QFont::insertSubstitutions(QString::fromLatin1(family), sans);
     QFont::insertSubstitutions(QStringLiteral("Courier New"),
                                {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});

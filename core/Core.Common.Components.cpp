@@ -1,4 +1,5 @@
 #include "Core.Common.Components.h"
+#include "Theme.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -223,9 +224,9 @@ void TCommonComponents::buildStyles()
         {QStringLiteral("StyleFonteAzulFundoCinzaClaro"), lightGrey, QColor(Qt::blue), {}, 0},
         {QStringLiteral("StyleFontePretaFundoCinzaClaro"), lightGrey, QColor(Qt::black), {}, 0},
         {QStringLiteral("StyleFontePretaFundoBranco"), QColor(Qt::white), QColor(Qt::black), {}, 0},
-        // The original asked for Tahoma at 11 pixels; DejaVu Sans is the installed family.
+        // Tahoma at 11 pixels, in the installed family the windows use for it.
         {QStringLiteral("StyleFonteBrancaFundoAzulEscuro"), QColor(0x11, 0x16, 0x51), QColor(Qt::white),
-         QStringLiteral("DejaVu Sans"), 11},
+         tarsel::theme::UiFamily(), 11},
         {QStringLiteral("StyleFontePretaFundoVerdeClaro"), QColor(0x1C, 0xFF, 0x1C), QColor(), {}, 0},
         {QStringLiteral("StyleFontePretaFundoLaranja"), QColor(0xEA, 0x95, 0x5B), QColor(), {}, 0},
         {QStringLiteral("StyleFontePretaFundoVermelhoClaro"), QColor(0xFF, 0x4F, 0x4F), QColor(), {}, 0},

@@ -260,7 +260,8 @@ void TRepEtiquetaEncomenda::MontarLaser(DataBand &b)
         .setName(QStringLiteral("Despacho")).setFont(Fonte.withBold()).setWordWrap(false).clip = false;
     b.addText({x + w - 24, 3.5, 24, 10}, QStringLiteral("[LetrasDestinatario]"))
         .setName(QStringLiteral("Letras")).setFont(Fonte.withSize(22).withBold()).setAlign(HAlign::Right).setWordWrap(false).clip = false;
-    Empresa(b, x + 30, 4, w - 60, x, 12, w);
+    // The trade name takes the room up to the recipient's letters.
+    Empresa(b, x + 30, 4, w - 54, x, 12, w);
     b.addText({x, 16, w, 4.5}, Rota).setName(QStringLiteral("Rota")).setFont(Fonte).setAlign(HAlign::Center).setWordWrap(false);
     b.addText({x, 20.5, w, 7}, [](const ReportContext &c) { return QStringLiteral("Loc.: ") + Localizador(c); })
         .setName(QStringLiteral("Localizador")).setFont(Fonte.withSize(15).withBold()).setWordWrap(false).clip = false;

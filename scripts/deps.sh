@@ -8,7 +8,7 @@ PACKAGES=(
   libzint-dev libxlsxwriter-dev libarchive-dev libarchive-tools liblzma-dev libsimpleini-dev libzxing-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
-  fonts-dejavu-core fonts-liberation2
+  fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
   xvfb xauth poppler-utils
   libcups2-dev cups printer-driver-cups-pdf
 )

@@ -87,5 +87,6 @@ void TFrmDownload::AtualizacaoManual()
         ViewApi()->ShowMessage(atualizador.UltimoErro(), QStringLiteral("Erro"), TMessageType::mstError,
                                TMessageButton::mbOk, false);
     else if (!baixada)
-        ViewApi()->ShowMessage(QStringLiteral("Seu sistema está atualizado ;)"));
+        ViewApi()->ShowMessage(QStringLiteral("Seu sistema está atualizado ;)"), QStringLiteral("Informação"),
+                               TMessageType::mstInformation, TMessageButton::mbDefault, false);
 }

@@ -71,19 +71,20 @@ TFrmDetalhesPassagens::TFrmDetalhesPassagens(QWidget *AOwner) : TFrmWebClientBas
     PnlTitle->hide();
     BtnMaximize->hide();
     BtnClose->hide();
-    resize(320, 204);
+    resize(336, 204);
 
     PnlCartao = new QFrame(this);
     PnlCartao->setObjectName(QStringLiteral("PnlCartao"));
     PnlCartao->setFrameShape(QFrame::StyledPanel);
-    PnlCartao->setGeometry(4, 4, 312, 160);
+    PnlCartao->setGeometry(4, 4, 328, 160);
     tarsel::views::TFormLayout cartao(PnlCartao);
-    LblPosicao = cartao.Label(QString(), {8, 4, 296, 18}, nullptr, "LblPosicao");
+    LblPosicao = cartao.Label(QString(), {8, 4, 312, 18}, nullptr, "LblPosicao");
     LblPosicao->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     LblPosicao->setFont(tarsel::theme::UiFont(11, true));
     auto campo = [&](const QString &ACaption, const char *ANome, int AY) {
         cartao.Label(ACaption, {8, AY, 90, 18});
-        QLabel *valor = cartao.Label(QString(), {98, AY, 210, 18}, nullptr, ANome);
+        // Wide enough for a route between two long city names.
+        QLabel *valor = cartao.Label(QString(), {98, AY, 226, 18}, nullptr, ANome);
         valor->setTextFormat(Qt::PlainText);
         valor->setFont(tarsel::theme::UiFont(11, true));
         return valor;
@@ -101,8 +102,8 @@ TFrmDetalhesPassagens::TFrmDetalhesPassagens(QWidget *AOwner) : TFrmWebClientBas
 
     tarsel::views::TFormLayout layout(this);
     BtnVoltar = layout.Button("BtnVoltar", QStringLiteral("<"), {4, 168, 40, 30});
-    BtnMaisInformacoes = layout.Button("BtnMaisInformacoes", QStringLiteral("Mais informações..."), {100, 168, 120, 30});
-    BtnAvancar = layout.Button("BtnAvancar", QStringLiteral(">"), {276, 168, 40, 30});
+    BtnMaisInformacoes = layout.Button("BtnMaisInformacoes", QStringLiteral("Mais informações..."), {108, 168, 120, 30});
+    BtnAvancar = layout.Button("BtnAvancar", QStringLiteral(">"), {292, 168, 40, 30});
     layout.FinishTabOrder();
     for (QPushButton *botao : {BtnVoltar, BtnMaisInformacoes, BtnAvancar})
         botao->setFocusPolicy(Qt::NoFocus);

@@ -106,7 +106,7 @@ TFrmLocalizarPassagem::TFrmLocalizarPassagem(tarsel::xdata::XDataClient *AXDataC
     FModel->addColumn(TColuna{QStringLiteral("Servico.Codigo"), QStringLiteral("Serviço"), 60, TFormato::Text, {}, false});
     FModel->addColumn(TColuna{QStringLiteral("Localizador"), QStringLiteral("Localizador"), 80, TFormato::Text, {}, false});
     FModel->addColumn(TColuna{QStringLiteral("Embarcada"), QStringLiteral("Embarcada"), 70, TFormato::Auto, {}, false});
-    FModel->addColumn(TColuna{QStringLiteral("EmbarqueFinalizado"), QStringLiteral("Embarque Finalizado"), 0, TFormato::Auto, {}, false});
+    FModel->addColumn(TColuna{QStringLiteral("EmbarqueFinalizado"), QStringLiteral("Embarque Finalizado"), 115, TFormato::Auto, {}, false});
     FModel->setRowStyleProvider(EstiloPassagem);
 
     GrdPassagens = layout.Add<QTableView>("GrdPassagens", {16, 96, 758, 290});

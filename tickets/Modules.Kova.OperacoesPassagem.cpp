@@ -118,7 +118,7 @@ void TFrmOperacoesPassagem::CriarControles()
         EdtNumeroPassagem->setKeyFilter([](QChar c) { return TUtils::CharControl(c, TCharMode::cmNumbersOnly); });
         BtnInutilizar = layout.Button("BtnInutilizar", QStringLiteral("Inutilizar Bilhete"), {124, 22, 110, 28});
         ChkEmitirPosteriormente = layout.Add<QCheckBox>("ChkEmitirPosteriormente", {240, 4, 118, 48},
-                                                        QStringLiteral("Emitir passagem posteriormente"));
+                                                        QStringLiteral("Emitir passagem\nposteriormente"));
         ChkEmitirPosteriormente->setStyleSheet(QStringLiteral("QCheckBox { }"));
         layout.FinishTabOrder();
     }

@@ -1,6 +1,7 @@
 #include "Shared.Views.MapaCarro.h"
 
 #include "Exception.h"
+#include "Theme.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -567,9 +568,7 @@ TFraMapaCarro::TFraMapaCarro(QWidget *AOwner) : TFrameBase(AOwner)
     FLblIdentificacao = new QLabel(FPnlIdentificacao);
     FLblIdentificacao->setObjectName(QStringLiteral("LblIdentificacao"));
     FLblIdentificacao->setTextFormat(Qt::PlainText);
-    QFont fonte(QStringLiteral("DejaVu Sans"));
-    fonte.setPixelSize(13);
-    fonte.setBold(true);
+    const QFont fonte = tarsel::theme::UiFont(13, true);
     FLblIdentificacao->setFont(fonte);
     FLblIdentificacao->move(8, 4);
     FPnlIdentificacao->hide();

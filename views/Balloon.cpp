@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 
@@ -296,6 +297,35 @@ void TBalloon::ShowBalloon(int ALeft, int ATop, const QString &blnTitle, const Q
     const int H = LblText->y() + LblText->height() + (shift ? 10 : 30);
     const int W = std::max(LblText->x() + LblText->width(), LblTitle->x() + LblTitle->width()) + 10;
     const QSize size(W, H);
+    // A balloon that would run off the screen goes to the other side of its point (below
+    // a field at the top, to the left of one at the right edge), when it fits there.
+    if (const QScreen *screen = QGuiApplication::screenAt(QPoint(ALeft, ATop)) ? QGuiApplication::screenAt(QPoint(ALeft, ATop))
+                                                                              : this->screen()) {
+        const QRect area = screen->availableGeometry();
+        const QRect placed(TopLeftFor(blnPosition, QPoint(ALeft, ATop), size), size);
+        if (!area.contains(placed)) {
+            bool below = isBelow(blnPosition);
+            bool leftward = blnPosition == TBalloonPosition::blnArrowTopLeft ||
+                            blnPosition == TBalloonPosition::blnArrowBottomLeft;
+            if (placed.top() < area.top())
+                below = true;
+            else if (placed.bottom() > area.bottom())
+                below = false;
+            if (placed.left() < area.left())
+                leftward = false;
+            else if (placed.right() > area.right())
+                leftward = true;
+            const TBalloonPosition fitted = below ? (leftward ? TBalloonPosition::blnArrowBottomLeft
+                                                               : TBalloonPosition::blnArrowBottomRight)
+                                                  : (leftward ? TBalloonPosition::blnArrowTopLeft
+                                                              : TBalloonPosition::blnArrowTopRight);
+            if (fitted != blnPosition &&
+                area.contains(QRect(TopLeftFor(fitted, QPoint(ALeft, ATop), size), size))) {
+                ShowBalloon(ALeft, ATop, blnTitle, blnText, blnType, blnDuration, fitted);
+                return;
+            }
+        }
+    }
     resize(size);
     FTip = QPoint(ALeft, ATop);
     move(TopLeftFor(blnPosition, FTip, size));

@@ -60,7 +60,8 @@ TFrmSolicitarAutorizacao::TFrmSolicitarAutorizacao(QWidget *AOwner) : TFrmBase(A
     BtnMaximize->hide();
 
     tarsel::views::TFormLayout layout(this);
-    LblTexto = layout.Label(QString(), {16, 57, 237, 88}, nullptr, "LblTexto");
+    // Up to the strip's edge, so the longest explanation keeps its last line.
+    LblTexto = layout.Label(QString(), {16, 44, 237, 101}, nullptr, "LblTexto");
     LblTexto->setWordWrap(true);
     LblTexto->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     LblTexto->setFont(tarsel::theme::UiFont(13));

@@ -73,7 +73,10 @@ void TFrmSolicitarTexto::BtnOkClick()
 QString TFrmSolicitarTexto::SolicitarTexto(int AMaxCaracteres, const QString &ATitulo)
 {
     std::unique_ptr<TFrmSolicitarTexto> dialog(TFrmBase::CreateForm<TFrmSolicitarTexto>());
-    dialog->LblTitulo->setText(ATitulo.isEmpty() ? QStringLiteral("Informe o texto") : ATitulo);
+    const QString titulo = ATitulo.isEmpty() ? QStringLiteral("Informe o texto") : ATitulo;
+    // The title strip names what is asked, as the prompt above the memo does.
+    dialog->SetTitle(titulo);
+    dialog->LblTitulo->setText(titulo);
     dialog->SetMaxCaracteres(AMaxCaracteres);
     if (dialog->exec() == QDialog::Accepted)
         return dialog->MemTexto->toPlainText();
@@ -83,6 +86,7 @@ QString TFrmSolicitarTexto::SolicitarTexto(int AMaxCaracteres, const QString &AT
 void TFrmSolicitarTexto::MostrarTexto(const QString &Titulo, const QString &Texto)
 {
     std::unique_ptr<TFrmSolicitarTexto> dialog(TFrmBase::CreateForm<TFrmSolicitarTexto>());
+    dialog->SetTitle(Titulo);
     dialog->LblTitulo->setText(Titulo);
     dialog->BtnCancel->hide();
     dialog->MemTexto->setPlainText(Texto);

@@ -2,8 +2,10 @@
 #include "Exception.h"
 #include "ExceptionGuard.h"
 #include "TestMain.h"
+#include "Theme.h"
 
 #include <QFont>
+#include <QFontInfo>
 #include <QLocale>
 #include <QPushButton>
 #include <QTest>
@@ -25,7 +27,8 @@ TEST(Application, RegionalSettingsArePortugueseOfBrazil)
     EXPECT_EQ(l.language(), QLocale::Portuguese);
     EXPECT_EQ(l.territory(), QLocale::Brazil);
     EXPECT_EQ(l.toString(1234.5, 'f', 2), QStringLiteral("1.234,50"));
-    EXPECT_TRUE(QFont::substitutes(QStringLiteral("Tahoma")).contains(QStringLiteral("DejaVu Sans"), Qt::CaseInsensitive));
+    // Tahoma, which the windows name, is drawn in the family chosen for its widths.
+    EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Tahoma"))).family(), tarsel::theme::UiFamily());
 }
 
 namespace {

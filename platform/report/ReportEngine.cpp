@@ -1,7 +1,9 @@
 #include "ReportEngine.h"
+#include "ReportFonts.h"
 #include "ReportTextLayout.h"
 
 #include <QHash>
+#include <QLoggingCategory>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +12,9 @@
 namespace tarsel::report {
 
 namespace {
+
+// Texts cut at their box's width: off unless a test run asks for it.
+Q_LOGGING_CATEGORY(lcFit, "tarsel.fit", QtWarningMsg)
 
 constexpr double kEps = 0.01; // mm
 // Stand-ins for the page numbers until the page count is known (private-use characters,
@@ -513,6 +518,21 @@ void Engine::renderText(TextObject &t, const QRectF &rect, const ItemOrigin &ori
     const QString measured = marked ? QString(text).replace(kPageMark, QStringLiteral("999")).replace(kTotalMark, QStringLiteral("999"))
                                     : text;
     const QStringList lines = layoutLines(measured, st.font, localWidth(rect, st), st.wrap, st.clip);
+    // Told for a fixed text, and for any text whose family is drawn wider than designed: a
+    // field the design itself let run past its box is not the font's doing.
+    const bool fixedText = !t.textFn && (!t.expand || !t.text.contains(QLatin1Char('[')));
+    if (!measureOnly && !st.wrap && st.clip && lcFit().isDebugEnabled() &&
+        (fixedText || !drawnAsDesigned(st.font.family))) {
+        const double width = localWidth(rect, st);
+        for (const QString &para : normalizeLineBreaks(measured).split(QLatin1Char('\n'))) {
+            const double needs = textWidthMm(para, st.font);
+            if (needs > width + 0.05)
+                qCDebug(lcFit).noquote() << QStringLiteral("%1: \"%2\" needs %3 mm, has %4")
+                                                .arg(t.name.isEmpty() ? QStringLiteral("text") : t.name, para)
+                                                .arg(needs, 0, 'f', 1)
+                                                .arg(width, 0, 'f', 1);
+        }
+    }
     if (grownHeight) {
         const int rot = normalizedRotation(st.rotation);
         double h = rect.height();

@@ -11,7 +11,7 @@ QString installedFamily(const QString &requested)
         {QStringLiteral("arial"), QStringLiteral("Liberation Sans")},
         {QStringLiteral("helvetica"), QStringLiteral("Liberation Sans")},
         {QStringLiteral("arial narrow"), QStringLiteral("DejaVu Sans Condensed")},
-        {QStringLiteral("tahoma"), QStringLiteral("DejaVu Sans")},
+        {QStringLiteral("tahoma"), QStringLiteral("DejaVu Sans Condensed")},
         {QStringLiteral("verdana"), QStringLiteral("DejaVu Sans")},
         {QStringLiteral("segoe ui"), QStringLiteral("DejaVu Sans")},
         {QStringLiteral("ms sans serif"), QStringLiteral("DejaVu Sans")},
@@ -26,6 +26,14 @@ QString installedFamily(const QString &requested)
     if (key.isEmpty())
         return QStringLiteral("Liberation Sans");
     return swaps.value(key, requested);
+}
+
+bool drawnAsDesigned(const QString &requested)
+{
+    const QString key = requested.trimmed().toLower();
+    return key.isEmpty() || key == QLatin1String("arial") || key == QLatin1String("helvetica") ||
+           key == QLatin1String("courier new") || key == QLatin1String("courier") ||
+           key == QLatin1String("times new roman");
 }
 
 QFont FontSpec::toQFont() const

@@ -9,8 +9,13 @@
 namespace tarsel::report {
 
 // The installed family to use for a requested one: Arial/Helvetica -> Liberation Sans
-// (same metrics), Tahoma/Verdana/Segoe UI/MS Sans Serif -> DejaVu Sans, Courier New ->
-// Liberation Mono, Times New Roman -> Liberation Serif. Other names pass through.
+// (same metrics), Tahoma -> DejaVu Sans Condensed (nearest its narrow widths, as in the
+// windows), Verdana/Segoe UI/MS Sans Serif -> DejaVu Sans, Courier New -> Liberation Mono,
+// Times New Roman -> Liberation Serif. Other names pass through.
 QString installedFamily(const QString &requested);
+
+// Whether the installed family has the requested one's widths (the Liberation families and
+// Arial, Courier New, Times New Roman), so texts take the room the design gave them.
+bool drawnAsDesigned(const QString &requested);
 
 } // namespace tarsel::report

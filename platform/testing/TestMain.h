@@ -10,3 +10,13 @@ extern TestApplicationFactory tarselTestApplicationFactory;
 // program, inside the build folder. Tests never write into the sources.
 class QString;
 QString TestScreenshotFolder();
+
+// While it lives, documents may cut texts at their boxes without failing the test (the
+// tests of the cutting itself).
+class AllowCutTexts {
+public:
+    AllowCutTexts();
+    ~AllowCutTexts();
+    AllowCutTexts(const AllowCutTexts &) = delete;
+    AllowCutTexts &operator=(const AllowCutTexts &) = delete;
+};

@@ -23,9 +23,15 @@ inline QColor ButtonDisabledText() { return QColor(207, 207, 207); } // 13619151
 inline QColor GridCaptionRow() { return QColor(0xE8, 0xE8, 0xE8); }
 inline QColor GridCaptionText() { return QColor(Qt::black); }
 
-// The family the windows name ("Tahoma"). The application maps it onto an installed
-// family at start-up, so asking for it never costs a font look-up.
-inline QString UiFamily() { return QStringLiteral("Tahoma"); }
+// The family the windows and documents were drawn with ("Tahoma"). It is not installed;
+// the application maps it onto UiFamily() at start-up.
+inline QString DesignedFamily() { return QStringLiteral("Tahoma"); }
+
+// The installed family the windows use. The fixed widths were drawn for Tahoma's narrow
+// letters; of the installed sans families, DejaVu Sans Condensed comes closest to them
+// (DejaVu Sans is about an eighth wider, Liberation Sans a twentieth), so texts fit the
+// controls they were drawn for.
+inline QString UiFamily() { return QStringLiteral("DejaVu Sans Condensed"); }
 
 // The windows' font at a pixel size.
 inline QFont UiFont(int APixelSize, bool ABold = false)

@@ -88,6 +88,8 @@ TEST_F(Rotina9902, UpToDateSaysSo)
     abrir();
     rotina9902();
     EXPECT_EQ(textos(), QStringList{"Seu sistema está atualizado ;)"});
+    ASSERT_EQ(mensagens.size(), 1u);
+    EXPECT_EQ(mensagens.front().Title, QStringLiteral("Informação"));
     EXPECT_EQ(terminacoes, 0);
     // The check of a logged agent carries the token.
     EXPECT_FALSE(QByteArray(server().requests().last().header("authorization")).isEmpty());

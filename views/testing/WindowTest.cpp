@@ -40,10 +40,16 @@ void WindowTest::SetUp()
     });
     Startup::ResetTermination();
     Startup::SetTerminationHandler([this] { ++terminacoes; });
+    vigiaTextos = std::make_unique<VigiaTextos>();
 }
 
 void WindowTest::TearDown()
 {
+    if (vigiaTextos) {
+        for (const QString &c : vigiaTextos->Cortes())
+            ADD_FAILURE() << "text cut: " << c.toStdString();
+        vigiaTextos.reset();
+    }
     // Windows left open by a test go before the services they use. A top-level owned by
     // an object (a completer's pop-up) goes with its owner.
     for (QWidget *w : QApplication::topLevelWidgets()) {

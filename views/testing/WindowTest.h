@@ -6,6 +6,7 @@
 
 #include "Core.Views.Api.h"
 #include "StandinSession.h"
+#include "TextFit.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -38,6 +39,8 @@ protected:
     std::unique_ptr<testing_support::StandinSession> standin;
     std::vector<TMessageRequest> mensagens;
     int terminacoes = 0;
+    // Every window the test shows has its texts checked against their controls.
+    std::unique_ptr<VigiaTextos> vigiaTextos;
 };
 
 // Waits (running events) until the condition holds; false after the time-out.

@@ -107,6 +107,8 @@ TEST_F(AutorizacaoTest, TheFreeTextIsMandatoryAndLimited)
 
     QuandoModal<TFrmSolicitarTexto>([&](TFrmSolicitarTexto *d) {
         EXPECT_EQ(d->LblTitulo->text(), QStringLiteral("Informe o motivo de cancelamento"));
+        // The title strip is not left blank.
+        EXPECT_EQ(d->Title(), QStringLiteral("   Informe o motivo de cancelamento"));
         QTest::keyClicks(d->MemTexto, QStringLiteral("x"));
         QTest::mouseClick(d->BtnCancel, Qt::LeftButton);
     });
@@ -116,6 +118,7 @@ TEST_F(AutorizacaoTest, TheFreeTextIsMandatoryAndLimited)
         EXPECT_FALSE(d->BtnCancel->isVisible());
         EXPECT_TRUE(d->MemTexto->isReadOnly());
         EXPECT_EQ(d->MemTexto->toPlainText(), QStringLiteral("Texto mostrado"));
+        EXPECT_EQ(d->Title(), QStringLiteral("   Título"));
         QTest::keyClick(d->MemTexto, Qt::Key_Escape);
     });
     TFrmSolicitarTexto::MostrarTexto(QStringLiteral("Título"), QStringLiteral("Texto mostrado"));

@@ -344,3 +344,32 @@ TEST_F(BalloonTest, APixelBalloonIsNotRegistered)
 }
 
 } // namespace
+
+// A field at the top of the screen gets its balloon below it, one at the right edge gets it
+// on its left: the balloon stays wholly on the screen, its arrow still on the field.
+TEST_F(BalloonTest, ABalloonThatWouldLeaveTheScreenGoesToTheOtherSide)
+{
+    const QRect area = window->screen()->availableGeometry();
+    const struct {
+        const char *where;
+        QPoint windowAt;
+        TBalloonPosition expected;
+    } cases[] = {
+        {"top", QPoint(area.left() + 100, area.top()), TBalloonPosition::blnArrowBottomRight},
+        {"top right", QPoint(area.right() - 120, area.top()), TBalloonPosition::blnArrowBottomLeft},
+        {"right", QPoint(area.right() - 120, area.top() + 300), TBalloonPosition::blnArrowTopLeft},
+    };
+    for (const auto &c : cases) {
+        window->setGeometry(QRect(c.windowAt, QSize(120, 80)));
+        settle();
+        QPointer<TBalloon> balloon = showAt(field, QStringLiteral("Localizador não encontrado."));
+        settle();
+        ASSERT_TRUE(balloon) << c.where;
+        EXPECT_EQ(balloon->Position(), c.expected) << c.where;
+        EXPECT_TRUE(area.contains(balloon->frameGeometry())) << c.where;
+        const QRect R = screenRectOf(field);
+        EXPECT_EQ(balloon->ArrowTip(), QPoint(R.left() + 10, R.top())) << c.where;
+        balloon->HideBalloon();
+        settle();
+    }
+}

@@ -225,7 +225,8 @@ TEST_F(ViewApiTest, BalloonBringsTheTabPageForwardAndFocusesTheControl)
     auto *cpf = new QLineEdit(inner);
     tabs->addTab(first, QStringLiteral("Dados"));
     tabs->addTab(second, QStringLiteral("Documentos"));
-    window.resize(400, 300);
+    // Clear of the screen's top edge, where the balloon would go below the field.
+    window.setGeometry(100, 200, 400, 300);
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));

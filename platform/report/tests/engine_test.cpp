@@ -505,3 +505,41 @@ TEST(ReportEngine, EmptyTextsShrinkAway)
     ASSERT_NE(obs, nullptr);
     EXPECT_LT(obs->rect.top(), 2 + 0.3 + 1.0); // the empty row took no more than its padding
 }
+
+namespace {
+QStringList *noted = nullptr;
+QtMessageHandler outerHandler = nullptr;
+void noteFit(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (noted && context.category && qstrcmp(context.category, "tarsel.fit") == 0)
+        noted->append(message);
+    else if (outerHandler)
+        outerHandler(type, context, message);
+}
+} // namespace
+
+// A one-line text cut at its box's width is told (the test run fails on it); one that fits,
+// and a wrapping text, are not.
+TEST(ReportFit, ATextCutAtItsBoxIsTold)
+{
+    QStringList seen;
+    noted = &seen;
+    outerHandler = qInstallMessageHandler(noteFit);
+    Report r;
+    r.page = PageSetup::fixed(100, 50, 0);
+    r.reportTitle().height = 30;
+    const QString company = QStringLiteral("TARSEL TRANSPORTES");
+    const double needs = textWidthMm(company, FontSpec(QStringLiteral("Tahoma"), 9, true)) + 1.0; // the padding
+    r.reportTitle().addText({0, 0, needs - 2, 6}, company).setName(QStringLiteral("Empresa")).setFont(FontSpec(QStringLiteral("Tahoma"), 9, true)).setWordWrap(false);
+    r.reportTitle().addText({0, 8, needs + 1, 6}, company).setName(QStringLiteral("Inteira")).setFont(FontSpec(QStringLiteral("Tahoma"), 9, true)).setWordWrap(false);
+    r.reportTitle().addText({0, 16, needs - 2, 12}, company).setName(QStringLiteral("Quebrada")).setFont(FontSpec(QStringLiteral("Tahoma"), 9, true));
+    // A field in Arial is drawn as designed: running past its box is the design's own.
+    r.setVariable(QStringLiteral("Unidade"), QStringLiteral("RODOVIARIA DE CUIABA"));
+    r.reportTitle().addText({60, 0, 10, 6}, QStringLiteral("[Unidade]")).setName(QStringLiteral("Unidade")).setFont(FontSpec(QStringLiteral("Arial"), 8)).setWordWrap(false);
+    const PreparedReport p = prepare(r, fixedClock());
+    qInstallMessageHandler(outerHandler);
+    noted = nullptr;
+    ASSERT_EQ(seen.size(), 1) << seen.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(seen.first().startsWith(QStringLiteral("Empresa: \"TARSEL TRANSPORTES\" needs"))) << seen.first().toStdString();
+    EXPECT_EQ(p.pageCount(), 1);
+}

@@ -119,7 +119,7 @@ TEST(ReportFonts, WindowsFamiliesPrintWithInstalledOnes)
         const char *used;
     } cases[] = {
         {"Arial", "Liberation Sans"},
-        {"Tahoma", "DejaVu Sans"},
+        {"Tahoma", "DejaVu Sans Condensed"},
         {"Courier New", "Liberation Mono"},
         {"Times New Roman", "Liberation Serif"},
         {"", "Liberation Sans"},

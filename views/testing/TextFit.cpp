@@ -1,0 +1,316 @@
+#include "TextFit.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QHash>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSet>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+// A caption's '&' marks its key and is not drawn; "&&" draws one.
+QString semMnemonico(const QString &AText)
+{
+    QString out;
+    out.reserve(AText.size());
+    for (qsizetype i = 0; i < AText.size(); ++i) {
+        if (AText.at(i) == QLatin1Char('&') && i + 1 < AText.size()) {
+            ++i;
+        }
+        out.append(AText.at(i));
+    }
+    return out;
+}
+
+bool formatoFixo(const QString &AText)
+{
+    for (QChar c : AText)
+        if (!(c.isDigit() || c.isSpace() || QStringLiteral("/:.,-+%$R").contains(c)))
+            return false;
+    return true;
+}
+
+int larguraLinhas(const QFontMetrics &AFm, const QString &AText)
+{
+    int w = 0;
+    for (const QString &line : AText.split(QLatin1Char('\n')))
+        w = qMax(w, AFm.horizontalAdvance(line));
+    return w;
+}
+
+QString nome(const QWidget *AWidget)
+{
+    const QString n = AWidget->objectName();
+    return n.isEmpty() ? QString::fromLatin1(AWidget->metaObject()->className()) : n;
+}
+
+QString corte(const QWidget *AWindow, const QWidget *AControl, const QString &AText, int ANeeds, int AHas)
+{
+    return QStringLiteral("%1 %2: \"%3\" needs %4 px, has %5")
+        .arg(nome(AWindow), nome(AControl), AText)
+        .arg(ANeeds)
+        .arg(AHas);
+}
+
+void checarRotulo(const QWidget *AWindow, const QLabel *ALabel, QStringList &AOut)
+{
+    if (ALabel->text().isEmpty())
+        return;
+    if (ALabel->wordWrap()) {
+        // A wrapping label is cut when its lines need more height than it has.
+        const int needs = ALabel->heightForWidth(ALabel->width());
+        if (needs - 2 > ALabel->height())
+            AOut << corte(AWindow, ALabel, ALabel->text() + QStringLiteral(" (height)"), needs, ALabel->height());
+        return;
+    }
+    if (Qt::mightBeRichText(ALabel->text()))
+        return;
+    const QString text = ALabel->buddy() ? semMnemonico(ALabel->text()) : ALabel->text();
+    const QFontMetrics fm(ALabel->font());
+    const QRect area = ALabel->contentsRect().adjusted(ALabel->margin(), ALabel->margin(), -ALabel->margin(),
+                                                       -ALabel->margin());
+    const int indent = ALabel->indent() > 0 ? ALabel->indent() : 0;
+    const int needs = larguraLinhas(fm, text) + indent;
+    if (needs > area.width())
+        AOut << corte(AWindow, ALabel, text, needs, area.width());
+    const int lines = int(text.count(QLatin1Char('\n'))) + 1;
+    const int height = lines == 1 ? fm.height() : (lines - 1) * fm.lineSpacing() + fm.height();
+    // A pixel or two of the descent may go under the edge unseen; more cuts the letters.
+    if (height - 2 > area.height())
+        AOut << corte(AWindow, ALabel, text + QStringLiteral(" (height)"), height, area.height());
+}
+
+void checarBotao(const QWidget *AWindow, const QAbstractButton *AButton, QStringList &AOut)
+{
+    if (AButton->text().isEmpty())
+        return;
+    const QString text = semMnemonico(AButton->text());
+    const QFontMetrics fm(AButton->font());
+    int needs = larguraLinhas(fm, text);
+    if (!AButton->icon().isNull())
+        needs += AButton->iconSize().width() + 4;
+    const QStyle *style = AButton->style();
+    if (qobject_cast<const QCheckBox *>(AButton))
+        needs += style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, AButton) +
+                 style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, AButton);
+    else if (qobject_cast<const QRadioButton *>(AButton))
+        needs += style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, AButton) +
+                 style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, AButton);
+    else if (const auto *tool = qobject_cast<const QToolButton *>(AButton);
+             tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
+        return;
+    else
+        needs += 4; // the face's edges
+    if (needs > AButton->width())
+        AOut << corte(AWindow, AButton, text, needs, AButton->width());
+}
+
+void checarEdicao(const QWidget *AWindow, const QLineEdit *AEdit, QStringList &AOut)
+{
+    if (AEdit->echoMode() != QLineEdit::Normal)
+        return;
+    const QFontMetrics fm(AEdit->font());
+    QStyleOptionFrame opt;
+    opt.initFrom(AEdit);
+    opt.lineWidth = AEdit->hasFrame() ? AEdit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, AEdit) : 0;
+    const QRect r = AEdit->style()->subElementRect(QStyle::SE_LineEditContents, &opt, AEdit);
+    const QMargins m = AEdit->textMargins();
+    const int has = r.width() - m.left() - m.right() - 4; // the text's own margin of 2 each side
+    // What it shows now, and a whole mask's worth of digits.
+    // A free text scrolls in its edit; a fixed format (a document, a date, an amount) and
+    // a mask must show whole.
+    QStringList texts;
+    if (formatoFixo(AEdit->displayText()))
+        texts << AEdit->displayText();
+    if (!AEdit->inputMask().isEmpty()) {
+        QString full = AEdit->displayText();
+        for (QChar &c : full)
+            if (c == QLatin1Char(' ') || c == QLatin1Char('_'))
+                c = QLatin1Char('0');
+        texts.prepend(full);
+    }
+    for (const QString &t : texts) {
+        const int needs = fm.horizontalAdvance(t);
+        if (!t.isEmpty() && needs > has) {
+            AOut << corte(AWindow, AEdit, t, needs, has);
+            break;
+        }
+    }
+}
+
+void checarGrade(const QWidget *AWindow, const QAbstractItemView *AView, QStringList &AOut)
+{
+    const auto *model = AView->model();
+    const auto *tableHeader = AView->findChild<QHeaderView *>();
+    QHeaderView *header = nullptr;
+    for (QHeaderView *h : AView->findChildren<QHeaderView *>())
+        if (h->orientation() == Qt::Horizontal && h->parentWidget() == AView)
+            header = h;
+    if (!model || !header || !tableHeader)
+        return;
+    const QStyle *style = header->style();
+    const int headerMargin = style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const int cellMargin = 2 * (AView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, AView) + 1);
+    const QModelIndex root = AView->rootIndex();
+    const int rows = qMin(model->rowCount(root), 200);
+    for (int c = 0; c < model->columnCount(root); ++c) {
+        if (header->isSectionHidden(c))
+            continue;
+        const int has = header->sectionSize(c);
+        if (has <= 0)
+            continue;
+        if (header->isVisible()) {
+            const QString caption = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            QFont font = header->font();
+            const QVariant f = model->headerData(c, Qt::Horizontal, Qt::FontRole);
+            if (f.canConvert<QFont>())
+                font = f.value<QFont>();
+            const int needs = larguraLinhas(QFontMetrics(font), caption) + 2 * headerMargin;
+            if (!caption.isEmpty() && needs > has)
+                AOut << corte(AWindow, AView, caption + QStringLiteral(" (caption)"), needs, has);
+        }
+        for (int r = 0; r < rows; ++r) {
+            const QModelIndex i = model->index(r, c, root);
+            if (AView->indexWidget(i) || i.data(Qt::DecorationRole).isValid() || i.data(Qt::CheckStateRole).isValid())
+                continue;
+            const QString text = i.data(Qt::DisplayRole).toString();
+            // Free texts (names, descriptions) may run past a column and are elided; a
+            // fixed format (a date, a time, an amount, a number) is whole or wrong.
+            if (text.isEmpty() || !formatoFixo(text))
+                continue;
+            QFont font = AView->font();
+            const QVariant f = i.data(Qt::FontRole);
+            if (f.canConvert<QFont>())
+                font = f.value<QFont>();
+            const int needs = larguraLinhas(QFontMetrics(font), text) + cellMargin;
+            if (needs > has) {
+                AOut << corte(AWindow, AView, text, needs, has);
+                break; // one per column is enough to find it
+            }
+        }
+    }
+}
+
+} // namespace
+
+QStringList TextosCortados(QWidget *AWindow, bool AHiding)
+{
+    QStringList out;
+    if (!AWindow || (!AWindow->isVisible() && !AHiding))
+        return out;
+    // Pop-ups and balloons place themselves; forms are placed by the form base.
+    const Qt::WindowType type = AWindow->windowType();
+    QScreen *screen = type == Qt::ToolTip || type == Qt::Popup ? AWindow->screen() : nullptr;
+    if (screen) {
+        const QRect area = screen->geometry();
+        const QRect frame = AWindow->frameGeometry();
+        if (frame.width() <= area.width() && frame.height() <= area.height() && !area.contains(frame))
+            out << QStringLiteral("%1: at (%2, %3) %4 x %5, off the screen")
+                       .arg(nome(AWindow))
+                       .arg(frame.x())
+                       .arg(frame.y())
+                       .arg(frame.width())
+                       .arg(frame.height());
+    }
+    const QList<QWidget *> widgets = AWindow->findChildren<QWidget *>();
+    for (QWidget *w : widgets) {
+        if (w->window() != AWindow || !w->isVisibleTo(AWindow) || w->width() <= 0 || w->height() <= 0)
+            continue;
+        // Controls inside a grid's cells are checked with the grid.
+        bool inView = false;
+        for (QWidget *p = w->parentWidget(); p && p != AWindow; p = p->parentWidget())
+            if (qobject_cast<QAbstractItemView *>(p)) {
+                inView = true;
+                break;
+            }
+        if (inView)
+            continue;
+        if (auto *label = qobject_cast<QLabel *>(w))
+            checarRotulo(AWindow, label, out);
+        else if (auto *button = qobject_cast<QAbstractButton *>(w))
+            checarBotao(AWindow, button, out);
+        else if (auto *edit = qobject_cast<QLineEdit *>(w))
+            checarEdicao(AWindow, edit, out);
+        else if (auto *view = qobject_cast<QAbstractItemView *>(w))
+            checarGrade(AWindow, view, out);
+    }
+    return out;
+}
+
+// A window is judged as it leaves the screen (or at the end of the test), laid out and
+// filled; what it showed when it first came up counts only for a window destroyed while
+// still shown, whose hiding is not seen.
+class VigiaTextos::Filtro : public QObject {
+public:
+    bool eventFilter(QObject *AObject, QEvent *AEvent) override
+    {
+        auto *w = qobject_cast<QWidget *>(AObject);
+        if (!w || !w->isWindow())
+            return false;
+        if (AEvent->type() == QEvent::Show) {
+            if (!ultimos.contains(w))
+                connect(w, &QObject::destroyed, this, [this, w] { Guardar(ultimos.take(w)); });
+            ultimos.insert(w, {});
+            // After the window has laid itself out and filled its texts, which its own
+            // show handler may leave to the next turn of the loop.
+            QTimer::singleShot(0, this, [this, p = QPointer<QWidget>(w)] {
+                QTimer::singleShot(0, this, [this, p] {
+                    if (p && ultimos.contains(p.data()))
+                        ultimos[p.data()] = TextosCortados(p);
+                });
+            });
+        } else if (AEvent->type() == QEvent::Hide && ultimos.contains(w)) {
+            ultimos.remove(w);
+            Guardar(TextosCortados(w, true));
+        }
+        return false;
+    }
+
+    void Guardar(const QStringList &ACortes)
+    {
+        for (const QString &c : ACortes)
+            if (!vistos.contains(c)) {
+                vistos.insert(c);
+                cortes << c;
+            }
+    }
+
+    QHash<QWidget *, QStringList> ultimos;
+    QSet<QString> vistos;
+    QStringList cortes;
+};
+
+VigiaTextos::VigiaTextos() : FFiltro(new Filtro)
+{
+    qApp->installEventFilter(FFiltro);
+}
+
+VigiaTextos::~VigiaTextos()
+{
+    qApp->removeEventFilter(FFiltro);
+    delete FFiltro;
+}
+
+QStringList VigiaTextos::Cortes()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible()) {
+            FFiltro->ultimos.remove(w);
+            FFiltro->Guardar(TextosCortados(w));
+        }
+    return FFiltro->cortes;
+}

@@ -1,0 +1,160 @@
+#include "TextFit.h"
+#include "Theme.h"
+
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+int largura(const QString &AText) { return QFontMetrics(tarsel::theme::UiFont(11)).horizontalAdvance(AText); }
+
+} // namespace
+
+// Each kind of fixed text, once a little too narrow and once with room: only the narrow one
+// is reported, and by its control's name.
+TEST(TextFit, ATextWiderThanItsControlIsReported)
+{
+    const QString caption = QStringLiteral("N.º da Passagem");
+    const QString date = QStringLiteral("05/01/2026 14:30");
+    const struct {
+        const char *name;
+        const QString &text;
+        std::function<QWidget *(QWidget *, const QString &, int)> make; // the control at that width
+    } cases[] = {
+        {"label",
+         caption,
+         [](QWidget *p, const QString &text, int w) {
+             auto *l = new QLabel(text, p);
+             l->setFixedSize(w, 16);
+             return l;
+         }},
+        {"button",
+         caption,
+         [](QWidget *p, const QString &text, int w) {
+             auto *b = new QPushButton(QStringLiteral("&") + text, p);
+             b->setFixedSize(w + 4, 24);
+             return b;
+         }},
+        {"check box",
+         caption,
+         [](QWidget *p, const QString &text, int w) {
+             auto *b = new QCheckBox(text, p);
+             b->setFixedSize(w + b->style()->pixelMetric(QStyle::PM_IndicatorWidth) +
+                                 b->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing),
+                             20);
+             return b;
+         }},
+        {"edit",
+         date,
+         [](QWidget *p, const QString &text, int w) {
+             auto *e = new QLineEdit(text, p);
+             const int frame = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+             e->setFixedSize(w + 2 * frame + 4, 22);
+             return e;
+         }},
+        {"caption",
+         caption,
+         [](QWidget *p, const QString &text, int w) {
+             auto *v = new QTableView(p);
+             auto *m = new QStandardItemModel(0, 2, v);
+             m->setHorizontalHeaderLabels({text, QStringLiteral("x")});
+             v->setModel(m);
+             v->setColumnWidth(0, w + 2 * v->style()->pixelMetric(QStyle::PM_HeaderMargin));
+             v->setFixedSize(400, 100);
+             return v;
+         }},
+        {"wrapping label",
+         caption,
+         [](QWidget *p, const QString &text, int w) {
+             // Two lines of the text's width: too narrow, it wraps to a third line.
+             auto *l = new QLabel(text + QLatin1Char(' ') + text, p);
+             l->setWordWrap(true);
+             l->setFixedSize(w, 2 * l->fontMetrics().lineSpacing());
+             return l;
+         }},
+        {"cell",
+         date,
+         [](QWidget *p, const QString &text, int w) {
+             auto *v = new QTableView(p);
+             auto *m = new QStandardItemModel(1, 2, v);
+             m->setItem(0, 0, new QStandardItem(text));
+             m->setItem(0, 1, new QStandardItem(QStringLiteral("a free text elided in its column")));
+             v->setModel(m);
+             v->horizontalHeader()->hide();
+             v->setColumnWidth(0, w + 2 * (v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1));
+             v->setFixedSize(400, 100);
+             return v;
+         }},
+    };
+    for (const auto &c : cases) {
+        for (const int spare : {-3, 2}) {
+            QWidget window;
+            window.setObjectName(QStringLiteral("FrmTeste"));
+            window.setFont(tarsel::theme::UiFont(11));
+            window.resize(500, 200);
+            QWidget *control = c.make(&window, c.text, largura(c.text) + spare);
+            control->setObjectName(QStringLiteral("Ctl"));
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            const QStringList cuts = TextosCortados(&window);
+            if (spare < 0) {
+                ASSERT_EQ(cuts.size(), 1) << c.name << ": " << cuts.join(QLatin1Char('\n')).toStdString();
+                EXPECT_TRUE(cuts.first().startsWith(QStringLiteral("FrmTeste Ctl: \"") + c.text)) << cuts.first().toStdString();
+            } else {
+                EXPECT_TRUE(cuts.isEmpty()) << c.name << ": " << cuts.join(QLatin1Char('\n')).toStdString();
+            }
+        }
+    }
+}
+
+// A masked edit must hold its whole mask's digits, even while it is empty.
+TEST(TextFit, AMaskedEditMustHoldTheWholeMask)
+{
+    QWidget window;
+    window.setFont(tarsel::theme::UiFont(11));
+    auto *e = new QLineEdit(&window);
+    e->setObjectName(QStringLiteral("EdtCpf"));
+    e->setInputMask(QStringLiteral("000.000.000-00;_"));
+    e->setFixedSize(largura(QStringLiteral("000.000.00")), 22);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QStringList cuts = TextosCortados(&window);
+    ASSERT_EQ(cuts.size(), 1);
+    EXPECT_TRUE(cuts.first().contains(QStringLiteral("EdtCpf: \"000.000.000-00\""))) << cuts.first().toStdString();
+}
+
+// A window that would fit on the screen but is placed across its edge is reported; the
+// watcher reports each cut once, for the windows shown while it lived.
+TEST(TextFit, AWindowAcrossTheScreensEdgeIsReportedOnce)
+{
+    VigiaTextos vigia;
+    QWidget balloon(nullptr, Qt::ToolTip);
+    balloon.setObjectName(QStringLiteral("Balao"));
+    balloon.resize(200, 60);
+    const QRect screen = balloon.screen()->geometry();
+    balloon.move(screen.left() + 10, screen.top() - 30);
+    balloon.show();
+    QTest::qWait(20);
+    balloon.hide();
+    balloon.show();
+    const QStringList cuts = vigia.Cortes();
+    ASSERT_EQ(cuts.size(), 1) << cuts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(cuts.first().startsWith(QStringLiteral("Balao: at"))) << cuts.first().toStdString();
+
+    balloon.move(screen.left() + 10, screen.top() + 10);
+    QTest::qWait(20);
+    EXPECT_EQ(TextosCortados(&balloon), QStringList());
+}
