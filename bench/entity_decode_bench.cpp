@@ -20,6 +20,8 @@
 
 #include <QJsonDocument>
 
+#include "Pareado.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -123,12 +125,7 @@ using Clock = std::chrono::steady_clock;
 
 double g_ratio = 0;
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using pareado::median;
 
 // One parse of the document and the freeing of what it built.
 double secondsOfFromJson(const QByteArray &json)
@@ -191,22 +188,10 @@ void BM_DecodeRatio(benchmark::State &state)
     }
     std::vector<double> entity, fromJson;
     bool entityFirst = true;
-    for (auto _ : state) {
-        if (entityFirst) {
-            entity.push_back(secondsOfEntityDecode(reader, json));
-            fromJson.push_back(secondsOfFromJson(json));
-        } else {
-            fromJson.push_back(secondsOfFromJson(json));
-            entity.push_back(secondsOfEntityDecode(reader, json));
-        }
-        entityFirst = !entityFirst;
-        state.SetIterationTime(entity.back());
-    }
-    const double e = median(entity), j = median(fromJson);
-    g_ratio = e / j;
-    state.counters["entity_ms"] = 1000 * e;
-    state.counters["fromJson_ms"] = 1000 * j;
-    state.counters["ratio"] = g_ratio;
+    for (auto _ : state)
+        pareado::Rodada(state, entityFirst, entity, fromJson, [&] { return secondsOfEntityDecode(reader, json); },
+                        [&] { return secondsOfFromJson(json); });
+    g_ratio = pareado::Razao(state, entity, fromJson, "entity", "fromJson");
 }
 BENCHMARK(BM_DecodeRatio)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
 

@@ -24,6 +24,8 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
+#include "Pareado.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -198,12 +200,7 @@ double since(Clock::time_point t0)
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using pareado::median;
 
 void paintFirstPage(QTableView &view, QAbstractItemModel &model)
 {

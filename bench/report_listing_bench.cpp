@@ -17,6 +17,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include "Pareado.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -171,12 +173,7 @@ using Clock = std::chrono::steady_clock;
 
 double g_ratio = 0;
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using pareado::median;
 
 double reportSeconds(const QList<QVariantMap> &rows, int *pages = nullptr)
 {
@@ -226,22 +223,10 @@ void BM_ListingRatio(benchmark::State &state)
     const BareListing listing = listingOf(rows);
     std::vector<double> report, bare;
     bool reportFirst = true;
-    for (auto _ : state) {
-        if (reportFirst) {
-            report.push_back(reportSeconds(rows));
-            bare.push_back(bareSeconds(listing));
-        } else {
-            bare.push_back(bareSeconds(listing));
-            report.push_back(reportSeconds(rows));
-        }
-        reportFirst = !reportFirst;
-        state.SetIterationTime(report.back());
-    }
-    const double r = median(report), b = median(bare);
-    g_ratio = r / b;
-    state.counters["report_ms"] = 1000 * r;
-    state.counters["bare_ms"] = 1000 * b;
-    state.counters["ratio"] = g_ratio;
+    for (auto _ : state)
+        pareado::Rodada(state, reportFirst, report, bare, [&] { return reportSeconds(rows); },
+                        [&] { return bareSeconds(listing); });
+    g_ratio = pareado::Razao(state, report, bare, "report", "bare");
 }
 BENCHMARK(BM_ListingRatio)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 

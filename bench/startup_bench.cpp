@@ -19,6 +19,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "Pareado.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -32,12 +34,7 @@ QString g_minimal;
 QString g_folder;
 double g_ratio = 0;
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using pareado::median;
 
 // Seconds from launch to the process's end, or 0 when it did not end well.
 double runSeconds(const QString &AProgram)
@@ -84,11 +81,7 @@ void BM_StartupToLoginVsMinimalWindow(benchmark::State &state)
         minimal.push_back(m);
         state.SetIterationTime(c);
     }
-    const double mc = median(client), mm = median(minimal);
-    g_ratio = mc / mm;
-    state.counters["client_ms"] = 1000 * mc;
-    state.counters["minimal_ms"] = 1000 * mm;
-    state.counters["ratio"] = g_ratio;
+    g_ratio = pareado::Razao(state, client, minimal, "client", "minimal");
 }
 BENCHMARK(BM_StartupToLoginVsMinimalWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 

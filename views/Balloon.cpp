@@ -328,7 +328,15 @@ void TBalloon::ShowBalloon(int ALeft, int ATop, const QString &blnTitle, const Q
     }
     resize(size);
     FTip = QPoint(ALeft, ATop);
-    move(TopLeftFor(blnPosition, FTip, size));
+    QPoint topLeft = TopLeftFor(blnPosition, FTip, size);
+    // Neither side fits (a field at the very edge): the balloon is pushed inside the screen,
+    // its arrow a little beside the point rather than its text off the screen.
+    if (const QScreen *screen = QGuiApplication::screenAt(FTip) ? QGuiApplication::screenAt(FTip) : this->screen()) {
+        const QRect area = screen->availableGeometry();
+        topLeft.setX(std::clamp(topLeft.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));
+        topLeft.setY(std::clamp(topLeft.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height())));
+    }
+    move(topLeft);
     setMask(ShapeFor(blnPosition, size));
 
     hide();

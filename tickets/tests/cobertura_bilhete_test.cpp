@@ -112,7 +112,7 @@ protected:
                 f->reject();
             }
         });
-        return TFrmPassagem::PreencherPassagem(APassagem, AServico, AOperacao, livres, QUuid());
+        return bool(TFrmPassagem::PreencherPassagem(APassagem, AServico, AOperacao, livres, QUuid()));
     }
 
     // Opens a form that must close by itself before the agent gets it; one still open
@@ -131,7 +131,7 @@ protected:
             }
         });
         guarda.start();
-        return TFrmPassagem::PreencherPassagem(APassagem, AServico, AOperacao, livres, QUuid());
+        return bool(TFrmPassagem::PreencherPassagem(APassagem, AServico, AOperacao, livres, QUuid()));
     }
 
     QJsonObject Corpo(const QString &AFimDoCaminho) const

@@ -112,17 +112,12 @@ public:
 
 // --- The agent's steps, one per write -------------------------------------------------------
 
-void Venda(GravacaoPassagensTest &t)
+// The ticket form as the agent fills it: the document, the name when none came, OK.
+void PreencherPassageiroEGravar(GravacaoPassagensTest &t, const QString &ADocumento)
 {
-    t.abrir1010();
-    t.clicarPoltrona(30);
-    t.responder = [](const TMessageRequest &ARequest) {
-        return ARequest.Message.startsWith(QStringLiteral("Deseja")) ? TMessageReturn::msrNo : TMessageReturn::msrYes;
-    };
-    t.esperado = QStringLiteral("PASSAGEIRO TRINTA");
-    QuandoModal<TFrmPassagem>([&t](TFrmPassagem *d) {
+    QuandoModal<TFrmPassagem>([&t, ADocumento](TFrmPassagem *d) {
         TFraPassageiro *p = d->FraPassageiro;
-        Digitar(p->EdtDocumento, QStringLiteral("30303030"));
+        Digitar(p->EdtDocumento, ADocumento);
         QTest::keyClick(p->EdtDocumento, Qt::Key_Return);
         EsperarAte([p] { return p->EdtNome->hasFocus(); });
         QTest::qWait(30);
@@ -134,6 +129,17 @@ void Venda(GravacaoPassagensTest &t)
         t.Observar(d, p->EdtNome->text());
         GravacaoPassagensTest::Desistir(d, d->BtnCancel);
     });
+}
+
+void Venda(GravacaoPassagensTest &t)
+{
+    t.abrir1010();
+    t.clicarPoltrona(30);
+    t.responder = [](const TMessageRequest &ARequest) {
+        return ARequest.Message.startsWith(QStringLiteral("Deseja")) ? TMessageReturn::msrNo : TMessageReturn::msrYes;
+    };
+    t.esperado = QStringLiteral("PASSAGEIRO TRINTA");
+    PreencherPassageiroEGravar(t, QStringLiteral("30303030"));
     QTest::keyClick(&t.form(), Qt::Key_V, Qt::AltModifier);
 }
 
@@ -260,20 +266,7 @@ void CriancaColo(GravacaoPassagensTest &t)
         return ARequest.Message.startsWith(QStringLiteral("Deseja")) ? TMessageReturn::msrNo : TMessageReturn::msrYes;
     };
     t.esperado = QStringLiteral("CRIANCA DE COLO");
-    QuandoModal<TFrmPassagem>([&t](TFrmPassagem *d) {
-        TFraPassageiro *p = d->FraPassageiro;
-        Digitar(p->EdtDocumento, QStringLiteral("12121212"));
-        QTest::keyClick(p->EdtDocumento, Qt::Key_Return);
-        EsperarAte([p] { return p->EdtNome->hasFocus(); });
-        QTest::qWait(30);
-        if (p->EdtNome->text().isEmpty())
-            Digitar(p->EdtNome, t.esperado);
-        d->BtnOk->setFocus();
-        t.Armar();
-        QTest::mouseClick(d->BtnOk, Qt::LeftButton);
-        t.Observar(d, p->EdtNome->text());
-        GravacaoPassagensTest::Desistir(d, d->BtnCancel);
-    });
+    PreencherPassageiroEGravar(t, QStringLiteral("12121212"));
     t.clicar(t.form().ActCriancaColo);
 }
 

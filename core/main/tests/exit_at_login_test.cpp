@@ -3,6 +3,7 @@
 // agent at the login.
 
 #include "TarselVersion.h"
+#include "instalacao.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,15 +17,9 @@ TEST(ExitAtLoginTest, EndsAtItsLoginWindowWhenAskedTo)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString exe = dir.filePath(QStringLiteral("TarselKova"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TARSEL_KOVA_EXE), exe));
-    QProcess tool;
-    tool.start(QStringLiteral(TARSEL_INSTALL_TOOL),
-               {QStringLiteral("--dir"), dir.path(), QStringLiteral("--service-uri"), QStringLiteral("http://127.0.0.1:1"),
-                QStringLiteral("--update-uri"), QStringLiteral("http://127.0.0.1:1/update"),
-                QStringLiteral("--update-interval"), QStringLiteral("3600000"), QStringLiteral("--probe-uri"),
-                QStringLiteral("http://127.0.0.1:1")});
-    ASSERT_TRUE(tool.waitForFinished(10000));
-    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    install(dir, QStringLiteral("http://127.0.0.1:1"));
+    if (HasFatalFailure())
+        return;
 
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -426,7 +426,8 @@ TEST_F(MainTest, Routine105SavesBothLocalSettingsAndLeavesTheConnectionAlone)
 
     // Its button saves too.
     mensagens.clear();
-    QTest::mouseClick(configuracao()->RdbLaser, Qt::LeftButton);
+    // On its circle: the button is wider than its caption, whose end may fall short of the middle.
+    QTest::mouseClick(configuracao()->RdbLaser, Qt::LeftButton, {}, QPoint(8, configuracao()->RdbLaser->height() / 2));
     QTest::mouseClick(configuracao()->BtnSalvar, Qt::LeftButton);
     EXPECT_EQ(textos(), QStringList{QStringLiteral("Configurações salvas com sucesso!")});
     EXPECT_EQ(TConfigLocal::ImpressoraEtqEncomenda, 0);

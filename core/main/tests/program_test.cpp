@@ -6,6 +6,7 @@
 #include "StandinServer.h"
 #include "StandinSession.h"
 #include "TarselVersion.h"
+#include "instalacao.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,20 +22,6 @@ QString readVersionFile(const QTemporaryDir &ADir)
 {
     QFile f(ADir.filePath(QStringLiteral("versioninfo.dll")));
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-// Installs the program in ADir with its connection on AServiceUri.
-void install(const QTemporaryDir &ADir, const QString &AServiceUri)
-{
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TARSEL_KOVA_EXE), ADir.filePath(QStringLiteral("TarselKova"))));
-    QProcess tool;
-    tool.start(QStringLiteral(TARSEL_INSTALL_TOOL),
-               {QStringLiteral("--dir"), ADir.path(), QStringLiteral("--service-uri"), AServiceUri,
-                QStringLiteral("--update-uri"), AServiceUri + QStringLiteral("/update"),
-                QStringLiteral("--update-interval"), QStringLiteral("3600000"), QStringLiteral("--probe-uri"),
-                AServiceUri});
-    ASSERT_TRUE(tool.waitForFinished(10000));
-    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
 }
 
 int requestsTo(const standin::StandinServer &AServer, const QString &APath)
@@ -88,15 +75,9 @@ TEST(ProgramTest, StartsInItsInstallationFolderRecordsItsVersionAndWaitsForTheAg
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString exe = dir.filePath(QStringLiteral("TarselKova"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TARSEL_KOVA_EXE), exe));
-    QProcess tool;
-    tool.start(QStringLiteral(TARSEL_INSTALL_TOOL),
-               {QStringLiteral("--dir"), dir.path(), QStringLiteral("--service-uri"), QStringLiteral("http://127.0.0.1:1"),
-                QStringLiteral("--update-uri"), QStringLiteral("http://127.0.0.1:1/update"),
-                QStringLiteral("--update-interval"), QStringLiteral("3600000"), QStringLiteral("--probe-uri"),
-                QStringLiteral("http://127.0.0.1:1")});
-    ASSERT_TRUE(tool.waitForFinished(10000));
-    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    install(dir, QStringLiteral("http://127.0.0.1:1"));
+    if (HasFatalFailure())
+        return;
 
     QProcess program;
     program.setWorkingDirectory(QDir::tempPath());
