@@ -269,7 +269,16 @@ TEST_F(RelatoriosTest, EachReportSendsItsFilterExactly)
         janela->CmbSentidoLinha->setFocus();
         QTest::keyClick(janela->CmbSentidoLinha, Qt::Key_Up);
         QTest::keyClick(janela->TgsCanceladas, Qt::Key_Space);
-        visualizar(janela);
+        // The header names the direction chosen.
+        auto sentido = [](const std::optional<PreparedReport> &APreparado) {
+            static const QRegularExpression re(QStringLiteral("SENTIDO DA LINHA: (\\S+)"));
+            if (APreparado)
+                for (const QString &linha : APreparado->lines())
+                    if (const QRegularExpressionMatch m = re.match(linha); m.hasMatch())
+                        return m.captured(1);
+            return QString();
+        };
+        EXPECT_EQ(sentido(visualizar(janela)), QStringLiteral("VOLTA"));
         QJsonObject esperado{{"DtInicial", Iso(inicio)}, {"DtFinal", Iso(fim)}, {"IdUnidade", unidade}, {"IdUsuario", beto},
                              {"IdLinha", kZeroGuid}, {"IdServico", kZeroGuid}, {"MostrarCanceladas", true},
                              {"SentidoLinha", 1}, {"MostrarOperacoes", false}};
@@ -279,10 +288,15 @@ TEST_F(RelatoriosTest, EachReportSendsItsFilterExactly)
             p.insert(QLatin1String(guid), p.value(QLatin1String(guid)).toString().toUpper());
         EXPECT_EQ(p, esperado) << QJsonDocument(p).toJson().constData();
         // Both directions are the blank third item, the one chosen at first.
+        janela->CmbSentidoLinha->setFocus();
         QTest::keyClick(janela->CmbSentidoLinha, Qt::Key_Down);
-        QTest::keyClick(janela->CmbSentidoLinha, Qt::Key_Down);
-        visualizar(janela);
+        EXPECT_EQ(sentido(visualizar(janela)), QStringLiteral("AMBOS"));
         EXPECT_EQ(params(kVendas).value("SentidoLinha").toInt(), 2);
+        janela->CmbSentidoLinha->setFocus();
+        QTest::keyClick(janela->CmbSentidoLinha, Qt::Key_Up);
+        QTest::keyClick(janela->CmbSentidoLinha, Qt::Key_Up);
+        EXPECT_EQ(sentido(visualizar(janela)), QStringLiteral("IDA"));
+        EXPECT_EQ(params(kVendas).value("SentidoLinha").toInt(), 0);
     }
     {
         SCOPED_TRACE("003");
