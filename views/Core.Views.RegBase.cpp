@@ -478,6 +478,11 @@ void TFrmRegBase::ApplyControls(int AState)
             w == static_cast<QWidget *>(BtnClose) || w == StsDefault || StsDefault->isAncestorOf(w))
             continue;
         const int tag = ControlTag(w);
+        // A picture has its own rule whatever its Tag; a label is otherwise of the edit family.
+        if (auto *label = qobject_cast<QLabel *>(w); label && !label->pixmap().isNull()) {
+            label->setEnabled(InState(AState, {2, 3}));
+            continue;
+        }
         if (IsEditFamily(w) && !qobject_cast<QGroupBox *>(w) && !IsInnerControl(w)) {
             bool enabled = false;
             if (EditEnabledByTag(tag, AState, &enabled))
@@ -501,11 +506,6 @@ void TFrmRegBase::ApplyControls(int AState)
                                                                     QAbstractItemView::AnyKeyPressed
                                                               : QAbstractItemView::NoEditTriggers);
             }
-            continue;
-        }
-        if (auto *label = qobject_cast<QLabel *>(w)) {
-            if (!label->pixmap().isNull())
-                label->setEnabled(InState(AState, {2, 3}));
             continue;
         }
         if (auto *button = qobject_cast<QAbstractButton *>(w)) {

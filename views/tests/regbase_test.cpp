@@ -12,7 +12,9 @@
 
 #include <QAction>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -41,6 +43,14 @@ public:
         BtnExtra = new QPushButton(QStringLiteral("Extra"), this);
         BtnExtra->setGeometry(330, 90, 80, 22);
         SetControlTag(BtnExtra, 2);
+        // A picture whose Tag would enable an edit in state 1 only.
+        ImgFoto = new QLabel(this);
+        ImgFoto->setObjectName(QStringLiteral("ImgFoto"));
+        ImgFoto->setGeometry(430, 60, 64, 64);
+        QPixmap foto(64, 64);
+        foto.fill(Qt::darkGreen);
+        ImgFoto->setPixmap(foto);
+        SetControlTag(ImgFoto, 3);
         setTabOrder(EdtCodigo, EdtNome);
         setTabOrder(EdtNome, EdtFixo);
         setTabOrder(EdtFixo, MemObs);
@@ -52,6 +62,7 @@ public:
     QLineEdit *EdtFixo;
     QPlainTextEdit *MemObs;
     QPushButton *BtnExtra;
+    QLabel *ImgFoto;
     bool Falhar = false;
     int Excluidos = 0;
     int Pesquisas = 0;
@@ -147,7 +158,7 @@ struct StateCase {
     int state;
     QString hints;
     QList<QPair<QPushButton *TFrmRegBase::*, int>> buttons; // visible action buttons and their left
-    QList<bool> enabled;                                     // EdtCodigo, EdtNome, MemObs, BtnExtra
+    QList<bool> enabled;                                     // EdtCodigo, EdtNome, MemObs, BtnExtra, ImgFoto
 };
 
 } // namespace
@@ -158,18 +169,18 @@ TEST_F(RegBaseTest, EachStateShowsItsHintsButtonsAndEnabledControls)
     const int right = 642 - 80 - 16;
     const QList<StateCase> cases = {
         {0, "F7 - Incluir | F2 - Pesquisar | Esc - Fechar",
-         {{&TFrmRegBase::BtnInclude, 16}, {&TFrmRegBase::BtnSearch, right}}, {true, false, false, false}},
+         {{&TFrmRegBase::BtnInclude, 16}, {&TFrmRegBase::BtnSearch, right}}, {true, false, false, false, false}},
         {1, "F7 - Incluir | F9 - Alterar | F11 - Cancelar | F10 - Voltar | F2 - Pesquisar | Esc - Fechar",
          {{&TFrmRegBase::BtnInclude, 16}, {&TFrmRegBase::BtnAlter, 100}, {&TFrmRegBase::BtnExclude, 184},
           {&TFrmRegBase::BtnBack, 268}, {&TFrmRegBase::BtnSearch, right}},
-         {true, false, false, false}},
+         {true, false, false, false, false}},
         {2, "F8 - Salvar | F10 - Voltar | Esc - Fechar", {{&TFrmRegBase::BtnSave, 16}, {&TFrmRegBase::BtnBack, 100}},
-         {false, true, true, true}},
+         {false, true, true, true, true}},
         {3, "F8 - Salvar | F10 - Voltar | Esc - Fechar", {{&TFrmRegBase::BtnSave, 16}, {&TFrmRegBase::BtnBack, 100}},
-         {false, true, true, true}},
-        {4, "Esc - Fechar", {{&TFrmRegBase::BtnBack, 16}}, {false, false, false, false}},
+         {false, true, true, true, true}},
+        {4, "Esc - Fechar", {{&TFrmRegBase::BtnBack, 16}}, {false, false, false, false, false}},
         {5, "Ctrl + Enter - Confirmar", {{&TFrmRegBase::BtnConfirm, 16}, {&TFrmRegBase::BtnSearch, right}},
-         {true, false, false, false}},
+         {true, false, false, false, false}},
     };
     const QList<QPushButton *TFrmRegBase::*> all = {&TFrmRegBase::BtnInclude, &TFrmRegBase::BtnAlter,
                                                     &TFrmRegBase::BtnExclude, &TFrmRegBase::BtnSave,
@@ -198,6 +209,8 @@ TEST_F(RegBaseTest, EachStateShowsItsHintsButtonsAndEnabledControls)
         EXPECT_EQ(form->EdtNome->isEnabled(), c.enabled[1]);
         EXPECT_EQ(form->MemObs->isEnabled(), c.enabled[2]);
         EXPECT_EQ(form->BtnExtra->isEnabled(), c.enabled[3]);
+        // A picture follows its own rule (states 2 and 3), whatever its Tag.
+        EXPECT_EQ(form->ImgFoto->isEnabled(), c.enabled[4]);
         // Tag 99 keeps its enabled flag and its case.
         EXPECT_FALSE(form->EdtFixo->isEnabled());
         EXPECT_FALSE(tarsel::views::IsUpperCase(form->EdtFixo));
