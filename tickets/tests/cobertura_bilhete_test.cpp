@@ -314,4 +314,29 @@ TEST_F(BilheteFormTest, SemBilheteNaEmissaoAvisaEFecha)
     EXPECT_EQ(Chamadas(QStringLiteral("PassagemRest/Emitir")), 0);
 }
 
+// A sale without the passenger's document (and "Informar passageiro posteriormente" not
+// marked) stops at the document with its balloon: nothing is sent, the form stays open
+// with what was typed and the paper ticket it holds.
+TEST_F(BilheteFormTest, VendaSemDocumentoAvisaNoDocumentoENaoGrava)
+{
+    TServicoTrajeto *s = Servico(2010);
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(Abrir(Nova(s, 26), s, O::topVenda, [&](TFrmPassagem *f) {
+        ASSERT_FALSE(f->ChkPassageiroPosteriormente->isChecked());
+        Digita(f->FraPassageiro->EdtNome, QStringLiteral("RITA"));
+        mensagens.clear();
+        Ok(f);
+        bool avisou = false;
+        for (const TMessageRequest &m : mensagens)
+            avisou |= m.Message == QStringLiteral("Informe o documento") && m.Control == f->FraPassageiro->EdtDocumento;
+        EXPECT_TRUE(avisou);
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(f->FraPassageiro->EdtNome->text(), QStringLiteral("RITA"));
+        EXPECT_EQ(f->EdtNumeroPassagem->text(), QStringLiteral("4010003"));
+        QTest::mouseClick(f->BtnCancel, Qt::LeftButton);
+    }));
+    EXPECT_EQ(Chamadas(QStringLiteral("PassagemRest/Incluir")), 0);
+    EXPECT_EQ(EmUso(), 0) << "the held paper ticket goes back when the form closes";
+}
+
 } // namespace
