@@ -3,6 +3,8 @@
 
 #include "acoes_fixture.h"
 
+#include "FixedListCombo.h"
+#include "Modules.Kova.LocalizarPassagem.h"
 #include "Shared.Views.Texto.h"
 
 #include <QApplication>
@@ -51,6 +53,34 @@ TEST_F(CancelarReservaTest, ReservaCanceladaSemMotivo)
     EXPECT_FALSE(c.value(QStringLiteral("ReutilizaBilhete")).toBool(true));
     EXPECT_EQ(registro(QStringLiteral("Passagem"), id).value(QStringLiteral("Situacao")).toString(),
               QStringLiteral("spCancelada"));
+}
+
+// F2 on the map, the locator typed in the search and Enter: the map opens the ticket's
+// service on its stretch and day, with its seat selected and the ticket current.
+class LocalizarDoMapaTest : public AcoesFixture {};
+
+TEST_F(LocalizarDoMapaTest, F2AbreOServicoNaPoltronaDaPassagem)
+{
+    TFrmMapaServico &f = form();
+    ASSERT_EQ(f.Servico(), nullptr);
+    QuandoModal<TFrmLocalizarPassagem>([](TFrmLocalizarPassagem *d) {
+        d->CmbCampo->setFocus();
+        while (d->CmbCampo->currentIndex() < 1)  // "Localizador"
+            QTest::keyClick(d->CmbCampo, Qt::Key_Down);
+        Digitar(d->EdtValor, QStringLiteral("K7Q2M9XA"));
+        QTest::keyClick(d->EdtValor, Qt::Key_Return);
+        ASSERT_EQ(d->GrdPassagens->model()->rowCount(), 1);
+        QTest::keyClick(d->EdtValor, Qt::Key_Down);
+        QTest::keyClick(d->GrdPassagens, Qt::Key_Return);
+    });
+    QTest::keyClick(&f, Qt::Key_F2);
+    ASSERT_NE(f.Servico(), nullptr);
+    EXPECT_EQ(f.Servico()->Servico()->Codigo(), 1010);
+    EXPECT_EQ(f.EdtData->date(), hoje());
+    EXPECT_EQ(f.PoltronaSelecionada().Numero, 10);
+    ASSERT_NE(f.Passagem(), nullptr);
+    EXPECT_EQ(f.Passagem()->Localizador(), QStringLiteral("K7Q2M9XA"));
+    EXPECT_EQ(situacao(10), spOcupada);
 }
 
 } // namespace
