@@ -81,29 +81,10 @@ public:
     // answer holds: the objects of a list answer in the server's order, the root of an
     // object answer (null when there was none).
     //   FCidades = Factory()->Adopt(FWebServiceCidadeLinha->BuscarTodasCidades());
-    template<class T>
-    QList<T *> Adopt(tarsel::xdata::EntityListResult<T> &&AResult)
+    template<class R>
+    auto Adopt(R &&AResult)
     {
-        QList<T *> items = AResult.items();
-        AddGraph(AResult.takeGraph());
-        return items;
-    }
-    template<class T>
-    QList<T *> Adopt(tarsel::xdata::EntityListResult<T> &AResult)
-    {
-        return Adopt(std::move(AResult));
-    }
-    template<class T>
-    T *Adopt(tarsel::xdata::EntityResult<T> &&AResult)
-    {
-        T *root = AResult.get();
-        AddGraph(AResult.takeGraph());
-        return root;
-    }
-    template<class T>
-    T *Adopt(tarsel::xdata::EntityResult<T> &AResult)
-    {
-        return Adopt(std::move(AResult));
+        return AdoptUnder(AResult, 0);
     }
 
     // Moves the object and every object reachable from it (through its associations and
@@ -128,29 +109,10 @@ public:
         TReplacement &operator=(TReplacement &&) = delete;
         ~TReplacement() = default;
 
-        template<class T>
-        QList<T *> Adopt(tarsel::xdata::EntityListResult<T> &&AResult)
+        template<class R>
+        auto Adopt(R &&AResult)
         {
-            QList<T *> items = AResult.items();
-            FBin->AddGraphUnder(AResult.takeGraph(), FNova);
-            return items;
-        }
-        template<class T>
-        QList<T *> Adopt(tarsel::xdata::EntityListResult<T> &AResult)
-        {
-            return Adopt(std::move(AResult));
-        }
-        template<class T>
-        T *Adopt(tarsel::xdata::EntityResult<T> &&AResult)
-        {
-            T *root = AResult.get();
-            FBin->AddGraphUnder(AResult.takeGraph(), FNova);
-            return root;
-        }
-        template<class T>
-        T *Adopt(tarsel::xdata::EntityResult<T> &AResult)
-        {
-            return Adopt(std::move(AResult));
+            return FBin->AdoptUnder(AResult, FNova);
         }
         // Registers an object the window made for this answer (a filter, a list).
         template<class T>
@@ -184,6 +146,22 @@ private:
     void Append(tarsel::OwnedObject AObj);
     void AppendUnder(tarsel::OwnedObject AObj, quint32 ASlot);
     void AddGraphUnder(tarsel::entity::EntityGraph &&AGraph, quint32 ASlot);
+    // What an answer holds (a list's objects in the server's order, an object answer's
+    // root), its graph moved into the bin under the slot.
+    template<class T>
+    QList<T *> AdoptUnder(tarsel::xdata::EntityListResult<T> &AResult, quint32 ASlot)
+    {
+        QList<T *> items = AResult.items();
+        AddGraphUnder(AResult.takeGraph(), ASlot);
+        return items;
+    }
+    template<class T>
+    T *AdoptUnder(tarsel::xdata::EntityResult<T> &AResult, quint32 ASlot)
+    {
+        T *root = AResult.get();
+        AddGraphUnder(AResult.takeGraph(), ASlot);
+        return root;
+    }
     void FreeSlot(quint32 ASlot);
     void Compact();
 

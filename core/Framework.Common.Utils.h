@@ -89,6 +89,12 @@ public:
     template<class T>
     static T *Clone(const T *ASource);
 
+    // A form that set an association of its caller's entity to an object of the form's
+    // own bin, which goes with the form: once confirmed the entity keeps a copy of its
+    // own (a child of AOwner), otherwise it gets back what it had. False when unchanged.
+    template<class T, class Set>
+    static bool KeepOwn(T *ACurrent, T *AOriginal, QObject *AOwner, bool AConfirmed, Set ASet);
+
     // Frees the object and everything reachable through its associations and lists,
     // each once, loading nothing. Only for graphs that no bin owns.
     static void CascadeDestroy(QObject *AObject);
@@ -124,6 +130,21 @@ T *TUtils::Clone(const T *ASource)
 {
     static_assert(std::is_base_of_v<QObject, T>, "Clone copies QObject classes");
     return static_cast<T *>(tarsel::entity::cloneGraph(ASource));
+}
+
+template<class T, class Set>
+bool TUtils::KeepOwn(T *ACurrent, T *AOriginal, QObject *AOwner, bool AConfirmed, Set ASet)
+{
+    if (ACurrent == AOriginal)
+        return false;
+    if (AConfirmed && ACurrent) {
+        T *copia = Clone(ACurrent);
+        copia->setParent(AOwner);
+        ASet(copia);
+    } else {
+        ASet(AOriginal);
+    }
+    return true;
 }
 
 template<class T>

@@ -647,9 +647,15 @@ kova::TRetornoJanela TFrmOperacoesPassagem::Remarcar(TPassagem *Passagem, TServi
 {
     if (!Passagem || !ANovoServico)
         return kova::TRetornoJanela(QDialog::Rejected);
+    TBilheteBloco *const bilheteOriginal = Passagem->Bilhete();
     std::unique_ptr<TFrmOperacoesPassagem> form(TFrmBase::CreateForm<TFrmOperacoesPassagem>());
     form->PrepararRemarcacao(Passagem, ANovoServico);
-    return kova::TRetornoJanela(form->exec());
+    const int resultado = form->exec();
+    // The paper ticket the rebooking took lives in the window's bin, which goes with it.
+    TUtils::KeepOwn(Passagem->Bilhete(), bilheteOriginal, Passagem, resultado == QDialog::Accepted,
+                    [Passagem](TBilheteBloco *AValor) { Passagem->SetBilhete(AValor); });
+    form.reset();
+    return kova::TRetornoJanela(resultado);
 }
 
 kova::TRetornoJanela TFrmOperacoesPassagem::Devolver(TPassagem *Passagem, const QString &Autorizacao)

@@ -342,25 +342,14 @@ kova::TRetornoJanela TFrmPassagem::PreencherPassagem(TPassagem *APassagem, TServ
     // The passenger and paper ticket the window attached go with its bin: the caller's
     // ticket keeps copies of its own (after OK) or gets its own ones back.
     const bool confirmado = form->Confirmado();
-    const auto manterProprio = [confirmado](auto *AAtual, auto *AOriginal, QObject *ADono, auto ASet) {
-        if (AAtual == AOriginal)
-            return false;
-        if (confirmado && AAtual) {
-            auto *copia = TUtils::Clone(AAtual);
-            copia->setParent(ADono);
-            ASet(copia);
-        } else {
-            ASet(AOriginal);
-        }
-        return true;
-    };
-    const bool trocouPassageiro = manterProprio(APassagem->Passageiro(), passageiroOriginal, APassagem,
-                                                [APassagem](TPassageiro *AValor) { APassagem->SetPassageiro(AValor); });
+    const bool trocouPassageiro =
+        TUtils::KeepOwn(APassagem->Passageiro(), passageiroOriginal, APassagem, confirmado,
+                        [APassagem](TPassageiro *AValor) { APassagem->SetPassageiro(AValor); });
     if (!trocouPassageiro && passageiroOriginal)
-        manterProprio(passageiroOriginal->Pessoa(), pessoaOriginal, passageiroOriginal,
-                      [passageiroOriginal](TPessoa *AValor) { passageiroOriginal->SetPessoa(AValor); });
-    manterProprio(APassagem->Bilhete(), bilheteOriginal, APassagem,
-                  [APassagem](TBilheteBloco *AValor) { APassagem->SetBilhete(AValor); });
+        TUtils::KeepOwn(passageiroOriginal->Pessoa(), pessoaOriginal, passageiroOriginal, confirmado,
+                        [passageiroOriginal](TPessoa *AValor) { passageiroOriginal->SetPessoa(AValor); });
+    TUtils::KeepOwn(APassagem->Bilhete(), bilheteOriginal, APassagem, confirmado,
+                    [APassagem](TBilheteBloco *AValor) { APassagem->SetBilhete(AValor); });
     form.reset();
     return kova::TRetornoJanela(confirmado ? int(QDialog::Accepted) : resultado);
 }
