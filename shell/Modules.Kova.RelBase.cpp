@@ -284,7 +284,10 @@ void TFrmRelBase::ClickBotoes(int ATag)
     if (Buscar() == 0)
         ViewApi()->ShowMessage(QStringLiteral("Não existem dados no período informado"), QStringLiteral("Aviso"),
                                TMessageType::mstWarning, TMessageButton::mbOk, true);
-    carregando.Close();
+    // A print runs under the panel until the job is with the printer; the preview is the
+    // agent's to use, so the panel goes before it opens.
+    if (operacao == TReportOperation::roView)
+        carregando.Close();
     ViewApi()->PrintReport(Relatorio(), QString(), operacao);
 }
 
