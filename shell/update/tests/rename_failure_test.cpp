@@ -172,3 +172,55 @@ TEST_F(RenameFailure, TheMessageNamesTheExecutableAndTheArchiveStaysForTheNextTr
         QDir(pasta() + "lib").removeRecursively();
     }
 }
+
+// The client's start-up with a new updater whose executable cannot be set aside: the agent
+// reads why, the old updater runs again in tray mode, the start-up goes on, and the next
+// start installs the archive already downloaded without fetching it again.
+TEST_F(RenameFailure, StartUpKeepsTheOldUpdaterAndTheNextStartInstallsTheKeptArchive)
+{
+    SetVersaoInstalada(kKova, "1.0.0.0");
+    SetVersaoInstalada(kUpdate, "1.0.0.0");
+    ASSERT_TRUE(server().setSistema(kKova, "TarselKova", {"1.0.0"}));
+    ASSERT_TRUE(server().setSistema(kUpdate, "TarselUpdate", {"1.0.1"}));
+    InstalarPrograma("TarselKova", "OLD");
+    InstalarPrograma("TarselUpdate", "OLD");
+    ArquivoRemoto("tarselupdate.7z", "TarselUpdate", "NEW");
+    // The update folder is there from earlier updates; the locked folder could not make it.
+    ASSERT_TRUE(QDir().mkpath(pastaUpdate()));
+    const QMap<QString, QByteArray> antes = Conteudo(pasta());
+    const QString updater = QFileInfo(pasta() + "TarselUpdate").canonicalFilePath();
+
+    RecStatus status;
+    {
+        PastaSemEscrita trava(pasta());
+        if (!trava.ready())
+            GTEST_SKIP() << "the installation folder cannot be made read-only here: " << trava.why().toStdString();
+        TAtualizador a;
+        a.AdicionarExibidorStatus(&status);
+        a.AtualizarSistemaAtual();
+    }
+    ASSERT_EQ(mensagens.size(), 1u) << textos().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(mensagens[0].Message, Mensagem(QStringLiteral("TarselUpdate")));
+    EXPECT_EQ(mensagens[0].Title, QStringLiteral("Erro"));
+    EXPECT_EQ(status.eventos, (QStringList{"Buscando atualização", "Verificando serviço de atualização automática",
+                                           "Baixando atualização de Tarsel Update",
+                                           "Descompactando arquivos de atualização", "<oculto>"}));
+    EXPECT_EQ(terminacoes, 0);
+    EXPECT_EQ(Conteudo(pasta()), antes);
+    EXPECT_TRUE(QFileInfo::exists(pastaUpdate() + "/tarselupdate.7z"));
+    ASSERT_TRUE(EsperarInicios(1));
+    EXPECT_EQ(Inicios().last().executavel, updater);
+    EXPECT_TRUE(Inicios().last().argumentos.isEmpty()); // tray mode
+    EXPECT_EQ(Pedidos("/update/tarselupdate.7z"), 1);
+
+    mensagens.clear();
+    TAtualizador b;
+    b.AtualizarSistemaAtual();
+    EXPECT_TRUE(mensagens.empty()) << textos().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Pedidos("/update/tarselupdate.7z"), 1) << "the kept archive is not fetched again";
+    EXPECT_EQ(Conteudo(pasta()).value("TarselUpdate"), Programa("NEW"));
+    EXPECT_FALSE(QFileInfo::exists(pastaUpdate() + "/tarselupdate.7z"));
+    ASSERT_TRUE(EsperarInicios(2));
+    EXPECT_EQ(Inicios().last().executavel, updater);
+    EXPECT_EQ(terminacoes, 0);
+}
