@@ -84,46 +84,67 @@ protected:
     bool abriu = false;
 };
 
-// IDOSO chosen in the form of a normal sale on a conventional line: the fare becomes
-// the stretch's tariff with half of it off, the sale goes through without the 50 %
-// warning and the server keeps an elderly ticket at that price.
-TEST_F(VendasDoMapaTest, IdosoEscolhidoNaVendaPagaMetadeDaTarifa)
+// The elderly fare on a conventional line: IDOSO chosen in the form of a normal sale
+// charges the stretch's tariff with half of it off; a seat set aside for the elderly
+// sells an elderly ticket with the whole tariff off and the type fixed. Either sale
+// goes through without the 50 % warning and the server keeps the elderly ticket.
+TEST_F(VendasDoMapaTest, IdosoPagaMetadeDaTarifaOuNadaNaPoltronaDoIdoso)
 {
-    abrir(SaoPaulo, BeloHorizonte, hoje(), 1010);
-    TFrmMapaServico &f = form();
-    const Money tarifa = f.Servico()->ValorTarifa();
-    ASSERT_GT(tarifa, Money());
-    clicarPoltrona(30);
-    recusarOferta();
-    double percentual = -1;
-    Money desconto, subtotal;
-    preencher(QStringLiteral("60606060"), QStringLiteral("JOSE IDOSO"), [&](TFrmPassagem *d) {
-        d->CmbTipo->setFocus();
-        QTest::keyClick(d->CmbTipo, Qt::Key_Home);
-        QTest::keyClick(d->CmbTipo, Qt::Key_Down);
-        ASSERT_EQ(d->CmbTipo->currentText(), QStringLiteral("IDOSO"));
-        percentual = d->EdtPercDesconto->value();
-        desconto = d->EdtDesconto->value();
-        subtotal = d->EdtValorPassagem->value();
-        EXPECT_FALSE(d->EdtPercDesconto->isEnabled());
-        EXPECT_FALSE(d->EdtDesconto->isEnabled());
-    });
-    server().clearRequests();
-    clicar(f.ActVender);
-    ASSERT_TRUE(abriu);
+    struct TCaso {
+        const char *Caso;
+        int Dias, Servico, Poltrona;
+        bool Escolher;        // IDOSO chosen in the type list
+        double Percentual;
+    };
+    // Day 5's 1075 holds no seats for units: its seat 2 is free and set aside for the elderly.
+    const TCaso casos[] = {{"IDOSO escolhido", 0, 1010, 30, true, 50}, {"poltrona do idoso", 5, 1075, 2, false, 100}};
+    for (const TCaso &c : casos) {
+        SCOPED_TRACE(c.Caso);
+        abrir(SaoPaulo, BeloHorizonte, hoje().addDays(c.Dias), c.Servico);
+        TFrmMapaServico &f = form();
+        const Money tarifa = f.Servico()->ValorTarifa().roundedToCents(tarsel::Rounding::HalfEven);
+        ASSERT_GT(tarifa, Money());
+        const QPoint local = f.FraMapaCarro->GetLocalizacaoPoltrona(c.Poltrona);
+        ASSERT_EQ(f.FraMapaCarro->GetReservaPoltrona(local.x(), local.y()) == rpIdoso, !c.Escolher);
+        clicarPoltrona(c.Poltrona);
+        recusarOferta();
+        double percentual = -1;
+        bool tipoHabilitado = false;
+        Money desconto, subtotal;
+        preencher(QStringLiteral("6060%1").arg(c.Poltrona), QStringLiteral("JOSE IDOSO %1").arg(c.Poltrona), [&](TFrmPassagem *d) {
+            if (c.Escolher) {
+                d->CmbTipo->setFocus();
+                QTest::keyClick(d->CmbTipo, Qt::Key_Home);
+                QTest::keyClick(d->CmbTipo, Qt::Key_Down);
+            }
+            tipoHabilitado = d->CmbTipo->isEnabled();
+            EXPECT_EQ(d->CmbTipo->currentText(), QStringLiteral("IDOSO"));
+            percentual = d->EdtPercDesconto->value();
+            desconto = d->EdtDesconto->value();
+            subtotal = d->EdtValorPassagem->value();
+            EXPECT_FALSE(d->EdtPercDesconto->isEnabled());
+            EXPECT_FALSE(d->EdtDesconto->isEnabled());
+        });
+        mensagens.clear();
+        server().clearRequests();
+        clicar(f.ActVender);
+        ASSERT_TRUE(abriu);
 
-    const Money metade = Money::fromLongDouble(tarifa.toLongDouble() / 2).roundedToCents(tarsel::Rounding::HalfEven);
-    EXPECT_DOUBLE_EQ(percentual, 50);
-    EXPECT_EQ(desconto.roundedToCents(tarsel::Rounding::HalfEven), metade);
-    EXPECT_EQ(subtotal, tarifa.roundedToCents(tarsel::Rounding::HalfEven) - metade);
-    EXPECT_FALSE(mostrou(QStringLiteral("Desconto deve ser de 50%")));
-    const QJsonObject venda = ultimo(QStringLiteral("PassagemRest/Incluir")).value(QStringLiteral("Passagem")).toObject();
-    EXPECT_EQ(venda.value(QStringLiteral("Tipo")).toString(), QStringLiteral("tpIdoso"));
-    EXPECT_DOUBLE_EQ(dinheiro(venda, "Valor"), tarifa.roundedToCents(tarsel::Rounding::HalfEven).toDouble());
-    EXPECT_DOUBLE_EQ(dinheiro(venda, "ValorDesconto"), metade.toDouble());
-    ASSERT_NE(f.Passagem(), nullptr);
-    EXPECT_EQ(f.Passagem()->Tipo(), TTipoPassagem::tpIdoso);
-    EXPECT_EQ(situacao(30), spOcupada);
+        const Money esperado =
+            Money::fromLongDouble(tarifa.toLongDouble() * c.Percentual / 100).roundedToCents(tarsel::Rounding::HalfEven);
+        EXPECT_EQ(tipoHabilitado, c.Escolher);
+        EXPECT_DOUBLE_EQ(percentual, c.Percentual);
+        EXPECT_EQ(desconto.roundedToCents(tarsel::Rounding::HalfEven), esperado);
+        EXPECT_EQ(subtotal, tarifa - esperado);
+        EXPECT_FALSE(mostrou(QStringLiteral("Desconto deve ser de 50%")));
+        const QJsonObject venda = ultimo(QStringLiteral("PassagemRest/Incluir")).value(QStringLiteral("Passagem")).toObject();
+        EXPECT_EQ(venda.value(QStringLiteral("Tipo")).toString(), QStringLiteral("tpIdoso"));
+        EXPECT_DOUBLE_EQ(dinheiro(venda, "Valor"), tarifa.toDouble());
+        EXPECT_DOUBLE_EQ(dinheiro(venda, "ValorDesconto"), esperado.toDouble());
+        ASSERT_NE(f.Passagem(), nullptr);
+        EXPECT_EQ(f.Passagem()->Tipo(), TTipoPassagem::tpIdoso);
+        EXPECT_EQ(situacao(c.Poltrona), spOcupada);
+    }
 }
 
 // Two free young-ID places per service: with one free young-ID ticket already sold
