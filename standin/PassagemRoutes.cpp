@@ -108,6 +108,14 @@ void usarAutorizacao(ServiceCall &call, const QString &operacao, const QString &
     ServiceCall::fail(400, QStringLiteral("InvalidFieldValue"), QStringLiteral("Código de autorização inválido, já utilizado ou expirado."));
 }
 
+// A discount the agent gave on a normal fare; the fares of the elderly, young-ID and
+// free passes are the law's and take no manager's code.
+bool descontoDeVenda(const QJsonObject &APassagem)
+{
+    const QString tipo = APassagem.value(QStringLiteral("Tipo")).toString();
+    return APassagem.value(QStringLiteral("ValorDesconto")).toDouble() > 0 && (tipo.isEmpty() || tipo == QLatin1String("tpNormal"));
+}
+
 QString addOperacao(ServiceCall &call, const QString &passagem, const QString &tipo, const QString &obs, double valorTaxa = 0)
 {
     QJsonObject o{{QStringLiteral("Id"), EntityStore::newGuid()}, {QStringLiteral("Passagem"), passagem}, {QStringLiteral("Tipo"), tipo},
@@ -295,8 +303,7 @@ Reply incluir(ServiceCall &call, const NovaPassagem &nova)
     } else {
         checkSeat(call, s, trajeto, p.value(QStringLiteral("NumAssento")).toInt(), {});
     }
-    if (nova.pagamentos && !nova.criancaColo && p.value(QStringLiteral("ValorDesconto")).toDouble() > 0
-        && parametroLigado(call, QStringLiteral("AUTORIZACAODESCVENDAPASS")))
+    if (nova.pagamentos && !nova.criancaColo && descontoDeVenda(p) && parametroLigado(call, QStringLiteral("AUTORIZACAODESCVENDAPASS")))
         usarAutorizacao(call, QStringLiteral("oaDescVenda"), call.text(QStringLiteral("Autorizacao"), QString()), QStringLiteral("O desconto na venda"));
     const qint64 numeroBilhete = consumirBilhete(call, p.value(QStringLiteral("Bilhete")));
 
@@ -363,7 +370,7 @@ Reply confirmar(ServiceCall &call)
     if (text(p, "Situacao") == QLatin1String("spReservada") && unidadeDaOperacao(call, id) != call.unidade()
         && parametroLigado(call, QStringLiteral("AUTORIZACAOALTRESERVOUTUN")))
         usarAutorizacao(call, QStringLiteral("oaReservOutraUn"), codigo, QStringLiteral("Alterar uma reserva de outra unidade"));
-    else if (sent.value(QStringLiteral("ValorDesconto")).toDouble() > 0 && parametroLigado(call, QStringLiteral("AUTORIZACAODESCVENDAPASS")))
+    else if (descontoDeVenda(sent) && parametroLigado(call, QStringLiteral("AUTORIZACAODESCVENDAPASS")))
         usarAutorizacao(call, QStringLiteral("oaDescVenda"), codigo, QStringLiteral("O desconto na venda"));
     const qint64 numeroBilhete = consumirBilhete(call, sent.value(QStringLiteral("Bilhete")));
     p.insert(QStringLiteral("Situacao"), QStringLiteral("spVendida"));

@@ -615,7 +615,8 @@ void TFrmOperacoesPassagem::BtnOkClick()
         FPassagem->SetValor(FServico->Valor() - FPassagem->TaxaEmb() - FPassagem->ValorSeguro()
                             - FPassagem->ValorPedagio());
         FPassagem->SetValorTarifa(FServico->ValorTarifa());
-        FPassagem->SetValorDesconto(EdtValorDescontoRemarcacao->value());
+        // The discount the total was charged with, in cents like every amount sent.
+        FPassagem->SetValorDesconto(R(EdtValorDescontoRemarcacao->value()));
         try {
             if (kova::GravarOuFechar(
                     this,

@@ -550,6 +550,27 @@ TEST_F(RoutesTest, ARefusedWriteSpendsNoAuthorizationCode)
     EXPECT_EQ(codes.list().size(), 1);
 }
 
+// The manager's code stands for a discount the agent gave on a normal fare; the fares of
+// the elderly, young IDs and free passes carry their discount without one.
+TEST_F(RoutesTest, OnlyANormalFaresDiscountNeedsTheSalesCode)
+{
+    const QString ana = login("ANA", "ana123", demo::kUnidadeSaoPaulo);
+    const QJsonObject st = serviceCoded(ana, kSaoPaulo, kBeloHorizonte, 1010);
+    struct Case {
+        const char *tipo;
+        int seat;
+        int status;
+    };
+    for (const Case &c : {Case{"tpNormal", 34, 400}, Case{"tpIdoso", 35, 200}, Case{"tpIdJovem", 36, 200}, Case{"tpPasseLivre", 37, 200}}) {
+        QJsonObject body = QJsonDocument::fromJson(sale(st, c.seat, 50.0)).object();
+        QJsonObject passagem = body.value(QStringLiteral("Passagem")).toObject();
+        passagem.insert(QStringLiteral("Tipo"), QLatin1String(c.tipo));
+        body.insert(QStringLiteral("Passagem"), passagem);
+        const Answer a = post(QStringLiteral("/tarsel/PassagemRest/Incluir"), QJsonDocument(body).toJson(), ana);
+        EXPECT_EQ(a.status, c.status) << c.tipo << " " << a.body.constData();
+    }
+}
+
 TEST_F(RoutesTest, TicketLookupsDocumentsAndLaterSteps)
 {
     const QString ana = login("ANA", "ana123", demo::kUnidadeSaoPaulo);
