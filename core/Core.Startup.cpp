@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
@@ -47,6 +48,50 @@ void run(const std::function<void()> &step)
     if (step)
         step();
 }
+
+// Without a window manager (a bare X server) nothing gives the keyboard to another
+// window when the active one closes (the login, any dialog): the keys would go nowhere.
+// The modal window still open takes it, else the closed window's parent, else the main
+// window.
+class TKeyboardKeeper : public QObject {
+public:
+    explicit TKeyboardKeeper(QWidget *AMainForm) : QObject(AMainForm), FMainForm(AMainForm) {}
+
+protected:
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override
+    {
+        // A window minimized (a spontaneous hide) keeps the keyboard where the system puts it.
+        if (AEvent->type() == QEvent::Hide && !AEvent->spontaneous() && AWatched->isWidgetType()) {
+            auto *window = static_cast<QWidget *>(AWatched);
+            // Pop-ups, tips and what shows without taking the keyboard never had it.
+            const Qt::WindowType type = window->windowType();
+            if (window->isWindow() && type != Qt::Popup && type != Qt::ToolTip
+                && !window->testAttribute(Qt::WA_ShowWithoutActivating)) {
+                QPointer<QWidget> parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+                // Once the hide is through (a dialog's loop may show the next one first).
+                QTimer::singleShot(0, this, [this, parent] { handOver(parent); });
+            }
+        }
+        return QObject::eventFilter(AWatched, AEvent);
+    }
+
+private:
+    void handOver(QWidget *AParent)
+    {
+        const QWidget *active = QApplication::activeWindow();
+        if (active && active->isVisible())
+            return;
+        QWidget *next = QApplication::activeModalWidget();
+        if (!next || !next->isVisible())
+            next = AParent && AParent->isVisible() ? AParent : nullptr;
+        if (!next && FMainForm && FMainForm->isVisible() && !FMainForm->isMinimized())
+            next = FMainForm;
+        if (next)
+            next->activateWindow();
+    }
+
+    QPointer<QWidget> FMainForm;
+};
 
 } // namespace
 
@@ -147,6 +192,7 @@ int RunKova(const TLayerUnits &AUnits)
                 // window, and the keys would go nowhere.
                 mainForm->raise();
                 mainForm->activateWindow();
+                qApp->installEventFilter(new TKeyboardKeeper(mainForm.get()));
             }
             // QCoreApplication::quit before exec() does nothing: a termination already
             // requested (the hand-over to the updater) skips the loop instead.

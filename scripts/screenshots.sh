@@ -38,6 +38,7 @@ programs=(
   "parcels_movitens_test:*"
   "parcels_romaneio_test:*Picture*"
   "kova_telas_test:*"
+  "kova_telas_mapa_test:*"
 )
 targets=()
 for p in "${programs[@]}"; do targets+=("${p%%:*}"); done

@@ -3,147 +3,18 @@
 // control, each wholly in view while it has the focus. The pictures of these windows
 // at that size are taken by scripts/screenshots.sh.
 
-#include "Container.h"
-#include "Core.Views.Api.h"
-#include "Core.Views.Base.h"
-#include "Core.Views.Routines.h"
+#include "telas.h"
+
 #include "Domain.Common.Sessao.h"
 #include "Modules.Kova.Encomenda.h"
-#include "Modules.Kova.Login.h"
-#include "Modules.Kova.Main.h"
-#include "Passagem.Application.Registro.h"
 #include "Shared.Views.AlterarSenha.h"
-#include "TestMain.h"
-#include "WindowTest.h"
 
-#include "ButtonEdit.h"
-#include "Framework.Common.WebRepository.h"
-
-#include <QComboBox>
-#include <QDir>
-#include <QFile>
-#include <QGuiApplication>
-#include <QLabel>
-#include <QLineEdit>
-#include <QScreen>
-#include <QToolButton>
-
-#include <memory>
 
 namespace {
 
-// The laptop's screen, chosen before the application starts.
-bool escolherTela()
-{
-    const QString arquivo = QDir::temp().filePath(QStringLiteral("tarsel-tela-1366x768.json"));
-    QFile f(arquivo);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(R"({ "screens": [ { "name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768,)"
-                R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1 } ] })");
-    f.close();
-    qputenv("QT_QPA_PLATFORM", (QStringLiteral("offscreen:configfile=") + arquivo).toLocal8Bit());
-    return true;
-}
-const bool kTelaEscolhida = escolherTela();
-
-class TelasTest : public WindowTest {
-protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        // The program's container, on the stand-in's address.
-        tarsel::TContainer &container = tarsel::GlobalContainer();
-        container.RegisterInstance<TBaseUrl>(std::make_shared<TBaseUrl>(server().baseUrl()));
-        Registrar(container);
-        container.Build();
-        tarsel::views::TRoutineRegistry::Instance().Clear();
-        RegistrarRotinas();
-    }
-    void TearDown() override
-    {
-        janela.reset();
-        tarsel::views::TRoutineRegistry::Instance().Clear();
-        tarsel::ReleaseGlobalContainer();
-        WindowTest::TearDown();
-    }
-
-    void entrar()
-    {
-        QuandoModal<TFrmLogin>([](TFrmLogin *d) {
-            Digitar(d->CmbLogin->lineEdit(), QStringLiteral("ANA"));
-            Digitar(d->EdtSenha, QStringLiteral("ana123"));
-            QTest::keyClick(d->EdtSenha, Qt::Key_Return);
-        });
-        janela = std::make_unique<TFrmMain>();
-        janela->show();
-        ASSERT_TRUE(EsperarAte([this] { return !janela->FrmLogin() && janela->Botao(QStringLiteral("Btn9900"))->isVisible(); }))
-            << textos().join(QLatin1Char('|')).toStdString();
-    }
-
-    // The routine by its code, typed in the main window's code field.
-    void rotina(const QString &ACodigo)
-    {
-        janela->EdtCodRotina->setFocus();
-        QTest::keyClicks(janela->EdtCodRotina, ACodigo);
-        QTest::keyClick(janela->EdtCodRotina, Qt::Key_Return);
-    }
-
-    static TFrmBase *janelaNova(const QList<QWidget *> &AAntes)
-    {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *form = qobject_cast<TFrmBase *>(w);
-            if (form && form->isVisible() && !AAntes.contains(w))
-                return form;
-        }
-        return nullptr;
-    }
-
-    std::unique_ptr<TFrmMain> janela;
-};
-
-// The busy overlay of a load is showing (the window takes no keys until it ends).
-bool carregando()
-{
-    const QLabel *painel = TViewApi::GetInstance()->LoadingPanel();
-    return painel && painel->isVisible();
-}
-
-// What every window must show: itself whole on the screen, and a Tab round from its
-// first control over every control, each whole in view as it has the focus.
-void Verificar(TFrmBase *AForm, const QString &ANome)
-{
-    SCOPED_TRACE(ANome.toStdString());
-    ASSERT_NE(AForm, nullptr) << "did not open";
-    EXPECT_FALSE(carregando()) << "looked at while it still loads";
-    QCoreApplication::processEvents();
-    const QRect tela = AForm->screen()->geometry();
-    EXPECT_TRUE(tela.contains(AForm->frameGeometry())) << "the window passes the screen's edge";
-    QList<QWidget *> paradas = ParadasDeTab(AForm);
-    ASSERT_FALSE(paradas.isEmpty());
-    // From the first control of the Tab order.
-    QWidget *primeiro = paradas.first();
-    for (QWidget *w = AForm->nextInFocusChain(); w && w != AForm; w = w->nextInFocusChain()) {
-        if (paradas.contains(w)) {
-            primeiro = w;
-            break;
-        }
-    }
-    primeiro->setFocus(Qt::TabFocusReason);
-    QCoreApplication::processEvents();
-    // Its picture at the laptop's size, as it opens.
-    QString arquivo = ANome;
-    arquivo.replace(QLatin1Char(' '), QLatin1Char('-'));
-    AForm->grab().save(QDir(TestScreenshotFolder()).filePath(QStringLiteral("tela-1366x768-") + arquivo + QStringLiteral(".png")));
-    QStringList cortados;
-    const QList<QWidget *> volta = VoltaDeTab(AForm, &cortados);
-    EXPECT_TRUE(cortados.isEmpty()) << "not whole in view when focused: " << cortados.join(QStringLiteral(", ")).toStdString();
-    // Those shown after the round began (a panel a choice opened) are not asked for.
-    for (QWidget *w : paradas) {
-        if (w->isVisible() && w->isEnabled()) {
-            EXPECT_TRUE(Alcancou(volta, w)) << "Tab never reaches " << NomeDoControle(w).toStdString();
-        }
-    }
-}
+using telas::Carregando;
+using telas::TelasTest;
+using telas::Verificar;
 
 TEST_F(TelasTest, EveryRoutineWindowIsWholeAndTabReachesEveryControlInView)
 {
@@ -155,7 +26,7 @@ TEST_F(TelasTest, EveryRoutineWindowIsWholeAndTabReachesEveryControlInView)
         const QList<QWidget *> antes = QApplication::topLevelWidgets();
         rotina(codigo);
         TFrmBase *form = nullptr;
-        EsperarAte([&] { return (form = janelaNova(antes)) != nullptr && !carregando(); }, 5000);
+        EsperarAte([&] { return (form = janelaNova(antes)) != nullptr && !Carregando(); }, 5000);
         QTest::qWait(50);
         Verificar(form, codigo);
         if (form && form->isVisible())
@@ -175,32 +46,9 @@ TEST_F(TelasTest, EveryModalFormIsWholeAndTabReachesEveryControlInView)
         {"parcel posting", [] { TFrmEncomenda::Postar(nullptr, TOperacaoEncomenda::oePostagem); }},
         {"password change", [this] { rotina(QStringLiteral("9901")); }},
     };
-    for (const Caso &caso : casos) {
-        bool visto = false;
-        auto *timer = new QTimer(qApp);
-        timer->setInterval(20);
-        QObject::connect(timer, &QTimer::timeout, timer, [&visto, timer, nome = caso.nome] {
-            // Once what it loads as it opens has come (the load may run this very
-            // timer from its own wait).
-            auto *form = qobject_cast<TFrmBase *>(QApplication::activeModalWidget());
-            if (!form || !form->isVisible() || carregando())
-                return;
-            timer->stop();
-            timer->deleteLater();
-            if (!QTest::qWaitForWindowActive(form, 5000))
-                ADD_FAILURE() << nome << " never became active";
-            QTest::qWait(50);
-            visto = true;
-            Verificar(form, QString::fromLatin1(nome));
-            // Leaves without saving (the form may ask first).
-            QTest::mouseClick(form->BtnClose, Qt::LeftButton);
-        });
-        timer->start();
-        caso.abrir();
-        EXPECT_TRUE(visto) << caso.nome << " showed no modal form";
-        if (!visto)
-            delete timer;
-    }
+    for (const Caso &caso : casos)
+        EXPECT_TRUE(telas::VerificarModal("TFrmBase", QString::fromLatin1(caso.nome), caso.abrir))
+            << caso.nome << " showed no modal form";
 }
 
 } // namespace
