@@ -7,9 +7,13 @@
 #include "Modules.Kova.Splash.h"
 #include "Passagem.Application.Registro.h"
 
+#include <QBuffer>
+#include <QFontDatabase>
+#include <QImageReader>
 #include <QWindow>
 
 #include <cstdio>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -38,11 +42,40 @@ protected:
     }
 };
 
+// What the first windows need is made ready on a second thread while the start-up
+// reads its settings and asks the server for updates: the font database (the font
+// configuration, its caches and the installed families) and the image format plugins
+// (loaded, all of them, at the first picture read). Both are guarded by Qt's own locks:
+// a window that needs them first waits for them.
+class TPreparoJanelas {
+public:
+    TPreparoJanelas()
+        : FThread([] {
+              // A failure here only leaves the work to the first window.
+              try {
+                  QFontDatabase::families();
+                  QBuffer nothing;
+                  nothing.open(QIODevice::ReadOnly);
+                  QImageReader(&nothing, "png").canRead();
+              } catch (...) {
+              }
+          })
+    {
+    }
+    ~TPreparoJanelas() { FThread.join(); }
+    TPreparoJanelas(const TPreparoJanelas &) = delete;
+    TPreparoJanelas &operator=(const TPreparoJanelas &) = delete;
+
+private:
+    std::thread FThread;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     TApplication app(argc, argv);
+    const TPreparoJanelas preparo;
     TApplication::setApplicationName(QStringLiteral("TarselKova"));
     if (qEnvironmentVariableIsSet("TARSEL_EXIT_AT_LOGIN"))
         app.installEventFilter(new TExitAtLogin(&app));
