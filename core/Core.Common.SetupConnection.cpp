@@ -16,11 +16,10 @@ namespace {
 const QString SectionClient = QStringLiteral("Client");
 constexpr qint64 DefaultUpdateInterval = 3600000;
 
-QString readScrambled(const tarsel::IniFile &AIni, const QString &AKey, const QString &ADefault = QString())
+// The file's value unscrambled, or ADefault when the key is missing (null).
+QString unscrambled(const QString &AValue, const QString &ADefault = QString())
 {
-    if (!AIni.valueExists(SectionClient, AKey))
-        return ADefault;
-    return TUtils::Decrypt(AIni.readString(SectionClient, AKey));
+    return AValue.isNull() ? ADefault : TUtils::Decrypt(AValue);
 }
 } // namespace
 
@@ -30,17 +29,18 @@ void LoadClientConnectionData(TClientConnectionData &AData)
     if (!QFile::exists(fileName))
         throw tarsel::Exception(QStringLiteral("O arquivo informado não existe"));
 
-    const tarsel::IniFile ini(fileName);
-    AData.ServiceUri = readScrambled(ini, QStringLiteral("ServiceUri"));
-    AData.UpdateUri = readScrambled(ini, QStringLiteral("UpdateUri"));
-    if (ini.valueExists(SectionClient, QStringLiteral("UpdateInterval")))
-        AData.UpdateInterval = tarsel::strToInt(readScrambled(ini, QStringLiteral("UpdateInterval")));
-    else
-        AData.UpdateInterval = DefaultUpdateInterval;
-    AData.JavaUri = readScrambled(ini, QStringLiteral("JavaUri"));
-    AData.ProductLabel = readScrambled(ini, QStringLiteral("ProductLabel"));
-    AData.ApiLabel = readScrambled(ini, QStringLiteral("ApiLabel"));
-    AData.ProbeUri = readScrambled(ini, QStringLiteral("ProbeUri"), QStringLiteral("https://www.google.com"));
+    // One reading of the file for the whole section.
+    const QStringList v = tarsel::IniFile(fileName).readStrings(
+        SectionClient, {QStringLiteral("ServiceUri"), QStringLiteral("UpdateUri"), QStringLiteral("UpdateInterval"),
+                        QStringLiteral("JavaUri"), QStringLiteral("ProductLabel"), QStringLiteral("ApiLabel"),
+                        QStringLiteral("ProbeUri")});
+    AData.ServiceUri = unscrambled(v[0]);
+    AData.UpdateUri = unscrambled(v[1]);
+    AData.UpdateInterval = v[2].isNull() ? DefaultUpdateInterval : tarsel::strToInt(unscrambled(v[2]));
+    AData.JavaUri = unscrambled(v[3]);
+    AData.ProductLabel = unscrambled(v[4]);
+    AData.ApiLabel = unscrambled(v[5]);
+    AData.ProbeUri = unscrambled(v[6], QStringLiteral("https://www.google.com"));
 }
 
 void SaveClientConnectionData(const QString &AFolder, const TClientConnectionData &AData)

@@ -20,6 +20,7 @@ expected=(
   "gerenciador_bench BM_ requests_per_reload 1"
   "gerenciador_bench BM_ requests_contract 2"
   "search_bench BM_SearchEnterToGrid requests_per_search 1"
+  "startup_bench BM_StartupToLoginVsMinimalWindow requests_per_start 2"
 )
 
 out="$(mktemp -d)"

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 
 #include <limits>
@@ -86,6 +87,26 @@ void TFrmSplash::SetDownloadInfo(const TFileDownloadInfo &AFileDownloadInfo)
     MostrarProgresso(PgbDownload, FMaximo, AFileDownloadInfo);
 }
 
+namespace {
+
+// The update prompt is built the first time a downloaded update is offered: most starts
+// never show it, and building it would delay the login.
+class TPromptSobDemanda : public IExibidorAtualizacao {
+public:
+    void MostrarAtualizacao(TExecutor *AExecutor) override
+    {
+        if (!FPrompt)
+            FPrompt = TFrmBase::CreateForm<TFrmAtualizacao>();
+        FPrompt->MostrarAtualizacao(AExecutor);
+    }
+
+private:
+    // A top-level window: the program frees it with its other windows at the end.
+    QPointer<TFrmAtualizacao> FPrompt;
+};
+
+} // namespace
+
 Startup::TUnit AtualizacaoUnit()
 {
     Startup::TUnit unit;
@@ -105,7 +126,8 @@ Startup::TUnit AtualizacaoUnit()
         if (Startup::TerminationRequested())
             return;
         TAtualizador::IniciarVerificacaoAtualizacao();
-        SetExibidorAtualizacao(TFrmBase::CreateForm<TFrmAtualizacao>());
+        static TPromptSobDemanda prompt;
+        SetExibidorAtualizacao(&prompt);
     };
     unit.Finalize = [] { FinalizarVerificacaoAtualizacao(); };
     return unit;

@@ -7,9 +7,17 @@
 #include "Modules.Kova.Splash.h"
 #include "Passagem.Application.Registro.h"
 
+#include <QBuffer>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QImageReader>
 #include <QWindow>
 
+#include <fontconfig/fontconfig.h>
+
 #include <cstdio>
+#include <future>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -38,11 +46,77 @@ protected:
     }
 };
 
+// The windows and documents ask only for the DejaVu and Liberation families: the font
+// configuration lists only their folders, with the system's own rules (hinting,
+// antialiasing, aliases), so a start does not read and register every font installed.
+// A configuration the user names, or a system without those folders, stays as it is.
+void ConfigurarFontes()
+{
+    if (qEnvironmentVariableIsSet("FONTCONFIG_FILE") || qEnvironmentVariableIsSet("FONTCONFIG_PATH"))
+        return;
+    QByteArray xml = "<?xml version=\"1.0\"?>\n<fontconfig>\n";
+    for (const char *pasta : {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/truetype/liberation2"}) {
+        if (!QFileInfo(QString::fromLatin1(pasta)).isDir())
+            return;
+        xml += "<dir>" + QByteArray(pasta) + "</dir>\n";
+    }
+    xml += "<include ignore_missing=\"yes\">/etc/fonts/conf.d</include>\n"
+           "<cachedir>/var/cache/fontconfig</cachedir>\n"
+           "<cachedir prefix=\"xdg\">fontconfig</cachedir>\n"
+           "</fontconfig>\n";
+    FcConfig *config = FcConfigCreate();
+    if (!config)
+        return;
+    if (FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8 *>(xml.constData()), FcTrue)
+        && FcConfigBuildFonts(config))
+        FcConfigSetCurrent(config);
+    FcConfigDestroy(config);
+}
+
+// What the first windows need is made ready on a second thread while the start-up
+// reads its settings: the font configuration, then the font database (its caches and
+// the installed families) and the image format plugins (loaded, all of them, at the
+// first picture read). The database and the plugins are guarded by Qt's own locks: a
+// window that needs them first waits for them. The configuration is not: the first
+// window waits for it (EsperarFontes).
+class TPreparoJanelas {
+public:
+    TPreparoJanelas()
+        : FThread([this] {
+              // A failure here only leaves the work to the first window.
+              try {
+                  ConfigurarFontes();
+              } catch (...) {
+              }
+              FFontes.set_value();
+              try {
+                  QFontDatabase::families();
+                  QBuffer nothing;
+                  nothing.open(QIODevice::ReadOnly);
+                  QImageReader(&nothing, "png").canRead();
+              } catch (...) {
+              }
+          })
+    {
+    }
+    ~TPreparoJanelas() { FThread.join(); }
+    TPreparoJanelas(const TPreparoJanelas &) = delete;
+    TPreparoJanelas &operator=(const TPreparoJanelas &) = delete;
+
+    void EsperarFontes() const { FFontesProntas.wait(); }
+
+private:
+    std::promise<void> FFontes;
+    std::shared_future<void> FFontesProntas = FFontes.get_future().share();
+    std::thread FThread;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     TApplication app(argc, argv);
+    const TPreparoJanelas preparo;
     TApplication::setApplicationName(QStringLiteral("TarselKova"));
     if (qEnvironmentVariableIsSet("TARSEL_EXIT_AT_LOGIN"))
         app.installEventFilter(new TExitAtLogin(&app));
@@ -50,6 +124,11 @@ int main(int argc, char **argv)
     units.ViewApi = {[] { TViewApi::GetInstance(); }, [] { TViewApi::ReleaseInstance(); }};
     units.Sessao = SessaoUnit();
     units.Atualizacao = AtualizacaoUnit();
+    // The splash is the first window: it draws with the font configuration of the program.
+    units.Atualizacao.Initialize = [&preparo, inicializar = units.Atualizacao.Initialize] {
+        preparo.EsperarFontes();
+        inicializar();
+    };
     units.Registrar = [] { Registrar(); };
     units.CreateMainForm = [] {
         RegistrarRotinas();

@@ -2,6 +2,8 @@
 
 #include "SevenZipHeader.h"
 
+#include "LazyLibrary.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,10 +24,58 @@ namespace tarsel::archive {
 
 namespace {
 
+// The archive reader's functions, opened at the first extraction: most starts of the
+// programs extract nothing.
+struct ArchiveApi {
+    decltype(&::archive_entry_filetype) archive_entry_filetype = nullptr;
+    decltype(&::archive_entry_hardlink) archive_entry_hardlink = nullptr;
+    decltype(&::archive_entry_pathname) archive_entry_pathname = nullptr;
+    decltype(&::archive_entry_pathname_utf8) archive_entry_pathname_utf8 = nullptr;
+    decltype(&::archive_entry_perm) archive_entry_perm = nullptr;
+    decltype(&::archive_entry_size) archive_entry_size = nullptr;
+    decltype(&::archive_entry_size_is_set) archive_entry_size_is_set = nullptr;
+    decltype(&::archive_entry_symlink) archive_entry_symlink = nullptr;
+    decltype(&::archive_error_string) archive_error_string = nullptr;
+    decltype(&::archive_read_data_block) archive_read_data_block = nullptr;
+    decltype(&::archive_read_free) archive_read_free = nullptr;
+    decltype(&::archive_read_new) archive_read_new = nullptr;
+    decltype(&::archive_read_next_header) archive_read_next_header = nullptr;
+    decltype(&::archive_read_open_filename) archive_read_open_filename = nullptr;
+    decltype(&::archive_read_support_format_7zip) archive_read_support_format_7zip = nullptr;
+    bool ok = false;
+    QString error;
+};
+
+const ArchiveApi &api()
+{
+    static const ArchiveApi a = [] {
+        ArchiveApi r;
+        LazyLibrary lib("libarchive.so.13");
+        r.ok = lib.resolve(r.archive_entry_filetype, "archive_entry_filetype")
+            && lib.resolve(r.archive_entry_hardlink, "archive_entry_hardlink")
+            && lib.resolve(r.archive_entry_pathname, "archive_entry_pathname")
+            && lib.resolve(r.archive_entry_pathname_utf8, "archive_entry_pathname_utf8")
+            && lib.resolve(r.archive_entry_perm, "archive_entry_perm")
+            && lib.resolve(r.archive_entry_size, "archive_entry_size")
+            && lib.resolve(r.archive_entry_size_is_set, "archive_entry_size_is_set")
+            && lib.resolve(r.archive_entry_symlink, "archive_entry_symlink")
+            && lib.resolve(r.archive_error_string, "archive_error_string")
+            && lib.resolve(r.archive_read_data_block, "archive_read_data_block")
+            && lib.resolve(r.archive_read_free, "archive_read_free")
+            && lib.resolve(r.archive_read_new, "archive_read_new")
+            && lib.resolve(r.archive_read_next_header, "archive_read_next_header")
+            && lib.resolve(r.archive_read_open_filename, "archive_read_open_filename")
+            && lib.resolve(r.archive_read_support_format_7zip, "archive_read_support_format_7zip");
+        r.error = lib.errorString();
+        return r;
+    }();
+    return a;
+}
+
 constexpr size_t kReadBlock = size_t(1) << 20;
 
 struct ArchiveCloser {
-    void operator()(struct archive *a) const { archive_read_free(a); }
+    void operator()(struct archive *a) const { api().archive_read_free(a); }
 };
 
 struct Fd {
@@ -47,9 +97,9 @@ QByteArray native(const QString &path)
 
 QString entryName(struct archive_entry *entry)
 {
-    if (const char *utf8 = archive_entry_pathname_utf8(entry))
+    if (const char *utf8 = api().archive_entry_pathname_utf8(entry))
         return QString::fromUtf8(utf8);
-    if (const char *raw = archive_entry_pathname(entry))
+    if (const char *raw = api().archive_entry_pathname(entry))
         return QString::fromLocal8Bit(raw);
     return QString();
 }
@@ -159,10 +209,12 @@ ExtractResult extractArchive(const QString &archivePath, const QString &targetFo
     auto refuse = [&](ExtractStatus status, const QString &entry, const QString &why) {
         return fail(status, QStringLiteral("O arquivo %1 foi recusado: a entrada \"%2\" %3.").arg(archiveName, entry, why));
     };
+    if (!api().ok)
+        return fail(ExtractStatus::CannotOpen, QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(archiveName, api().error));
 
-    std::unique_ptr<struct archive, ArchiveCloser> a(archive_read_new());
+    std::unique_ptr<struct archive, ArchiveCloser> a(api().archive_read_new());
     auto corrupt = [&] {
-        const char *why = archive_error_string(a.get());
+        const char *why = api().archive_error_string(a.get());
         return fail(ExtractStatus::Corrupt, QStringLiteral("O arquivo %1 está corrompido: %2")
                                                 .arg(archiveName, why ? QString::fromLocal8Bit(why) : QStringLiteral("erro de leitura")));
     };
@@ -172,10 +224,10 @@ ExtractResult extractArchive(const QString &archivePath, const QString &targetFo
     const HeaderCheck header = checkSevenZipHeader(archivePath, limits);
     if (!header.ok())
         return fail(header.status, QStringLiteral("O arquivo %1 foi recusado: %2.").arg(archiveName, header.reason));
-    archive_read_support_format_7zip(a.get());
-    if (archive_read_open_filename(a.get(), native(archivePath).constData(), kReadBlock) != ARCHIVE_OK) {
+    api().archive_read_support_format_7zip(a.get());
+    if (api().archive_read_open_filename(a.get(), native(archivePath).constData(), kReadBlock) != ARCHIVE_OK) {
         return fail(ExtractStatus::CannotOpen, QStringLiteral("Não foi possível abrir o arquivo %1: %2")
-                                                   .arg(archiveName, QString::fromLocal8Bit(archive_error_string(a.get()))));
+                                                   .arg(archiveName, QString::fromLocal8Bit(api().archive_error_string(a.get()))));
     }
 
     const QString root = QDir::cleanPath(QFileInfo(targetFolder).absoluteFilePath());
@@ -201,7 +253,7 @@ ExtractResult extractArchive(const QString &archivePath, const QString &targetFo
         if (cancel && cancel->load())
             return fail(ExtractStatus::Cancelled, QStringLiteral("A extração do arquivo %1 foi interrompida.").arg(archiveName));
         struct archive_entry *entry = nullptr;
-        const int r = archive_read_next_header(a.get(), &entry);
+        const int r = api().archive_read_next_header(a.get(), &entry);
         if (r == ARCHIVE_EOF)
             break;
         // The CRCs are all the integrity an archive has: a warning refuses it like an error.
@@ -222,9 +274,9 @@ ExtractResult extractArchive(const QString &archivePath, const QString &targetFo
             && rel.section(QLatin1Char('/'), 0, 0).compare(limits.reservedFolder, Qt::CaseInsensitive) == 0)
             return refuse(ExtractStatus::Unsafe, name, QStringLiteral("fica na pasta reservada %1").arg(limits.reservedFolder));
 
-        if (archive_entry_symlink(entry) || archive_entry_hardlink(entry))
+        if (api().archive_entry_symlink(entry) || api().archive_entry_hardlink(entry))
             return refuse(ExtractStatus::Unsafe, name, QStringLiteral("é um link"));
-        const mode_t type = archive_entry_filetype(entry);
+        const mode_t type = api().archive_entry_filetype(entry);
         if (type != AE_IFREG && type != AE_IFDIR)
             return refuse(ExtractStatus::Unsafe, name, QStringLiteral("não é um arquivo comum nem uma pasta"));
 
@@ -248,8 +300,8 @@ ExtractResult extractArchive(const QString &archivePath, const QString &targetFo
             continue;
         }
 
-        if (archive_entry_size_is_set(entry)) {
-            const qint64 declared = archive_entry_size(entry);
+        if (api().archive_entry_size_is_set(entry)) {
+            const qint64 declared = api().archive_entry_size(entry);
             if (declared > limits.maxEntrySize)
                 return refuse(ExtractStatus::Oversize, name, QStringLiteral("é maior que o limite"));
             if (total + declared > limits.maxTotalSize)
@@ -258,7 +310,7 @@ ExtractResult extractArchive(const QString &archivePath, const QString &targetFo
         if (slash > 0 && !makeFolders(root, rel.left(slash), &error))
             return fail(ExtractStatus::WriteFailed, QStringLiteral("Não foi possível criar a pasta %1: %2").arg(rel.left(slash), error));
 
-        const mode_t mode = (archive_entry_perm(entry) & 0111) ? 0755 : 0644;
+        const mode_t mode = (api().archive_entry_perm(entry) & 0111) ? 0755 : 0644;
         const QString path = root + QLatin1Char('/') + rel;
         Fd out(::open(native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
         if (out.fd < 0)
@@ -271,7 +323,7 @@ ExtractResult extractArchive(const QString &archivePath, const QString &targetFo
             const void *block = nullptr;
             size_t size = 0;
             la_int64_t offset = 0;
-            const int d = archive_read_data_block(a.get(), &block, &size, &offset);
+            const int d = api().archive_read_data_block(a.get(), &block, &size, &offset);
             if (d == ARCHIVE_EOF)
                 break;
             if (d != ARCHIVE_OK)
@@ -291,10 +343,10 @@ ExtractResult extractArchive(const QString &archivePath, const QString &targetFo
             }
         }
         // A sparse tail still has its announced length.
-        if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > end) {
-            if (::ftruncate(out.fd, off_t(archive_entry_size(entry))) != 0)
+        if (api().archive_entry_size_is_set(entry) && api().archive_entry_size(entry) > end) {
+            if (::ftruncate(out.fd, off_t(api().archive_entry_size(entry))) != 0)
                 return fail(ExtractStatus::WriteFailed, QStringLiteral("Não foi possível gravar %1: %2").arg(rel, errnoText(errno)));
-            total += archive_entry_size(entry) - end;
+            total += api().archive_entry_size(entry) - end;
         }
         const int fd = out.fd;
         out.fd = -1;

@@ -387,6 +387,19 @@ QString IniFile::readString(const QString &section, const QString &key, const QS
     return v ? QString::fromUtf8(v) : defaultValue;
 }
 
+QStringList IniFile::readStrings(const QString &section, const QStringList &keys) const
+{
+    const auto ini = parse(loadBytes(m_fileName), m_fileName);
+    const QByteArray sectionName = section.toUtf8();
+    QStringList result;
+    result.reserve(keys.size());
+    for (const QString &key : keys) {
+        const char *v = ini->GetValue(sectionName.constData(), key.toUtf8().constData(), nullptr);
+        result.append(v ? QString::fromUtf8(v) : QString());
+    }
+    return result;
+}
+
 int IniFile::readInteger(const QString &section, const QString &key, int defaultValue) const
 {
     const QString text = readString(section, key, QString());

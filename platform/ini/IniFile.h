@@ -31,6 +31,9 @@ public:
     bool valueExists(const QString &section, const QString &key) const;
     // Section names in file order (keys before the first section are not listed).
     QStringList sections() const;
+    // Several keys of one section from one reading of the file, in the order asked: a
+    // missing key gives a null string (an empty value an empty, non-null one).
+    QStringList readStrings(const QString &section, const QStringList &keys) const;
 
     // Writes raise EArgumentException for a name or value that the file cannot hold
     // (line breaks, an empty name, "=" in a key, "]" in a section) and EInOutError when

@@ -1,6 +1,8 @@
 #include "ReportBarcode.h"
 #include "ReportTypes.h"
 
+#include "LazyLibrary.h"
+
 #include <QPainter>
 
 #include <zint.h>
@@ -11,9 +13,35 @@ namespace tarsel::report {
 
 namespace {
 
+// The bar code library's functions, opened at the first bar code.
+struct ZintApi {
+    decltype(&ZBarcode_Create) create = nullptr;
+    decltype(&ZBarcode_Delete) destroy = nullptr;
+    decltype(&ZBarcode_Encode) encode = nullptr;
+    bool ok = false;
+    QString error;
+};
+
+const ZintApi &zint()
+{
+    static const ZintApi api = [] {
+        ZintApi a;
+        LazyLibrary lib("libzint.so.2.11");
+        a.ok = lib.resolve(a.create, "ZBarcode_Create") && lib.resolve(a.destroy, "ZBarcode_Delete")
+            && lib.resolve(a.encode, "ZBarcode_Encode");
+        a.error = lib.errorString();
+        return a;
+    }();
+    return api;
+}
+
 struct ZintSymbol {
-    zint_symbol *s = ZBarcode_Create();
-    ~ZintSymbol() { ZBarcode_Delete(s); }
+    zint_symbol *s = zint().ok ? zint().create() : nullptr;
+    ~ZintSymbol()
+    {
+        if (s)
+            zint().destroy(s);
+    }
     ZintSymbol() = default;
     ZintSymbol(const ZintSymbol &) = delete;
     ZintSymbol &operator=(const ZintSymbol &) = delete;
@@ -36,6 +64,8 @@ bool moduleSet(const zint_symbol *s, int row, int col)
 
 std::shared_ptr<BarcodeSymbol> encodeOnce(const QByteArray &utf8, const BarcodeOptions &options, int columns)
 {
+    if (!zint().ok)
+        throw ReportException(QStringLiteral("Não foi possível gerar o código de barras: ") + zint().error);
     ZintSymbol z;
     if (!z.s)
         throw ReportException(QStringLiteral("Não foi possível gerar o código de barras: memória insuficiente."));
@@ -55,7 +85,7 @@ std::shared_ptr<BarcodeSymbol> encodeOnce(const QByteArray &utf8, const BarcodeO
     case BarcodeType::Code93:
         break;
     }
-    const int rc = ZBarcode_Encode(z.s, reinterpret_cast<const unsigned char *>(utf8.constData()), int(utf8.size()));
+    const int rc = zint().encode(z.s, reinterpret_cast<const unsigned char *>(utf8.constData()), int(utf8.size()));
     if (rc >= ZINT_ERROR) {
         throw ReportException(QStringLiteral("Não foi possível gerar o código de barras %1 de \"%2\": %3")
                                   .arg(barcodeTypeName(options.type), QString::fromUtf8(utf8),

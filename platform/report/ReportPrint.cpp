@@ -1,6 +1,8 @@
 #include "ReportPrint.h"
 #include "ReportPainter.h"
 
+#include "LazyLibrary.h"
+
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -10,6 +12,32 @@
 namespace tarsel::report {
 
 namespace {
+
+// The print service's functions, opened at the first print.
+struct CupsApi {
+    decltype(&cupsGetNamedDest) getNamedDest = nullptr;
+    decltype(&cupsGetOption) getOption = nullptr;
+    decltype(&cupsFreeDests) freeDests = nullptr;
+    decltype(&cupsLastErrorString) lastErrorString = nullptr;
+    decltype(&cupsGetJobs2) getJobs = nullptr;
+    decltype(&cupsFreeJobs) freeJobs = nullptr;
+    bool ok = false;
+};
+
+// Null when the service's library cannot be opened: then nothing is checked, as when
+// the service does not answer.
+const CupsApi *cups()
+{
+    static const CupsApi api = [] {
+        CupsApi a;
+        LazyLibrary lib("libcups.so.2");
+        a.ok = lib.resolve(a.getNamedDest, "cupsGetNamedDest") && lib.resolve(a.getOption, "cupsGetOption")
+            && lib.resolve(a.freeDests, "cupsFreeDests") && lib.resolve(a.lastErrorString, "cupsLastErrorString")
+            && lib.resolve(a.getJobs, "cupsGetJobs2") && lib.resolve(a.freeJobs, "cupsFreeJobs");
+        return a;
+    }();
+    return api.ok ? &api : nullptr;
+}
 
 // Qt hands a job to the print service and drops the answer: a queue that refuses it
 // would lose the document with no word. The queue is asked before and after.
@@ -30,12 +58,12 @@ public:
     {
         if (m_lastJob < 0)
             return;
-        cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, m_name.toLocal8Bit().constData(), nullptr);
+        cups_dest_t *dest = cups()->getNamedDest(CUPS_HTTP_DEFAULT, m_name.toLocal8Bit().constData(), nullptr);
         if (!dest)
             return;
-        const char *accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+        const char *accepting = cups()->getOption("printer-is-accepting-jobs", dest->num_options, dest->options);
         const bool refuses = accepting && qstrcmp(accepting, "false") == 0;
-        cupsFreeDests(1, dest);
+        cups()->freeDests(1, dest);
         if (refuses)
             throw ReportException(QStringLiteral("A impressora \"%1\" não está aceitando impressões. "
                                                  "Verifique a impressora e imprima novamente.").arg(m_name));
@@ -46,7 +74,7 @@ public:
     {
         if (m_lastJob < 0)
             return;
-        const QString why = QString::fromUtf8(cupsLastErrorString());
+        const QString why = QString::fromUtf8(cups()->lastErrorString());
         if (lastJob() > m_lastJob)
             return;
         throw ReportException(QStringLiteral("A impressora \"%1\" recusou a impressão%2. Verifique a impressora e imprima novamente.")
@@ -58,14 +86,16 @@ private:
     // not answer (then nothing is checked).
     int lastJob() const
     {
+        if (!cups())
+            return -1;
         cups_job_t *jobs = nullptr;
-        const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, m_name.toLocal8Bit().constData(), 0, CUPS_WHICHJOBS_ALL);
+        const int count = cups()->getJobs(CUPS_HTTP_DEFAULT, &jobs, m_name.toLocal8Bit().constData(), 0, CUPS_WHICHJOBS_ALL);
         if (count < 0)
             return -1;
         int last = 0;
         for (int i = 0; i < count; ++i)
             last = std::max(last, jobs[i].id);
-        cupsFreeJobs(count, jobs);
+        cups()->freeJobs(count, jobs);
         return last;
     }
 

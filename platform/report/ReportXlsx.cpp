@@ -3,6 +3,7 @@
 #include "ReportTextLayout.h"
 
 #include "Exception.h"
+#include "LazyLibrary.h"
 #include "LocalFile.h"
 
 #include <QDir>
@@ -303,6 +304,43 @@ void copyWholeZip(const QString &produced, const QString &target, const Fail &fa
         fail(out.errorString());
 }
 
+// The spreadsheet writer's functions, opened at the first export.
+struct XlsxApi {
+    decltype(&::workbook_new_opt) workbook_new_opt = nullptr;
+    decltype(&::workbook_add_worksheet) workbook_add_worksheet = nullptr;
+    decltype(&::workbook_close) workbook_close = nullptr;
+    decltype(&::workbook_add_format) workbook_add_format = nullptr;
+    decltype(&::format_set_bold) format_set_bold = nullptr;
+    decltype(&::format_set_num_format) format_set_num_format = nullptr;
+    decltype(&::worksheet_set_column) worksheet_set_column = nullptr;
+    decltype(&::worksheet_write_number) worksheet_write_number = nullptr;
+    decltype(&::worksheet_write_string) worksheet_write_string = nullptr;
+    decltype(&::lxw_strerror) lxw_strerror = nullptr;
+    bool ok = false;
+    QString error;
+};
+
+const XlsxApi *xlsx()
+{
+    static const XlsxApi api = [] {
+        XlsxApi a;
+        LazyLibrary lib("libxlsxwriter.so.4");
+        a.ok = lib.resolve(a.workbook_new_opt, "workbook_new_opt")
+            && lib.resolve(a.workbook_add_worksheet, "workbook_add_worksheet")
+            && lib.resolve(a.workbook_close, "workbook_close")
+            && lib.resolve(a.workbook_add_format, "workbook_add_format")
+            && lib.resolve(a.format_set_bold, "format_set_bold")
+            && lib.resolve(a.format_set_num_format, "format_set_num_format")
+            && lib.resolve(a.worksheet_set_column, "worksheet_set_column")
+            && lib.resolve(a.worksheet_write_number, "worksheet_write_number")
+            && lib.resolve(a.worksheet_write_string, "worksheet_write_string")
+            && lib.resolve(a.lxw_strerror, "lxw_strerror");
+        a.error = lib.errorString();
+        return a;
+    }();
+    return &api;
+}
+
 } // namespace
 
 void writeXlsx(const PreparedReport &report, const QString &path, const QString &sheetName)
@@ -320,10 +358,13 @@ void writeXlsx(const PreparedReport &report, const QString &path, const QString 
         fail(QStringLiteral("a pasta temporária não pôde ser criada."));
     const QString temp = work.filePath(QStringLiteral("planilha.xlsx"));
     const QByteArray tempName = QFile::encodeName(temp);
+    const XlsxApi *x = xlsx();
+    if (!x->ok)
+        fail(x->error);
 
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
-    lxw_workbook *workbook = workbook_new_opt(tempName.constData(), &options);
+    lxw_workbook *workbook = x->workbook_new_opt(tempName.constData(), &options);
     if (!workbook)
         fail(QStringLiteral("o arquivo não pôde ser criado."));
     // Sheet names: at most 31 characters, none of []:*?/\ .
@@ -335,9 +376,9 @@ void writeXlsx(const PreparedReport &report, const QString &path, const QString 
     if (name.isEmpty())
         name = QStringLiteral("Planilha1");
     const QByteArray sheetUtf8 = name.toUtf8();
-    lxw_worksheet *sheet = workbook_add_worksheet(workbook, sheetUtf8.constData());
+    lxw_worksheet *sheet = x->workbook_add_worksheet(workbook, sheetUtf8.constData());
     if (!sheet) {
-        workbook_close(workbook);
+        x->workbook_close(workbook);
         fail(QStringLiteral("a planilha não pôde ser criada."));
     }
 
@@ -349,11 +390,11 @@ void writeXlsx(const PreparedReport &report, const QString &path, const QString 
         auto it = formats.find(key);
         if (it != formats.end())
             return *it;
-        lxw_format *f = workbook_add_format(workbook);
+        lxw_format *f = x->workbook_add_format(workbook);
         if (bold)
-            format_set_bold(f);
+            x->format_set_bold(f);
         if (!numberFormat.isEmpty() && numberFormat != QLatin1String("General"))
-            format_set_num_format(f, numberFormat.toUtf8().constData());
+            x->format_set_num_format(f, numberFormat.toUtf8().constData());
         formats.insert(key, f);
         return f;
     };
@@ -361,7 +402,7 @@ void writeXlsx(const PreparedReport &report, const QString &path, const QString 
     // Column widths go before the first row in constant-memory mode.
     for (size_t c = 0; c < layout.columnWidths.size(); ++c) {
         const double chars = std::clamp(layout.columnWidths[c] / 1.9, 2.0, 120.0);
-        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), chars, nullptr);
+        x->worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), chars, nullptr);
     }
     lxw_error error = LXW_NO_ERROR;
     for (size_t r = 0; r < layout.rows.size() && error == LXW_NO_ERROR; ++r) {
@@ -372,20 +413,20 @@ void writeXlsx(const PreparedReport &report, const QString &path, const QString 
             if (cell.number.isValid()) {
                 const auto d = toMoney(cell.number);
                 const double v = d ? d->toDouble() : cell.number.toDouble();
-                error = worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(cell.column), v, f);
+                error = x->worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(cell.column), v, f);
             } else {
                 const QByteArray utf8 = cell.text.toUtf8();
-                error = worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(cell.column), utf8.constData(), f);
+                error = x->worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(cell.column), utf8.constData(), f);
             }
             if (error != LXW_NO_ERROR)
                 break;
         }
     }
-    const lxw_error closed = workbook_close(workbook);
+    const lxw_error closed = x->workbook_close(workbook);
     if (error != LXW_NO_ERROR)
-        fail(QString::fromUtf8(lxw_strerror(error)));
+        fail(QString::fromUtf8(x->lxw_strerror(error)));
     if (closed != LXW_NO_ERROR)
-        fail(QString::fromUtf8(lxw_strerror(closed)));
+        fail(QString::fromUtf8(x->lxw_strerror(closed)));
     copyWholeZip(temp, path, fail);
 }
 

@@ -12,6 +12,7 @@
 #include "Modules.Kova.Main.h"
 #include "Modules.Kova.Rotinas.Shell.h"
 #include "Modules.Kova.Splash.h"
+#include "Shared.Views.Atualizacao.h"
 #include "Shared.Views.Download.h"
 
 #include "ButtonEdit.h"
@@ -197,12 +198,46 @@ TEST_F(Inicio9, WithoutAnUpdateTheStartGoesOnWithThePeriodicCheckAndThePrompt)
     ASSERT_NE(ExecutorAtualizacao(), nullptr);
     EXPECT_TRUE(ExecutorAtualizacao()->Enabled());
     EXPECT_NE(ExibidorAtualizacao(), nullptr);
-    // The splash is hidden again once the check is over.
+    // The splash is hidden again once the check is over; the prompt is not built yet.
+    auto prompts = [] {
+        QList<TFrmAtualizacao *> found;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *p = qobject_cast<TFrmAtualizacao *>(w))
+                found << p;
+        }
+        return found;
+    };
     for (QWidget *w : QApplication::topLevelWidgets()) {
         if (auto *s = qobject_cast<TFrmSplash *>(w)) {
             EXPECT_FALSE(s->isVisible());
         }
     }
+    EXPECT_TRUE(prompts().isEmpty());
+
+    // A downloaded update found by the periodic check shows the prompt; postponed, it
+    // goes, and the next offer shows the same one again.
+    TAtualizador::SetPausaVerificacao([] {});
+    GravarArquivo(pastaUpdate() + "/tarselkova.7z", "complete");
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        bool mostrou = false;
+        QTimer adiar;
+        adiar.setInterval(10);
+        QObject::connect(&adiar, &QTimer::timeout, [&] {
+            const QList<TFrmAtualizacao *> p = prompts();
+            if (p.size() != 1 || !p.first()->isVisible())
+                return;
+            adiar.stop();
+            mostrou = true;
+            p.first()->CmbAdiar->setItemIndex(0);
+            QTest::mouseClick(p.first()->BtnAdiar, Qt::LeftButton);
+        });
+        adiar.start();
+        ExecutorAtualizacao()->SetInterval(1);
+        EXPECT_TRUE(EsperarAte([&] { return mostrou && !prompts().first()->isVisible(); }));
+    }
+    EXPECT_EQ(prompts().size(), 1);
+    TAtualizador::SetPausaVerificacao({});
     unit.Finalize();
     EXPECT_EQ(ExecutorAtualizacao(), nullptr);
     EXPECT_EQ(ExibidorAtualizacao(), nullptr);

@@ -40,3 +40,22 @@ TEST(ExitAtLoginTest, EndsAtItsLoginWindowWhenAskedTo)
     ASSERT_TRUE(version.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(version.readAll()).contains(QStringLiteral("CurrentyVersion=" TARSEL_VERSION)));
 }
+
+// Printing, spreadsheets, bar codes and update archives open their libraries when first
+// used: a start loads none of them (nor what they pull in) before the login.
+TEST(ExitAtLoginTest, LoadsNoLibraryThatOnlyLaterTasksNeed)
+{
+    QProcess loader;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The dynamic loader lists what it loads and ends before the program runs.
+    env.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
+    loader.setProcessEnvironment(env);
+    loader.start(QStringLiteral(TARSEL_KOVA_EXE), {});
+    ASSERT_TRUE(loader.waitForFinished(30000));
+    const QString loaded = QString::fromLocal8Bit(loader.readAllStandardOutput());
+    ASSERT_TRUE(loaded.contains(QStringLiteral("libQt6Network"))) << loaded.toStdString();
+    for (const char *library : {"libcups", "libxlsxwriter", "libzint", "libarchive", "libgnutls", "libcrypto"}) {
+        SCOPED_TRACE(library);
+        EXPECT_FALSE(loaded.contains(QLatin1String(library)));
+    }
+}

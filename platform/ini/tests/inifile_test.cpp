@@ -113,6 +113,22 @@ TEST_F(IniFileTest, SectionsInFileOrder)
     EXPECT_FALSE(ini.sectionExists(QStringLiteral("Missing")));
 }
 
+TEST_F(IniFileTest, SeveralKeysReadAtOnceAsEachAlone)
+{
+    put("[client]\r\nServiceUri=abc\r\nVazio=\r\n[Outra]\r\nJavaUri=x\r\n");
+    const tarsel::IniFile ini(path);
+    const QStringList keys = {"SERVICEURI", "Vazio", "JavaUri", "Falta"};
+    const QStringList values = ini.readStrings("Client", keys);
+    ASSERT_EQ(values.size(), keys.size());
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        SCOPED_TRACE(keys[i].toStdString());
+        EXPECT_EQ(values[i], ini.readString("Client", keys[i]));
+        EXPECT_EQ(values[i].isNull(), !ini.valueExists("Client", keys[i]));
+    }
+    EXPECT_EQ(values[0], "abc");
+    EXPECT_TRUE(tarsel::IniFile(dir.filePath("nenhum.dll")).readStrings("Client", keys).at(0).isNull());
+}
+
 TEST_F(IniFileTest, MissingFileReadsDefaults)
 {
     IniFile ini(path);
