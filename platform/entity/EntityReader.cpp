@@ -13,7 +13,9 @@
 #include <QJsonDocument>
 #include <QVarLengthArray>
 
+#include <array>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <limits>
 
@@ -146,6 +148,42 @@ private:
     const QMetaObject *m_lastClass = nullptr;
     const ClassDescriptor *m_lastDescriptor = nullptr;
     QByteArray m_scratch;
+
+    // Each local date-time costs a look-up of the time zone in the C library. A list
+    // repeats the same few texts (a service's departure, midnight of a day), so each
+    // text is converted once per document; the same text always means the same instant
+    // while the document is read, whatever daylight saving time does around it.
+    struct DateTimeSlot {
+        char text[32];
+        qsizetype length = -1;
+        QDateTime value;
+    };
+    const QDateTime *dateTime(QByteArrayView raw)
+    {
+        if (raw.size() > qsizetype(sizeof(DateTimeSlot::text))) {
+            const auto parsed = values::parseDateTime(raw);
+            if (!parsed)
+                return nullptr;
+            m_dateTimeScratch = *parsed;
+            return &m_dateTimeScratch;
+        }
+        quint32 h = 2166136261u;
+        for (const char c : raw)
+            h = (h ^ quint8(c)) * 16777619u;
+        DateTimeSlot &slot = m_dateTimes[(h ^ (h >> 16)) % m_dateTimes.size()];
+        if (slot.length == raw.size() && std::memcmp(slot.text, raw.data(), size_t(raw.size())) == 0)
+            return &slot.value;
+        const auto parsed = values::parseDateTime(raw);
+        if (!parsed)
+            return nullptr;
+        std::memcpy(slot.text, raw.data(), size_t(raw.size()));
+        slot.length = raw.size();
+        slot.value = *parsed;
+        return &slot.value;
+    }
+    std::array<DateTimeSlot, 64> m_dateTimes;
+    QDateTime m_dateTimeScratch;
+    const QDateTime m_nullDateTime;
 };
 
 qint64 Decoder::integerOf(quint32 valueIndex, const char *member)
@@ -584,7 +622,7 @@ void Decoder::parseScalar(QObject *object, const PropertyInfo &p, ValueKind kind
                 badValue(object, p, n, "data inválida");
             *static_cast<QDate *>(storage) = *d;
         } else if (kind == ValueKind::DateTime) {
-            const auto d = isNull ? std::optional<QDateTime>(QDateTime()) : values::parseDateTime(raw);
+            const QDateTime *d = isNull ? &m_nullDateTime : dateTime(raw);
             if (!d)
                 badValue(object, p, n, "data e hora inválidas");
             *static_cast<QDateTime *>(storage) = *d;
