@@ -24,7 +24,9 @@ public:
     {
         if (static_cast<quint64>(m_end - m_begin) >= (quint64(1) << 31))
             fail("documento grande demais");
-        m_doc.m_nodes.reserve(static_cast<size_t>(m_end - m_begin) / 24 + 4);
+        // Entity lists run near 20 bytes a node; pages reserved past the end are never
+        // touched, while a growth copies the whole tree.
+        m_doc.m_nodes.reserve(static_cast<size_t>(m_end - m_begin) / 16 + 4);
         skipBlanks();
         value(0);
         skipBlanks();
