@@ -123,6 +123,15 @@ const QByteArray &tickets()
 
 using Clock = std::chrono::steady_clock;
 
+// The list holds 28 objects per ticket ("$ref" stubs included), above the reader's
+// default bound for one answer: the benchmark raises the bound, it measures speed.
+tarsel::entity::ReadOptions bigDocument()
+{
+    tarsel::entity::ReadOptions options;
+    options.maxObjects = 1000000;
+    return options;
+}
+
 double g_ratio = 0;
 
 using pareado::median;
@@ -166,7 +175,7 @@ void BM_EntityDecodeTickets(benchmark::State &state)
 {
     registerAll();
     const QByteArray &json = tickets();
-    const tarsel::entity::EntityReader reader;
+    const tarsel::entity::EntityReader reader(bigDocument());
     if (!decodesAsSent(reader, json)) {
         state.SkipWithError("the decoded tickets differ from the document");
         return;
@@ -181,7 +190,7 @@ void BM_DecodeRatio(benchmark::State &state)
 {
     registerAll();
     const QByteArray &json = tickets();
-    const tarsel::entity::EntityReader reader;
+    const tarsel::entity::EntityReader reader(bigDocument());
     if (!decodesAsSent(reader, json)) {
         state.SkipWithError("the decoded tickets differ from the document");
         return;
@@ -198,7 +207,7 @@ BENCHMARK(BM_DecodeRatio)->UseManualTime()->Unit(benchmark::kMillisecond)->Itera
 void BM_EntityEncodeTickets(benchmark::State &state)
 {
     registerAll();
-    const tarsel::entity::EntityGraph graph = tarsel::entity::EntityReader().readList<TPassagem>(tickets());
+    const tarsel::entity::EntityGraph graph = tarsel::entity::EntityReader(bigDocument()).readList<TPassagem>(tickets());
     for (auto _ : state)
         benchmark::DoNotOptimize(tarsel::entity::EntityWriter::toJson(graph.roots()));
 }

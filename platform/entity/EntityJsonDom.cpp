@@ -2,6 +2,8 @@
 
 #include "EntityErrors.h"
 
+#include <bit>
+#include <cstring>
 #include <limits>
 
 namespace tarsel::entity::json {
@@ -22,7 +24,9 @@ public:
     {
         if (static_cast<quint64>(m_end - m_begin) >= (quint64(1) << 31))
             fail("documento grande demais");
-        m_doc.m_nodes.reserve(static_cast<size_t>(m_end - m_begin) / 24 + 4);
+        // Entity lists run near 20 bytes a node; pages reserved past the end are never
+        // touched, while a growth copies the whole tree.
+        m_doc.m_nodes.reserve(static_cast<size_t>(m_end - m_begin) / 16 + 4);
         skipBlanks();
         value(0);
         skipBlanks();
@@ -212,6 +216,7 @@ private:
         const char *start = m_p;
         bool escapes = false;
         for (;;) {
+            skipPlainAscii();
             if (m_p == m_end)
                 fail("texto sem fim");
             const unsigned char c = static_cast<unsigned char>(*m_p);
@@ -257,6 +262,33 @@ private:
         const Text t{start, static_cast<quint32>(m_p - start), escapes};
         ++m_p;  // closing quote
         return t;
+    }
+
+    // Skips, eight bytes at a time, text that needs no look: no quote, backslash, control
+    // character or byte of a multi-byte sequence. Stops on the first such byte (or near
+    // the end), which the caller then reads one by one.
+    void skipPlainAscii()
+    {
+        if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+            constexpr quint64 ones = 0x0101010101010101ULL;
+            constexpr quint64 highs = 0x8080808080808080ULL;
+            while (m_end - m_p >= 8) {
+                quint64 x;
+                std::memcpy(&x, m_p, 8);
+                const quint64 quote = x ^ (ones * '"');
+                const quint64 backslash = x ^ (ones * '\\');
+                // Each term marks its first matching byte exactly (a borrow only disturbs
+                // the bytes above it), which is all the position needs.
+                const quint64 special = (x | ((x - ones * 0x20) & ~x) | ((quote - ones) & ~quote)
+                                         | ((backslash - ones) & ~backslash))
+                                        & highs;
+                if (special) {
+                    m_p += std::countr_zero(special) / 8;
+                    return;
+                }
+                m_p += 8;
+            }
+        }
     }
 
     void utf8Sequence()

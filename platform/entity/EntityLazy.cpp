@@ -54,10 +54,10 @@ LazyHolder::~LazyHolder() = default;
 
 LazyHolder::State LazyHolder::state() const
 {
+    if (m_unknown)
+        return State::Unknown;
     if (!m_pending)
         return State::Loaded;
-    if (m_pending->unknown)
-        return State::Unknown;
     if (m_pending->stub) {
         if (m_pending->stub->loaded) {
             adoptStubResult();
@@ -84,7 +84,7 @@ QObject *LazyHolder::peekObject() const
 
 QObject *LazyHolder::getObject() const
 {
-    if (m_pending && !m_pending->unknown) {
+    if (m_pending) {
         if (m_pending->stub) {
             if (!m_pending->stub->loaded && NoLoadScope::active())
                 return m_pending->stub->stub;
@@ -106,6 +106,7 @@ void LazyHolder::setObject(QObject *object)
                                                 QString::fromLatin1(targetClass()->className())));
     m_value = object;
     m_pending.reset();
+    m_unknown = false;
 }
 
 TListBase *LazyHolder::getList() const
@@ -117,6 +118,7 @@ TListBase *LazyHolder::getList() const
 void LazyHolder::markLoaded()
 {
     m_pending.reset();
+    m_unknown = false;
 }
 
 void LazyHolder::setProxy(const QString &url, std::weak_ptr<IEntityLoader> loader)
@@ -124,6 +126,7 @@ void LazyHolder::setProxy(const QString &url, std::weak_ptr<IEntityLoader> loade
     if (TListBase *list = listObject())
         list->Clear();
     m_value = nullptr;
+    m_unknown = false;
     m_pending = std::make_unique<Pending>();
     m_pending->url = url;
     m_pending->loader = std::move(loader);
@@ -132,6 +135,7 @@ void LazyHolder::setProxy(const QString &url, std::weak_ptr<IEntityLoader> loade
 void LazyHolder::setReference(std::shared_ptr<entity::StubState> stub)
 {
     m_value = nullptr;
+    m_unknown = false;
     m_pending = std::make_unique<Pending>();
     m_pending->url = stub->url;
     m_pending->loader = stub->loader;
@@ -141,8 +145,8 @@ void LazyHolder::setReference(std::shared_ptr<entity::StubState> stub)
 void LazyHolder::markUnknown()
 {
     m_value = nullptr;
-    m_pending = std::make_unique<Pending>();
-    m_pending->unknown = true;
+    m_pending.reset();
+    m_unknown = true;
 }
 
 std::weak_ptr<IEntityLoader> LazyHolder::loader() const
@@ -157,7 +161,7 @@ std::shared_ptr<entity::StubState> LazyHolder::stubState() const
 
 void LazyHolder::ensureLoaded() const
 {
-    if (!m_pending || m_pending->unknown)
+    if (!m_pending)
         return;
     if (m_pending->stub) {
         getObject();

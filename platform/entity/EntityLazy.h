@@ -116,7 +116,6 @@ private:
         std::weak_ptr<IEntityLoader> loader;
         std::shared_ptr<entity::StubState> stub;
         bool loading = false;
-        bool unknown = false;
     };
     void loadProxy() const;
     void loadReference() const;
@@ -125,6 +124,9 @@ private:
     mutable QObject *m_value = nullptr;
     mutable std::unique_ptr<Pending> m_pending;          // set while not loaded
     mutable std::unique_ptr<entity::EntityGraph> m_loaded;  // what the load brought
+    // State::Unknown, kept without a Pending: most associations of a decoded list are
+    // never mentioned, and each would cost an allocation.
+    bool m_unknown = false;
 };
 
 template<class T>

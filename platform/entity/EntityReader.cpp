@@ -13,7 +13,9 @@
 #include <QJsonDocument>
 #include <QVarLengthArray>
 
+#include <array>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <limits>
 
@@ -88,10 +90,10 @@ public:
         qint64 ref = 0;
         bool hasId = false;
         qint64 id = 0;
-        QByteArray type;
+        QByteArrayView type;  // into the document, or into the decoder when it had escapes
     };
     Meta meta(quint32 index);
-    const QMetaObject *resolveType(const QByteArray &typeText, const QMetaObject *declared) const;
+    const QMetaObject *resolveType(QByteArrayView typeText, const QMetaObject *declared);
 
 private:
 
@@ -99,14 +101,21 @@ private:
     {
         if (mo == m_lastClass)
             return *m_lastDescriptor;
-        const ClassDescriptor *&d = m_descriptors[mo];
-        if (!d)
-            d = &describe(mo);
+        // A document's few classes alternate (ticket, operation, payment...): a small
+        // table by address keeps them without a hash look-up per object.
+        auto &slot = m_descriptorSlots[(quintptr(mo) >> 4) % m_descriptorSlots.size()];
+        if (slot.first != mo) {
+            const ClassDescriptor *&d = m_descriptors[mo];
+            if (!d)
+                d = &describe(mo);
+            slot = {mo, d};
+        }
         m_lastClass = mo;
-        m_lastDescriptor = d;
-        return *d;
+        m_lastDescriptor = slot.second;
+        return *slot.second;
     }
 
+    const QMetaObject *resolveTypeOnce(QByteArrayView typeText, const QMetaObject *declared) const;
     QObject *create(const QMetaObject *cls, TListBase *owningList);
     QObject *resolveRef(qint64 id, const QMetaObject *declared, int depth);
     void buildIndex();
@@ -143,9 +152,50 @@ private:
     bool m_indexed = false;
     QHash<QByteArray, std::shared_ptr<StubState>> m_stubs;
     QHash<const QMetaObject *, const ClassDescriptor *> m_descriptors;
+    std::array<std::pair<const QMetaObject *, const ClassDescriptor *>, 16> m_descriptorSlots{};
     const QMetaObject *m_lastClass = nullptr;
     const ClassDescriptor *m_lastDescriptor = nullptr;
     QByteArray m_scratch;
+    QByteArray m_typeScratch;
+    const QMetaObject *m_lastTypeDeclared = nullptr;
+    QByteArray m_lastTypeText;
+    const QMetaObject *m_lastTypeResolved = nullptr;
+
+    // Each local date-time costs a look-up of the time zone in the C library. A list
+    // repeats the same few texts (a service's departure, midnight of a day), so each
+    // text is converted once per document; the same text always means the same instant
+    // while the document is read, whatever daylight saving time does around it.
+    struct DateTimeSlot {
+        char text[32];
+        qsizetype length = -1;
+        QDateTime value;
+    };
+    const QDateTime *dateTime(QByteArrayView raw)
+    {
+        if (raw.size() > qsizetype(sizeof(DateTimeSlot::text))) {
+            const auto parsed = values::parseDateTime(raw);
+            if (!parsed)
+                return nullptr;
+            m_dateTimeScratch = *parsed;
+            return &m_dateTimeScratch;
+        }
+        quint32 h = 2166136261u;
+        for (const char c : raw)
+            h = (h ^ quint8(c)) * 16777619u;
+        DateTimeSlot &slot = m_dateTimes[(h ^ (h >> 16)) % m_dateTimes.size()];
+        if (slot.length == raw.size() && std::memcmp(slot.text, raw.data(), size_t(raw.size())) == 0)
+            return &slot.value;
+        const auto parsed = values::parseDateTime(raw);
+        if (!parsed)
+            return nullptr;
+        std::memcpy(slot.text, raw.data(), size_t(raw.size()));
+        slot.length = raw.size();
+        slot.value = *parsed;
+        return &slot.value;
+    }
+    std::array<DateTimeSlot, 64> m_dateTimes;
+    QDateTime m_dateTimeScratch;
+    const QDateTime m_nullDateTime;
 };
 
 qint64 Decoder::integerOf(quint32 valueIndex, const char *member)
@@ -177,18 +227,29 @@ Decoder::Meta Decoder::meta(quint32 index)
             } else if (name == "@xdata.type") {
                 if (member.type() != Type::String)
                     fail(QStringLiteral("\"@xdata.type\" deve ser um texto"));
-                QByteArray scratch;
-                m.type = m_doc.utf8(member, scratch).toByteArray();
+                m.type = m_doc.utf8(member, m_typeScratch);
             }
         }
     }
     return m;
 }
 
-const QMetaObject *Decoder::resolveType(const QByteArray &typeText, const QMetaObject *declared) const
+const QMetaObject *Decoder::resolveType(QByteArrayView typeText, const QMetaObject *declared)
+{
+    // A list names the same type on each of its elements.
+    if (declared == m_lastTypeDeclared && typeText == m_lastTypeText)
+        return m_lastTypeResolved;
+    const QMetaObject *cls = resolveTypeOnce(typeText, declared);
+    m_lastTypeDeclared = declared;
+    m_lastTypeText = typeText.toByteArray();
+    m_lastTypeResolved = cls;
+    return cls;
+}
+
+const QMetaObject *Decoder::resolveTypeOnce(QByteArrayView typeText, const QMetaObject *declared) const
 {
     const qsizetype dot = typeText.lastIndexOf('.');
-    const QString entityType = QString::fromUtf8(dot < 0 ? typeText : typeText.mid(dot + 1));
+    const QString entityType = QString::fromUtf8(dot < 0 ? typeText : typeText.sliced(dot + 1));
     if (entityType == entityTypeName(declared))
         return declared;
     const QMetaObject *cls = classByEntityType(entityType);
@@ -306,7 +367,8 @@ void Decoder::fill(QObject *object, const ClassDescriptor &cd, quint32 index, in
         const QByteArrayView key = m_doc.key(m_doc.node(v), m_scratch);
         if (key.isEmpty() || key.front() == '$')
             continue;
-        const qsizetype at = key.indexOf('@');
+        const auto *atChar = static_cast<const char *>(std::memchr(key.data(), '@', size_t(key.size())));
+        const qsizetype at = atChar ? atChar - key.data() : -1;
         if (at == 0)
             continue;
         if (at > 0) {
@@ -584,7 +646,7 @@ void Decoder::parseScalar(QObject *object, const PropertyInfo &p, ValueKind kind
                 badValue(object, p, n, "data inválida");
             *static_cast<QDate *>(storage) = *d;
         } else if (kind == ValueKind::DateTime) {
-            const auto d = isNull ? std::optional<QDateTime>(QDateTime()) : values::parseDateTime(raw);
+            const QDateTime *d = isNull ? &m_nullDateTime : dateTime(raw);
             if (!d)
                 badValue(object, p, n, "data e hora inválidas");
             *static_cast<QDateTime *>(storage) = *d;

@@ -1,5 +1,6 @@
 #include "EntityValues.h"
 
+#include <array>
 #include <charconv>
 
 namespace tarsel::entity::values {
@@ -126,6 +127,20 @@ QDateTime toLocal(const Parts &parts)
     return QDateTime(parts.date, time);
 }
 
+// The value of a hexadecimal digit of either case; 0xFF for any other byte.
+constexpr auto kHexDigit = [] {
+    std::array<unsigned char, 256> t{};
+    for (auto &v : t)
+        v = 0xFF;
+    for (int c = 0; c < 10; ++c)
+        t['0' + c] = static_cast<unsigned char>(c);
+    for (int c = 0; c < 6; ++c) {
+        t['a' + c] = static_cast<unsigned char>(10 + c);
+        t['A' + c] = static_cast<unsigned char>(10 + c);
+    }
+    return t;
+}();
+
 void put2(char *out, int v)
 {
     out[0] = static_cast<char>('0' + v / 10);
@@ -229,24 +244,26 @@ std::optional<QUuid> parseGuid(QByteArrayView text)
     }
     if (text.size() != 36)
         return std::nullopt;
-    for (qsizetype i = 0; i < 36; ++i) {
-        const char c = text[i];
-        const bool dash = (i == 8 || i == 13 || i == 18 || i == 23);
-        if (dash ? c != '-'
-                 : !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
-            return std::nullopt;
-    }
-    auto hex = [&](qsizetype from, int count) {
+    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
+    if (p[8] != '-' || p[13] != '-' || p[18] != '-' || p[23] != '-')
+        return std::nullopt;
+    // One table look-up per digit and one test for the whole text: lists of thousands
+    // of objects carry a GUID each.
+    unsigned bad = 0;
+    auto hex = [&](int from, int count) {
         quint64 out = 0;
         for (int i = 0; i < count; ++i) {
-            const char c = text[from + i];
-            out = out * 16 + quint64(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+            const unsigned char v = kHexDigit[p[from + i]];
+            bad |= v;
+            out = (out << 4) | (v & 15u);
         }
         return out;
     };
-    const quint64 tail = hex(24, 12);
-    return QUuid(uint(hex(0, 8)), ushort(hex(9, 4)), ushort(hex(14, 4)), uchar(hex(19, 2)), uchar(hex(21, 2)),
-                 uchar(tail >> 40), uchar(tail >> 32), uchar(tail >> 24), uchar(tail >> 16), uchar(tail >> 8), uchar(tail));
+    const quint64 a = hex(0, 8), b = hex(9, 4), c = hex(14, 4), d = hex(19, 4), tail = hex(24, 12);
+    if (bad & 0x80u)
+        return std::nullopt;
+    return QUuid(uint(a), ushort(b), ushort(c), uchar(d >> 8), uchar(d), uchar(tail >> 40), uchar(tail >> 32),
+                 uchar(tail >> 24), uchar(tail >> 16), uchar(tail >> 8), uchar(tail));
 }
 
 QByteArray formatGuid(const QUuid &value)

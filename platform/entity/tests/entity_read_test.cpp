@@ -3,6 +3,7 @@
 #include "CountingLoader.h"
 #include "EntityReader.h"
 #include "EntityReflection.h"
+#include "EntityWriter.h"
 #include "SampleEntities.h"
 
 #include <gtest/gtest.h>
@@ -115,7 +116,8 @@ const QByteArray kCompanyJson = R"({
  "Contatos": [
    {"$id": 4, "@xdata.type": "XData.Default.ContatoEmpresa", "Nome": "ANA", "FonePref": "", "Email": null,
     "Departamento": "VENDAS"},
-   {"$id": 5, "@xdata.type": "Tarsel.Contato", "Nome": "BIA", "FonePref": "19 3333-0000"}],
+   {"$id": 5, "@xdata.type": "Tarsel.Contato", "Nome": "BIA", "FonePref": "19 3333-0000"},
+   {"$id": 6, "@xdata.type": "XData.Default.ContatoEmpresa", "Nome": "CAIO", "Departamento": "FROTA"}],
  "Situacao": "Ativo", "DtCadastro": "2020-01-31"
 })";
 
@@ -134,7 +136,7 @@ TEST_F(EntityRead, CycleOfCompanyAndUnitsAndSubclassByType)
     EXPECT_TRUE(e->FInscEstadual.isNull());
     EXPECT_EQ(e->FDtCadastro, QDate(2020, 1, 31));
 
-    ASSERT_EQ(e->Contatos()->Count(), 2);
+    ASSERT_EQ(e->Contatos()->Count(), 3);
     auto *ana = qobject_cast<TContatoEmpresa *>(e->Contatos()->Items(0));
     ASSERT_NE(ana, nullptr);
     EXPECT_EQ(ana->FDepartamento.valueOr(), QStringLiteral("VENDAS"));
@@ -143,6 +145,9 @@ TEST_F(EntityRead, CycleOfCompanyAndUnitsAndSubclassByType)
     EXPECT_TRUE(ana->FEmail.isNull());
     EXPECT_EQ(qobject_cast<TContatoEmpresa *>(e->Contatos()->Items(1)), nullptr);
     EXPECT_EQ(e->Contatos()->Items(1)->FFonePref.valueOr(), QStringLiteral("19 3333-0000"));
+    auto *caio = qobject_cast<TContatoEmpresa *>(e->Contatos()->Items(2));
+    ASSERT_NE(caio, nullptr);
+    EXPECT_EQ(caio->FDepartamento.valueOr(), QStringLiteral("FROTA"));
 }
 
 TEST_F(EntityRead, ReferenceToAnObjectDefinedLaterInTheDocument)
@@ -390,6 +395,7 @@ TEST_F(EntityRead, BadInputGivesAClearErrorAndLeavesNothingBehind)
         {"repeated $id", R"({"$id": 1, "Servico": {"$id": 1}})"},
         {"unknown type", R"({"@xdata.type": "XData.Default.Nave"})"},
         {"type of another class", R"({"Servico": {"@xdata.type": "XData.Default.Estado"}})"},
+        {"type of the owner in a member", R"({"@xdata.type": "XData.Default.Passagem", "Servico": {"@xdata.type": "XData.Default.Passagem"}})"},
         {"proxy that is not text", R"({"Servico@xdata.proxy": 5})"},
         {"truncated", "{\"Id\": \"6f2a9c1e-3b4d"},
         {"truncated after member", R"({"Numero": 1,)"},
@@ -443,3 +449,53 @@ TEST(EntityReadBound, ADocumentPastTheObjectCountIsRefusedWhateverItsNesting)
         }
     }
 }
+
+namespace {
+
+tarsel::LazyHolder *holder(QObject *object, const char *name)
+{
+    return tarsel::entity::holderOf(object, *tarsel::entity::describe(object->metaObject()).byJsonName(name));
+}
+
+// An association the document leaves out reads as empty, loads nothing and is not sent
+// back; once written, or mentioned by a later document for the same object, it is an
+// association like any other.
+TEST_F(EntityRead, AnAssociationLeftOutIsUnknownUntilWritten)
+{
+    EntityGraph graph = reader().readObject<TPassagem>(R"({"$id": 1, "Numero": 5, "Servico": null})");
+    auto *p = graph.rootAs<TPassagem>();
+    ASSERT_NE(p, nullptr);
+    using State = tarsel::LazyHolder::State;
+    EXPECT_EQ(holder(p, "Servico")->state(), State::Loaded);
+    EXPECT_EQ(holder(p, "Passageiro")->state(), State::Unknown);
+    EXPECT_EQ(holder(p, "Operacoes")->state(), State::Unknown);
+    EXPECT_EQ(p->Passageiro(), nullptr);
+    EXPECT_EQ(p->Operacoes()->Count(), 0);
+    EXPECT_TRUE(holder(p, "Passageiro")->pendingUrl().isEmpty());
+    EXPECT_EQ(holder(p, "Passageiro")->stubState(), nullptr);
+    EXPECT_TRUE(loader->calls.isEmpty());
+    const QByteArray sent = tarsel::entity::EntityWriter::toJson(p);
+    EXPECT_TRUE(sent.contains("\"Servico\"")) << sent.constData();
+    EXPECT_FALSE(sent.contains("Passageiro")) << sent.constData();
+    EXPECT_FALSE(sent.contains("Operacoes")) << sent.constData();
+
+    // The copy keeps it unknown.
+    std::unique_ptr<QObject> copy(tarsel::entity::cloneGraph(p));
+    EXPECT_EQ(holder(copy.get(), "Passageiro")->state(), State::Unknown);
+
+    holder(p, "Passageiro")->setObject(nullptr);
+    EXPECT_EQ(holder(p, "Passageiro")->state(), State::Loaded);
+    EXPECT_TRUE(tarsel::entity::EntityWriter::toJson(p).contains("\"Passageiro\""));
+
+    holder(p, "Operacoes")->setProxy(QStringLiteral("Passagem(1)/Operacoes"), loader);
+    EXPECT_EQ(holder(p, "Operacoes")->state(), State::Proxy);
+    holder(p, "Operacoes")->markUnknown();
+    EXPECT_EQ(holder(p, "Operacoes")->state(), State::Unknown);
+    EXPECT_TRUE(holder(p, "Operacoes")->pendingUrl().isEmpty());
+    holder(p, "Operacoes")->markLoaded();
+    EXPECT_EQ(holder(p, "Operacoes")->state(), State::Loaded);
+    EXPECT_TRUE(tarsel::entity::EntityWriter::toJson(p).contains("\"Operacoes\""));
+    EXPECT_TRUE(loader->calls.isEmpty());
+}
+
+} // namespace
