@@ -19,6 +19,7 @@
 #include <QStyleOption>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 
 namespace {
 
@@ -129,7 +130,21 @@ void checarEdicao(const QWidget *AWindow, const QLineEdit *AEdit, QStringList &A
     opt.lineWidth = AEdit->hasFrame() ? AEdit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, AEdit) : 0;
     const QRect r = AEdit->style()->subElementRect(QStyle::SE_LineEditContents, &opt, AEdit);
     const QMargins m = AEdit->textMargins();
-    const int has = r.width() - m.left() - m.right() - 4; // the text's own margin of 2 each side
+    // The buttons of its actions take their room from the text: those at the right end
+    // from the leftmost one's place to the edge, those at the left from the edge to the
+    // rightmost one's end (each with its margin).
+    int leading = 0;
+    int trailing = 0;
+    for (const QToolButton *b : AEdit->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly)) {
+        if (!b->isVisibleTo(AEdit))
+            continue;
+        if (b->geometry().center().x() > AEdit->width() / 2)
+            trailing = qMax(trailing, AEdit->width() - b->x());
+        else
+            leading = qMax(leading, b->geometry().right() + 1);
+    }
+    // the text's own margin of 2 each side
+    const int has = r.width() - m.left() - m.right() - leading - trailing - 4;
     // What it shows now, and a whole mask's worth of digits.
     // A free text scrolls in its edit; a fixed format (a document, a date, an amount) and
     // a mask must show whole.
@@ -152,57 +167,94 @@ void checarEdicao(const QWidget *AWindow, const QLineEdit *AEdit, QStringList &A
     }
 }
 
-void checarGrade(const QWidget *AWindow, const QAbstractItemView *AView, QStringList &AOut)
+// The cells of one level of a grid and, in a tree, of the rows open under it.
+struct Grade {
+    const QWidget *Window;
+    const QAbstractItemView *View;
+    const QTreeView *Tree;
+    const QHeaderView *Header;
+    int CellMargin;
+    QSet<int> Reported; // one cut per column is enough to find it
+};
+
+void checarCelulas(Grade &AGrade, const QModelIndex &AParent, int ADepth, QStringList &AOut)
 {
-    const auto *model = AView->model();
-    const auto *tableHeader = AView->findChild<QHeaderView *>();
-    QHeaderView *header = nullptr;
-    for (QHeaderView *h : AView->findChildren<QHeaderView *>())
-        if (h->orientation() == Qt::Horizontal && h->parentWidget() == AView)
-            header = h;
-    if (!model || !header || !tableHeader)
-        return;
-    const QStyle *style = header->style();
-    const int headerMargin = style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-    const int cellMargin = 2 * (AView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, AView) + 1);
-    const QModelIndex root = AView->rootIndex();
-    const int rows = qMin(model->rowCount(root), 200);
-    for (int c = 0; c < model->columnCount(root); ++c) {
-        if (header->isSectionHidden(c))
-            continue;
-        const int has = header->sectionSize(c);
-        if (has <= 0)
-            continue;
-        if (header->isVisible()) {
-            const QString caption = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-            QFont font = header->font();
-            const QVariant f = model->headerData(c, Qt::Horizontal, Qt::FontRole);
-            if (f.canConvert<QFont>())
-                font = f.value<QFont>();
-            const int needs = larguraLinhas(QFontMetrics(font), caption) + 2 * headerMargin;
-            if (!caption.isEmpty() && needs > has)
-                AOut << corte(AWindow, AView, caption + QStringLiteral(" (caption)"), needs, has);
-        }
-        for (int r = 0; r < rows; ++r) {
-            const QModelIndex i = model->index(r, c, root);
-            if (AView->indexWidget(i) || i.data(Qt::DecorationRole).isValid() || i.data(Qt::CheckStateRole).isValid())
+    const QAbstractItemModel *model = AGrade.View->model();
+    const int rows = qMin(model->rowCount(AParent), 200);
+    const int columns = model->columnCount(AParent);
+    for (int r = 0; r < rows; ++r) {
+        const bool spanned = AGrade.Tree && AGrade.Tree->isFirstColumnSpanned(r, AParent);
+        for (int c = 0; c < columns; ++c) {
+            if (AGrade.Reported.contains(c) || AGrade.Header->isSectionHidden(c))
+                continue;
+            int has = AGrade.Header->sectionSize(c);
+            if (spanned) {
+                if (c > 0)
+                    break;
+                has = AGrade.Header->length();
+            }
+            // A tree's first column gives each level its indentation (and the root's
+            // branch marks theirs).
+            if (AGrade.Tree && AGrade.Header->logicalIndex(0) == c)
+                has -= AGrade.Tree->indentation() * (ADepth + (AGrade.Tree->rootIsDecorated() ? 1 : 0));
+            if (has <= 0)
+                continue;
+            const QModelIndex i = model->index(r, c, AParent);
+            if (AGrade.View->indexWidget(i) || i.data(Qt::DecorationRole).isValid() ||
+                i.data(Qt::CheckStateRole).isValid())
                 continue;
             const QString text = i.data(Qt::DisplayRole).toString();
-            // Free texts (names, descriptions) may run past a column and are elided; a
-            // fixed format (a date, a time, an amount, a number) is whole or wrong.
-            if (text.isEmpty() || !formatoFixo(text))
+            if (text.isEmpty())
                 continue;
-            QFont font = AView->font();
+            QFont font = AGrade.View->font();
             const QVariant f = i.data(Qt::FontRole);
             if (f.canConvert<QFont>())
                 font = f.value<QFont>();
-            const int needs = larguraLinhas(QFontMetrics(font), text) + cellMargin;
-            if (needs > has) {
-                AOut << corte(AWindow, AView, text, needs, has);
-                break; // one per column is enough to find it
-            }
+            const int needs = larguraLinhas(QFontMetrics(font), text) + AGrade.CellMargin;
+            if (needs <= has)
+                continue;
+            // Long data (a name, a description) may run past a column that was drawn for
+            // it, elided, when the cell's tip gives it whole; a fixed format (a date, an
+            // amount, a number) and a text of the system (a situation) are whole or wrong.
+            if (!formatoFixo(text) && i.data(Qt::ToolTipRole).toString() == text)
+                continue;
+            AOut << corte(AGrade.Window, AGrade.View, text, needs, has);
+            AGrade.Reported.insert(c);
         }
+        const QModelIndex first = model->index(r, 0, AParent);
+        if (AGrade.Tree && AGrade.Tree->isExpanded(first))
+            checarCelulas(AGrade, first, ADepth + 1, AOut);
     }
+}
+
+void checarGrade(const QWidget *AWindow, const QAbstractItemView *AView, QStringList &AOut)
+{
+    const auto *model = AView->model();
+    const QHeaderView *header = nullptr;
+    for (QHeaderView *h : AView->findChildren<QHeaderView *>())
+        if (h->orientation() == Qt::Horizontal && h->parentWidget() == AView)
+            header = h;
+    if (!model || !header)
+        return;
+    const QStyle *style = header->style();
+    const int headerMargin = style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const QModelIndex root = AView->rootIndex();
+    for (int c = 0; c < model->columnCount(root); ++c) {
+        if (header->isSectionHidden(c) || header->sectionSize(c) <= 0 || !header->isVisible())
+            continue;
+        const int has = header->sectionSize(c);
+        const QString caption = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        QFont font = header->font();
+        const QVariant f = model->headerData(c, Qt::Horizontal, Qt::FontRole);
+        if (f.canConvert<QFont>())
+            font = f.value<QFont>();
+        const int needs = larguraLinhas(QFontMetrics(font), caption) + 2 * headerMargin;
+        if (!caption.trimmed().isEmpty() && needs > has)
+            AOut << corte(AWindow, AView, caption + QStringLiteral(" (caption)"), needs, has);
+    }
+    Grade grade{AWindow, AView, qobject_cast<const QTreeView *>(AView), header,
+                2 * (AView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, AView) + 1), {}};
+    checarCelulas(grade, root, 0, AOut);
 }
 
 } // namespace
