@@ -167,73 +167,89 @@ void checarEdicao(const QWidget *AWindow, const QLineEdit *AEdit, QStringList &A
     }
 }
 
-// The cells of one level of a grid and, in a tree, of the rows open under it.
-struct Grade {
-    const QWidget *Window;
-    const QAbstractItemView *View;
-    const QTreeView *Tree;
-    const QHeaderView *Header;
-    int CellMargin;
-    QSet<int> Reported; // one cut per column is enough to find it
+const QHeaderView *cabecalho(const QAbstractItemView *AView)
+{
+    const QHeaderView *header = nullptr;
+    for (QHeaderView *h : AView->findChildren<QHeaderView *>())
+        if (h->orientation() == Qt::Horizontal && h->parentWidget() == AView)
+            header = h;
+    return header;
+}
+
+// What a cell's text needs and the room its column gives it; needs 0 for a cell with no
+// text to judge (empty, a picture, a mark, a control in it).
+struct Medida {
+    int Needs = 0;
+    int Has = 0;
 };
 
-void checarCelulas(Grade &AGrade, const QModelIndex &AParent, int ADepth, QStringList &AOut)
+Medida medirCelula(const QAbstractItemView *AView, const QHeaderView *AHeader, const QModelIndex &AIndex)
 {
-    const QAbstractItemModel *model = AGrade.View->model();
+    Medida m;
+    const int c = AIndex.column();
+    const auto *tree = qobject_cast<const QTreeView *>(AView);
+    m.Has = AHeader->sectionSize(c);
+    if (tree && tree->isFirstColumnSpanned(AIndex.row(), AIndex.parent()))
+        m.Has = c == 0 ? AHeader->length() : 0;
+    // A tree's first column gives each level its indentation (and the root's branch
+    // marks theirs).
+    if (tree && AHeader->logicalIndex(0) == c) {
+        int depth = 0;
+        for (QModelIndex p = AIndex.parent(); p.isValid() && p != AView->rootIndex(); p = p.parent())
+            ++depth;
+        m.Has -= tree->indentation() * (depth + (tree->rootIsDecorated() ? 1 : 0));
+    }
+    if (AView->indexWidget(AIndex) || AIndex.data(Qt::DecorationRole).isValid() ||
+        AIndex.data(Qt::CheckStateRole).isValid())
+        return m;
+    const QString text = AIndex.data(Qt::DisplayRole).toString();
+    if (text.isEmpty())
+        return m;
+    QFont font = AView->font();
+    const QVariant f = AIndex.data(Qt::FontRole);
+    if (f.canConvert<QFont>())
+        font = f.value<QFont>();
+    const int margin = 2 * (AView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, AView) + 1);
+    m.Needs = larguraLinhas(QFontMetrics(font), text) + margin;
+    return m;
+}
+
+// The cells of one level of a grid and, in a tree, of the rows open under it; one cut
+// per column is enough to find it.
+void checarCelulas(const QWidget *AWindow, const QAbstractItemView *AView, const QHeaderView *AHeader,
+                   const QModelIndex &AParent, QSet<int> &AReported, QStringList &AOut)
+{
+    const QAbstractItemModel *model = AView->model();
+    const auto *tree = qobject_cast<const QTreeView *>(AView);
     const int rows = qMin(model->rowCount(AParent), 200);
     const int columns = model->columnCount(AParent);
     for (int r = 0; r < rows; ++r) {
-        const bool spanned = AGrade.Tree && AGrade.Tree->isFirstColumnSpanned(r, AParent);
         for (int c = 0; c < columns; ++c) {
-            if (AGrade.Reported.contains(c) || AGrade.Header->isSectionHidden(c))
-                continue;
-            int has = AGrade.Header->sectionSize(c);
-            if (spanned) {
-                if (c > 0)
-                    break;
-                has = AGrade.Header->length();
-            }
-            // A tree's first column gives each level its indentation (and the root's
-            // branch marks theirs).
-            if (AGrade.Tree && AGrade.Header->logicalIndex(0) == c)
-                has -= AGrade.Tree->indentation() * (ADepth + (AGrade.Tree->rootIsDecorated() ? 1 : 0));
-            if (has <= 0)
+            if (AReported.contains(c) || AHeader->isSectionHidden(c))
                 continue;
             const QModelIndex i = model->index(r, c, AParent);
-            if (AGrade.View->indexWidget(i) || i.data(Qt::DecorationRole).isValid() ||
-                i.data(Qt::CheckStateRole).isValid())
-                continue;
-            const QString text = i.data(Qt::DisplayRole).toString();
-            if (text.isEmpty())
-                continue;
-            QFont font = AGrade.View->font();
-            const QVariant f = i.data(Qt::FontRole);
-            if (f.canConvert<QFont>())
-                font = f.value<QFont>();
-            const int needs = larguraLinhas(QFontMetrics(font), text) + AGrade.CellMargin;
-            if (needs <= has)
+            const Medida m = medirCelula(AView, AHeader, i);
+            if (m.Has <= 0 || m.Needs <= m.Has)
                 continue;
             // Long data (a name, a description) may run past a column that was drawn for
             // it, elided, when the cell's tip gives it whole; a fixed format (a date, an
             // amount, a number) and a text of the system (a situation) are whole or wrong.
+            const QString text = i.data(Qt::DisplayRole).toString();
             if (!formatoFixo(text) && i.data(Qt::ToolTipRole).toString() == text)
                 continue;
-            AOut << corte(AGrade.Window, AGrade.View, text, needs, has);
-            AGrade.Reported.insert(c);
+            AOut << corte(AWindow, AView, text, m.Needs, m.Has);
+            AReported.insert(c);
         }
         const QModelIndex first = model->index(r, 0, AParent);
-        if (AGrade.Tree && AGrade.Tree->isExpanded(first))
-            checarCelulas(AGrade, first, ADepth + 1, AOut);
+        if (tree && tree->isExpanded(first))
+            checarCelulas(AWindow, AView, AHeader, first, AReported, AOut);
     }
 }
 
 void checarGrade(const QWidget *AWindow, const QAbstractItemView *AView, QStringList &AOut)
 {
     const auto *model = AView->model();
-    const QHeaderView *header = nullptr;
-    for (QHeaderView *h : AView->findChildren<QHeaderView *>())
-        if (h->orientation() == Qt::Horizontal && h->parentWidget() == AView)
-            header = h;
+    const QHeaderView *header = cabecalho(AView);
     if (!model || !header)
         return;
     const QStyle *style = header->style();
@@ -252,12 +268,20 @@ void checarGrade(const QWidget *AWindow, const QAbstractItemView *AView, QString
         if (!caption.trimmed().isEmpty() && needs > has)
             AOut << corte(AWindow, AView, caption + QStringLiteral(" (caption)"), needs, has);
     }
-    Grade grade{AWindow, AView, qobject_cast<const QTreeView *>(AView), header,
-                2 * (AView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, AView) + 1), {}};
-    checarCelulas(grade, root, 0, AOut);
+    QSet<int> reported;
+    checarCelulas(AWindow, AView, header, root, reported, AOut);
 }
 
 } // namespace
+
+bool CelulaInteira(const QAbstractItemView *AView, const QModelIndex &AIndex)
+{
+    const QHeaderView *header = AView ? cabecalho(AView) : nullptr;
+    if (!header || !AIndex.isValid())
+        return false;
+    const Medida m = medirCelula(AView, header, AIndex);
+    return m.Needs <= m.Has;
+}
 
 QStringList TextosCortados(QWidget *AWindow, bool AHiding)
 {
