@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHash>
@@ -167,6 +168,31 @@ void checarEdicao(const QWidget *AWindow, const QLineEdit *AEdit, QStringList &A
     }
 }
 
+// The room a combo box gives its chosen text (its arrow and frame taken off).
+int espacoDoCombo(const QComboBox *ACombo)
+{
+    QStyleOptionComboBox opt;
+    opt.initFrom(ACombo);
+    opt.editable = ACombo->isEditable();
+    opt.frame = ACombo->hasFrame();
+    opt.currentText = ACombo->currentText();
+    const QRect r = ACombo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, ACombo);
+    return r.width() - 2; // the label's own margin of 1 each side
+}
+
+// A combo box's chosen text is one of its list's (a situation, a city, a kind): whole or
+// wrong. An editable one shows it in its edit, checked as an edit.
+void checarCombo(const QWidget *AWindow, const QComboBox *ACombo, QStringList &AOut)
+{
+    if (ACombo->isEditable() || ACombo->currentText().isEmpty())
+        return;
+    const QString text = ACombo->currentText();
+    const int needs = QFontMetrics(ACombo->font()).horizontalAdvance(text);
+    const int has = espacoDoCombo(ACombo);
+    if (needs > has)
+        AOut << corte(AWindow, ACombo, text, needs, has);
+}
+
 const QHeaderView *cabecalho(const QAbstractItemView *AView)
 {
     const QHeaderView *header = nullptr;
@@ -323,6 +349,8 @@ QStringList TextosCortados(QWidget *AWindow, bool AHiding)
             checarEdicao(AWindow, edit, out);
         else if (auto *view = qobject_cast<QAbstractItemView *>(w))
             checarGrade(AWindow, view, out);
+        else if (auto *combo = qobject_cast<QComboBox *>(w))
+            checarCombo(AWindow, combo, out);
     }
     return out;
 }

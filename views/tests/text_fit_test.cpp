@@ -2,6 +2,8 @@
 #include "Theme.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QStyleOptionComboBox>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
@@ -121,6 +123,22 @@ TEST(TextFit, ATextWiderThanItsControlIsReported)
                                       2 * (v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1));
              v->setFixedSize(400, 100);
              return v;
+         }},
+        {"combo box",
+         caption,
+         [](QWidget *p, const QString &text, int w) {
+             // Its arrow and frame take their room from the chosen text.
+             auto *c = new QComboBox(p);
+             c->addItem(text);
+             c->setFont(tarsel::theme::UiFont(11));
+             c->resize(200, 24);
+             QStyleOptionComboBox opt;
+             opt.initFrom(c);
+             opt.frame = true;
+             const int field =
+                 c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c).width();
+             c->setFixedSize(w + 200 - field + 2, 24);
+             return c;
          }},
         {"wrapping label",
          caption,
