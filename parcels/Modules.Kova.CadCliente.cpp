@@ -94,19 +94,20 @@ void TFrmCadCliente::BuildControls()
         return layout.Label(AText, {r.x(), r.y() - 16, r.width(), 16}, AEdit);
     };
 
-    EdtCodigo = layout.Add<ButtonEdit>("EdtCodigo", {16, 24, 90, 24});
+    // Room for a code's digits beside its search button.
+    EdtCodigo = layout.Add<ButtonEdit>("EdtCodigo", {16, 24, 110, 24});
     caption(QStringLiteral("Código"), EdtCodigo);
     SetControlTag(EdtCodigo, 4);
     EdtCodigo->setKeyFilter(SoDigitos);
-    EdtDtCadastro = layout.Add<LineEdit>("EdtDtCadastro", {112, 24, 100, 24});
+    EdtDtCadastro = layout.Add<LineEdit>("EdtDtCadastro", {132, 24, 100, 24});
     caption(QStringLiteral("Dt. Cadastro"), EdtDtCadastro);
-    EdtSituacao = layout.Add<LineEdit>("EdtSituacao", {218, 24, 110, 24});
+    EdtSituacao = layout.Add<LineEdit>("EdtSituacao", {238, 24, 110, 24});
     caption(QStringLiteral("Situação"), EdtSituacao);
     for (LineEdit *fixo : {EdtDtCadastro, EdtSituacao}) {
         SetControlTag(fixo, TagKeepAsDesigned);
         fixo->setEnabled(false);
     }
-    CmbTipoPessoa = layout.Add<FixedListCombo>("CmbTipoPessoa", {334, 24, 140, 24});
+    CmbTipoPessoa = layout.Add<FixedListCombo>("CmbTipoPessoa", {354, 24, 140, 24});
     caption(QStringLiteral("*Tipo de Pessoa"), CmbTipoPessoa);
     SetControlTag(CmbTipoPessoa, 1);
     CmbTipoPessoa->setItems({{QStringLiteral("FÍSICA"), 0}, {QStringLiteral("JURÍDICA"), 1}});

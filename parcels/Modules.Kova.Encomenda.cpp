@@ -123,7 +123,8 @@ TFrmEncomenda::TFrmEncomenda(QWidget *AOwner) : TFrmWebClientBase(AOwner)
     FModelItens->addColumn(QStringLiteral("Valor"), QStringLiteral("Valor"), 80, EntityListModel::Format::Money);
     FModelItens->addColumn(QStringLiteral("NumNota"), QStringLiteral("N.º Nota Fiscal"), 100);
     FModelItens->addColumn(QStringLiteral("ValorNf"), QStringLiteral("Valor Nota"), 90, EntityListModel::Format::Money);
-    FModelItens->addColumn(QStringLiteral("DescricaoSituacao"), QStringLiteral("Situação"), 110);
+    // Wide enough for the longest situation, "AGUARDANDO ENTREGA".
+    FModelItens->addColumn(QStringLiteral("DescricaoSituacao"), QStringLiteral("Situação"), 130);
     FModelItens->addColumn(QStringLiteral("Obs"), QStringLiteral("Obs"));
     FModelFormas = new EntityListModel(this);
     FModelFormas->addColumn(QStringLiteral("Id"));
@@ -150,7 +151,8 @@ TFrmEncomenda::TFrmEncomenda(QWidget *AOwner) : TFrmWebClientBase(AOwner)
 
     auto parte = [&](const char *ACodigo, const char *ANome, const QString &ARotulo, int AX, int AY, int ALarguraNome,
                      QLabel **ALabel) {
-        auto *codigo = layout.Add<ButtonEdit>(ACodigo, {AX, AY, 140, 26});
+        // Room for a whole CNPJ beside its two buttons.
+        auto *codigo = layout.Add<ButtonEdit>(ACodigo, {AX, AY, 150, 26});
         QLabel *rotulo = layout.Label(ARotulo, {AX, AY - 18, 300, 16}, codigo);
         if (ALabel)
             *ALabel = rotulo;
@@ -159,7 +161,7 @@ TFrmEncomenda::TFrmEncomenda(QWidget *AOwner) : TFrmWebClientBase(AOwner)
         codigo->setButtonKey(Qt::Key_F7, 1);
         codigo->setMaxLength(14);
         codigo->setKeyFilter([](QChar AChar) { return TUtils::CharControl(AChar, TCharMode::cmNumbersOnly); });
-        auto *nome = layout.Add<LineEdit>(ANome, {AX + 146, AY, ALarguraNome, 26});
+        auto *nome = layout.Add<LineEdit>(ANome, {AX + 156, AY, ALarguraNome - 10, 26});
         nome->setEnabled(false);
         return codigo;
     };

@@ -138,6 +138,18 @@ TTextos CabecalhoOperacoes()
     return t;
 }
 
+// The names, places and notes, which may run past their columns and are read whole in
+// the cell's tip; codes, amounts, dates and situations fit theirs.
+bool TextoLivre(int ATipo, int AColuna)
+{
+    switch (ATipo) {
+    case TGradeEncomendas::tlEncomenda: return AColuna == 2 || AColuna == 4 || AColuna == 5 || AColuna == 7 || AColuna == 15;
+    case TGradeEncomendas::tlVolume: return AColuna == cvDescricao || AColuna == cvObs || AColuna == cvRecebedor;
+    case TGradeEncomendas::tlOperacao: return AColuna == coUnidade || AColuna == coUsuario || AColuna == coObs;
+    default: return false;
+    }
+}
+
 bool Monetaria(int ATipo, int AColuna)
 {
     switch (ATipo) {
@@ -402,10 +414,10 @@ QVariant TGradeEncomendas::data(const QModelIndex &AIndex, int ARole) const
     const TNo *no = No(AIndex);
     const bool cabecalho = no->Tipo == tlCabecalhoVolumes || no->Tipo == tlCabecalhoOperacoes;
     switch (ARole) {
-    case Qt::DisplayRole:
+    case Qt::DisplayRole: return no->Textos[size_t(AIndex.column())];
     case Qt::ToolTipRole: {
         const QString &texto = no->Textos[size_t(AIndex.column())];
-        return texto.isEmpty() && ARole == Qt::ToolTipRole ? QVariant() : QVariant(texto);
+        return texto.isEmpty() || !TextoLivre(no->Tipo, AIndex.column()) ? QVariant() : QVariant(texto);
     }
     case Qt::TextAlignmentRole:
         if (Monetaria(no->Tipo, AIndex.column()))

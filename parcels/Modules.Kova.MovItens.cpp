@@ -346,6 +346,9 @@ void TFrmMovItens::ExibirEncomendas()
                                     e->DtCadastro().toString(QStringLiteral("dd/MM/yyyy"))};
         for (int c = 0; c < textos.size(); ++c)
             pai->setText(c, textos.at(c));
+        // Names run past their columns; the tip gives them whole.
+        for (int c : {2, 4, 5, 7})
+            pai->setToolTip(c, textos.at(c));
         for (int c : {9, 10})
             pai->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
         if (e->Id() == atual)
@@ -379,6 +382,8 @@ void TFrmMovItens::ExibirEncomendas()
             filho->setTextAlignment(cvValor, Qt::AlignRight | Qt::AlignVCenter);
             filho->setText(cvSituacao, item->DescricaoSituacao());
             filho->setText(cvObs, item->Obs());
+            filho->setToolTip(cvDescricao, item->Descricao());
+            filho->setToolTip(cvObs, item->Obs());
             if (item->Id() == atual)
                 focar = filho;
         }

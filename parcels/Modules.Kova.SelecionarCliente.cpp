@@ -39,12 +39,13 @@ TFrmSelecionarCliente::TFrmSelecionarCliente(QWidget *AOwner) : TFrmWebClientBas
     BtnMaximize->hide();
 
     tarsel::views::TFormLayout layout(ClientArea());
-    EdtCodigo = layout.Add<ButtonEdit>("EdtCodigo", {16, 32, 120, 26});
+    // Room for a whole CPF, or the 14 characters it takes, beside its two buttons.
+    EdtCodigo = layout.Add<ButtonEdit>("EdtCodigo", {16, 32, 150, 26});
     LblCliente = layout.Label(QString(), {16, 14, 386, 16}, EdtCodigo, "LblCliente");
     EdtCodigo->addButton(tarsel::widgets::Glyph::Add, QStringLiteral("Incluir"));
     EdtCodigo->setButtonKey(Qt::Key_F7, 1);
     EdtCodigo->setMaxLength(14);
-    EdtNome = layout.Add<LineEdit>("EdtNome", {142, 32, 260, 26});
+    EdtNome = layout.Add<LineEdit>("EdtNome", {172, 32, 230, 26});
     EdtNome->setEnabled(false);
     BtnOk = layout.Button("BtnOk", QStringLiteral("&Ok"), {206, 72, 95, 30});
     BtnCancelar = layout.Button("BtnCancelar", QStringLiteral("&Cancelar"), {307, 72, 95, 30});

@@ -72,7 +72,8 @@ TFrmExtratoPassagem::TFrmExtratoPassagem(QWidget *AOwner) : TFrmBase(AOwner)
     FModelOperacoes->addColumn(TColuna{QStringLiteral("Data"), QStringLiteral("Data"), 120, TFormato::DateTime, {}, false});
     FModelOperacoes->addColumn(TColuna{QStringLiteral("ValorTaxa"), QStringLiteral("Valor da Taxa"), 90, TFormato::Money, {}, false});
     FModelOperacoes->addColumn(TColuna{QStringLiteral("Usuario.Nome"), QStringLiteral("Usuário"), 120, TFormato::Text, {}, false});
-    FModelOperacoes->addColumn(TColuna{QStringLiteral("Unidade.Nome"), QStringLiteral("Unidade"), 120, TFormato::Text, {}, false});
+    // A unit's name ("RODOVIARIA DE BELO HORIZONTE") whole.
+    FModelOperacoes->addColumn(TColuna{QStringLiteral("Unidade.Nome"), QStringLiteral("Unidade"), 180, TFormato::Text, {}, false});
     FModelOperacoes->addColumn(TColuna{QStringLiteral("Obs"), QStringLiteral("Mais detalhes"), 0, TFormato::Text, {}, false});
     GrdOperacoes = layout.Add<QTableView>("GrdOperacoes", {16, 286, 728, 130});
     GrdOperacoes->setModel(FModelOperacoes);

@@ -198,6 +198,20 @@ void WalkClass(const QMetaObject &AClass, const QString &APrefix, QList<const QM
     APath.removeLast();
 }
 
+// The results keep the widths their search declares; a name longer than its column is
+// elided there and read whole in the cell's tip.
+class TResultModel : public widgets::EntityListModel {
+public:
+    using EntityListModel::EntityListModel;
+    QVariant data(const QModelIndex &AIndex, int ARole) const override
+    {
+        if (ARole != Qt::ToolTipRole)
+            return EntityListModel::data(AIndex, ARole);
+        const QString text = EntityListModel::data(AIndex, Qt::DisplayRole).toString();
+        return text.isEmpty() ? QVariant() : QVariant(text);
+    }
+};
+
 } // namespace
 
 QList<TDatasetField> BuildDatasetFields(const QMetaObject &AClass)
@@ -297,7 +311,7 @@ void TFrmSearchDialog::BuildControls()
     GrdSearch->horizontalHeader()->setSectionsClickable(true);
     GrdSearch->horizontalHeader()->setSortIndicatorShown(false);
     GrdSearch->horizontalHeader()->setHighlightSections(false);
-    FResultModel = new widgets::EntityListModel(GrdSearch);
+    FResultModel = new TResultModel(GrdSearch);
     GrdSearch->setModel(FResultModel);
 
     BtnAll = NewButton(this, QStringLiteral("BtnAll"), QStringLiteral("&Buscar Todos"), QRect(16, 415, 136, 30),
@@ -407,7 +421,7 @@ void TFrmSearchDialog::BuildDatasetFields()
 void TFrmSearchDialog::BuildGridColumns()
 {
     FResultModel->clear();
-    auto *model = new widgets::EntityListModel(GrdSearch);
+    auto *model = new TResultModel(GrdSearch);
     for (const auto &field : FSearchObj->GridFields()) {
         const TDatasetField *dataset = nullptr;
         for (const TDatasetField &d : FDatasetFields)

@@ -163,6 +163,27 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CasoParte> &AInfo) { return std::string(AInfo.param.nome); });
 
 // Typing the party's own code or document digits again looks nothing up.
+// A CNPJ typed in a party's code field shows whole beside its two buttons; it is wiped
+// before the field is left, so nothing is looked up.
+TEST_F(EncomendaTest, DocumentoDigitadoApareceInteiro)
+{
+    Abrir();
+    const QString cnpj = QStringLiteral("11222333000181");
+    for (QLineEdit *campo : {static_cast<QLineEdit *>(janela->EdtCodRemetente),
+                             static_cast<QLineEdit *>(janela->EdtCodDestinatario),
+                             static_cast<QLineEdit *>(janela->EdtCodEntregador)}) {
+        SCOPED_TRACE(campo->objectName().toStdString());
+        campo->setFocus();
+        ASSERT_TRUE(EsperarAte([campo] { return Foco() == campo; }));
+        Teclar(cnpj);
+        EXPECT_EQ(campo->text(), cnpj);
+        EXPECT_EQ(TextosCortados(janela).join(QLatin1Char('\n')).toStdString(), "");
+        Tecla(Qt::Key_A, Qt::ControlModifier);
+        Tecla(Qt::Key_Delete);
+    }
+    EXPECT_TRUE(Pedidos().filter(QStringLiteral("ClienteRest")).isEmpty());
+}
+
 TEST_F(EncomendaTest, ParteRedigitadaNaoBuscaDeNovo)
 {
     Abrir();
@@ -768,6 +789,28 @@ TEST_F(EncomendaTest, FinalizacaoEnviaLinhasGuardadasENovas)
     EXPECT_EQ(janela->Encomenda()->SituacaoFinanceira(), TSituacaoFinanceiraEncomenda::sfePaga);
     EXPECT_EQ(janela->Encomenda()->ValorPago(), M("120"));
     EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
+}
+
+// Every situation a stored parcel's volume can be in shows whole in the volume grid.
+TEST_F(EncomendaTest, CadaSituacaoDoVolumeApareceInteira)
+{
+    TEncomenda *encomenda = Carregar(kEncomendaParcial);
+    QList<TItemEncomenda *> itens;
+    qint64 localizador = 250000000101;
+    for (TSituacaoItemEncomenda situacao :
+         {TSituacaoItemEncomenda::siePostado, TSituacaoItemEncomenda::sieEmTransito,
+          TSituacaoItemEncomenda::sieAguardandoEntrega, TSituacaoItemEncomenda::sieEntregue,
+          TSituacaoItemEncomenda::sieExtraviado}) {
+        auto *item = new TItemEncomenda;
+        bin.AddObject(item);
+        item->SetSituacao(situacao);
+        item->SetLocalizador(localizador++);
+        item->SetDescricao(QStringLiteral("CAIXA"));
+        itens.append(item);
+    }
+    AbrirFinalizacao(encomenda, itens);
+    ASSERT_EQ(janela->Itens().size(), itens.size());
+    EXPECT_EQ(TextosCortados(janela).join(QLatin1Char('\n')).toStdString(), "");
 }
 
 // Closing without saving ends with Cancel and sends nothing.

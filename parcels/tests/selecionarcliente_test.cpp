@@ -109,6 +109,20 @@ INSTANTIATE_TEST_SUITE_P(
         CasoBusca{"CodigoAlemDe32Bits", "9999999999", "", "", "", ""}),
     [](const ::testing::TestParamInfo<CasoBusca> &AInfo) { return std::string(AInfo.param.nome); });
 
+// A CPF, or the 14 characters the field takes, shows whole beside its two buttons while
+// it is typed.
+TEST_F(SelecionarClienteTest, ODocumentoDigitadoApareceInteiro)
+{
+    for (const QString documento : {QStringLiteral("52998224725"), QStringLiteral("11222333000181")}) {
+        SCOPED_TRACE(documento.toStdString());
+        janela->EdtCodigo->setFocus();
+        janela->EdtCodigo->selectAll();
+        Teclar(documento);
+        EXPECT_EQ(janela->EdtCodigo->text(), documento);
+        EXPECT_EQ(TextosCortados(janela).join(QLatin1Char('\n')).toStdString(), "");
+    }
+}
+
 TEST_F(SelecionarClienteTest, InativoAvisaComoAviso)
 {
     Informar(QStringLiteral("6"));

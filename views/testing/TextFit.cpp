@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHash>
@@ -19,6 +20,7 @@
 #include <QStyleOption>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 
 namespace {
 
@@ -129,7 +131,21 @@ void checarEdicao(const QWidget *AWindow, const QLineEdit *AEdit, QStringList &A
     opt.lineWidth = AEdit->hasFrame() ? AEdit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, AEdit) : 0;
     const QRect r = AEdit->style()->subElementRect(QStyle::SE_LineEditContents, &opt, AEdit);
     const QMargins m = AEdit->textMargins();
-    const int has = r.width() - m.left() - m.right() - 4; // the text's own margin of 2 each side
+    // The buttons of its actions take their room from the text: those at the right end
+    // from the leftmost one's place to the edge, those at the left from the edge to the
+    // rightmost one's end (each with its margin).
+    int leading = 0;
+    int trailing = 0;
+    for (const QToolButton *b : AEdit->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly)) {
+        if (!b->isVisibleTo(AEdit))
+            continue;
+        if (b->geometry().center().x() > AEdit->width() / 2)
+            trailing = qMax(trailing, AEdit->width() - b->x());
+        else
+            leading = qMax(leading, b->geometry().right() + 1);
+    }
+    // the text's own margin of 2 each side
+    const int has = r.width() - m.left() - m.right() - leading - trailing - 4;
     // What it shows now, and a whole mask's worth of digits.
     // A free text scrolls in its edit; a fixed format (a document, a date, an amount) and
     // a mask must show whole.
@@ -152,60 +168,146 @@ void checarEdicao(const QWidget *AWindow, const QLineEdit *AEdit, QStringList &A
     }
 }
 
-void checarGrade(const QWidget *AWindow, const QAbstractItemView *AView, QStringList &AOut)
+// The room a combo box gives its chosen text (its arrow and frame taken off).
+int espacoDoCombo(const QComboBox *ACombo)
 {
-    const auto *model = AView->model();
-    const auto *tableHeader = AView->findChild<QHeaderView *>();
-    QHeaderView *header = nullptr;
+    QStyleOptionComboBox opt;
+    opt.initFrom(ACombo);
+    opt.editable = ACombo->isEditable();
+    opt.frame = ACombo->hasFrame();
+    opt.currentText = ACombo->currentText();
+    const QRect r = ACombo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, ACombo);
+    return r.width() - 2; // the label's own margin of 1 each side
+}
+
+// A combo box's chosen text is one of its list's (a situation, a city, a kind): whole or
+// wrong. An editable one shows it in its edit, checked as an edit.
+void checarCombo(const QWidget *AWindow, const QComboBox *ACombo, QStringList &AOut)
+{
+    if (ACombo->isEditable() || ACombo->currentText().isEmpty())
+        return;
+    const QString text = ACombo->currentText();
+    const int needs = QFontMetrics(ACombo->font()).horizontalAdvance(text);
+    const int has = espacoDoCombo(ACombo);
+    if (needs > has)
+        AOut << corte(AWindow, ACombo, text, needs, has);
+}
+
+const QHeaderView *cabecalho(const QAbstractItemView *AView)
+{
+    const QHeaderView *header = nullptr;
     for (QHeaderView *h : AView->findChildren<QHeaderView *>())
         if (h->orientation() == Qt::Horizontal && h->parentWidget() == AView)
             header = h;
-    if (!model || !header || !tableHeader)
-        return;
-    const QStyle *style = header->style();
-    const int headerMargin = style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-    const int cellMargin = 2 * (AView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, AView) + 1);
-    const QModelIndex root = AView->rootIndex();
-    const int rows = qMin(model->rowCount(root), 200);
-    for (int c = 0; c < model->columnCount(root); ++c) {
-        if (header->isSectionHidden(c))
-            continue;
-        const int has = header->sectionSize(c);
-        if (has <= 0)
-            continue;
-        if (header->isVisible()) {
-            const QString caption = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-            QFont font = header->font();
-            const QVariant f = model->headerData(c, Qt::Horizontal, Qt::FontRole);
-            if (f.canConvert<QFont>())
-                font = f.value<QFont>();
-            const int needs = larguraLinhas(QFontMetrics(font), caption) + 2 * headerMargin;
-            if (!caption.isEmpty() && needs > has)
-                AOut << corte(AWindow, AView, caption + QStringLiteral(" (caption)"), needs, has);
-        }
-        for (int r = 0; r < rows; ++r) {
-            const QModelIndex i = model->index(r, c, root);
-            if (AView->indexWidget(i) || i.data(Qt::DecorationRole).isValid() || i.data(Qt::CheckStateRole).isValid())
+    return header;
+}
+
+// What a cell's text needs and the room its column gives it; needs 0 for a cell with no
+// text to judge (empty, a picture, a mark, a control in it).
+struct Medida {
+    int Needs = 0;
+    int Has = 0;
+};
+
+Medida medirCelula(const QAbstractItemView *AView, const QHeaderView *AHeader, const QModelIndex &AIndex)
+{
+    Medida m;
+    const int c = AIndex.column();
+    const auto *tree = qobject_cast<const QTreeView *>(AView);
+    m.Has = AHeader->sectionSize(c);
+    if (tree && tree->isFirstColumnSpanned(AIndex.row(), AIndex.parent()))
+        m.Has = c == 0 ? AHeader->length() : 0;
+    // A tree's first column gives each level its indentation (and the root's branch
+    // marks theirs).
+    if (tree && AHeader->logicalIndex(0) == c) {
+        int depth = 0;
+        for (QModelIndex p = AIndex.parent(); p.isValid() && p != AView->rootIndex(); p = p.parent())
+            ++depth;
+        m.Has -= tree->indentation() * (depth + (tree->rootIsDecorated() ? 1 : 0));
+    }
+    if (AView->indexWidget(AIndex) || AIndex.data(Qt::DecorationRole).isValid() ||
+        AIndex.data(Qt::CheckStateRole).isValid())
+        return m;
+    const QString text = AIndex.data(Qt::DisplayRole).toString();
+    if (text.isEmpty())
+        return m;
+    QFont font = AView->font();
+    const QVariant f = AIndex.data(Qt::FontRole);
+    if (f.canConvert<QFont>())
+        font = f.value<QFont>();
+    const int margin = 2 * (AView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, AView) + 1);
+    m.Needs = larguraLinhas(QFontMetrics(font), text) + margin;
+    return m;
+}
+
+// The cells of one level of a grid and, in a tree, of the rows open under it; one cut
+// per column is enough to find it.
+void checarCelulas(const QWidget *AWindow, const QAbstractItemView *AView, const QHeaderView *AHeader,
+                   const QModelIndex &AParent, QSet<int> &AReported, QStringList &AOut)
+{
+    const QAbstractItemModel *model = AView->model();
+    const auto *tree = qobject_cast<const QTreeView *>(AView);
+    const int rows = qMin(model->rowCount(AParent), 200);
+    const int columns = model->columnCount(AParent);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            if (AReported.contains(c) || AHeader->isSectionHidden(c))
                 continue;
+            const QModelIndex i = model->index(r, c, AParent);
+            const Medida m = medirCelula(AView, AHeader, i);
+            if (m.Has <= 0 || m.Needs <= m.Has)
+                continue;
+            // Long data (a name, a description) may run past a column that was drawn for
+            // it, elided, when the cell's tip gives it whole; a fixed format (a date, an
+            // amount, a number) and a text of the system (a situation) are whole or wrong.
             const QString text = i.data(Qt::DisplayRole).toString();
-            // Free texts (names, descriptions) may run past a column and are elided; a
-            // fixed format (a date, a time, an amount, a number) is whole or wrong.
-            if (text.isEmpty() || !formatoFixo(text))
+            if (!formatoFixo(text) && i.data(Qt::ToolTipRole).toString() == text)
                 continue;
-            QFont font = AView->font();
-            const QVariant f = i.data(Qt::FontRole);
-            if (f.canConvert<QFont>())
-                font = f.value<QFont>();
-            const int needs = larguraLinhas(QFontMetrics(font), text) + cellMargin;
-            if (needs > has) {
-                AOut << corte(AWindow, AView, text, needs, has);
-                break; // one per column is enough to find it
-            }
+            AOut << corte(AWindow, AView, text, m.Needs, m.Has);
+            AReported.insert(c);
         }
+        const QModelIndex first = model->index(r, 0, AParent);
+        if (tree && tree->isExpanded(first))
+            checarCelulas(AWindow, AView, AHeader, first, AReported, AOut);
     }
 }
 
+void checarGrade(const QWidget *AWindow, const QAbstractItemView *AView, QStringList &AOut)
+{
+    const auto *model = AView->model();
+    const QHeaderView *header = cabecalho(AView);
+    if (!model || !header)
+        return;
+    const QStyle *style = header->style();
+    const int headerMargin = style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const QModelIndex root = AView->rootIndex();
+    for (int c = 0; c < model->columnCount(root); ++c) {
+        if (header->isSectionHidden(c) || header->sectionSize(c) <= 0 || !header->isVisible())
+            continue;
+        const int has = header->sectionSize(c);
+        const QString caption = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        QFont font = header->font();
+        const QVariant f = model->headerData(c, Qt::Horizontal, Qt::FontRole);
+        if (f.canConvert<QFont>())
+            font = f.value<QFont>();
+        const int needs = larguraLinhas(QFontMetrics(font), caption) + 2 * headerMargin;
+        if (!caption.trimmed().isEmpty() && needs > has)
+            AOut << corte(AWindow, AView, caption + QStringLiteral(" (caption)"), needs, has);
+    }
+    QSet<int> reported;
+    checarCelulas(AWindow, AView, header, root, reported, AOut);
+}
+
 } // namespace
+
+bool CelulaInteira(const QAbstractItemView *AView, const QModelIndex &AIndex)
+{
+    const QHeaderView *header = AView ? cabecalho(AView) : nullptr;
+    if (!header || !AIndex.isValid())
+        return false;
+    const Medida m = medirCelula(AView, header, AIndex);
+    return m.Needs <= m.Has;
+}
 
 QStringList TextosCortados(QWidget *AWindow, bool AHiding)
 {
@@ -247,6 +349,8 @@ QStringList TextosCortados(QWidget *AWindow, bool AHiding)
             checarEdicao(AWindow, edit, out);
         else if (auto *view = qobject_cast<QAbstractItemView *>(w))
             checarGrade(AWindow, view, out);
+        else if (auto *combo = qobject_cast<QComboBox *>(w))
+            checarCombo(AWindow, combo, out);
     }
     return out;
 }

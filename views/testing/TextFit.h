@@ -6,11 +6,17 @@
 #include <QString>
 #include <QStringList>
 
+class QAbstractItemView;
+class QModelIndex;
 class QWidget;
 
 // One line per text that does not fit: "<window> <control>: \"<text>\" needs N px, has M".
 // AHiding: the window is being hidden (its controls still count as shown).
 QStringList TextosCortados(QWidget *AWindow, bool AHiding = false);
+
+// Whether the cell's text shows whole in its column at the grid's font (a tree's
+// indentation counted), tip or not.
+bool CelulaInteira(const QAbstractItemView *AView, const QModelIndex &AIndex);
 
 // Watches every window shown while it lives and keeps what TextosCortados finds in them.
 class VigiaTextos {

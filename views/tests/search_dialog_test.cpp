@@ -627,3 +627,39 @@ TEST_F(SearchDialogTest, TheUsersOfAUnitAreSearchedByTheirLinksAndAUserComesBack
     });
     catalogo->PesquisarCidade();
 }
+
+// The freight search's dates, times, codes and cities and the city search's names show
+// whole in the columns their searches declare (no tip needed).
+TEST_F(SearchDialogTest, FreightAndCityResultsShowWholeInTheirColumns)
+{
+    auto inteiras = [](TFrmSearchOld *d, QStringList &ATextos) {
+        const auto *m = d->ResultModel();
+        ASSERT_GT(m->rowCount(), 0);
+        for (int r = 0; r < m->rowCount(); ++r)
+            for (int c = 0; c < m->columnCount(); ++c) {
+                const QModelIndex i = m->index(r, c);
+                ATextos << i.data().toString();
+                EXPECT_TRUE(CelulaInteira(d->GrdSearch, i)) << i.data().toString().toStdString();
+            }
+    };
+    QStringList fretes;
+    QuandoModal<TFrmSearchOld>([&](TFrmSearchOld *d) {
+        inteiras(d, fretes);
+        d->close();
+    });
+    catalogo->PesquisarFrete(true);
+    EXPECT_TRUE(fretes.contains(QStringLiteral("05/01/2026")));
+    EXPECT_TRUE(fretes.contains(QStringLiteral("BELO HORIZONTE")));
+
+    QStringList cidades;
+    QuandoModal<TFrmSearchOld>([&](TFrmSearchOld *d) {
+        SelectOperator(d, QStringLiteral("Contém"));
+        Digitar(d->EdtValue, QStringLiteral("o"));
+        QTest::keyClick(d->EdtValue, Qt::Key_Return);
+        inteiras(d, cidades);
+        d->close();
+    });
+    catalogo->PesquisarCidade();
+    EXPECT_TRUE(cidades.contains(QStringLiteral("BELO HORIZONTE")));
+    EXPECT_TRUE(cidades.contains(QStringLiteral("SÃO JOSÉ DOS CAMPOS")));
+}

@@ -2,6 +2,8 @@
 #include "Theme.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QStyleOptionComboBox>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
@@ -11,6 +13,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
+#include <QTreeView>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -76,6 +79,67 @@ TEST(TextFit, ATextWiderThanItsControlIsReported)
              v->setFixedSize(400, 100);
              return v;
          }},
+        {"edit with buttons",
+         date,
+         [](QWidget *p, const QString &text, int w) {
+             // Two buttons at its right end take their room from the text.
+             auto *e = new QLineEdit(text, p);
+             e->addAction(QIcon(), QLineEdit::TrailingPosition);
+             e->addAction(QIcon(), QLineEdit::TrailingPosition);
+             // Qt gives each a small icon's 16 px and 6 more, with a margin of 4.
+             const int buttons = 2 * (16 + 6 + 4);
+             e->setFixedSize(w + 2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 4 + buttons, 22);
+             return e;
+         }},
+        {"free text in a cell, without a tip",
+         caption,
+         [](QWidget *p, const QString &text, int w) {
+             auto *v = new QTableView(p);
+             auto *m = new QStandardItemModel(1, 1, v);
+             m->setItem(0, 0, new QStandardItem(text));
+             v->setModel(m);
+             v->horizontalHeader()->hide();
+             v->setColumnWidth(0, w + 2 * (v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1));
+             v->setFixedSize(400, 100);
+             return v;
+         }},
+        {"inner level of a tree",
+         date,
+         [](QWidget *p, const QString &text, int w) {
+             // Two levels down, its first column gives the text two indentations less
+             // (and one more for the root's branch marks).
+             auto *v = new QTreeView(p);
+             auto *m = new QStandardItemModel(v);
+             auto *top = new QStandardItem(QStringLiteral("1"));
+             auto *middle = new QStandardItem(QStringLiteral("2"));
+             middle->appendRow(new QStandardItem(text));
+             top->appendRow(middle);
+             m->appendRow(top);
+             v->setModel(m);
+             v->header()->hide();
+             v->header()->setStretchLastSection(false);
+             v->expandAll();
+             v->setColumnWidth(0, w + 3 * v->indentation() +
+                                      2 * (v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1));
+             v->setFixedSize(400, 100);
+             return v;
+         }},
+        {"combo box",
+         caption,
+         [](QWidget *p, const QString &text, int w) {
+             // Its arrow and frame take their room from the chosen text.
+             auto *c = new QComboBox(p);
+             c->addItem(text);
+             c->setFont(tarsel::theme::UiFont(11));
+             c->resize(200, 24);
+             QStyleOptionComboBox opt;
+             opt.initFrom(c);
+             opt.frame = true;
+             const int field =
+                 c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c).width();
+             c->setFixedSize(w + 200 - field + 2, 24);
+             return c;
+         }},
         {"wrapping label",
          caption,
          [](QWidget *p, const QString &text, int w) {
@@ -91,7 +155,10 @@ TEST(TextFit, ATextWiderThanItsControlIsReported)
              auto *v = new QTableView(p);
              auto *m = new QStandardItemModel(1, 2, v);
              m->setItem(0, 0, new QStandardItem(text));
-             m->setItem(0, 1, new QStandardItem(QStringLiteral("a free text elided in its column")));
+             // Long data elided in its column, whole in its tip.
+             auto *elided = new QStandardItem(QStringLiteral("a free text elided in its column"));
+             elided->setToolTip(elided->text());
+             m->setItem(0, 1, elided);
              v->setModel(m);
              v->horizontalHeader()->hide();
              v->setColumnWidth(0, w + 2 * (v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1));
