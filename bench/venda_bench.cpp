@@ -214,6 +214,12 @@ void PreencherQuandoAbrir(int ASeq)
         Tecla(f->EdtPercDesconto, Qt::Key_Return);
         if (!chegar(f->PnlPagamento->CmbFormaPagto, "the payment kind"))
             return;
+        // The form proposes cash; without a kind chosen the payment's Enter only
+        // asks for one and the form stays open.
+        if (f->PnlPagamento->CmbFormaPagto->currentIndex() < 0) {
+            Falhar(QStringLiteral("no payment kind is chosen (%1 in the list)").arg(f->PnlPagamento->CmbFormaPagto->count()));
+            return;
+        }
         Tecla(f->PnlPagamento->CmbFormaPagto, Qt::Key_Return);
         if (!chegar(f->PnlPagamento->EdtValorPagamento, "the payment's value"))
             return;
@@ -330,7 +336,9 @@ int main(int argc, char **argv)
     // The last resort when an event loop never returns to the watchdog.
     std::signal(SIGALRM, AoAlarme);
     ::alarm(kSegundosDoProcesso);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen unless told otherwise (a screen of another size, for one).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     RegisterDomainModel();

@@ -197,9 +197,12 @@ void TViewApi::SetBusyCursor()
 void TViewApi::StartLoading(const QString &AMessageText)
 {
     SetBusyCursor();
+    // Built once and kept between loads: only its text, place and visibility change.
     if (!FLoadingPanel)
         FLoadingPanel = NewLoadingPanel();
-    FLoadingPanel->setText(AMessageText);
+    FLoadingUp = true;
+    if (FLoadingPanel->text() != AMessageText)
+        FLoadingPanel->setText(AMessageText);
 
     if (FLoadingForm) {
         if (FLoadingPanel->parentWidget() != FLoadingForm)
@@ -223,8 +226,13 @@ void TViewApi::StartLoading(const QString &AMessageText)
 
 void TViewApi::StopLoading()
 {
-    delete FLoadingPanel.data();
-    FLoadingPanel = nullptr;
+    if (FLoadingPanel) {
+        // Hidden and taken out of its window, which may close before the next load.
+        FLoadingPanel->hide();
+        if (FLoadingPanel->parentWidget())
+            FLoadingPanel->setParent(nullptr);
+    }
+    FLoadingUp = false;
     if (FBusyCursor) {
         QApplication::restoreOverrideCursor();
         FBusyCursor = false;

@@ -124,7 +124,8 @@ public:
     QWidget *ActiveForm() const { return FActiveForm; }
     void SetActiveForm(QWidget *AForm) { FActiveForm = AForm; }
 
-    QLabel *LoadingPanel() const { return FLoadingPanel; }
+    // The busy panel while a load shows it; null between loads.
+    QLabel *LoadingPanel() const { return FLoadingUp ? FLoadingPanel.data() : nullptr; }
     QWidget *LoadingForm() const { return FLoadingForm; }
 
     // Replaces the responder that answers messages instead of a dialog (empty: show
@@ -141,6 +142,7 @@ private:
     TStoredSearchList FStoredSearchsOld;
     TStoredSearchList FStoredSearchs;
     QPointer<QLabel> FLoadingPanel;
+    bool FLoadingUp = false;
     QPointer<QWidget> FLoadingForm;
     QPointer<QWidget> FActiveForm;
     bool FBusyCursor = false;

@@ -6,6 +6,8 @@
 #include "XDataClient.h"
 #include "XDataErrors.h"
 
+#include <utility>
+
 namespace Core::Views::Search {
 
 // --- TSearch ------------------------------------------------------------------------
@@ -121,7 +123,7 @@ void TFrmSearchOld::RunQuery(const QString &AQuery)
     } catch (const tarsel::entity::EEntityJsonError &E) {
         throw tarsel::xdata::EXDataInvalidResponse(E.message(), 200, client->rootUrl() + QLatin1Char('/') + entitySet, body);
     }
-    FListEntity = std::move(graph);
+    RetireAnswer(std::exchange(FListEntity, std::move(graph)));
     ShowResults(FListEntity->roots());
 }
 

@@ -227,6 +227,35 @@ QList<TDatasetField> BuildDatasetFields(const QMetaObject &AClass)
 
 // --- Window ---------------------------------------------------------------------------
 
+// Holds one replaced answer until the watched grid has painted, then frees it at the
+// next turn of the event loop. A newer answer held frees the older one at once.
+class TAnswerRetirement : public QObject {
+public:
+    explicit TAnswerRetirement(QWidget *AWatched) : QObject(AWatched) { AWatched->installEventFilter(this); }
+
+    void Hold(std::shared_ptr<void> AAnswer) { FHeld = std::move(AAnswer); }
+
+protected:
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override
+    {
+        if (AEvent->type() == QEvent::Paint && FHeld && !FQueued) {
+            FQueued = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    FQueued = false;
+                    FHeld.reset();
+                },
+                Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(AWatched, AEvent);
+    }
+
+private:
+    std::shared_ptr<void> FHeld;
+    bool FQueued = false;
+};
+
 TFrmSearchDialog::TFrmSearchDialog(tarsel::xdata::XDataClient *AXDataClient) : TFrmWebClientBase(AXDataClient)
 {
     BuildControls();
@@ -313,6 +342,7 @@ void TFrmSearchDialog::BuildControls()
     GrdSearch->horizontalHeader()->setHighlightSections(false);
     FResultModel = new TResultModel(GrdSearch);
     GrdSearch->setModel(FResultModel);
+    FRetirement = new TAnswerRetirement(GrdSearch->viewport());
 
     BtnAll = NewButton(this, QStringLiteral("BtnAll"), QStringLiteral("&Buscar Todos"), QRect(16, 415, 136, 30),
                        QStringLiteral("atualizar"));
@@ -771,7 +801,13 @@ void TFrmSearchDialog::ClearCriteria()
 void TFrmSearchDialog::CloseResults()
 {
     FResultModel->clear();
+    FRetirement->Hold(nullptr);
     FreeResultList();
+}
+
+void TFrmSearchDialog::RetireAnswer(std::shared_ptr<void> AAnswer)
+{
+    FRetirement->Hold(std::move(AAnswer));
 }
 
 void TFrmSearchDialog::ShowResults(const QList<QObject *> &AObjects)
@@ -792,9 +828,15 @@ void TFrmSearchDialog::Run(const QString &AQuery)
         QWidget *Grid;
         ~TRepaint() { Grid->setUpdatesEnabled(true); }
     } repaint{GrdSearch};
-    CloseResults();
+    // The previous answer stays on the grid while the call runs: emptying the grid first
+    // would lay it out and paint it twice. A failed call leaves it empty.
     TLoadingScope carregando(kLoading);
-    RunQuery(AQuery);
+    try {
+        RunQuery(AQuery);
+    } catch (...) {
+        CloseResults();
+        throw;
+    }
 }
 
 QString TFrmSearchDialog::BuildFilter(bool AFixedOnly) const

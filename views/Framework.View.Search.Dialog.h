@@ -30,6 +30,8 @@ class MaskedEdit;
 
 namespace tarsel::search {
 
+class TAnswerRetirement;
+
 // A field of the result dataset, made from the entity class's properties.
 struct TDatasetField {
     enum TKind { Integer, LargeInt, String, DateTime, Date, Time, Float, Variant, Guid };
@@ -108,7 +110,8 @@ protected:
     virtual TSearchDialect Dialect() const = 0;
     // The dialect's stored search of that entity class (view service), or null.
     virtual const TSearchDefinition *StoredSearch(const QString &AEntityClass) const = 0;
-    // Runs one query text and shows its answer; the previous answer is released first.
+    // Runs one query text and shows its answer; the answer it replaces goes to
+    // RetireAnswer.
     virtual void RunQuery(const QString &AQuery) = 0;
     virtual void FreeResultList() = 0;
     // Hands the chosen object over with shared ownership.
@@ -120,6 +123,9 @@ protected:
 
     // Shows the answer's objects in the grid, the first one current.
     void ShowResults(const QList<QObject *> &AObjects);
+    // The answer the grid showed before: kept until the grid has painted the new one,
+    // so that freeing it does not delay the results on screen.
+    void RetireAnswer(std::shared_ptr<void> AAnswer);
     TSearchDefinition *SearchObj() const { return FSearchObj; }
 
     void FormCreate() override;
@@ -165,6 +171,7 @@ private:
     bool FFiltersShown = false;
     QList<TDatasetField> FDatasetFields;
     tarsel::widgets::EntityListModel *FResultModel = nullptr;
+    TAnswerRetirement *FRetirement = nullptr;
 };
 
 } // namespace tarsel::search

@@ -4,6 +4,8 @@
 #include "Framework.Common.SearchRepository.h"
 #include "XDataValues.h"
 
+#include <utility>
+
 namespace Framework::View::Search {
 
 // --- TSearch ------------------------------------------------------------------------
@@ -119,7 +121,8 @@ void TFrmSearch::RunQuery(const QString &AQuery)
     // The values are encoded by the query text already; what it leaves as typed
     // (blanks, accents, quotes) is encoded here, existing %XX kept.
     const QString encoded = QString::fromLatin1(tarsel::xdata::encodeTolerant(AQuery));
-    FListEntity = FRepository->List(*SearchObj()->Entity(), encoded);
+    std::unique_ptr<TObjectList<QObject>> answer = FRepository->List(*SearchObj()->Entity(), encoded);
+    RetireAnswer(std::shared_ptr<TObjectList<QObject>>(std::exchange(FListEntity, std::move(answer))));
     ShowResults(FListEntity->Objects());
 }
 

@@ -30,6 +30,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -480,6 +481,39 @@ TEST_F(SearchDialogTest, ActiveClientsOnlyAndOnePageOfResultsInOneRequest)
         d->close();
     });
     catalogo->PesquisarCliente(false);
+}
+
+// A new search keeps the answer on screen until its own is shown; the one it replaced
+// is freed once the grid has painted the new one, so no two answers pile up.
+TEST_F(SearchDialogTest, TheReplacedAnswerIsFreedOnceTheNewOneIsPainted)
+{
+    QuandoModal<TFrmSearchOld>([&](TFrmSearchOld *d) {
+        ASSERT_FALSE(d->ResultObjects().isEmpty());
+        QPointer<QObject> primeiro = d->ResultObjects().first();
+        SelectField(d, QStringLiteral("Código"));
+        SelectOperator(d, QStringLiteral("Menor ou igual à"));
+        Digitar(d->EdtCurrency, QStringLiteral("7"));
+        QTest::keyClick(d->EdtCurrency, Qt::Key_Return);
+        ASSERT_FALSE(d->ResultObjects().isEmpty());
+        EXPECT_FALSE(d->ResultObjects().contains(primeiro.data()));
+        EXPECT_FALSE(primeiro.isNull()) << "freed before the new results were on screen";
+
+        d->GrdSearch->viewport()->repaint();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(primeiro.isNull()) << "kept after the new results were painted";
+
+        // A search whose call fails empties the grid and keeps nothing.
+        QPointer<QObject> segundo = d->ResultObjects().first();
+        server().failWithError(QStringLiteral("/tarsel/Cliente"), 500, QStringLiteral("SomeError"), QStringLiteral("Falhou."), 1);
+        mensagens.clear();
+        d->EdtCurrency->setFocus();
+        QTest::keyClick(d->EdtCurrency, Qt::Key_Return);
+        EXPECT_EQ(mensagens.size(), 1u);
+        EXPECT_EQ(d->ResultModel()->rowCount(), 0);
+        EXPECT_TRUE(segundo.isNull());
+        d->close();
+    });
+    catalogo->PesquisarCliente(true);
 }
 
 TEST_F(SearchDialogTest, TheNewerApisCoachSearch)

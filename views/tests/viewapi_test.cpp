@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -365,6 +366,39 @@ TEST_F(ViewApiTest, OverlayFollowsTheWindowThenActive)
 
     // The window goes away under the panel: stopping afterwards is still safe.
     second.reset();
+    FApi->StopLoading();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// One panel serves every load: built once, it goes into the window then active and
+// leaves it when the load ends.
+TEST_F(ViewApiTest, OverlayPanelIsBuiltOnceAndReused)
+{
+    auto first = ActiveWindow();
+    FApi->StartLoading(QStringLiteral("um"));
+    QPointer<QLabel> panel = FApi->LoadingPanel();
+    ASSERT_FALSE(panel.isNull());
+    FApi->StopLoading();
+    EXPECT_TRUE(Panels(first.get()).isEmpty());
+
+    auto second = ActiveWindow(QSize(500, 300));
+    FApi->StartLoading(QStringLiteral("dois"));
+    EXPECT_FALSE(panel.isNull()) << "the panel was freed at the end of the load";
+    EXPECT_EQ(FApi->LoadingPanel(), panel.data());
+    EXPECT_EQ(panel->parentWidget(), second.get());
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->text(), QStringLiteral("dois"));
+    EXPECT_EQ(panel->geometry(), QRect(100, 113, 300, 75));
+    FApi->StopLoading();
+    EXPECT_TRUE(Panels(second.get()).isEmpty());
+    EXPECT_FALSE(panel->isVisible());
+
+    // The window it was in closes during a load: the next load builds another.
+    FApi->StartLoading(QStringLiteral("três"));
+    second.reset();
+    FApi->StopLoading();
+    EXPECT_TRUE(panel.isNull());
+    FApi->StartLoading(QStringLiteral("quatro"));
     FApi->StopLoading();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
