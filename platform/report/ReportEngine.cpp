@@ -1255,6 +1255,7 @@ PreparedReport Engine::run()
 
 PreparedReport prepare(Report &report, const PrepareOptions &options)
 {
+    const MeasureScope measuring; // the values repeated down the report are measured once
     Engine engine(report, options);
     return engine.run();
 }
