@@ -178,10 +178,12 @@ QStringList layoutLines(const QString &text, const FontSpec &font, double width,
         return {}; // no line at all, so an empty text can shrink away
     const Measured &m = measured(font);
     const double widthPx = std::max(0.0, width) / kMmPerPixel;
-    if (!wrap && !clip && !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n'))
-        && !text.contains(QLatin1Char('\t')))
+    const bool oneParagraph = std::none_of(text.begin(), text.end(), [](QChar c) {
+        return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t');
+    });
+    if (oneParagraph && !wrap && !clip)
         return {text}; // one line as it is: nothing to measure
-    const QStringList paragraphs = normalizeLineBreaks(text).split(QLatin1Char('\n'));
+    const QStringList paragraphs = oneParagraph ? QStringList{text} : normalizeLineBreaks(text).split(QLatin1Char('\n'));
     QStringList lines;
     for (const QString &para : paragraphs) {
         if (!wrap || para.isEmpty() || fitsWidth(m, para, widthPx)) {
