@@ -181,7 +181,7 @@ void BM_RelVendasRatio(benchmark::State &state)
 }
 BENCHMARK(BM_RelVendasRatio)->Arg(kLinhas)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 // Ten times the rows: the report's cost grows with them as the bare program's does.
-BENCHMARK(BM_RelVendasRatio)->Arg(10 * kLinhas)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RelVendasRatio)->Arg(10 * kLinhas)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
