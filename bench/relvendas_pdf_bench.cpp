@@ -1,10 +1,17 @@
-// Routine 002's report with 5,000 sales, from the server's answer to the PDF bytes
-// (decoding, the report's rows, preparation and the PDF writer); goal under 2 s. Next
-// to it the same rows from the decoded objects, once through the report layer and once
-// painted as a bare QPainter listing on QPdfWriter (the same texts, the same pages):
-// the goal for "ratio_to_bare" is 1.5 or less.
+// Routine 002's report (the sales report) with 5,000 sales to PDF.
+//   BM_RelVendasRespostaAoPdf  from the server's answer to the PDF bytes (decoding, the
+//                              report's rows, preparation and the PDF writer); goal under 2 s
+//   BM_RelVendasRatio          the same decoded objects, in turn (the order swapped every
+//                              round) through two programs:
+//     report  the template filled from the objects (its rows read from them), prepared
+//             (bands, headers repeated per page, stripes, frames, lines, totals, aligned
+//             texts) and written by the report's PDF writer
+//     bare    the same page items, known up front as a hand-written program knows them,
+//             drawn with QPainter on QPdfWriter (see BareListing.h)
+//   It reports their medians ("report_ms", "bare_ms") and "ratio", printed last as well.
+//   The argument is the number of sales: 5,000, and 50,000 to show the cost grows alike.
 //
-// Run: build/bench/relvendas_pdf_bench --benchmark_min_time=2
+// Run: build/bench/relvendas_pdf_bench --benchmark_filter=Ratio
 
 #include "Domain.Model.Passagem.h"
 #include "Domain.Model.Registry.h"
@@ -13,18 +20,19 @@
 #include "EntityReader.h"
 #include "Kova.Reports.Relatorios.h"
 #include "ReportEngine.h"
-#include "ReportFormat.h"
 #include "ReportPdf.h"
 
+#include "BareListing.h"
+#include "Pareado.h"
+
 #include <QApplication>
-#include <QBuffer>
-#include <QFontMetricsF>
-#include <QPainter>
-#include <QPdfWriter>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <utility>
+#include <vector>
 
 using namespace tarsel::report;
 
@@ -32,126 +40,111 @@ namespace {
 
 constexpr int kLinhas = 5000;
 
+std::vector<std::pair<int, double>> g_razoes; // rows, ratio
+
 // {"value": [...]} of sale operations as the main server writes them: each with its
 // ticket and the ticket's service inline, four agents and forty services shared by "$ref".
+QByteArray RespostaCom(int ALinhas)
+{
+    QByteArray out = "{\"value\": [";
+    int id = 1;
+    QHash<int, int> servicos, usuarios;
+    auto guid = [](int n, char kind) {
+        return QByteArray("\"") + kind + QByteArray::number(n).rightJustified(7, '0') + "-0000-4000-8000-000000000000\"";
+    };
+    for (int i = 0; i < ALinhas; ++i) {
+        if (i)
+            out += ',';
+        out += "{\"$id\": " + QByteArray::number(id++) + ", \"Id\": " + guid(i, 'A') + ", \"Tipo\": \"topVenda\"";
+        const int u = i % 4;
+        if (usuarios.contains(u)) {
+            out += ", \"Usuario\": {\"$ref\": " + QByteArray::number(usuarios.value(u)) + "}";
+        } else {
+            usuarios.insert(u, id);
+            out += ", \"Usuario\": {\"$id\": " + QByteArray::number(id++) + ", \"Id\": " + guid(u, 'B') + ", \"Codigo\": "
+                   + QByteArray::number(u + 1) + ", \"Nome\": \"AGENTE DE VENDAS " + QByteArray::number(u + 1) + "\"}";
+        }
+        out += ", \"Data\": \"2026-03-" + QByteArray::number(1 + i % 28).rightJustified(2, '0') + "T"
+               + QByteArray::number(6 + i % 14).rightJustified(2, '0') + ":15:00\"";
+        out += ", \"Passagem\": {\"$id\": " + QByteArray::number(id++) + ", \"Id\": " + guid(i, 'C') + ", \"Numero\": "
+               + QByteArray::number(100000 + i) + ", \"Localizador\": \"L" + QByteArray::number(1000000 + i) + "\"";
+        out += ", \"Valor\": " + QByteArray::number(80 + i % 90) + ".35, \"ValorDesconto\": " + QByteArray(i % 5 ? "0" : "8.04");
+        out += ", \"TaxaEmb\": 5.25, \"ValorSeguro\": 1.1, \"ValorPedagio\": 2.4, \"Situacao\": \"spVendida\", \"Tipo\": \"tpNormal\"";
+        const int s = i % 40;
+        if (servicos.contains(s)) {
+            out += ", \"Servico\": {\"$ref\": " + QByteArray::number(servicos.value(s)) + "}}}";
+        } else {
+            servicos.insert(s, id);
+            out += ", \"Servico\": {\"$id\": " + QByteArray::number(id++) + ", \"Id\": " + guid(s, 'D') + ", \"Codigo\": "
+                   + QByteArray::number(1010 + s) + "}}}";
+        }
+    }
+    out += "]}";
+    return out;
+}
+
 const QByteArray &Resposta()
 {
-    static const QByteArray json = [] {
-        QByteArray out = "{\"value\": [";
-        int id = 1;
-        QHash<int, int> servicos, usuarios;
-        auto guid = [](int n, char kind) {
-            return QByteArray("\"") + kind + QByteArray::number(n).rightJustified(7, '0') + "-0000-4000-8000-000000000000\"";
-        };
-        for (int i = 0; i < kLinhas; ++i) {
-            if (i)
-                out += ',';
-            out += "{\"$id\": " + QByteArray::number(id++) + ", \"Id\": " + guid(i, 'A') + ", \"Tipo\": \"topVenda\"";
-            const int u = i % 4;
-            if (usuarios.contains(u)) {
-                out += ", \"Usuario\": {\"$ref\": " + QByteArray::number(usuarios.value(u)) + "}";
-            } else {
-                usuarios.insert(u, id);
-                out += ", \"Usuario\": {\"$id\": " + QByteArray::number(id++) + ", \"Id\": " + guid(u, 'B') + ", \"Codigo\": "
-                       + QByteArray::number(u + 1) + ", \"Nome\": \"AGENTE DE VENDAS " + QByteArray::number(u + 1) + "\"}";
-            }
-            out += ", \"Data\": \"2026-03-" + QByteArray::number(1 + i % 28).rightJustified(2, '0') + "T"
-                   + QByteArray::number(6 + i % 14).rightJustified(2, '0') + ":15:00\"";
-            out += ", \"Passagem\": {\"$id\": " + QByteArray::number(id++) + ", \"Id\": " + guid(i, 'C') + ", \"Numero\": "
-                   + QByteArray::number(100000 + i) + ", \"Localizador\": \"L" + QByteArray::number(1000000 + i) + "\"";
-            out += ", \"Valor\": " + QByteArray::number(80 + i % 90) + ".35, \"ValorDesconto\": " + QByteArray(i % 5 ? "0" : "8.04");
-            out += ", \"TaxaEmb\": 5.25, \"ValorSeguro\": 1.1, \"ValorPedagio\": 2.4, \"Situacao\": \"spVendida\", \"Tipo\": \"tpNormal\"";
-            const int s = i % 40;
-            if (servicos.contains(s)) {
-                out += ", \"Servico\": {\"$ref\": " + QByteArray::number(servicos.value(s)) + "}}}";
-            } else {
-                servicos.insert(s, id);
-                out += ", \"Servico\": {\"$id\": " + QByteArray::number(id++) + ", \"Id\": " + guid(s, 'D') + ", \"Codigo\": "
-                       + QByteArray::number(1010 + s) + "}}}";
-            }
-        }
-        out += "]}";
-        return out;
-    }();
+    static const QByteArray json = RespostaCom(kLinhas);
     return json;
 }
 
+// The server answers at most some hundred thousand objects at a time: more rows come
+// from more answers.
 struct TDecodificado {
-    tarsel::entity::EntityGraph graph;
+    std::vector<tarsel::entity::EntityGraph> graphs;
     QList<TOperacaoPassagem *> operacoes;
 };
 
-TDecodificado Decodificar()
+TDecodificado Decodificar(int ALinhas = kLinhas)
 {
     TDecodificado d;
-    d.graph = tarsel::entity::EntityReader().readList<TOperacaoPassagem>(Resposta());
-    d.operacoes = d.graph.rootsAs<TOperacaoPassagem>();
+    for (int feitas = 0; feitas < ALinhas; feitas += kLinhas) {
+        d.graphs.push_back(tarsel::entity::EntityReader().readList<TOperacaoPassagem>(Resposta()));
+        d.operacoes += d.graphs.back().rootsAs<TOperacaoPassagem>();
+    }
     return d;
+}
+
+// The report with its variables answered as the window answers them.
+struct TRelatorio {
+    TRepRelVendasPassagens rep;
+    explicit TRelatorio(const QList<TOperacaoPassagem *> &AOperacoes)
+    {
+        rep.SetValueHandler([](const QString &AName) -> QVariant {
+            if (AName == QLatin1String("DTINICIAL"))
+                return QStringLiteral("01/03/2026");
+            if (AName == QLatin1String("DTFINAL"))
+                return QStringLiteral("31/03/2026");
+            return QStringLiteral("TODOS");
+        });
+        rep.SetOperacoes(AOperacoes);
+    }
+};
+
+PrepareOptions Opcoes()
+{
+    PrepareOptions o;
+    o.now = QDateTime(QDate(2026, 4, 1), QTime(8, 30));
+    return o;
 }
 
 QByteArray PdfRelatorio(const QList<TOperacaoPassagem *> &AOperacoes, int *APaginas = nullptr)
 {
-    TRepRelVendasPassagens rep;
-    rep.SetValueHandler([](const QString &AName) -> QVariant {
-        if (AName == QLatin1String("DTINICIAL"))
-            return QStringLiteral("01/03/2026");
-        if (AName == QLatin1String("DTFINAL"))
-            return QStringLiteral("31/03/2026");
-        return QStringLiteral("TODOS");
-    });
-    rep.SetOperacoes(AOperacoes);
-    const PreparedReport prepared = prepare(rep.Report());
+    TRelatorio r(AOperacoes);
+    const PreparedReport prepared = prepare(r.rep.Report(), Opcoes());
     if (APaginas)
         *APaginas = prepared.pageCount();
     return pdfDocument(prepared);
 }
 
-// The same fifteen texts of every row, painted line by line on A4 landscape pages with
-// a heading per page: what a hand-written listing would do.
-QByteArray PdfManual(const QList<TOperacaoPassagem *> &AOperacoes)
+bare::BareListing ListagemManual(const QList<TOperacaoPassagem *> &AOperacoes)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setResolution(1200);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageOrientation(QPageLayout::Landscape);
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter painter(&writer);
-    const double px = 1200 / 25.4;
-    const QFont font = FontSpec(QStringLiteral("Arial"), 7).toQFont();
-    painter.setFont(font);
-    const QFontMetricsF fm(font, &writer);
-    const double larguras[] = {18, 14, 22, 18, 17, 14, 20, 16, 16, 17, 19, 34, 22, 13, 17};
-    const DisplayFormat dinheiro = DisplayFormat::money();
-    const DisplayFormat data = DisplayFormat::dateTime(QStringLiteral("dd/MM/yyyy hh:mm"));
-    double y = 1000;
-    for (TOperacaoPassagem *op : AOperacoes) {
-        if (y > 180) {
-            if (y < 1000)
-                writer.newPage();
-            painter.drawText(QPointF(10 * px, 10 * px + fm.ascent()), QStringLiteral("RELATÓRIO DE VENDAS DE PASSAGENS"));
-            y = 20;
-        }
-        TPassagem *p = op->Passagem();
-        const QString textos[] = {p->Localizador(), QString::number(p->Numero()), p->DescricaoTipo(),
-                                  dinheiro.apply(QVariant::fromValue(p->Valor())), dinheiro.apply(QVariant::fromValue(p->ValorDesconto())),
-                                  QStringLiteral("0,00 %"), dinheiro.apply(QVariant::fromValue(p->ValorSubTotal())),
-                                  dinheiro.apply(QVariant::fromValue(p->TaxaEmb())), dinheiro.apply(QVariant::fromValue(p->ValorSeguro())),
-                                  dinheiro.apply(QVariant::fromValue(p->ValorPedagio())), dinheiro.apply(QVariant::fromValue(p->ValorTotal())),
-                                  op->Usuario()->Nome(), data.apply(op->Data()), QString::number(p->Servico()->Codigo()),
-                                  p->DescricaoSituacao()};
-        double x = 10;
-        for (int c = 0; c < 15; ++c) {
-            painter.drawText(QPointF(x * px, y * px + fm.ascent()), textos[c]);
-            x += larguras[c];
-        }
-        y += 4.2;
-    }
-    painter.end();
-    return bytes;
+    TRelatorio r(AOperacoes);
+    return bare::bareListing(prepare(r.rep.Report(), Opcoes()));
 }
+
+using Clock = std::chrono::steady_clock;
 
 void BM_RelVendasRespostaAoPdf(benchmark::State &state)
 {
@@ -165,34 +158,30 @@ void BM_RelVendasRespostaAoPdf(benchmark::State &state)
 }
 BENCHMARK(BM_RelVendasRespostaAoPdf)->Unit(benchmark::kMillisecond);
 
-void BM_RelVendasObjetosAoPdf(benchmark::State &state)
+void BM_RelVendasRatio(benchmark::State &state)
 {
-    TDecodificado d = Decodificar();
-    // The bare listing of the same objects runs beside each pass (interleaved, so a
-    // busy machine slows both alike) and gives the ratio.
-    double relatorio = 0, manual = 0;
-    for (auto _ : state) {
-        auto t = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(PdfRelatorio(d.operacoes));
-        relatorio += std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
-        state.PauseTiming();
-        t = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(PdfManual(d.operacoes));
-        manual += std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
-        state.ResumeTiming();
-    }
-    state.counters["bare_ms"] = manual * 1000 / double(state.iterations());
-    state.counters["ratio_to_bare"] = manual > 0 ? relatorio / manual : 0;
-}
-BENCHMARK(BM_RelVendasObjetosAoPdf)->Unit(benchmark::kMillisecond)->Iterations(4);
-
-void BM_ListagemManualAoPdf(benchmark::State &state)
-{
-    TDecodificado d = Decodificar();
+    const int linhas = int(state.range(0));
+    TDecodificado d = Decodificar(linhas);
+    const bare::BareListing manual = ListagemManual(d.operacoes);
+    std::vector<double> relatorio, base;
+    bool relatorioPrimeiro = true;
+    auto tempo = [](auto AFazer) {
+        const auto t0 = Clock::now();
+        AFazer();
+        return std::chrono::duration<double>(Clock::now() - t0).count();
+    };
     for (auto _ : state)
-        benchmark::DoNotOptimize(PdfManual(d.operacoes));
+        pareado::Rodada(
+            state, relatorioPrimeiro, relatorio, base,
+            [&] { return tempo([&] { benchmark::DoNotOptimize(PdfRelatorio(d.operacoes)); }); },
+            [&] { return tempo([&] { benchmark::DoNotOptimize(bare::barePdf(manual)); }); });
+    state.counters["rows"] = linhas;
+    state.counters["pages"] = double(manual.pages.size());
+    g_razoes.emplace_back(linhas, pareado::Razao(state, relatorio, base, "report", "bare"));
 }
-BENCHMARK(BM_ListagemManualAoPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RelVendasRatio)->Arg(kLinhas)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+// Ten times the rows: the report's cost grows with them as the bare program's does.
+BENCHMARK(BM_RelVendasRatio)->Arg(10 * kLinhas)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
@@ -204,5 +193,8 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    for (const auto &[linhas, razao] : g_razoes)
+        std::printf("Sales report of %d rows to PDF / bare painter drawing the same items (medians): ratio %.2f\n",
+                    linhas, razao);
     return 0;
 }

@@ -52,15 +52,14 @@ QVariant MapListDataSource::value(int row, const QString &field) const
 
 bool MapListDataSource::hasField(const QString &field) const
 {
-    if (m_known.contains(field))
-        return true;
-    for (const QVariantMap &row : m_rows) {
-        bool found = false;
-        lookup(row, field, found);
-        if (found)
-            return true;
-    }
-    return false;
+    auto known = m_fields.constFind(field);
+    if (known != m_fields.constEnd())
+        return *known;
+    bool found = m_known.contains(field);
+    for (auto row = m_rows.begin(); !found && row != m_rows.end(); ++row)
+        lookup(*row, field, found);
+    m_fields.insert(field, found);
+    return found;
 }
 
 ItemModelDataSource::ItemModelDataSource(QAbstractItemModel *model, NameBy nameBy, int role)

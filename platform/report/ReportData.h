@@ -40,8 +40,16 @@ public:
     MapListDataSource() = default;
     explicit MapListDataSource(QList<QVariantMap> rows, QStringList knownFields = {});
 
-    void setRows(QList<QVariantMap> rows) { m_rows = std::move(rows); }
-    void append(QVariantMap row) { m_rows.append(std::move(row)); }
+    void setRows(QList<QVariantMap> rows)
+    {
+        m_rows = std::move(rows);
+        m_fields.clear();
+    }
+    void append(QVariantMap row)
+    {
+        m_rows.append(std::move(row));
+        m_fields.clear();
+    }
     const QList<QVariantMap> &rows() const { return m_rows; }
 
     using DataSource::value;
@@ -52,6 +60,9 @@ public:
 private:
     QList<QVariantMap> m_rows;
     QStringList m_known;
+    // Whether a name is a field, once the rows were searched for it (the engine asks for
+    // every name it resolves, on every row).
+    mutable QHash<QString, bool> m_fields;
 };
 
 // Any item model as a source: one row per model row, fields named either by the

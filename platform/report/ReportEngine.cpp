@@ -282,6 +282,8 @@ public:
 private:
     bool resolve(const QString &name, QVariant &out) const;
     const Parsed &parsed(const QString &text) const;
+    // The spreadsheet format of a text object's numbers, made once per object.
+    const QString &sheetFormat(const TextObject &t);
     // Expands with the page numbers left as marks; `single` gets the value of a text that
     // is one expression alone.
     QString expandMarked(const QString &text, const DisplayFormat &format, QVariant *single, bool *marked) const;
@@ -323,6 +325,7 @@ private:
     QVariantHash m_vars;
     std::vector<AggregateState> m_aggs;
     mutable QHash<QString, Parsed> m_parsed;
+    QHash<const TextObject *, QString> m_sheetFormats;
 
     std::vector<const DataBand *> m_active; // data bands being printed, outermost first
     int m_line = 0;
@@ -350,6 +353,14 @@ const Parsed &Engine::parsed(const QString &text) const
     auto it = m_parsed.find(text);
     if (it == m_parsed.end())
         it = m_parsed.insert(text, parseTemplate(text));
+    return *it;
+}
+
+const QString &Engine::sheetFormat(const TextObject &t)
+{
+    auto it = m_sheetFormats.find(&t);
+    if (it == m_sheetFormats.end())
+        it = m_sheetFormats.insert(&t, t.format.spreadsheetFormat());
     return *it;
 }
 
@@ -568,7 +579,7 @@ void Engine::renderText(TextObject &t, const QRectF &rect, const ItemOrigin &ori
     }
     const bool numeric = single.isValid() && isNumeric(single);
     for (TextRun &run : placeLines(rect, lines, st, origin, t.name, numeric ? single : QVariant(),
-                                   numeric ? t.format.spreadsheetFormat() : QString()))
+                                   numeric ? sheetFormat(t) : QString()))
         out.items.emplace_back(std::move(run));
 }
 
@@ -1255,6 +1266,7 @@ PreparedReport Engine::run()
 
 PreparedReport prepare(Report &report, const PrepareOptions &options)
 {
+    const MeasureScope measuring; // the values repeated down the report are measured once
     Engine engine(report, options);
     return engine.run();
 }

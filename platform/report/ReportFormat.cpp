@@ -400,7 +400,36 @@ std::optional<tarsel::Money> toMoney(const QVariant &value)
 
 bool isNumeric(const QVariant &value)
 {
-    return toDecimal(value).has_value();
+    if (!value.isValid() || value.isNull())
+        return false;
+    const int type = value.metaType().id();
+    if (type == qMetaTypeId<tarsel::Money>())
+        return true;
+    switch (type) { // the common types without building their digits
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::SChar:
+    case QMetaType::Char:
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+    case QMetaType::UChar:
+        return true;
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+    case QMetaType::QChar:
+    case QMetaType::Bool:
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+    case QMetaType::QDateTime:
+    case QMetaType::QUuid:
+        return false;
+    default:
+        return toDecimal(value).has_value();
+    }
 }
 
 QString defaultText(const QVariant &value)
@@ -470,6 +499,17 @@ QString formatMoney(const DecimalValue &value)
 
 QString formatMoney(const QVariant &value)
 {
+    if (value.metaType().id() == qMetaTypeId<tarsel::Money>()) {
+        // Straight from its ten-thousandths, rounded half away from zero as rounded(2) does.
+        const qint64 raw = value.value<tarsel::Money>().raw();
+        const quint64 cents = ((raw < 0 ? quint64(0) - quint64(raw) : quint64(raw)) + 50) / 100;
+        const quint64 fraction = cents % 100;
+        QString out = QStringLiteral("R$ ") + groupThousands(QByteArray::number(cents / 100)) + kDecimal
+            + QLatin1Char(char('0' + fraction / 10)) + QLatin1Char(char('0' + fraction % 10));
+        if (raw < 0 && cents != 0)
+            out.prepend(QLatin1Char('-'));
+        return out;
+    }
     const auto d = toDecimal(value);
     return d ? formatMoney(*d) : defaultText(value);
 }

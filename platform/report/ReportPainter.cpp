@@ -1,12 +1,13 @@
 #include "ReportPainter.h"
 
-#include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace tarsel::report {
 
@@ -76,12 +77,6 @@ void paintBox(QPainter &p, const BoxItem &box, const Scale &s)
         p.drawLine(r.topRight(), r.bottomRight());
 }
 
-QString fontKey(const FontSpec &f)
-{
-    return f.family + QLatin1Char('|') + QString::number(f.pointSize) + QLatin1Char(f.bold ? 'b' : '-')
-        + QLatin1Char(f.italic ? 'i' : '-') + QLatin1Char(f.underline ? 'u' : '-');
-}
-
 } // namespace
 
 void paintPage(QPainter &painter, const PreparedPage &page, double dpiX, double dpiY, QPointF origin)
@@ -95,23 +90,24 @@ void paintPage(QPainter &painter, const PreparedPage &page, double dpiX, double 
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    QHash<QString, QFont> fonts;
-    QString currentFont;
+    // A page has few fonts: found by comparing the specs, the current one first.
+    std::vector<std::pair<FontSpec, QFont>> fonts;
+    int currentFont = -1;
     QColor currentColor;
     for (const PageItem &item : page.items) {
         if (const auto *run = std::get_if<TextRun>(&item)) {
             if (run->text.isEmpty())
                 continue;
-            const QString key = fontKey(run->font);
-            if (key != currentFont) {
-                auto it = fonts.find(key);
+            if (currentFont < 0 || !(fonts[size_t(currentFont)].first == run->font)) {
+                auto it = std::find_if(fonts.begin(), fonts.end(), [&](const auto &f) { return f.first == run->font; });
                 if (it == fonts.end()) {
                     QFont f = run->font.toQFont();
                     f.setPointSizeF(run->font.pointSize * fontScale);
-                    it = fonts.insert(key, f);
+                    fonts.emplace_back(run->font, f);
+                    it = fonts.end() - 1;
                 }
-                painter.setFont(*it);
-                currentFont = key;
+                painter.setFont(it->second);
+                currentFont = int(it - fonts.begin());
             }
             if (run->color != currentColor || painter.pen().style() == Qt::NoPen) {
                 painter.setPen(run->color);

@@ -5,7 +5,10 @@
 #include <QImage>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 namespace tarsel::report {
 
@@ -27,35 +30,115 @@ QPaintDevice *measureDevice()
     return device;
 }
 
-QString fontKey(const FontSpec &f)
-{
-    return f.family + QLatin1Char('|') + QString::number(f.pointSize) + QLatin1Char('|')
-        + QLatin1Char(f.bold ? 'b' : '-') + QLatin1Char(f.italic ? 'i' : '-') + QLatin1Char(f.underline ? 'u' : '-');
-}
+struct FontSpecHash {
+    size_t operator()(const FontSpec &f) const noexcept
+    {
+        return qHashMulti(0, f.family, f.pointSize, f.bold, f.italic, f.underline);
+    }
+};
 
 struct Measured {
+    int id = 0;
     QFont font;
     std::unique_ptr<QFontMetricsF> metrics;
+    FontMetricsMm mm;
+    // The widest advance of the printable Latin-1 characters, in device pixels: a line of
+    // n of them is at most n times as wide, so a line that fits even so needs no shaping.
+    double maxLatinAdvance = 0;
 };
+
+bool printableLatin1(char16_t u)
+{
+    return u >= 0x20 && u < 0x100 && (u < 0x7f || u >= 0xa0);
+}
 
 const Measured &measured(const FontSpec &wanted)
 {
-    static auto *cache = new QHash<QString, std::shared_ptr<Measured>>(); // see measureDevice()
-    const QString key = fontKey(wanted);
-    auto it = cache->find(key);
-    if (it == cache->end()) {
-        auto m = std::make_shared<Measured>();
+    // See measureDevice() for why these are never destroyed.
+    static auto *ids = new std::unordered_map<FontSpec, int, FontSpecHash>();
+    static auto *fonts = new std::vector<std::unique_ptr<Measured>>();
+    static const Measured *last = nullptr;
+    static FontSpec lastSpec;
+    if (last && wanted == lastSpec) // texts mostly come in runs of one font
+        return *last;
+    auto it = ids->find(wanted);
+    if (it == ids->end()) {
+        auto m = std::make_unique<Measured>();
+        m->id = int(fonts->size());
         m->font = QFont(wanted.toQFont(), measureDevice());
         m->metrics = std::make_unique<QFontMetricsF>(m->font, measureDevice());
-        it = cache->insert(key, m);
+        m->mm.ascent = m->metrics->ascent() * kMmPerPixel;
+        m->mm.descent = m->metrics->descent() * kMmPerPixel;
+        m->mm.height = m->mm.ascent + m->mm.descent;
+        for (char16_t c = 0x20; c < 0x100; ++c)
+            if (printableLatin1(c))
+                m->maxLatinAdvance = std::max(m->maxLatinAdvance, m->metrics->horizontalAdvance(QChar(c)));
+        it = ids->emplace(wanted, m->id).first;
+        fonts->push_back(std::move(m));
     }
-    return **it;
+    last = (*fonts)[size_t(it->second)].get();
+    lastSpec = wanted;
+    return *last;
 }
 
-QString cutToWidth(const QString &line, const QFontMetricsF &fm, double widthPx)
+struct WidthKey {
+    int font;
+    QString text;
+    bool operator==(const WidthKey &) const = default;
+};
+size_t qHash(const WidthKey &k, size_t seed = 0) noexcept
 {
-    if (fm.horizontalAdvance(line) <= widthPx)
+    return qHashMulti(seed, k.font, k.text);
+}
+
+thread_local MeasureScope *t_scope = nullptr;
+
+} // namespace
+
+struct MeasureScope::Widths {
+    QHash<WidthKey, double> byText;
+};
+
+MeasureScope::MeasureScope() : m_outer(t_scope), m_widths(std::make_unique<Widths>())
+{
+    t_scope = this;
+}
+
+MeasureScope::~MeasureScope()
+{
+    t_scope = m_outer;
+}
+
+namespace {
+
+double measuredWidth(const Measured &m, const QString &text)
+{
+    if (!t_scope)
+        return m.metrics->horizontalAdvance(text);
+    QHash<WidthKey, double> &widths = t_scope->widths().byText;
+    WidthKey key{m.id, text};
+    auto it = widths.constFind(key);
+    if (it != widths.constEnd())
+        return *it;
+    const double w = m.metrics->horizontalAdvance(text);
+    widths.insert(std::move(key), w);
+    return w;
+}
+
+// Whether `text` fits in `widthPx` on one line, shaping it only when it could overflow.
+bool fitsWidth(const Measured &m, const QString &text, double widthPx)
+{
+    if ((double(text.size()) * m.maxLatinAdvance + 1.0 <= widthPx)
+        && std::all_of(text.begin(), text.end(), [](QChar c) { return printableLatin1(c.unicode()); }))
+        return true;
+    return measuredWidth(m, text) <= widthPx;
+}
+
+QString cutToWidth(const QString &line, const Measured &m, double widthPx)
+{
+    if (fitsWidth(m, line, widthPx))
         return line;
+    const QFontMetricsF &fm = *m.metrics;
     int lo = 0;
     int hi = int(line.size());
     while (lo < hi) { // longest prefix that fits
@@ -72,17 +155,12 @@ QString cutToWidth(const QString &line, const QFontMetricsF &fm, double widthPx)
 
 FontMetricsMm fontMetricsMm(const FontSpec &font)
 {
-    const QFontMetricsF &fm = *measured(font).metrics;
-    FontMetricsMm m;
-    m.ascent = fm.ascent() * kMmPerPixel;
-    m.descent = fm.descent() * kMmPerPixel;
-    m.height = m.ascent + m.descent;
-    return m;
+    return measured(font).mm;
 }
 
 double textWidthMm(const QString &text, const FontSpec &font)
 {
-    return measured(font).metrics->horizontalAdvance(text) * kMmPerPixel;
+    return measuredWidth(measured(font), text) * kMmPerPixel;
 }
 
 QString normalizeLineBreaks(const QString &text)
@@ -98,13 +176,18 @@ QStringList layoutLines(const QString &text, const FontSpec &font, double width,
 {
     if (text.isEmpty())
         return {}; // no line at all, so an empty text can shrink away
-    const QStringList paragraphs = normalizeLineBreaks(text).split(QLatin1Char('\n'));
     const Measured &m = measured(font);
     const double widthPx = std::max(0.0, width) / kMmPerPixel;
+    const bool oneParagraph = std::none_of(text.begin(), text.end(), [](QChar c) {
+        return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t');
+    });
+    if (oneParagraph && !wrap && !clip)
+        return {text}; // one line as it is: nothing to measure
+    const QStringList paragraphs = oneParagraph ? QStringList{text} : normalizeLineBreaks(text).split(QLatin1Char('\n'));
     QStringList lines;
     for (const QString &para : paragraphs) {
-        if (!wrap || para.isEmpty() || m.metrics->horizontalAdvance(para) <= widthPx) {
-            lines.append(!wrap && clip ? cutToWidth(para, *m.metrics, widthPx) : para);
+        if (!wrap || para.isEmpty() || fitsWidth(m, para, widthPx)) {
+            lines.append(!wrap && clip ? cutToWidth(para, m, widthPx) : para);
             continue;
         }
         QTextLayout layout(para, m.font, measureDevice());

@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <memory>
+
 namespace tarsel::report {
 
 struct FontMetricsMm {
@@ -25,5 +27,22 @@ QString normalizeLineBreaks(const QString &text);
 // word boundaries (or anywhere, for a word wider than the box) when `wrap`; otherwise a
 // paragraph is one line, cut at the width when `clip`. An empty text has no lines.
 QStringList layoutLines(const QString &text, const FontSpec &font, double width, bool wrap, bool clip);
+
+// While one lives on a thread, the widths measured there are kept by font and text, so a
+// value repeated down a report is shaped once; they go with it.
+class MeasureScope {
+public:
+    MeasureScope();
+    ~MeasureScope();
+    MeasureScope(const MeasureScope &) = delete;
+    MeasureScope &operator=(const MeasureScope &) = delete;
+
+    struct Widths;
+    Widths &widths() { return *m_widths; }
+
+private:
+    MeasureScope *m_outer;
+    std::unique_ptr<Widths> m_widths;
+};
 
 } // namespace tarsel::report

@@ -24,6 +24,14 @@ TEST(ReportData, MapRowsFollowPropertyPaths)
     EXPECT_FALSE(src.value(5, QStringLiteral("Passagem.Localizador")).isValid());
     src.setCurrentRow(1);
     EXPECT_EQ(src.value(QStringLiteral("Passagem.Localizador")).toInt(), 778);
+
+    // A name the rows did not have is found once rows that have it come, appended or set.
+    src.append({{QStringLiteral("Passagem"), QVariantMap{{QStringLiteral("Numero"), 55}}}});
+    EXPECT_TRUE(src.hasField(QStringLiteral("Passagem.Numero")));
+    EXPECT_FALSE(src.hasField(QStringLiteral("Obs")));
+    src.setRows({{{QStringLiteral("Obs"), QStringLiteral("janela")}}});
+    EXPECT_TRUE(src.hasField(QStringLiteral("Obs")));
+    EXPECT_FALSE(src.hasField(QStringLiteral("Passagem.Numero")));
 }
 
 TEST(ReportData, ItemModelsServeByHeaderOrByRole)

@@ -6,6 +6,9 @@
 
 #include <QDateTime>
 
+#include <optional>
+#include <vector>
+
 using namespace tarsel::report;
 using tarsel::Money;
 
@@ -542,4 +545,48 @@ TEST(ReportFit, ATextCutAtItsBoxIsTold)
     ASSERT_EQ(seen.size(), 1) << seen.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(seen.first().startsWith(QStringLiteral("Empresa: \"TARSEL TRANSPORTES\" needs"))) << seen.first().toStdString();
     EXPECT_EQ(p.pageCount(), 1);
+}
+
+// Whether a line fits is decided without shaping only where it cannot overflow, and a
+// width measured once is kept for its font alone: at its own width a line is whole, a
+// little narrower it is cut (or wrapped), in every family, style and character set, and
+// the same text in two fonts one after the other is measured in each.
+TEST(ReportTextLayout, ALineIsCutOnlyWhereItOverflows)
+{
+    const FontSpec arial(QStringLiteral("Arial"), 8);
+    const struct {
+        FontSpec font;
+        QString text;
+    } cases[] = {
+        {arial, QStringLiteral("MARIA APARECIDA SOUZA")},
+        {arial.withBold(), QStringLiteral("MARIA APARECIDA SOUZA")},
+        {arial, QStringLiteral("MARIA APARECIDA SOUZA")},
+        {FontSpec(QStringLiteral("Arial"), 7, true), QStringLiteral("40000037 500000")},
+        {arial, QStringLiteral("WWW MMM @@@ ÆÆÆ %%%")},
+        {FontSpec(QStringLiteral("Verdana"), 9), QStringLiteral("JOÃO ÇÉÂ ÕÜ ñ ¼½¾ «»")},
+        {FontSpec(QStringLiteral("Tahoma"), 13).withItalic(), QStringLiteral("ffff fifl ffT offer")},
+        {FontSpec(QStringLiteral("Verdana"), 9).withItalic().withBold(), QStringLiteral("fl ff fi affluent")},
+        {FontSpec(QStringLiteral("Courier New"), 8), QStringLiteral("R$ 1.234,56")},
+        {FontSpec(QStringLiteral("Times New Roman"), 10).withItalic(), QStringLiteral("Relatório — € 12 ✓")},
+    };
+    std::vector<double> widths; // each measured on its own, kept by no scope
+    for (const auto &c : cases)
+        widths.push_back(textWidthMm(c.text, c.font));
+    for (const bool scoped : {true, false}) {
+        std::optional<MeasureScope> scope;
+        if (scoped)
+            scope.emplace();
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const auto &c = cases[i];
+            const std::string what = c.text.toStdString() + (scoped ? " (scoped)" : "");
+            const double width = widths[i];
+            EXPECT_EQ(layoutLines(c.text, c.font, width + 0.001, false, true), QStringList{c.text}) << what;
+            EXPECT_EQ(layoutLines(c.text, c.font, width + 0.001, true, true), QStringList{c.text}) << what;
+            const QStringList cut = layoutLines(c.text, c.font, width - 0.02, false, true);
+            ASSERT_EQ(cut.size(), 1) << what;
+            EXPECT_LT(cut[0].size(), c.text.size()) << what;
+            EXPECT_TRUE(c.text.startsWith(cut[0])) << what;
+            EXPECT_GT(layoutLines(c.text, c.font, width - 0.02, true, true).size(), 1) << what;
+        }
+    }
 }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace tarsel::report;
 using tarsel::Money;
 
@@ -50,6 +52,13 @@ TEST(ReportFormat, FormatsAsTheDocumentsPrintThem)
         {"machine money format", DisplayFormat::money(), money(-5000), "-R$ 0,50"},
         {"money of an integer", DisplayFormat::money(), 1500, "R$ 1.500,00"},
         {"money of a large amount", DisplayFormat::money(), money(123456789012345LL), "R$ 12.345.678.901,23"},
+        {"money rounds a tie away from zero", DisplayFormat::money(), money(10050), "R$ 1,01"},
+        {"negative money rounds its tie away from zero", DisplayFormat::money(), money(-10050), "-R$ 1,01"},
+        {"negative money under half a cent has no sign", DisplayFormat::money(), money(-49), "R$ 0,00"},
+        {"money at the type's limit", DisplayFormat::money(), money(std::numeric_limits<qint64>::min()),
+         "-R$ 922.337.203.685.477,58"},
+        {"money below a thousand is not grouped", DisplayFormat::money(), money(9999949), "R$ 999,99"},
+        {"money that rounds up to a thousand is grouped", DisplayFormat::money(), money(9999950), "R$ 1.000,00"},
         {"date pattern", DisplayFormat::date("dd/MM/yyyy"), QDate(2025, 3, 5), "05/03/2025"},
         {"date-time pattern", DisplayFormat::dateTime("dd/MM/yyyy hh:mm"), QDateTime(QDate(2025, 3, 5), QTime(14, 7)),
          "05/03/2025 14:07"},
