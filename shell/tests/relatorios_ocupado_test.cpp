@@ -102,6 +102,25 @@ public:
         }
     }
 
+    // Runs its action when the watched widget hides, once per showing.
+    class AoEsconder : public QObject {
+    public:
+        AoEsconder(QObject *AAlvo, std::function<void()> AAcao) : QObject(AAlvo), FAcao(std::move(AAcao)) {}
+        bool eventFilter(QObject *, QEvent *AEvento) override
+        {
+            if (AEvento->type() == QEvent::Hide && FAcao) {
+                auto acao = std::move(FAcao);
+                FAcao = nullptr;
+                deleteLater();
+                acao();
+            }
+            return false;
+        }
+
+    private:
+        std::function<void()> FAcao;
+    };
+
     // What the busy panel showed while the click ran: each text once, in order; the
     // preview that opens is closed. ASumiu runs when a panel goes away.
     QStringList Clicar(QPushButton *ABotao, const std::function<void()> &ASumiu = {})
@@ -114,8 +133,9 @@ public:
             if (QLabel *painel = ViewApi()->LoadingPanel()) {
                 if (painel != atual) {
                     atual = painel;
+                    // The panel is kept between loads: it goes away by hiding.
                     if (ASumiu)
-                        QObject::connect(painel, &QObject::destroyed, ASumiu);
+                        painel->installEventFilter(new AoEsconder(painel, ASumiu));
                 }
                 if (painel->isVisible() && (vistos.isEmpty() || vistos.last() != painel->text()))
                     vistos << painel->text();
