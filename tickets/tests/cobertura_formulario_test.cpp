@@ -18,6 +18,7 @@
 #include "Rest.Linha.h"
 #include "Rest.Servico.h"
 #include "WindowTest.h"
+#include "servicos_teste.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -58,35 +59,10 @@ protected:
 
     TServicoTrajeto *Servico(const QString &AOrigem, const QString &ADestino, int ACodigo)
     {
-        ICidadeLinhaRest cidades(&standin->client());
-        const QList<TCidade *> todas = bin.Adopt(cidades.BuscarTodasCidades());
-        QUuid origem, destino;
-        for (const TCidade *c : todas) {
-            if (c->Nome() == AOrigem)
-                origem = c->Id();
-            if (c->Nome() == ADestino)
-                destino = c->Id();
-        }
-        IServicoRest servicos(&standin->client());
-        for (TServicoTrajeto *s : bin.Adopt(servicos.BuscarServicoTrajeto(origem, destino, QDate::currentDate())))
-            if (s->Servico()->Codigo() == ACodigo)
-                return s;
-        ADD_FAILURE() << "no service " << ACodigo;
-        return nullptr;
+        return servicos_teste::Servico(standin->client(), bin, AOrigem, ADestino, ACodigo);
     }
 
-    TPassagem *Nova(TServicoTrajeto *AServico, int AAssento)
-    {
-        auto *p = new TPassagem;
-        bin.AddObject(p);
-        p->SetServico(AServico->Servico());
-        p->SetTrajeto(AServico->Trajeto()->TrajetoLinha());
-        p->SetNumAssento(quint8(AAssento));
-        p->SetDtEmbarque(AServico->DtSaida());
-        p->SetValor(AServico->Valor());
-        p->SetTipo(TTipoPassagem::tpNormal);
-        return p;
-    }
+    TPassagem *Nova(TServicoTrajeto *AServico, int AAssento) { return servicos_teste::Nova(bin, AServico, AAssento); }
 
     int Chamadas(const QString &AFimDoCaminho) const
     {

@@ -35,6 +35,7 @@
 #include "Shared.Views.Texto.h"
 #include "TestMain.h"
 #include "WindowTest.h"
+#include "servicos_teste.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -106,37 +107,13 @@ protected:
     // The service of that code on the stretch, today, as the map's search answers it.
     TServicoTrajeto *Servico(const QString &AOrigem, const QString &ADestino, int ACodigo)
     {
-        ICidadeLinhaRest cidades(&standin->client());
-        const QList<TCidade *> todas = bin.Adopt(cidades.BuscarTodasCidades());
-        auto cidade = [&](const QString &ANome) {
-            for (const TCidade *c : todas)
-                if (c->Nome() == ANome)
-                    return c->Id();
-            ADD_FAILURE() << "no city " << ANome.toStdString();
-            return QUuid();
-        };
-        IServicoRest servicos(&standin->client());
-        const QList<TServicoTrajeto *> lista =
-            bin.Adopt(servicos.BuscarServicoTrajeto(cidade(AOrigem), cidade(ADestino), QDate::currentDate()));
-        for (TServicoTrajeto *s : lista)
-            if (s->Servico()->Codigo() == ACodigo)
-                return s;
-        ADD_FAILURE() << "no service " << ACodigo;
-        return nullptr;
+        return servicos_teste::Servico(standin->client(), bin, AOrigem, ADestino, ACodigo);
     }
 
     // A new ticket for the seat, as the map makes it before opening the form.
     TPassagem *Nova(TServicoTrajeto *AServico, int AAssento, T ATipo = T::tpNormal)
     {
-        auto *p = new TPassagem;
-        bin.AddObject(p);
-        p->SetServico(AServico->Servico());
-        p->SetTrajeto(AServico->Trajeto()->TrajetoLinha());
-        p->SetNumAssento(quint8(AAssento));
-        p->SetDtEmbarque(AServico->DtSaida());
-        p->SetValor(AServico->Valor());
-        p->SetTipo(ATipo);
-        return p;
+        return servicos_teste::Nova(bin, AServico, AAssento, ATipo);
     }
 
     TPassagem *DoServidor(const QUuid &AId)
