@@ -3,6 +3,8 @@
 // sender, recipient, deliverer, volumes with locators too long for a floating value),
 // preparation at a fixed moment, and the page lines.
 
+#include "Core.Common.Factory.h"
+#include "Domain.Common.Sessao.h"
 #include "Domain.Model.Cliente.h"
 #include "Domain.Model.Contato.h"
 #include "Domain.Model.Empresa.h"
@@ -27,6 +29,19 @@ namespace encomendas {
 // 19 digits: above 2^53, so a trip through double would change the last digits.
 inline constexpr qint64 kLocalizador1 = 1234567890123456789;
 inline constexpr qint64 kLocalizador2 = 9007199254740993;
+
+// The session's unit: the one the labels name, with the phone they print.
+inline void SelecionarUnidadeComFone()
+{
+    auto *unidade = new TUnidadeEmpresa;
+    auto *contato = new TContatoUnidade;
+    contato->SetFonePref(QStringLiteral("(11) 3333-2512"));
+    unidade->Contatos()->Add(contato);
+    TObjectFactory origem;
+    origem.AddObject(contato);
+    origem.AddObject(unidade);
+    Sessao()->SetUnidadeSelecionada(unidade, origem);
+}
 
 inline QDateTime Momento()
 {

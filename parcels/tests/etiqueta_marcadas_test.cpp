@@ -31,14 +31,7 @@ protected:
         WindowTest::SetUp();
         RegisterDomainModel();
         standin->login(QStringLiteral("ANA"), QStringLiteral("ana123"), QString::fromLatin1(testing_support::demo::kUnidadeSaoPaulo));
-        auto *unidade = new TUnidadeEmpresa;
-        auto *contato = new TContatoUnidade;
-        contato->SetFonePref(QStringLiteral("(11) 3333-2512"));
-        unidade->Contatos()->Add(contato);
-        TObjectFactory origem;
-        origem.AddObject(contato);
-        origem.AddObject(unidade);
-        Sessao()->SetUnidadeSelecionada(unidade, origem);
+        SelecionarUnidadeComFone();
         impressora = TConfigLocal::ImpressoraEtqEncomenda;
         TConfigLocal::ImpressoraEtqEncomenda = 1; // thermal
         parcela.Item(kLocalizador3, QStringLiteral("TERCEIRO VOLUME"), 3);
