@@ -23,7 +23,7 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
     }
 }
 
-void TApplication::ApplyRegionalSettings()
+void TApplication::FixTimeZone()
 {
     // Without TZ, the C library looks the zone file up again on every local time
     // conversion; naming the system's own zone keeps it cached.
@@ -31,6 +31,11 @@ void TApplication::ApplyRegionalSettings()
         qputenv("TZ", ":/etc/localtime");
         tzset();
     }
+}
+
+void TApplication::ApplyRegionalSettings()
+{
+    FixTimeZone();
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     // Asking for a family that is not installed costs a long look-up; map the
     // Windows families the windows name onto installed ones.

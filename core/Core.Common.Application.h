@@ -16,4 +16,8 @@ public:
 
     // pt-BR locale and font substitutions; also used by the test programs.
     static void ApplyRegionalSettings();
+    // The time zone named in the environment (part of the above). A program that starts
+    // threads before its application object calls it first: the environment must not
+    // change while another thread reads it.
+    static void FixTimeZone();
 };

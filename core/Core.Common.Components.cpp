@@ -3,12 +3,15 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QIconEngine>
 #include <QLibraryInfo>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QStyle>
 #include <QTranslator>
+
+#include <memory>
 
 TCommonComponents *CommonComponents = nullptr;
 
@@ -26,12 +29,71 @@ void TImageList::Add(const QString &name, std::function<QIcon()> maker)
     m_makers.append(std::move(maker));
 }
 
+namespace {
+
+// An icon made when it is first drawn or measured: the windows ask for icons of buttons
+// and menus that are not shown yet (a style's icon reads and decodes all its files).
+// Copies share the icon made.
+class TIconeAdiado : public QIconEngine {
+public:
+    explicit TIconeAdiado(std::function<QIcon()> AMaker) : FEstado(std::make_shared<TEstado>())
+    {
+        FEstado->Maker = std::move(AMaker);
+    }
+
+    void paint(QPainter *APainter, const QRect &ARect, QIcon::Mode AMode, QIcon::State AState) override
+    {
+        Icone().paint(APainter, ARect, Qt::AlignCenter, AMode, AState);
+    }
+    QPixmap pixmap(const QSize &ASize, QIcon::Mode AMode, QIcon::State AState) override
+    {
+        return Icone().pixmap(ASize, AMode, AState);
+    }
+    QSize actualSize(const QSize &ASize, QIcon::Mode AMode, QIcon::State AState) override
+    {
+        return Icone().actualSize(ASize, AMode, AState);
+    }
+    QList<QSize> availableSizes(QIcon::Mode AMode, QIcon::State AState) override
+    {
+        return Icone().availableSizes(AMode, AState);
+    }
+    QString iconName() override { return Icone().name(); }
+    // Not made yet: a picture is expected (the makers give the style's or a drawn one).
+    bool isNull() override { return FEstado->Feito && FEstado->Icone.isNull(); }
+    QString key() const override { return QStringLiteral("TIconeAdiado"); }
+    QIconEngine *clone() const override { return new TIconeAdiado(FEstado); }
+
+private:
+    struct TEstado {
+        std::function<QIcon()> Maker;
+        QIcon Icone;
+        bool Feito = false;
+    };
+    explicit TIconeAdiado(std::shared_ptr<TEstado> AEstado) : FEstado(std::move(AEstado)) {}
+
+    const QIcon &Icone()
+    {
+        if (!FEstado->Feito) {
+            FEstado->Feito = true;
+            std::function<QIcon()> maker = std::move(FEstado->Maker);
+            FEstado->Maker = nullptr;
+            if (maker)
+                FEstado->Icone = maker();
+        }
+        return FEstado->Icone;
+    }
+
+    std::shared_ptr<TEstado> FEstado;
+};
+
+} // namespace
+
 QIcon TImageList::Icon(int index) const
 {
     if (index < 0 || index >= m_icons.size())
         return QIcon();
     if (m_makers.at(index)) {
-        m_icons[index] = m_makers.at(index)();
+        m_icons[index] = QIcon(new TIconeAdiado(std::move(m_makers[index])));
         m_makers[index] = nullptr;
     }
     return m_icons.at(index);
@@ -194,8 +256,9 @@ void TCommonComponents::buildImages()
     ImgList16x16.Add(QStringLiteral("alerta"), standard(QStyle::SP_MessageBoxWarning));
     ImgList16x16.Add(QStringLiteral("seta-direita"), standard(QStyle::SP_ArrowRight));
     ImgList16x16.Add(QStringLiteral("seta-esquerda"), standard(QStyle::SP_ArrowLeft));
+    // The pictures are drawn the first time they are asked for: a start shows few of them.
     for (const QString &n : drawn16)
-        ImgList16x16.Add(n, glyph(n, 16));
+        ImgList16x16.Add(n, [n] { return glyph(n, 16); });
 
     for (const char *n : {"incluir", "salvar", "alterar", "excluir", "voltar", "pesquisar", "imprimir", "fechar"}) {
         const QString name = QString::fromLatin1(n);
@@ -205,14 +268,14 @@ void TCommonComponents::buildImages()
 
     // White pictures: they sit on the dark title strip.
     for (const char *n : {"fechar-janela", "maximizar", "restaurar", "minimizar"})
-        ImgLstMenuBar.Add(QString::fromLatin1(n), glyph(QString::fromLatin1(n), 16, Qt::white));
+        ImgLstMenuBar.Add(QString::fromLatin1(n), [name = QString::fromLatin1(n)] { return glyph(name, 16, Qt::white); });
 
     for (const char *n : {"atualizar", "encomenda", "pesquisar", "mapa", "imprimir", "onibus"}) {
         const QString name = QString::fromLatin1(n);
         if (name == QLatin1String("atualizar"))
             ImgLst24x24.Add(name, standard(QStyle::SP_BrowserReload));
         else
-            ImgLst24x24.Add(name, glyph(name, 24));
+            ImgLst24x24.Add(name, [name] { return glyph(name, 24); });
     }
 }
 

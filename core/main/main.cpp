@@ -74,11 +74,13 @@ void ConfigurarFontes()
 }
 
 // What the first windows need is made ready on a second thread while the start-up
-// reads its settings: the font configuration, then the font database (its caches and
-// the installed families) and the image format plugins (loaded, all of them, at the
-// first picture read). The database and the plugins are guarded by Qt's own locks: a
-// window that needs them first waits for them. The configuration is not: the first
-// window waits for it (EsperarFontes).
+// creates the application and reads its settings: the font configuration (which needs
+// no application, so it starts first), then, once the application exists, the font
+// database (its caches and the installed families) and the image format plugins
+// (loaded, all of them, at the first picture read). The database and the plugins are
+// guarded by Qt's own locks: a window that needs them first waits for them. The
+// configuration is not: the first window waits for it (EsperarFontes). Qt's start
+// does not read the font configuration.
 class TPreparoJanelas {
 public:
     TPreparoJanelas()
@@ -89,6 +91,8 @@ public:
               } catch (...) {
               }
               FFontes.set_value();
+              if (!FAplicacaoPronta.get())
+                  return;
               try {
                   QFontDatabase::families();
                   QBuffer nothing;
@@ -99,13 +103,34 @@ public:
           })
     {
     }
-    ~TPreparoJanelas() { FThread.join(); }
+    ~TPreparoJanelas() { Concluir(); }
     TPreparoJanelas(const TPreparoJanelas &) = delete;
     TPreparoJanelas &operator=(const TPreparoJanelas &) = delete;
 
+    // The application exists: the thread goes on with what needs it.
+    void AplicacaoCriada()
+    {
+        if (!FAvisada) {
+            FAvisada = true;
+            FAplicacao.set_value(true);
+        }
+    }
     void EsperarFontes() const { FFontesProntas.wait(); }
+    // Ends the thread; before the application goes, as the thread may be using it.
+    void Concluir()
+    {
+        if (!FAvisada) {
+            FAvisada = true;
+            FAplicacao.set_value(false);
+        }
+        if (FThread.joinable())
+            FThread.join();
+    }
 
 private:
+    bool FAvisada = false;
+    std::promise<bool> FAplicacao;
+    std::future<bool> FAplicacaoPronta = FAplicacao.get_future();
     std::promise<void> FFontes;
     std::shared_future<void> FFontesProntas = FFontes.get_future().share();
     std::thread FThread;
@@ -115,8 +140,10 @@ private:
 
 int main(int argc, char **argv)
 {
+    TApplication::FixTimeZone();
+    TPreparoJanelas preparo;
     TApplication app(argc, argv);
-    const TPreparoJanelas preparo;
+    preparo.AplicacaoCriada();
     TApplication::setApplicationName(QStringLiteral("TarselKova"));
     if (qEnvironmentVariableIsSet("TARSEL_EXIT_AT_LOGIN"))
         app.installEventFilter(new TExitAtLogin(&app));
@@ -134,5 +161,7 @@ int main(int argc, char **argv)
         RegistrarRotinas();
         return static_cast<QWidget *>(new TFrmMain);
     };
-    return Startup::RunKova(units);
+    const int exitCode = Startup::RunKova(units);
+    preparo.Concluir();
+    return exitCode;
 }

@@ -56,3 +56,26 @@ TEST(CommonComponents, StandardButtonsSpeakPortugueseAfterCreate)
     QDialogButtonBox after(QDialogButtonBox::Cancel);
     EXPECT_EQ(after.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')), QStringLiteral("Cancel"));
 }
+
+TEST(CommonComponents, AMakersPictureIsMadeWhenFirstDrawnAndShared)
+{
+    TImageList list(QSize(16, 16));
+    int made = 0;
+    list.Add(QStringLiteral("quadrado"), [&made] {
+        ++made;
+        QPixmap pm(16, 16);
+        pm.fill(Qt::red);
+        return QIcon(pm);
+    });
+    // Asking for the icon (a button that is not shown yet) makes nothing.
+    const QIcon icon = list.Icon(0);
+    const QIcon again = list.Icon(QStringLiteral("quadrado"));
+    EXPECT_EQ(made, 0);
+    EXPECT_FALSE(icon.isNull());
+    // Drawn: made once, for every copy.
+    const QImage drawn = icon.pixmap(QSize(16, 16)).toImage();
+    EXPECT_EQ(drawn.pixelColor(8, 8), QColor(Qt::red));
+    EXPECT_EQ(again.pixmap(QSize(16, 16)).toImage().pixelColor(3, 3), QColor(Qt::red));
+    EXPECT_EQ(list.Icon(0).actualSize(QSize(32, 32)), QSize(16, 16));
+    EXPECT_EQ(made, 1);
+}
