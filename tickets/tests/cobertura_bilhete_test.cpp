@@ -35,7 +35,7 @@ namespace {
 
 using O = TTipoOperacaoPassagem;
 
-constexpr char kCuritiba[] = "D6CB90CD-7812-12E6-D9EA-85E882C3633F";   // 00004, sells on paper stock
+using servicos_teste::kCuritiba;
 
 class BilheteFormTest : public WindowTest {
 protected:
@@ -53,12 +53,7 @@ protected:
             respostas.pop_front();
             return r;
         });
-        standin->login(QStringLiteral("BETO"), QStringLiteral("beto123"), QString::fromLatin1(kCuritiba));
-        TObjectFactory origem;
-        auto *unidade = new TUnidadeEmpresa;
-        unidade->SetId(QUuid::fromString(QString::fromLatin1(kCuritiba)));
-        origem.AddObject(unidade);
-        Sessao()->SetUnidadeSelecionada(unidade, origem);
+        servicos_teste::EntrarBetoCuritiba(*standin);
     }
 
     void TearDown() override

@@ -30,7 +30,7 @@ namespace {
 
 using O = TTipoOperacaoPassagem;
 
-constexpr char kCuritiba[] = "D6CB90CD-7812-12E6-D9EA-85E882C3633F";   // 00004, sells on paper stock
+using servicos_teste::kCuritiba;
 
 class FormularioBlocoTest : public WindowTest {
 protected:
@@ -42,12 +42,7 @@ protected:
             mensagens.push_back(ARequest);
             return ARequest.Type == TMessageType::mstConfirmation ? TMessageReturn::msrYes : TMessageReturn::msrOk;
         });
-        standin->login(QStringLiteral("BETO"), QStringLiteral("beto123"), QString::fromLatin1(kCuritiba));
-        TObjectFactory origem;
-        auto *unidade = new TUnidadeEmpresa;
-        unidade->SetId(QUuid::fromString(QString::fromLatin1(kCuritiba)));
-        origem.AddObject(unidade);
-        Sessao()->SetUnidadeSelecionada(unidade, origem);
+        servicos_teste::EntrarBetoCuritiba(*standin);
     }
 
     void TearDown() override

@@ -10,6 +10,7 @@
 #include "Passagem.Domain.Model.BlocoPassagem.h"
 #include "Shared.Views.Texto.h"
 #include "gestao_fixture.h"
+#include "servicos_teste.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -21,19 +22,14 @@ namespace {
 
 using gestao::GestaoTest;
 
-constexpr char kCuritiba[] = "D6CB90CD-7812-12E6-D9EA-85E882C3633F";
+using servicos_teste::kCuritiba;
 
 class RemarcacaoBilheteTest : public GestaoTest {
 protected:
     void SetUp() override
     {
         GestaoTest::SetUp();
-        standin->login(QStringLiteral("BETO"), QStringLiteral("beto123"), QString::fromLatin1(kCuritiba));
-        auto *unidade = new TUnidadeEmpresa;
-        unidade->SetId(QUuid::fromString(QString::fromLatin1(kCuritiba)));
-        TObjectFactory origem;
-        origem.AddObject(unidade);
-        Sessao()->SetUnidadeSelecionada(unidade, origem);
+        servicos_teste::EntrarBetoCuritiba(*standin);
         // Sold at 00004 on today's 14:00 service; rebooked onto tomorrow's 08:30 of the
         // same line, ten hours ahead by the server's clock.
         passagem = Passagem(QStringLiteral("E5BP7C2K"));

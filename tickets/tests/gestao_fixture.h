@@ -15,6 +15,7 @@
 #include "Rest.Servico.h"
 #include "TestMain.h"
 #include "WindowTest.h"
+#include "servicos_teste.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -56,12 +57,7 @@ protected:
 
     void Entrar(const QString &ALogin, const QString &ASenha)
     {
-        standin->login(ALogin, ASenha, QString::fromLatin1(testing_support::demo::kUnidadeSaoPaulo));
-        auto *unidade = new TUnidadeEmpresa;
-        unidade->SetId(QUuid::fromString(QString::fromLatin1(testing_support::demo::kUnidadeSaoPaulo)));
-        TObjectFactory origem;
-        origem.AddObject(unidade);
-        Sessao()->SetUnidadeSelecionada(unidade, origem);
+        servicos_teste::Entrar(*standin, ALogin, ASenha, QString::fromLatin1(testing_support::demo::kUnidadeSaoPaulo));
     }
 
     // The ticket of that locator as the server sends it (owned by the test).

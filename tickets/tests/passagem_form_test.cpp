@@ -60,7 +60,7 @@ using tarsel::Money;
 using O = TTipoOperacaoPassagem;
 using T = TTipoPassagem;
 
-constexpr char kCuritiba[] = "D6CB90CD-7812-12E6-D9EA-85E882C3633F";   // 00004, sells on paper stock
+using servicos_teste::kCuritiba;
 
 QString Id(const QUuid &AId)
 {
@@ -94,12 +94,7 @@ protected:
 
     void Entrar(const QString &ALogin, const QString &ASenha, const QString &AUnidade)
     {
-        standin->login(ALogin, ASenha, AUnidade);
-        TObjectFactory origem;
-        auto *unidade = new TUnidadeEmpresa;
-        unidade->SetId(QUuid::fromString(AUnidade));
-        origem.AddObject(unidade);
-        Sessao()->SetUnidadeSelecionada(unidade, origem);
+        servicos_teste::Entrar(*standin, ALogin, ASenha, AUnidade);
     }
     void EntrarAna() { Entrar(QStringLiteral("ANA"), QStringLiteral("ana123"), QString::fromLatin1(testing_support::demo::kUnidadeSaoPaulo)); }
     void EntrarBetoCuritiba() { Entrar(QStringLiteral("BETO"), QStringLiteral("beto123"), QString::fromLatin1(kCuritiba)); }

@@ -1,19 +1,42 @@
 #pragma once
-// For the ticket forms' tests: a service as the map's search answers it, and a new
-// ticket on it as the map makes one before opening the form.
+// For the ticket tests: the agent's login at a unit, a service as the map's search
+// answers it, and a new ticket on it as the map makes one before opening the form.
 
 #include "Core.Common.Factory.h"
+#include "Domain.Common.Sessao.h"
+#include "Domain.Model.Empresa.h"
 #include "Domain.Model.Linha.h"
 #include "Domain.Model.Passagem.h"
 #include "Domain.Model.Servico.h"
 #include "Rest.Linha.h"
 #include "Rest.Servico.h"
+#include "StandinSession.h"
 
 #include <QDate>
 
 #include <gtest/gtest.h>
 
 namespace servicos_teste {
+
+// Unit 00004, which sells on paper stock.
+inline constexpr char kCuritiba[] = "D6CB90CD-7812-12E6-D9EA-85E882C3633F";
+
+// Logs the agent in at that unit, and puts the unit on the session as the login's.
+inline void Entrar(testing_support::StandinSession &AStandin, const QString &ALogin, const QString &ASenha,
+                   const QString &AUnidade)
+{
+    AStandin.login(ALogin, ASenha, AUnidade);
+    TObjectFactory origem;
+    auto *unidade = new TUnidadeEmpresa;
+    unidade->SetId(QUuid::fromString(AUnidade));
+    origem.AddObject(unidade);
+    Sessao()->SetUnidadeSelecionada(unidade, origem);
+}
+
+inline void EntrarBetoCuritiba(testing_support::StandinSession &AStandin)
+{
+    Entrar(AStandin, QStringLiteral("BETO"), QStringLiteral("beto123"), QString::fromLatin1(kCuritiba));
+}
 
 // The service of that code on the stretch between two cities named as the server
 // names them, today; what the answers hold goes into ABin.
