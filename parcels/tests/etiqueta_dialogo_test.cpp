@@ -175,9 +175,7 @@ TEST_F(EtiquetaDialogo, ServerVolumesReadTheirParcelsAssociationsOncePerParcel)
 // that refuses gives the program's message, and the dialog keeps its marks to print again.
 TEST_F(EtiquetaDialogo, ImprimirPrintsTheMarkedLabelsOnTheDefaultQueue)
 {
-    const QString falta = tarsel::report::testing::printQueuesMissing();
-    if (!falta.isEmpty())
-        GTEST_SKIP() << falta.toStdString();
+    TARSEL_SKIP_WITHOUT_PRINT_QUEUES();
     const auto filas = tarsel::report::testing::printQueues();
     TConfigLocal::ImpressoraEtqEncomenda = 1;
     const QStringList codigos{QStringLiteral("Code93: %1").arg(kLocalizador1), QStringLiteral("Code93: %1").arg(kLocalizador2),
@@ -215,9 +213,7 @@ TEST_F(EtiquetaDialogo, ImprimirPrintsTheMarkedLabelsOnTheDefaultQueue)
 // The receipt term of a delivery printed from its preview on the A4 queue: both copies.
 TEST_F(EtiquetaDialogo, TheReceiptTermPrintsBothCopiesOnA4)
 {
-    const QString falta = tarsel::report::testing::printQueuesMissing();
-    if (!falta.isEmpty())
-        GTEST_SKIP() << falta.toStdString();
+    TARSEL_SKIP_WITHOUT_PRINT_QUEUES();
     const auto filas = tarsel::report::testing::printQueues();
     TObjectFactory bin;
     IItemEncomendaRest itens(&standin->client());

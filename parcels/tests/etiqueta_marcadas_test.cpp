@@ -56,9 +56,7 @@ protected:
 
 TEST_F(EtiquetaMarcadas, ImprimirPrintsOnlyTheMarkedVolumesLabels)
 {
-    const QString falta = tarsel::report::testing::printQueuesMissing();
-    if (!falta.isEmpty())
-        GTEST_SKIP() << falta.toStdString();
+    TARSEL_SKIP_WITHOUT_PRINT_QUEUES();
     const auto filas = tarsel::report::testing::printQueues();
 
     struct Caso {

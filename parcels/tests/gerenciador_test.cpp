@@ -701,9 +701,7 @@ TEST_F(GerenciadorTest, TermosDeEntregaEDeRecebimento)
 // previewed manifest, page for page, with its texts.
 TEST_F(GerenciadorTest, RomaneioImpressoNaFilaA4)
 {
-    const QString falta = tarsel::report::testing::printQueuesMissing();
-    if (!falta.isEmpty())
-        GTEST_SKIP() << falta.toStdString();
+    TARSEL_SKIP_WITHOUT_PRINT_QUEUES();
     const auto filas = tarsel::report::testing::printQueues();
     Abrir();
     // The previews are printed here, not read and closed.

@@ -91,9 +91,7 @@ TEST_F(TermosSituacao, BothTermsPreviewTheParcelsFinancialSituation)
 // Printed from the preview on the A4 queue: the situation reads back from both copies.
 TEST_F(TermosSituacao, ThePrintedTermsCarryTheSituationOnBothCopies)
 {
-    const QString falta = tarsel::report::testing::printQueuesMissing();
-    if (!falta.isEmpty())
-        GTEST_SKIP() << falta.toStdString();
+    TARSEL_SKIP_WITHOUT_PRINT_QUEUES();
     const auto filas = tarsel::report::testing::printQueues();
     int termo = 0;
     for (const Situacao &s : kSituacoes) {

@@ -172,9 +172,7 @@ TEST_F(RelatoriosOcupado, VisualizarLoadsUnderItsBusyText)
 // queue refuses the job.
 TEST_F(RelatoriosOcupado, ImprimirKeepsItsBusyTextUntilTheJobIsInTheDefaultQueue)
 {
-    const QString falta = tarsel::report::testing::printQueuesMissing();
-    if (!falta.isEmpty())
-        GTEST_SKIP() << falta.toStdString();
+    TARSEL_SKIP_WITHOUT_PRINT_QUEUES();
     const auto filas = tarsel::report::testing::printQueues();
     qputenv("PRINTER", filas.printerA4.toLocal8Bit());
     for (const Caso &caso : Casos()) {

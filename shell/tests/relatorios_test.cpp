@@ -579,9 +579,7 @@ TEST_F(RelatoriosTest, TheTotalsAreThoseOfTheStoredOperations)
 // A4 queue: what it wrote is the previewed report, page for page.
 TEST_F(RelatoriosTest, ImprimirPrintsThePreviewedReportOnTheDefaultQueue)
 {
-    const QString falta = tarsel::report::testing::printQueuesMissing();
-    if (!falta.isEmpty())
-        GTEST_SKIP() << falta.toStdString();
+    TARSEL_SKIP_WITHOUT_PRINT_QUEUES();
     const auto filas = tarsel::report::testing::printQueues();
     qputenv("PRINTER", filas.printerA4.toLocal8Bit());
     struct Caso {

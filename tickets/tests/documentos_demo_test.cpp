@@ -107,9 +107,7 @@ class DocumentosImpressos : public DocumentosDemo, public ::testing::WithParamIn
 
 TEST_P(DocumentosImpressos, AFilaEscreveODocumentoVisualizado)
 {
-    const QString falta = tarsel::report::testing::printQueuesMissing();
-    if (!falta.isEmpty())
-        GTEST_SKIP() << falta.toStdString();
+    TARSEL_SKIP_WITHOUT_PRINT_QUEUES();
     const auto filas = tarsel::report::testing::printQueues();
     const QString fila = GetParam().termica ? filas.printer79 : filas.printerA4;
 

@@ -111,3 +111,11 @@ private:
 bool clickPreviewPrint(QWidget *APreview);
 
 } // namespace tarsel::report::testing
+
+// Skips the running test, saying why, where the print queues cannot be used.
+#define TARSEL_SKIP_WITHOUT_PRINT_QUEUES()                                                  \
+    do {                                                                                  \
+        const QString tarselFilasFaltam = ::tarsel::report::testing::printQueuesMissing(); \
+        if (!tarselFilasFaltam.isEmpty())                                                 \
+            GTEST_SKIP() << tarselFilasFaltam.toStdString();                              \
+    } while (false)

@@ -26,9 +26,7 @@ class PrintQueueTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString missing = tarsel::report::testing::printQueuesMissing();
-        if (!missing.isEmpty())
-            GTEST_SKIP() << missing.toStdString();
+        TARSEL_SKIP_WITHOUT_PRINT_QUEUES();
         queues = tarsel::report::testing::printQueues();
     }
 
