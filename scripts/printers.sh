@@ -17,7 +17,16 @@ if [ -z "$cmd" ] || [ -z "$base" ]; then
 fi
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-queues=(tarsel79 tarsela4 tarselrecusa)
+[ "$cmd" = start ] && mkdir -p "$base"
+[ -d "$base" ] && base="$(cd "$base" && pwd)"
+# The PDF printer reads a queue's settings from the system's CUPS folder by the queue's
+# name: each service's queues carry a mark of its folder, so that two runs at once (or a
+# stop of one) do not send each other's jobs elsewhere.
+tag="$(printf '%s' "$base" | md5sum | cut -c1-8)"
+q79="tarsel79_$tag"
+qa4="tarsela4_$tag"
+qrecusa="tarselrecusa_$tag"
+queues=("$q79" "$qa4" "$qrecusa")
 
 stop() {
   if [ -f "$base/cupsd.pid" ]; then
@@ -57,8 +66,6 @@ for f in "$cupsd" "$backend" "$ppd"; do
   fi
 done
 
-mkdir -p "$base"
-base="$(cd "$base" && pwd)"
 stop
 # The filters run as lp: they must reach the spool through the folder.
 chmod 755 "$base"
@@ -128,16 +135,16 @@ fi
 export CUPS_SERVER="$sock"
 # A failed job is dropped, not the queue stopped for the rest of the run; poppler's cairo
 # renderer keeps the fonts' text, so what was printed reads back.
-lpadmin -p tarsel79 -E -v cups-pdf:/tarsel79 -P "$ppd" -D "Térmica 79 mm" -o printer-error-policy=abort-job -o pdftops-renderer-default=pdftocairo \
+lpadmin -p "$q79" -E -v "cups-pdf:/$q79" -P "$ppd" -D "Térmica 79 mm" -o printer-error-policy=abort-job -o pdftops-renderer-default=pdftocairo \
   -o PageSize=Custom.79x297mm -o media=Custom.79x297mm 2>/dev/null
-lpadmin -p tarsela4 -E -v cups-pdf:/tarsela4 -P "$ppd" -D "A4" -o printer-error-policy=abort-job -o pdftops-renderer-default=pdftocairo \
+lpadmin -p "$qa4" -E -v "cups-pdf:/$qa4" -P "$ppd" -D "A4" -o printer-error-policy=abort-job -o pdftops-renderer-default=pdftocairo \
   -o PageSize=A4 -o media=A4 2>/dev/null
-lpadmin -p tarselrecusa -E -v cups-pdf:/tarselrecusa -P "$ppd" -D "Recusa" 2>/dev/null
-cupsreject -r "fora de serviço" tarselrecusa
-lpadmin -d tarsel79
+lpadmin -p "$qrecusa" -E -v "cups-pdf:/$qrecusa" -P "$ppd" -D "Recusa" 2>/dev/null
+cupsreject -r "fora de serviço" "$qrecusa"
+lpadmin -d "$q79"
 
 echo "export CUPS_SERVER=$sock"
 echo "export TARSEL_PRINT_OUT=$base/pdf"
-echo "export TARSEL_PRINTER_79=tarsel79"
-echo "export TARSEL_PRINTER_A4=tarsela4"
-echo "export TARSEL_PRINTER_REFUSING=tarselrecusa"
+echo "export TARSEL_PRINTER_79=$q79"
+echo "export TARSEL_PRINTER_A4=$qa4"
+echo "export TARSEL_PRINTER_REFUSING=$qrecusa"
