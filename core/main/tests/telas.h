@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -28,15 +29,17 @@
 
 namespace telas {
 
-// The laptop's screen, chosen before the application starts.
+// The laptop's screen, chosen before the application starts. Test programs running at
+// once share the file: it is replaced whole, never seen half written.
 inline bool EscolherTela()
 {
     const QString arquivo = QDir::temp().filePath(QStringLiteral("tarsel-tela-1366x768.json"));
-    QFile f(arquivo);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    QSaveFile f(arquivo);
+    if (f.open(QIODevice::WriteOnly)) {
         f.write(R"({ "screens": [ { "name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768,)"
                 R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1 } ] })");
-    f.close();
+        f.commit();
+    }
     qputenv("QT_QPA_PLATFORM", (QStringLiteral("offscreen:configfile=") + arquivo).toLocal8Bit());
     return true;
 }
