@@ -1005,6 +1005,9 @@ bool TFrmBase::eventFilter(QObject *AWatched, QEvent *AEvent)
 
 void TFrmBase::showEvent(QShowEvent *AEvent)
 {
+    // The agent works from the keys: the window shows which control has the focus (the
+    // button that Enter presses) from the moment it opens, not only after the first Tab.
+    setAttribute(Qt::WA_KeyboardFocusChange);
     QDialog::showEvent(AEvent);
     const QSize before = DesignedSize();
     FormShow();

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStyleOption>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -198,6 +199,11 @@ TEST_P(MessageDialogButtonSet, ShowsItsButtonsAndFocusesTheRightOne)
     if (c.Focused) {
         ASSERT_NE(focus, nullptr);
         EXPECT_EQ(focus->objectName().toStdString(), c.Focused);
+        // Drawn as focused before any key: the agent sees what Enter answers.
+        QStyleOption option;
+        option.initFrom(focus);
+        EXPECT_TRUE(option.state & QStyle::State_HasFocus);
+        EXPECT_TRUE(option.state & QStyle::State_KeyboardFocusChange) << "the focused button is not drawn as focused";
     } else {
         EXPECT_EQ(qobject_cast<QPushButton *>(focus), nullptr);
         for (QPushButton *b : {dialog->BtnOk(), dialog->BtnYes(), dialog->BtnNo()})
