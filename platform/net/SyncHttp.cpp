@@ -18,15 +18,26 @@
 namespace tarsel::net {
 
 namespace {
+// The length the answer announced, or -1. When a redirect is followed, Qt may add the
+// final answer's headers to those of the redirect ("6, 307211") before it clears them:
+// the last value is the final answer's own.
+qint64 announcedLength(const QNetworkReply &reply)
+{
+    const QByteArray raw = reply.rawHeader("Content-Length");
+    if (raw.isEmpty())
+        return -1;
+    bool ok = false;
+    const qint64 length = raw.split(',').constLast().trimmed().toLongLong(&ok);
+    return ok && length >= 0 ? length : -1;
+}
+
 // The answer announced its length and less arrived.
 bool bodyShorterThanAnnounced(const QNetworkReply &reply, const QByteArray &verb, qint64 received)
 {
     if (verb == "HEAD")
         return false;
-    const QVariant announced = reply.header(QNetworkRequest::ContentLengthHeader);
-    if (!announced.isValid())
-        return false;
-    return received < announced.toLongLong();
+    const qint64 announced = announcedLength(reply);
+    return announced >= 0 && received < announced;
 }
 
 bool hasBodyByRule(int status, const QByteArray &verb)
@@ -47,7 +58,7 @@ QString uncheckableAnswer(const QNetworkReply &reply, const QByteArray &verb, in
         return QStringLiteral("O servidor enviou uma resposta compactada (%1), que não foi pedida e cujo tamanho "
                               "não pode ser conferido.")
             .arg(QString::fromLatin1(encoding));
-    if (received == 0 || reply.header(QNetworkRequest::ContentLengthHeader).isValid())
+    if (received == 0 || announcedLength(reply) >= 0)
         return {};
     if (reply.rawHeader("Transfer-Encoding").toLower().contains("chunked"))
         return {};
@@ -290,15 +301,14 @@ HttpResult SyncHttp::send(QNetworkAccessManager &nam, QNetworkRequest request, c
         result.body.clear(); // anything read so far belonged to a redirect hop
         // An error page must never end up in the caller's file: only 2xx bodies go to the sink.
         streaming = options.sink && status >= 200 && status < 300;
-        const QVariant len = r->header(QNetworkRequest::ContentLengthHeader);
-        announcedBytes = len.isValid() ? len.toLongLong() : -1;
-        if (!streaming && len.isValid() && len.toLongLong() > cap) {
+        announcedBytes = announcedLength(*r);
+        if (!streaming && announcedBytes > cap) {
             tooLarge = true;
             r->abort();
             return;
         }
         if (options.onBegin)
-            guarded([&] { options.onBegin(len.isValid() ? len.toLongLong() : -1); });
+            guarded([&] { options.onBegin(announcedBytes); });
     };
     auto drain = [&] {
         begin();
