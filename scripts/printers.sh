@@ -67,6 +67,11 @@ for f in "$cupsd" "$backend" "$ppd"; do
 done
 
 stop
+# Settings of a service that was never stopped, whose folder is gone, go too.
+for f in /etc/cups/cups-pdf-tarsel*_*.conf; do
+  { [ -f "$f" ] && grep -q "^# tarsel-printers" "$f"; } || continue
+  [ -d "$(sed -n 's/^Out //p' "$f")" ] || $SUDO rm -f "$f"
+done
 # The filters run as lp: they must reach the spool through the folder.
 chmod 755 "$base"
 mkdir -p "$base/etc/ppd" "$base/spool" "$base/tmp" "$base/cache" "$base/state" "$base/log" "$base/pdf"
