@@ -25,6 +25,7 @@ inline constexpr char kAna[] = "F74B2C60-BD2D-ADDC-E1E4-8ACE70BD1F0F";
 inline constexpr char kBeto[] = "90E7A93C-E2BB-6317-2BC1-1DF34DC7173C";
 inline constexpr char kUnidadeSaoPaulo[] = "2E9B0156-4699-C250-23A3-464E495E546D";   // 00001, company 25
 inline constexpr char kUnidadeBH[] = "071C8146-A68A-5BD1-7CE1-1D7C96D18C90";         // 00003
+inline constexpr char kUnidadeCuritiba[] = "D6CB90CD-7812-12E6-D9EA-85E882C3633F";   // 00004, sells on paper stock
 } // namespace demo
 
 // Puts the demo unit 00001 on the session as the unit of the login, with the address

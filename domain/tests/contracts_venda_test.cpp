@@ -31,7 +31,7 @@ namespace demo = testing_support::demo;
 
 namespace {
 
-constexpr char kUnidadeCuritiba[] = "D6CB90CD-7812-12E6-D9EA-85E882C3633F";   // 00004, paper block 401
+using demo::kUnidadeCuritiba; // paper block 401
 constexpr char kLinhaSpCuritiba[] = "3C60849C-E764-5DF7-9DA5-0AA5BC6FF6EC";
 
 using namespace scripted_cases;

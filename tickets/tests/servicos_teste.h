@@ -19,7 +19,7 @@
 namespace servicos_teste {
 
 // Unit 00004, which sells on paper stock.
-inline constexpr char kCuritiba[] = "D6CB90CD-7812-12E6-D9EA-85E882C3633F";
+inline constexpr const char *kCuritiba = testing_support::demo::kUnidadeCuritiba;
 
 // Logs the agent in at that unit, and puts the unit on the session as the login's.
 inline void Entrar(testing_support::StandinSession &AStandin, const QString &ALogin, const QString &ASenha,

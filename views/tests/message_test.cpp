@@ -11,8 +11,8 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
-#include <QStyleOption>
 #include <QScreen>
+#include <QStyleOption>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>

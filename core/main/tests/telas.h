@@ -18,9 +18,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSaveFile>
 #include <QScreen>
 #include <QToolButton>
 
