@@ -2,18 +2,17 @@
 #include "Core.Startup.h"
 #include "Core.Views.Api.h"
 #include "Domain.Common.Sessao.h"
+#include "Kova.Fontes.h"
 #include "Modules.Kova.Login.h"
 #include "Modules.Kova.Main.h"
 #include "Modules.Kova.Splash.h"
 #include "Passagem.Application.Registro.h"
+#include "SplashPicture.h"
 
 #include <QBuffer>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QImageReader>
 #include <QWindow>
-
-#include <fontconfig/fontconfig.h>
 
 #include <cstdio>
 #include <future>
@@ -46,41 +45,14 @@ protected:
     }
 };
 
-// The windows and documents ask only for the DejaVu and Liberation families: the font
-// configuration lists only their folders, with the system's own rules (hinting,
-// antialiasing, aliases), so a start does not read and register every font installed.
-// A configuration the user names, or a system without those folders, stays as it is.
-void ConfigurarFontes()
-{
-    if (qEnvironmentVariableIsSet("FONTCONFIG_FILE") || qEnvironmentVariableIsSet("FONTCONFIG_PATH"))
-        return;
-    QByteArray xml = "<?xml version=\"1.0\"?>\n<fontconfig>\n";
-    for (const char *pasta : {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/truetype/liberation2"}) {
-        if (!QFileInfo(QString::fromLatin1(pasta)).isDir())
-            return;
-        xml += "<dir>" + QByteArray(pasta) + "</dir>\n";
-    }
-    xml += "<include ignore_missing=\"yes\">/etc/fonts/conf.d</include>\n"
-           "<cachedir>/var/cache/fontconfig</cachedir>\n"
-           "<cachedir prefix=\"xdg\">fontconfig</cachedir>\n"
-           "</fontconfig>\n";
-    FcConfig *config = FcConfigCreate();
-    if (!config)
-        return;
-    if (FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8 *>(xml.constData()), FcTrue)
-        && FcConfigBuildFonts(config))
-        FcConfigSetCurrent(config);
-    FcConfigDestroy(config);
-}
-
 // What the first windows need is made ready on a second thread while the start-up
 // creates the application and reads its settings: the font configuration (which needs
 // no application, so it starts first), then, once the application exists, the font
-// database (its caches and the installed families) and the image format plugins
-// (loaded, all of them, at the first picture read). The database and the plugins are
-// guarded by Qt's own locks: a window that needs them first waits for them. The
-// configuration is not: the first window waits for it (EsperarFontes). Qt's start
-// does not read the font configuration.
+// database (its caches and the installed families), the splash picture (text is drawn
+// the same on any thread), and the image format plugins (loaded, all of them, at the
+// first picture read). The database and the plugins are guarded by Qt's own locks: a
+// window that needs them first waits for them. The configuration is not: the first
+// window waits for it (EsperarFontes). Qt's start does not read the font configuration.
 class TPreparoJanelas {
 public:
     TPreparoJanelas()
@@ -95,6 +67,12 @@ public:
                   return;
               try {
                   QFontDatabase::families();
+                  FSplash.set_value(SplashImage());
+              } catch (...) {
+                  // The splash draws its own picture (an empty one is not taken).
+                  FSplash.set_value(QImage());
+              }
+              try {
                   QBuffer nothing;
                   nothing.open(QIODevice::ReadOnly);
                   QImageReader(&nothing, "png").canRead();
@@ -116,6 +94,8 @@ public:
         }
     }
     void EsperarFontes() const { FFontesProntas.wait(); }
+    // Set once the application exists (AplicacaoCriada).
+    std::shared_future<QImage> Splash() const { return FSplashPronto; }
     // Ends the thread; before the application goes, as the thread may be using it.
     void Concluir()
     {
@@ -133,6 +113,8 @@ private:
     std::future<bool> FAplicacaoPronta = FAplicacao.get_future();
     std::promise<void> FFontes;
     std::shared_future<void> FFontesProntas = FFontes.get_future().share();
+    std::promise<QImage> FSplash;
+    std::shared_future<QImage> FSplashPronto = FSplash.get_future().share();
     std::thread FThread;
 };
 
@@ -144,6 +126,7 @@ int main(int argc, char **argv)
     TPreparoJanelas preparo;
     TApplication app(argc, argv);
     preparo.AplicacaoCriada();
+    SplashPictureAhead(preparo.Splash());
     TApplication::setApplicationName(QStringLiteral("TarselKova"));
     if (qEnvironmentVariableIsSet("TARSEL_EXIT_AT_LOGIN"))
         app.installEventFilter(new TExitAtLogin(&app));

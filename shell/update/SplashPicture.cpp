@@ -4,9 +4,44 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include <mutex>
+#include <optional>
+
+namespace {
+
+std::mutex g_aheadLock;
+std::optional<std::shared_future<QImage>> g_ahead;
+
+} // namespace
+
+void SplashPictureAhead(std::shared_future<QImage> AImage)
+{
+    std::lock_guard lock(g_aheadLock);
+    g_ahead = std::move(AImage);
+}
+
 QPixmap SplashPicture()
 {
-    QPixmap picture(600, 352);
+    std::optional<std::shared_future<QImage>> ahead;
+    {
+        std::lock_guard lock(g_aheadLock);
+        ahead.swap(g_ahead);
+    }
+    if (ahead) {
+        try {
+            const QImage image = ahead->get();
+            if (!image.isNull())
+                return QPixmap::fromImage(image);
+        } catch (const std::exception &) {
+            // Not drawn ahead (the thread gave up): drawn here.
+        }
+    }
+    return QPixmap::fromImage(SplashImage());
+}
+
+QImage SplashImage()
+{
+    QImage picture(600, 352, QImage::Format_RGB32);
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient background(0, 0, 0, 352);
@@ -33,5 +68,6 @@ QPixmap SplashPicture()
     p.setFont(subtitle);
     p.setPen(QColor(0xd0, 0xd6, 0xf5));
     p.drawText(QRect(0, 140, 600, 30), Qt::AlignCenter, QStringLiteral("Gestão de transportes rodoviários"));
+    p.end();
     return picture;
 }
