@@ -6,10 +6,14 @@
 //            the server's versions, so the check looks both up and downloads nothing.
 //   minimal  a minimal Qt program (QApplication and one 400x300 window) until that
 //            window is on screen.
-// Both end the same way (the window's first expose, then _exit), both offscreen, run
-// in turn, the order swapped every round. Reported: the medians of each side
-// ("client_ms", "minimal_ms") and their "ratio", printed last as well, and the requests
-// the client sends per start ("requests_per_start", the two version look-ups).
+//   floor    the least a start doing what the client's does before its login can cost
+//            (startup_floor.cpp): the client's Qt modules linked, the same two look-ups
+//            asked of the same server, one window with one line of text.
+// All end the same way (the window's first expose, then _exit), all offscreen, run in
+// turn, the order reversed every round. Reported: the medians of each side
+// ("client_ms", "minimal_ms", "floor_ms"), the client's "ratio" to the minimal, printed
+// last as well, the floor's ("floor_ratio"), and the requests the client sends per
+// start ("requests_per_start", the two version look-ups).
 
 #include "Core.Common.Consts.h"
 #include "Core.Common.SetupConnection.h"
@@ -22,6 +26,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include "Pareado.h"
@@ -37,13 +42,16 @@ namespace {
 standin::StandinServer *g_server = nullptr;
 QString g_client;
 QString g_minimal;
+QString g_floor;
+QStringList g_floorLookups;
 QString g_folder;
 double g_ratio = 0;
+double g_floorRatio = 0;
 
 using pareado::median;
 
 // Seconds from launch to the process's end, or 0 when it did not end well.
-double runSeconds(const QString &AProgram)
+double runSeconds(const QString &AProgram, const QStringList &AArguments = {})
 {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -54,7 +62,7 @@ double runSeconds(const QString &AProgram)
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer clock;
     clock.start();
-    child.start(AProgram, {});
+    child.start(AProgram, AArguments);
     if (!child.waitForFinished(30000)) {
         child.kill();
         child.waitForFinished(5000);
@@ -67,39 +75,52 @@ double runSeconds(const QString &AProgram)
 
 void BM_StartupToLoginVsMinimalWindow(benchmark::State &state)
 {
-    std::vector<double> client, minimal;
+    std::vector<double> client, minimal, floor;
     bool clientFirst = false;
-    qsizetype seen = g_server->requests().size();
     double requests = 0;
     for (auto _ : state) {
-        double c = 0, m = 0;
+        double c = 0, m = 0, f = 0;
+        auto runClient = [&] {
+            const qsizetype seen = g_server->requests().size();
+            c = runSeconds(g_client);
+            // What the client asked of the server on this start: the two look-ups only.
+            const QList<standin::RecordedRequest> asked = g_server->requests();
+            for (qsizetype i = seen; i < asked.size(); ++i) {
+                if (asked[i].path.startsWith(QStringLiteral("/update/"), Qt::CaseInsensitive))
+                    c = -1;
+            }
+            requests += double(asked.size() - seen);
+        };
         if (clientFirst) {
-            c = runSeconds(g_client);
+            runClient();
             m = runSeconds(g_minimal);
+            f = runSeconds(g_floor, g_floorLookups);
         } else {
+            f = runSeconds(g_floor, g_floorLookups);
             m = runSeconds(g_minimal);
-            c = runSeconds(g_client);
+            runClient();
         }
         clientFirst = !clientFirst;
-        // What the client asked of the server on this start: the two look-ups only.
-        const QList<standin::RecordedRequest> asked = g_server->requests();
-        for (qsizetype i = seen; i < asked.size(); ++i) {
-            if (asked[i].path.startsWith(QStringLiteral("/update/"), Qt::CaseInsensitive)) {
-                state.SkipWithError("the client downloaded an update: the installation is not up to date");
-                return;
-            }
+        if (c < 0) {
+            state.SkipWithError("the client downloaded an update: the installation is not up to date");
+            return;
         }
-        requests += double(asked.size() - seen);
-        seen = asked.size();
-        if (c <= 0 || m <= 0) {
-            state.SkipWithError(c <= 0 ? "the client did not reach its login window" : "the minimal window did not show");
+        if (c <= 0 || m <= 0 || f <= 0) {
+            state.SkipWithError(c <= 0   ? "the client did not reach its login window"
+                                : m <= 0 ? "the minimal window did not show"
+                                         : "the floor program did not show its window (its look-ups failed)");
             return;
         }
         client.push_back(c);
         minimal.push_back(m);
+        floor.push_back(f);
         state.SetIterationTime(c);
     }
     state.counters["requests_per_start"] = requests / double(client.size());
+    const double m = median(minimal);
+    state.counters["floor_ms"] = 1000 * median(floor);
+    g_floorRatio = m > 0 ? median(floor) / m : 0;
+    state.counters["floor_ratio"] = g_floorRatio;
     g_ratio = pareado::Razao(state, client, minimal, "client", "minimal");
 }
 BENCHMARK(BM_StartupToLoginVsMinimalWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
@@ -121,6 +142,13 @@ int main(int argc, char **argv)
     g_folder = folder.path();
     g_client = QDir(g_folder).filePath(QStringLiteral("TarselKova"));
     g_minimal = QStringLiteral(TARSEL_MINIMAL_WINDOW);
+    g_floor = QStringLiteral(TARSEL_STARTUP_FLOOR);
+    // The client's two look-ups, as it asks them.
+    for (int system : {IdxSistemaKova, IdxSistemaUpdate}) {
+        QString id = QString(IdsSistemas[system]);
+        id.remove(QLatin1Char('{')).remove(QLatin1Char('}'));
+        g_floorLookups << server.baseUrl() + QStringLiteral("/tarsel/SistemaRest/id?Id=") + id;
+    }
     if (!QFile::copy(QStringLiteral(TARSEL_KOVA_EXE), g_client)) {
         std::fprintf(stderr, "could not copy the client into %s\n", qPrintable(g_folder));
         return 1;
@@ -145,6 +173,9 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (g_floorRatio > 0)
+        std::printf("floor (the client's modules, its two look-ups, one window) / minimal Qt window (medians): ratio %.2f\n",
+                    g_floorRatio);
     if (g_ratio > 0)
         std::printf("start-up to the login window / minimal Qt window (medians): ratio %.2f\n", g_ratio);
     return g_ratio > 0 ? 0 : 1;
