@@ -11,6 +11,7 @@
 #include "Theme.h"
 
 #include <QCoreApplication>
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -47,7 +48,24 @@ TFrmSplash::TFrmSplash(QWidget *AParent)
     ImgSplash = new QLabel(this);
     ImgSplash->setObjectName(QStringLiteral("ImgSplash"));
     ImgSplash->setGeometry(0, 0, 600, 352);
-    ImgSplash->setPixmap(SplashPicture());
+    // A picture still being drawn on another thread is put in when it is ready; until
+    // then the splash shows its status on the picture's own dark colour, and the
+    // start-up does not wait for it.
+    const QFuture<QImage> ahead = TakeSplashPictureAhead();
+    if (ahead.isValid() && !ahead.isFinished()) {
+        ImgSplash->setAutoFillBackground(true);
+        QPalette dark = ImgSplash->palette();
+        dark.setColor(QPalette::Window, tarsel::theme::TitleStrip());
+        ImgSplash->setPalette(dark);
+        auto *watcher = new QFutureWatcher<QImage>(this);
+        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+            ImgSplash->setPixmap(SplashPictureOf(watcher->future()));
+            watcher->deleteLater();
+        });
+        watcher->setFuture(ahead);
+    } else {
+        ImgSplash->setPixmap(ahead.isValid() ? SplashPictureOf(ahead) : SplashPicture());
+    }
 
     LblStatus = new QLabel(this);
     LblStatus->setObjectName(QStringLiteral("LblStatus"));

@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QFontDatabase>
 #include <QImageReader>
+#include <QPromise>
 #include <QWindow>
 
 #include <cstdio>
@@ -67,11 +68,11 @@ public:
                   return;
               try {
                   QFontDatabase::families();
-                  FSplash.set_value(SplashImage());
+                  FSplash.addResult(SplashImage());
               } catch (...) {
-                  // The splash draws its own picture (an empty one is not taken).
-                  FSplash.set_value(QImage());
+                  // No result: the splash draws its own picture.
               }
+              FSplash.finish();
               try {
                   QBuffer nothing;
                   nothing.open(QIODevice::ReadOnly);
@@ -94,8 +95,8 @@ public:
         }
     }
     void EsperarFontes() const { FFontesProntas.wait(); }
-    // Set once the application exists (AplicacaoCriada).
-    std::shared_future<QImage> Splash() const { return FSplashPronto; }
+    // Drawn once the application exists (AplicacaoCriada).
+    QFuture<QImage> Splash() { return FSplash.future(); }
     // Ends the thread; before the application goes, as the thread may be using it.
     void Concluir()
     {
@@ -108,13 +109,20 @@ public:
     }
 
 private:
+    static QPromise<QImage> Iniciada()
+    {
+        QPromise<QImage> promise;
+        promise.start();
+        return promise;
+    }
+
     bool FAvisada = false;
     std::promise<bool> FAplicacao;
     std::future<bool> FAplicacaoPronta = FAplicacao.get_future();
     std::promise<void> FFontes;
     std::shared_future<void> FFontesProntas = FFontes.get_future().share();
-    std::promise<QImage> FSplash;
-    std::shared_future<QImage> FSplashPronto = FSplash.get_future().share();
+    // Started before the thread: the splash sees it unfinished until it is drawn.
+    QPromise<QImage> FSplash = Iniciada();
     std::thread FThread;
 };
 

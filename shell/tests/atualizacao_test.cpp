@@ -1,5 +1,6 @@
 // The update windows: the prompt's postpone and install answers, the progress bars of
-// the download window and of the splash with sizes above 4 GiB.
+// the download window and of the splash with sizes above 4 GiB, the splash picture
+// drawn ahead.
 
 #include "UpdateTest.h"
 
@@ -7,11 +8,14 @@
 #include "Modules.Kova.Splash.h"
 #include "Shared.Views.Atualizacao.h"
 #include "Shared.Views.Download.h"
+#include "SplashPicture.h"
+#include "Theme.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QToolButton>
 #include <QFile>
+#include <QPromise>
 #include <QTest>
 #include <QTimer>
 
@@ -205,4 +209,37 @@ TEST_F(Atualizacao, ProgressBarsFollowSizesAbove4GiB)
     splash.HideStatus();
     EXPECT_FALSE(download->isVisible());
     EXPECT_FALSE(splash.isVisible());
+}
+
+// The splash picture drawn ahead on another thread: the splash does not wait for it,
+// shows its status on the picture's dark colour meanwhile, and puts the picture in when
+// it is ready; one that could not be drawn is drawn by the splash itself.
+TEST(SplashAntecipado, APictureDrawnAheadIsPutInWhenReadyWithoutHoldingTheSplash)
+{
+    QImage marcada(600, 352, QImage::Format_RGB32);
+    marcada.fill(QColor(0x12, 0x34, 0x56));
+    for (const bool desenhada : {true, false}) {
+        SCOPED_TRACE(desenhada ? "drawn" : "given up");
+        QPromise<QImage> promise;
+        promise.start();
+        SplashPictureAhead(promise.future());
+        TFrmSplash splash;
+        splash.ShowStatus(QStringLiteral("Buscando atualização"));
+        EXPECT_TRUE(splash.ImgSplash->pixmap().isNull());
+        EXPECT_EQ(splash.ImgSplash->grab().toImage().pixelColor(300, 20), tarsel::theme::TitleStrip());
+        EXPECT_EQ(splash.LblStatus->text(), QStringLiteral("Buscando atualização"));
+
+        if (desenhada)
+            promise.addResult(marcada);
+        promise.finish();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !splash.ImgSplash->pixmap().isNull(); }, 5000));
+        const QImage mostrada = splash.ImgSplash->pixmap().toImage();
+        if (desenhada)
+            EXPECT_EQ(mostrada.pixelColor(300, 20), QColor(0x12, 0x34, 0x56));
+        else
+            EXPECT_EQ(mostrada.pixelColor(300, 20), SplashImage().pixelColor(300, 20));
+    }
+    // Taken once: the next splash draws its own.
+    TFrmSplash outra;
+    EXPECT_FALSE(outra.ImgSplash->pixmap().isNull());
 }

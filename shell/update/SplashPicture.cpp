@@ -5,38 +5,41 @@
 #include <QPainter>
 
 #include <mutex>
-#include <optional>
+#include <utility>
 
 namespace {
 
 std::mutex g_aheadLock;
-std::optional<std::shared_future<QImage>> g_ahead;
+QFuture<QImage> g_ahead;
 
 } // namespace
 
-void SplashPictureAhead(std::shared_future<QImage> AImage)
+void SplashPictureAhead(QFuture<QImage> AImage)
 {
     std::lock_guard lock(g_aheadLock);
     g_ahead = std::move(AImage);
 }
 
+QFuture<QImage> TakeSplashPictureAhead()
+{
+    std::lock_guard lock(g_aheadLock);
+    return std::exchange(g_ahead, QFuture<QImage>());
+}
+
 QPixmap SplashPicture()
 {
-    std::optional<std::shared_future<QImage>> ahead;
-    {
-        std::lock_guard lock(g_aheadLock);
-        ahead.swap(g_ahead);
-    }
-    if (ahead) {
-        try {
-            const QImage image = ahead->get();
-            if (!image.isNull())
-                return QPixmap::fromImage(image);
-        } catch (const std::exception &) {
-            // Not drawn ahead (the thread gave up): drawn here.
-        }
-    }
     return QPixmap::fromImage(SplashImage());
+}
+
+QPixmap SplashPictureOf(const QFuture<QImage> &AImage)
+{
+    // A thread that gave up reports no result (or an empty one): drawn here.
+    if (AImage.isValid() && AImage.resultCount() > 0) {
+        const QImage image = AImage.result();
+        if (!image.isNull())
+            return QPixmap::fromImage(image);
+    }
+    return SplashPicture();
 }
 
 QImage SplashImage()

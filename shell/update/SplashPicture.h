@@ -2,17 +2,20 @@
 // The splash picture (ImgSplash) shared by the client's splash and the updater's
 // extract window: 600 x 352, painted in the program's colours.
 
+#include <QFuture>
 #include <QImage>
 #include <QPixmap>
-
-#include <future>
 
 // Drawn on any thread (an image, text included).
 QImage SplashImage();
 
-// On the GUI thread. A picture handed over ahead (SplashPictureAhead) is waited for and
-// taken, once; otherwise, or when it could not be drawn, it is drawn here.
+// Drawn here, on the GUI thread.
 QPixmap SplashPicture();
 
-// The picture is being drawn on another thread while the start-up goes on.
-void SplashPictureAhead(std::shared_future<QImage> AImage);
+// The picture is being drawn on another thread while the start-up goes on; the splash
+// takes it (TakeSplashPictureAhead), once.
+void SplashPictureAhead(QFuture<QImage> AImage);
+// The picture handed over ahead, or an invalid future when there is none.
+QFuture<QImage> TakeSplashPictureAhead();
+// The picture of a future that has ended: its image, or one drawn here when it has none.
+QPixmap SplashPictureOf(const QFuture<QImage> &AImage);
