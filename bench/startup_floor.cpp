@@ -5,39 +5,21 @@
 // the start-up benchmark: what the client's start costs above this is its own work.
 // Ends like the others: at the window's first expose, with _exit; 2 when a look-up fails.
 
+#include "ExitWhenShown.h"
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPrinterInfo>
-#include <QWindow>
 
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
 
 // PrintSupport is linked as the client's is: the loader maps and binds it at launch.
 [[maybe_unused]] const volatile auto kPrintSupport = &QPrinterInfo::defaultPrinterName;
-
-class TExitWhenShown : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *AWatched, QEvent *AEvent) override
-    {
-        if (AEvent->type() == QEvent::Expose) {
-            auto *window = qobject_cast<QWindow *>(AWatched);
-            if (window && window->isExposed()) {
-                std::fflush(nullptr);
-                ::_exit(0);
-            }
-        }
-        return QObject::eventFilter(AWatched, AEvent);
-    }
-};
 
 bool Get(QNetworkAccessManager &ANam, const QString &AUrl)
 {
