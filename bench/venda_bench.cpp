@@ -375,7 +375,8 @@ int main(int argc, char **argv)
         std::unique_ptr<TFrmMapaServico> form(TFrmBase::CreateForm<TFrmMapaServico>());
         form->setAttribute(Qt::WA_DeleteOnClose, false);
         form->show();
-        QTest::qWaitForWindowActive(form.get());
+        // The sale is driven by keys: they go to the active window only.
+        const bool ativa = QTest::qWaitForWindowActive(form.get());
         EsperarAte([&] { return !form->Cidades().isEmpty(); });
         QUuid origem, destino;
         for (const TCidade *c : form->Cidades()) {
@@ -388,7 +389,10 @@ int main(int argc, char **argv)
         form->CmbCidadeDestino->setKeyValue(QVariant::fromValue(destino));
         form->EdtData->setDate(QDate::currentDate());
         form->LocalizarServicos(1010);
-        if (!form->Servico()) {
+        if (!ativa) {
+            fprintf(stderr, "the service map did not become the active window\n");
+            rc = 1;
+        } else if (!form->Servico()) {
             fprintf(stderr, "service 1010 did not open\n");
             rc = 1;
         } else {
