@@ -3,6 +3,7 @@
 #include "Core.Common.AppPaths.h"
 #include "Core.Common.Consts.h"
 #include "Core.Views.Base.h"
+#include "Core.Views.Wiring.h"
 #include "Domain.Common.Atualizador.h"
 #include "Framework.Common.Utils.Download.h"
 #include "Shared.Views.Atualizacao.h"
@@ -58,13 +59,13 @@ TFrmSplash::TFrmSplash(QWidget *AParent)
         dark.setColor(QPalette::Window, tarsel::theme::TitleStrip());
         ImgSplash->setPalette(dark);
         auto *watcher = new QFutureWatcher<QImage>(this);
-        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        tarsel::views::Connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
             ImgSplash->setPixmap(SplashPictureOf(watcher->future()));
             watcher->deleteLater();
         });
         watcher->setFuture(ahead);
     } else {
-        ImgSplash->setPixmap(ahead.isValid() ? SplashPictureOf(ahead) : SplashPicture());
+        ImgSplash->setPixmap(SplashPictureOf(ahead));
     }
 
     LblStatus = new QLabel(this);

@@ -45,7 +45,7 @@ QByteArray ConfiguracaoFontesXml()
     for (const QString &arquivo : arquivos) {
         if (RegrasDeOutrasFamilias(arquivo))
             continue;
-        QByteArray caminho = regras.filePath(arquivo).toHtmlEscaped().toUtf8();
+        const QByteArray caminho = regras.filePath(arquivo).toHtmlEscaped().toUtf8();
         xml += "<include ignore_missing=\"yes\">" + caminho + "</include>\n";
     }
     xml += "<cachedir>/var/cache/fontconfig</cachedir>\n"

@@ -4,25 +4,22 @@
 #include <QLinearGradient>
 #include <QPainter>
 
-#include <mutex>
 #include <utility>
 
 namespace {
 
-std::mutex g_aheadLock;
+// Handed over and taken on the GUI thread; only the drawing is on another.
 QFuture<QImage> g_ahead;
 
 } // namespace
 
 void SplashPictureAhead(QFuture<QImage> AImage)
 {
-    std::lock_guard lock(g_aheadLock);
     g_ahead = std::move(AImage);
 }
 
 QFuture<QImage> TakeSplashPictureAhead()
 {
-    std::lock_guard lock(g_aheadLock);
     return std::exchange(g_ahead, QFuture<QImage>());
 }
 
@@ -33,7 +30,7 @@ QPixmap SplashPicture()
 
 QPixmap SplashPictureOf(const QFuture<QImage> &AImage)
 {
-    // A thread that gave up reports no result (or an empty one): drawn here.
+    // None handed over, or a thread that gave up (no result, or an empty one): drawn here.
     if (AImage.isValid() && AImage.resultCount() > 0) {
         const QImage image = AImage.result();
         if (!image.isNull())
