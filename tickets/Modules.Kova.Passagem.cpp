@@ -1001,6 +1001,13 @@ void TFrmPassagem::BtnOkClick()
         && FraPassageiro->EdtDocumento->text().trimmed().isEmpty())
         ViewApi()->ShowMessage(FraPassageiro->EdtDocumento, QStringLiteral("Informe o documento"), kAviso,
                                TMessageType::mstWarning, true);
+    // What is sold or confirmed is recorded paid in full, or the drawer comes out short; a
+    // gratuity has nothing to pay.
+    if ((FOperacao == O::topVenda || FOperacao == O::topConfirmacaoReserva) && R(FPassagem->ValorTotal()) > Money()
+        && !PnlPagamento->Controller()->ValorRestante().isZero())
+        ViewApi()->ShowMessage(PnlPagamento->EdtValorPagamento,
+                               QStringLiteral("O valor dos pagamentos não confere com o total da passagem"), kAviso,
+                               TMessageType::mstWarning, true);
 
     CopiarParaPassagem();
     if (!autorizacao.Pedida)
