@@ -27,6 +27,7 @@ class IParametroUnidadeRest;
 class IPassagemRest;
 class IUtilRest;
 class TBilheteBloco;
+class TBilheteEmUso;
 class TChaveAutorizacao;
 class TPagtoPassagem;
 class TPainelPagamento;
@@ -69,8 +70,8 @@ public:
     void PrepararDevolucao(TPassagem *APassagem, const QString &AAutorizacao);
 
     TTipoOperacaoPassagem Operacao() const { return FOperacao; }
-    TBilheteBloco *Bilhete() const { return FBilhete; }
-    bool UtilizaBloco() const { return FUtilizaBloco; }
+    TBilheteBloco *Bilhete() const;
+    bool UtilizaBloco() const;
     double PercTaxaConfigurado() const { return FPercTaxaConfigurado; }
 
     void BtnOkClick();
@@ -113,8 +114,6 @@ protected:
 private:
     void CriarControles();
     void AjustarLayout();
-    void BuscarBilhete();
-    void DevolverBilhete();
     QDateTime DataHoraServidor();
     bool DentroJanelaTaxa();
     void LimitarObs();
@@ -131,8 +130,7 @@ private:
     TTipoOperacaoPassagem FOperacao = TTipoOperacaoPassagem::topRemarcacao;
     TServicoTrajeto *FServico = nullptr;
     QString FAutorizacao;
-    TBilheteBloco *FBilhete = nullptr;
-    bool FUtilizaBloco = false;
+    std::unique_ptr<TBilheteEmUso> FBilhete;
     double FPercTaxaConfigurado = 0;
     QString FObsAnterior;
     // A value edit being written by its pair: the pair's handler does not answer.
