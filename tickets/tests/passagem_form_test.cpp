@@ -49,6 +49,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QToolButton>
 
 #include <deque>
@@ -920,6 +921,90 @@ TEST_P(PassagemInutilizacao, NextPaperTicketAfterTheVoid)
 
 INSTANTIATE_TEST_SUITE_P(Falha, PassagemInutilizacao, ::testing::Values(true, false),
                          [](const auto &AInfo) { return std::string(AInfo.param ? "RespostaCortada" : "Erro500"); });
+
+// The paper ticket's own writes with their answer cut after the server stored them: the
+// hold as the form opens or when later issue is unmarked, the give-back when it is marked
+// or the agent leaves. One request, the outcome-unknown text, nothing sold or given back
+// afterwards, and the form closed as uncertain for the map to reload.
+struct TCasoBilheteCortado {
+    const char *nome;
+    const char *rota;
+    bool aoAbrir;                              // cut before the form opens
+    std::function<void(TFrmPassagem *)> antes;  // the agent's steps before the cut
+    std::function<void(TFrmPassagem *)> agir;   // the step whose write is cut
+    int emUso;                                  // as the server holds it afterwards
+};
+
+void PrintTo(const TCasoBilheteCortado &ACaso, std::ostream *AOut)
+{
+    *AOut << ACaso.nome;
+}
+
+class PassagemBilheteCortado : public PassagemFormTest, public ::testing::WithParamInterface<TCasoBilheteCortado> {};
+
+TEST_P(PassagemBilheteCortado, UmPedidoOAvisoEOFormularioFechado)
+{
+    const TCasoBilheteCortado &caso = GetParam();
+    EntrarBetoCuritiba();
+    TServicoTrajeto *s = Servico(QStringLiteral("SAO PAULO"), QStringLiteral("CURITIBA"), 2010);
+    ASSERT_NE(s, nullptr);
+    const QString caminho = QStringLiteral("/tarsel/BilheteBlocoRest/") + QString::fromLatin1(caso.rota);
+    auto armar = [&] {
+        standin->server().cutBody(caminho, 1);
+        standin->server().clearRequests();
+        mensagens.clear();
+    };
+    if (caso.aoAbrir) {
+        armar();
+    } else {
+        QuandoModal<TFrmPassagem>([&](TFrmPassagem *f) {
+            EXPECT_TRUE(EsperarAte([f] { return f->focusWidget() && f->focusWidget()->hasFocus(); }));
+            QTest::qWait(30);
+            EXPECT_NE(f->Bilhete(), nullptr);
+            Passageiro(f, QStringLiteral("44556677"), QStringLiteral("RUI"));
+            if (caso.antes)
+                caso.antes(f);
+            armar();
+            caso.agir(f);
+        });
+    }
+    // A form that stays open is closed and reported.
+    QTimer guarda;
+    guarda.setSingleShot(true);
+    QObject::connect(&guarda, &QTimer::timeout, &guarda, [] {
+        if (auto *f = qobject_cast<TFrmPassagem *>(QApplication::activeModalWidget())) {
+            ADD_FAILURE() << "the form stayed open";
+            f->reject();
+        }
+    });
+    guarda.start(20000);
+    retorno = TFrmPassagem::PreencherPassagem(Nova(s, 27), s, O::topVenda, livres, QUuid());
+
+    EXPECT_TRUE(retorno.Incerta()) << "closed for the map to reload";
+    EXPECT_TRUE(mostrou(ResourceStrings::MsgOutcomeUnknown())) << textos().join(QLatin1Char('|')).toStdString();
+    const QStringList chamadas = Chamadas();
+    const QString todas = chamadas.join(QLatin1Char('|'));
+    EXPECT_EQ(chamadas.filter(QString::fromLatin1(caso.rota)).size(), 1) << todas.toStdString();
+    // Nothing given back, taken or sold after the cut.
+    EXPECT_EQ(chamadas.filter(QRegularExpression(QStringLiteral("EstornarUtilizacao|IniciarUtilizacao|PassagemRest"))).size(), 1)
+        << todas.toStdString();
+    EXPECT_EQ(EmUsoCuritiba(), caso.emUso);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, PassagemBilheteCortado,
+    ::testing::Values(
+        TCasoBilheteCortado{"RetencaoAoAbrir", "IniciarUtilizacao", true, {}, {}, 1},
+        TCasoBilheteCortado{"RetencaoAoDesmarcarEmissaoPosterior", "IniciarUtilizacao", false,
+                            [](TFrmPassagem *f) { QTest::mouseClick(f->ChkEmitirPosteriormente, Qt::LeftButton); },
+                            [](TFrmPassagem *f) { QTest::mouseClick(f->ChkEmitirPosteriormente, Qt::LeftButton); }, 1},
+        TCasoBilheteCortado{"EstornoAoMarcarEmissaoPosterior", "EstornarUtilizacao", false, {},
+                            [](TFrmPassagem *f) { QTest::mouseClick(f->ChkEmitirPosteriormente, Qt::LeftButton); }, 0},
+        TCasoBilheteCortado{"EstornoAoCancelar", "EstornarUtilizacao", false, {},
+                            [](TFrmPassagem *f) { QTest::mouseClick(f->BtnCancel, Qt::LeftButton); }, 0},
+        TCasoBilheteCortado{"EstornoAoSairComEsc", "EstornarUtilizacao", false, {},
+                            [](TFrmPassagem *f) { PassagemFormTest::Esc(f); }, 0}),
+    [](const auto &AInfo) { return std::string(AInfo.param.nome); });
 
 // --- Passenger later, electronic document pending ------------------------------------------
 
