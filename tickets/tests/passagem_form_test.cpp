@@ -1269,7 +1269,8 @@ TEST_P(PassagemPagamentos, OkSoComOTotalPago)
             mensagens.clear();
             switch (caso.pagamento) {
             case TPagamentoAgente::Nenhum:
-                Ok(f);
+                // Alt+O from the name, as the agent confirms.
+                QTest::keyClick(f->FraPassageiro->EdtNome, Qt::Key_O, Qt::AltModifier);
                 break;
             case TPagamentoAgente::Parte:
                 PagarValor(f, QStringLiteral("50"));
@@ -1291,7 +1292,12 @@ TEST_P(PassagemPagamentos, OkSoComOTotalPago)
                 PagarValor(f, QString());
                 break;
             }
-            EsperarAte([f] { return !f->isVisible(); }, caso.enviada ? 10000 : 300);
+            // Sent and closed, or refused with a balloon.
+            EsperarAte([&] {
+                return !f->isVisible() || std::any_of(mensagens.cbegin(), mensagens.cend(), [&](const TMessageRequest &m) {
+                           return m.Message == balao;
+                       });
+            });
             aberta = f->isVisible();
             for (const TMessageRequest &m : mensagens)
                 noValorPagamento = noValorPagamento || (m.Message == balao && m.Control == f->PnlPagamento->EdtValorPagamento);
