@@ -22,7 +22,6 @@
 #include "Rest.Passagem.h"
 #include "Rest.Util.h"
 #include "Shared.Views.Autorizacao.h"
-#include "Shared.Views.Texto.h"
 
 #include <QCheckBox>
 #include <QFrame>

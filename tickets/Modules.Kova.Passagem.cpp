@@ -30,7 +30,6 @@
 #include "Rest.Passagem.h"
 #include "Rest.Pessoa.h"
 #include "Shared.Views.Autorizacao.h"
-#include "Shared.Views.Texto.h"
 #include "SyncHttp.h"
 #include "Theme.h"
 #include "XDataErrors.h"
