@@ -51,7 +51,8 @@ public:
 
     // Rebooks the ticket (owned by the caller, changed in place) onto the new stretch
     // (owned by the caller); true when the server recorded it. No ticket: false.
-    // Incerta() on either: the write's outcome is unknown and the caller reloads.
+    // Incerta() on either: a write's outcome is unknown (the rebooking's, or its paper
+    // ticket's hold or give-back) and the caller reloads.
     static kova::TRetornoJanela Remarcar(TPassagem *Passagem, TServicoTrajeto *ANovoServico);
     // Refunds the ticket; Autorizacao is a code the caller already obtained, or empty.
     // True when the server recorded it. No ticket: false.

@@ -60,8 +60,8 @@ public:
     // the server stored the sale and reported its electronic document as pending;
     // APassagem then holds what was sent. False on Cancel, Esc or close, at once without
     // a ticket, and after a write whose outcome is unknown (Incerta(): the agent was told,
-    // the held paper ticket is kept, and the caller reloads). AAssentosDisponiveis receives the ticket's
-    // seat when missing. A ticket without service or stretch is warned about and ends
+    // the held paper ticket is kept, and the caller reloads; the paper ticket's own hold
+    // and give-back count too). AAssentosDisponiveis receives the ticket's seat when missing. A ticket without service or stretch is warned about and ends
     // in a silent abort.
     static kova::TRetornoJanela PreencherPassagem(TPassagem *APassagem, TServicoTrajeto *AServico, TTipoOperacaoPassagem AOperacao,
                                   QList<int> &AAssentosDisponiveis, const QUuid &AIdPassagemPai);

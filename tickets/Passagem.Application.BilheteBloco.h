@@ -7,14 +7,14 @@
 // (kova::kGravacaoIncerta) so that its caller reloads. No widget: the window answers
 // through TJanelaBilhete.
 //
-//   FBilhete = std::make_unique<TBilheteEmUso>(webServiceBilhete, Factory(), TJanelaBilhete{
-//       .Janela = this,
-//       .Linha = [this] { return FServico->IdLinha(); },
-//       .TipoBloco = [this] { return GetTipoBloco(); },
-//       .MostrarNumero = [this](const QString &ANumero) { EdtNumeroPassagem->setText(ANumero); },
-//       .EmissaoPosteriorHabilitada = [this] { return ChkEmitirPosteriormente->isEnabled(); },
-//       .MarcarEmissaoPosterior = [this] { ChkEmitirPosteriormente->setChecked(true); },
-//       .FecharSemBilhete = true});
+//   TJanelaBilhete janela;
+//   janela.Janela = this;
+//   janela.Linha = [this] { return FServico->IdLinha(); };
+//   janela.TipoBloco = [this] { return GetTipoBloco(); };
+//   janela.MostrarNumero = [this](const QString &ANumero) { EdtNumeroPassagem->setText(ANumero); };
+//   ...
+//   FBilhete = std::make_unique<TBilheteEmUso>(FWebServiceBilhete.get(), Factory(), std::move(janela));
+//   // when shown:
 //   FBilhete->Configurar(utilizaBloco, operacaoComBilhete);
 //   FBilhete->Buscar();
 
