@@ -746,4 +746,30 @@ TEST_F(MapaServicoCliqueTest, AServerErrorOfTheSearchReachesTheHandlerOnceWithTh
     EXPECT_FALSE(form().ServicosEncontrados().isEmpty());
 }
 
+// Two services of the same fare opened one after the other from the list: the fare box
+// shows the fare each time (a cleared box used to stay blank for the same amount).
+TEST_F(MapaServicoTest, TheFareBoxShowsTheFareOfEachServiceOpenedFromTheList)
+{
+    filtro(SaoPaulo, BeloHorizonte, hoje().addDays(5));
+    auto abrirDaLista = [&](int ACodigo) {
+        // "Localizar Serviços" clears the open service, then lists.
+        QTest::mouseClick(form().BtnLocalizarServicos, Qt::LeftButton);
+        ASSERT_TRUE(form().PnlServicos->isVisible());
+        int linha = -1;
+        for (int r = 0; r < form().ServicosEncontrados().size(); ++r)
+            if (form().ServicosEncontrados().at(r)->Servico()->Codigo() == ACodigo)
+                linha = r;
+        ASSERT_GE(linha, 0);
+        form().GrdServicos->setFocus();
+        form().GrdServicos->selectRow(linha);
+        QTest::keyClick(form().GrdServicos, Qt::Key_Return);
+        ASSERT_NE(form().Servico(), nullptr);
+        ASSERT_EQ(form().Servico()->Servico()->Codigo(), ACodigo);
+    };
+    abrirDaLista(1065);
+    EXPECT_EQ(form().EdtValor->text(), QStringLiteral("115,00"));
+    abrirDaLista(1075);
+    EXPECT_EQ(form().EdtValor->text(), QStringLiteral("115,00"));
+}
+
 } // namespace
