@@ -103,8 +103,9 @@ QRectF Celula(const TColuna *AColunas, int ACount, const char *ACampo, double AT
 void TotalPassagens(Band &ABanda, double ATopo, double ALargura)
 {
     const QString rotulo = QStringLiteral("TOTAL DE PASSAGENS:");
-    const double x = textWidthMm(rotulo + QLatin1Char(' '), kNegrito) + 1.0; // the label's padding
-    ABanda.addText({0, ATopo, x, 4.5}, rotulo).setFont(kNegrito).setExpand(false).setWordWrap(false);
+    // The count's text starts one space after the label's, as in one line of text.
+    const double x = textWidthMm(rotulo + QLatin1Char(' '), kNegrito);
+    ABanda.addText({0, ATopo, x + 2.0, 4.5}, rotulo).setFont(kNegrito).setExpand(false).setWordWrap(false);
     ABanda.addText({x, ATopo, ALargura - x, 4.5}, QStringLiteral("[TotalPassagens]"))
         .setName(QStringLiteral("TotalPassagens")).setFont(kNegrito).setWordWrap(false)
         .setFormat(DisplayFormat::printf(QStringLiteral("%d")));
