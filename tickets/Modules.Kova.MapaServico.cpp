@@ -920,6 +920,9 @@ const TRegrasPoltronas &TFrmMapaServico::Regras() const
 
 void TFrmMapaServico::DesenharPiso()
 {
+    // The seat selected on the floor before is not on this one: the statuses set below
+    // must not reach the actions as its own.
+    LimparPoltronaSelecionada();
     AtualizarNavegacaoPisos();
     FMapaController->DesenharMapa(FraMapaCarro, FPisoAtual);
     // The server's clock, read at every drawing.
@@ -934,6 +937,7 @@ void TFrmMapaServico::DesenharPiso()
             FraMapaCarro->AlterarReserva(p.x(), p.y(), rpNenhum);
     }
     LimparPoltronaSelecionada();
+    AtualizarAcoes();
 }
 
 // --- Seat statuses -----------------------------------------------------------------------
@@ -1539,11 +1543,15 @@ void TFrmMapaServico::ActTransferirUnidadeExecute()
 
 void TFrmMapaServico::ActBilheteEmbarqueExecute()
 {
+    if (!TemPoltronaSelecionada() || !FPassagem)
+        return;
     FDocumentos->ActBilheteEmbarqueExecute(FPassagem);
 }
 
 void TFrmMapaServico::ActEmitirOfpExecute()
 {
+    if (!TemPoltronaSelecionada() || !FPassagem)
+        return;
     FDocumentos->ActEmitirOfpExecute(FPassagem);
 }
 
@@ -1943,7 +1951,7 @@ void TFrmMapaServico::ActEmitirPassagemExecute()
 
 void TFrmMapaServico::ActExcessoBagagemExecute()
 {
-    if (!FPassagem)
+    if (!TemPoltronaSelecionada() || !FPassagem)
         return;
     const kova::TRetornoJanela cobrada = TFrmExcessoBagagem::Cobrar(FPassagem->Id());
     if (RecarregouAposIncerteza(cobrada) || !cobrada)
