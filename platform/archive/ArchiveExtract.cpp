@@ -221,7 +221,7 @@ ExtractResult extractArchive(const QString &archivePath, const QString &targetFo
     if (!a)
         return fail(ExtractStatus::CannotOpen, QStringLiteral("Sem memória para ler o arquivo %1.").arg(archiveName));
     // The reader takes the header whole and trusts its counts: they are bounded first.
-    const HeaderCheck header = checkSevenZipHeader(archivePath, limits);
+    const HeaderCheck header = limits.checkHeader ? checkSevenZipHeader(archivePath, limits) : HeaderCheck{};
     if (!header.ok())
         return fail(header.status, QStringLiteral("O arquivo %1 foi recusado: %2.").arg(archiveName, header.reason));
     api().archive_read_support_format_7zip(a.get());
@@ -273,6 +273,10 @@ ExtractResult extractArchive(const QString &archivePath, const QString &targetFo
         if (!limits.reservedFolder.isEmpty()
             && rel.section(QLatin1Char('/'), 0, 0).compare(limits.reservedFolder, Qt::CaseInsensitive) == 0)
             return refuse(ExtractStatus::Unsafe, name, QStringLiteral("fica na pasta reservada %1").arg(limits.reservedFolder));
+        for (const QString &reserved : limits.reservedFiles) {
+            if (rel.section(QLatin1Char('/'), 0, 0).compare(reserved, Qt::CaseInsensitive) == 0)
+                return refuse(ExtractStatus::Unsafe, name, QStringLiteral("tem o nome reservado %1").arg(reserved));
+        }
 
         if (api().archive_entry_symlink(entry) || api().archive_entry_hardlink(entry))
             return refuse(ExtractStatus::Unsafe, name, QStringLiteral("é um link"));

@@ -1,5 +1,6 @@
 #include "Domain.Common.Atualizador.h"
 
+#include "ArchiveChild.h"
 #include "Core.Client.AppClient.h"
 #include "Core.Common.AppPaths.h"
 #include "Core.Common.Consts.h"
@@ -22,14 +23,12 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QMetaObject>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QThread>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
 #include <memory>
@@ -58,6 +57,7 @@ tarsel::archive::SwapFaultHook g_swapHook;
 tarsel::archive::ExtractLimits g_limites;
 int g_esperaExtracaoMs = kDefaultExtractWaitMs;
 QString g_nomeSistemaAtual;
+QString g_extrator;
 
 QString UpdateFolder()
 {
@@ -352,46 +352,13 @@ bool TAtualizador::BaixarAtualizacaoSistema(const QUuid &AIdSistema)
 
 tarsel::archive::ExtractResult TAtualizador::Extrair(const QString &AArquivo, const QString &APasta)
 {
-    using tarsel::archive::ExtractResult;
-    auto cancel = std::make_shared<std::atomic_bool>(false);
     tarsel::archive::ExtractLimits limites = g_limites;
-    // The engine's own files (journals, staging, archives) never come from an archive.
+    // The engine's own files (journals, staging, archives, the tray's lock) never come from an archive.
     limites.reservedFolder = PastaUpdate;
-    QFuture<ExtractResult> future = QtConcurrent::run([AArquivo, APasta, limites, cancel] {
-        try {
-            return tarsel::archive::extractArchive(AArquivo, APasta, limites, cancel.get());
-        } catch (const std::exception &e) {
-            tarsel::archive::removeTree(APasta);
-            ExtractResult r;
-            r.status = tarsel::archive::ExtractStatus::WriteFailed;
-            r.message = QStringLiteral("Falha na extração: ") + QString::fromUtf8(e.what());
-            return r;
-        }
-    });
-
-    // The windows stay painted meanwhile, without taking user input; the wait is bounded.
-    QFutureWatcher<ExtractResult> watcher;
-    QEventLoop loop;
-    QTimer limite;
-    limite.setSingleShot(true);
-    QObject::connect(&watcher, &QFutureWatcher<ExtractResult>::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&limite, &QTimer::timeout, &loop, &QEventLoop::quit);
-    watcher.setFuture(future);
-    limite.start(g_esperaExtracaoMs);
-    if (!future.isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!future.isFinished()) {
-        cancel->store(true);
-        future.waitForFinished();
-        ExtractResult r = future.result();
-        tarsel::archive::removeTree(APasta);
-        r.status = tarsel::archive::ExtractStatus::Cancelled;
-        r.files.clear();
-        r.message = QStringLiteral("A extração do arquivo %1 demorou mais que o permitido e foi interrompida.")
-                        .arg(QFileInfo(AArquivo).fileName());
-        return r;
-    }
-    return future.result();
+    limites.reservedFiles = {kUpdaterName + QStringLiteral(".lock")};
+    // The archive is read only in a child the system bounds; the windows stay painted
+    // meanwhile, without taking user input, and a child past its time is ended.
+    return tarsel::archive::extractInChild(g_extrator, AArquivo, APasta, limites, g_esperaExtracaoMs);
 }
 
 bool TAtualizador::ExtrairAtualizacaoSistema(const QString &ANomeArquivo)
@@ -431,14 +398,18 @@ bool TAtualizador::ExtrairAtualizacaoSistema(const QString &ANomeArquivo)
             } else if (!extraido.ok()) {
                 RegistrarLog(extraido.message);
             } else {
-                // The module's executable: a top-level file of that name, whatever its case.
-                QString exe;
+                // The module's executable: a top-level file of that name, whatever its case;
+                // of several that differ only in case, none is the one without the exact name.
+                QStringList candidatos;
                 for (const QString &f : extraido.files) {
-                    if (!f.contains(QLatin1Char('/')) && StripExe(f).compare(n, Qt::CaseInsensitive) == 0
-                        && (exe.isEmpty() || f == n))
-                        exe = f;
+                    if (!f.contains(QLatin1Char('/')) && StripExe(f).compare(n, Qt::CaseInsensitive) == 0)
+                        candidatos << f;
                 }
-                if (exe.isEmpty() || QFileInfo(staging + QLatin1Char('/') + exe).size() == 0) {
+                const QString exe = candidatos.contains(n) ? n : candidatos.size() == 1 ? candidatos.first() : QString();
+                if (exe.isEmpty() && candidatos.size() > 1) {
+                    RegistrarLog(QStringLiteral("O arquivo %1 foi recusado: traz mais de um executável %2 (%3).")
+                                     .arg(QFileInfo(arquivo).fileName(), n, candidatos.join(QStringLiteral(", "))));
+                } else if (exe.isEmpty() || QFileInfo(staging + QLatin1Char('/') + exe).size() == 0) {
                     RegistrarLog(QStringLiteral("O arquivo %1 foi recusado: não contém o executável %2.")
                                      .arg(QFileInfo(arquivo).fileName(), n));
                 } else if (exe != n && (extraido.files.contains(n)
@@ -646,4 +617,9 @@ void TAtualizador::SetEsperaExtracaoMs(int AMs)
 void TAtualizador::SetNomeSistemaAtual(const QString &ANome)
 {
     g_nomeSistemaAtual = ANome;
+}
+
+void TAtualizador::SetExtrator(const QString &APrograma)
+{
+    g_extrator = APrograma;
 }

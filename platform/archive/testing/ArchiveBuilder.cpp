@@ -256,7 +256,9 @@ bool writeDisguised7z(const QString &path, const Disguised &d)
     {
         struct archive *a = archive_write_new();
         archive_write_set_format_7zip(a);
-        archive_write_set_options(a, "7zip:compression=lzma1,7zip:compression-level=1");
+        // Zeros deflate at once; a dictionary needs the LZMA coder.
+        archive_write_set_options(a, d.hugeDictionary ? "7zip:compression=lzma1,7zip:compression-level=1"
+                                                      : "7zip:compression=deflate,7zip:compression-level=1");
         bool ok = archive_write_open_filename(a, QFile::encodeName(path).constData()) == ARCHIVE_OK;
         struct archive_entry *e = archive_entry_new();
         archive_entry_set_pathname_utf8(e, d.name.toUtf8().constData());

@@ -68,7 +68,7 @@ struct Disguised {
     Disguise how = Disguise::None;
     QString name = QStringLiteral("TarselKova");
     QByteArray data;              // the one entry's content, followed by
-    qint64 zeros = 0;             // that many zero bytes (streamed, never held)
+    qint64 zeros = 0;             // that many zero bytes (streamed, never held; deflated unless the dictionary is asked for)
     bool link = false;            // the entry marked a symbolic link
     bool hugeDictionary = false;  // its coder declaring a 4 GiB dictionary
 };
