@@ -31,6 +31,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <cstdio>
 #include <memory>
 
 const QUuid IdSistemaKova = QUuid::fromString(QString(IdsSistemas[2]));
@@ -250,6 +251,9 @@ void TAtualizador::AdicionarExibidorStatus(IStatusListener *AExibidorStatus)
 void TAtualizador::RegistrarLog(const QString &ATexto)
 {
     const QString line = QLatin1Char('[') + Agora() + QStringLiteral("] ") + ATexto;
+    // The client has no log of its own: its lines go to standard error.
+    if (FListaExibidoresLog.isEmpty())
+        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
     for (ILogListener *listener : std::as_const(FListaExibidoresLog))
         listener->SetLogLine(line);
 }
@@ -326,14 +330,16 @@ bool TAtualizador::BaixarAtualizacaoSistema(const QUuid &AIdSistema)
     if (instalada == versao)
         return false;
 
-    const QString nome = sistema->Nome();
+    // The server's texts reach the log and the screen only cut and without control characters.
+    const QString nome = Visivel(sistema->Nome());
     RegistrarLog(nome + QStringLiteral(" | Versão instalada: ") + instalada + QStringLiteral(" - Versão atual: ") + versao);
     ExibirStatus(QStringLiteral("Baixando atualização de ") + TUtils::UpperAllFirstLetter(nome));
 
     // The name becomes a file name: anything but a plain name is refused.
     const QString nomeExe = sistema->NomeExe();
     if (!NomeSimples(nomeExe))
-        return falha(QStringLiteral("Nome de executável inválido para ") + nome + QStringLiteral(": \"") + nomeExe + QLatin1Char('"'));
+        return falha(QStringLiteral("Nome de executável inválido para ") + nome + QStringLiteral(": \"") + Visivel(nomeExe) +
+                     QLatin1Char('"'));
 
     const QString arquivo = nomeExe.toLower() + kArchiveSuffix;
     if (!FindIgnoringCase(UpdateFolder(), arquivo).isEmpty()) {
