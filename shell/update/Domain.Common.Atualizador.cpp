@@ -32,6 +32,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <sys/stat.h>
 #include <memory>
 
 const QUuid IdSistemaKova = QUuid::fromString(QString(IdsSistemas[2]));
@@ -63,6 +64,19 @@ QString g_extrator;
 QString UpdateFolder()
 {
     return InstallationFolder() + PastaUpdate;
+}
+
+// The installation's own files: never taken from an archive, never named by a journal.
+QStringList NomesReservados()
+{
+    return {kUpdaterName + QStringLiteral(".lock"), QString(ArquivoConfig), QString(ArquivoVersionInfo), QString(ArquivoUsers)};
+}
+
+// The update folder as the installation's own: missing, or a plain folder (never a link).
+bool PastaUpdatePropria()
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(UpdateFolder()).constData(), &st) != 0 || S_ISDIR(st.st_mode);
 }
 
 QString StripExe(const QString &name)
@@ -193,6 +207,12 @@ QString Visivel(const QString &texto)
 }
 
 } // namespace
+
+void RecuperarTrocasInterrompidas()
+{
+    if (PastaUpdatePropria())
+        tarsel::archive::recoverInterruptedSwaps(UpdateFolder(), NomesReservados());
+}
 
 bool NomeSimples(const QString &ANome)
 {
@@ -361,7 +381,7 @@ tarsel::archive::ExtractResult TAtualizador::Extrair(const QString &AArquivo, co
     tarsel::archive::ExtractLimits limites = g_limites;
     // The engine's own files (journals, staging, archives, the tray's lock) never come from an archive.
     limites.reservedFolder = PastaUpdate;
-    limites.reservedFiles = {kUpdaterName + QStringLiteral(".lock")};
+    limites.reservedFiles = NomesReservados();
     // The archive is read only in a child the system bounds; the windows stay painted
     // meanwhile, without taking user input, and a child past its time is ended.
     return tarsel::archive::extractInChild(g_extrator, AArquivo, APasta, limites, g_esperaExtracaoMs);
@@ -379,7 +399,9 @@ bool TAtualizador::ExtrairAtualizacaoSistema(const QString &ANomeArquivo)
     bool resultado = false;
     try {
         // A swap cut short by a crash is put right before anything else.
-        tarsel::archive::recoverInterruptedSwaps(pastaUpdate);
+        RecuperarTrocasInterrompidas();
+        if (!PastaUpdatePropria())
+            throw tarsel::EInOutError(QStringLiteral("A pasta update da instalação não é uma pasta comum; nada foi atualizado."));
 
         const QString arquivo = FindIgnoringCase(pastaUpdate, n + kArchiveSuffix);
         if (arquivo.isEmpty()) {
@@ -431,6 +453,7 @@ bool TAtualizador::ExtrairAtualizacaoSistema(const QString &ANomeArquivo)
                     pedido.backupFolder = pastaUpdate + QLatin1Char('/') + base + QStringLiteral(".backup");
                     pedido.journal = pastaUpdate + QLatin1Char('/') + n + QStringLiteral(".swap");
                     pedido.lockHeld = true;
+                    pedido.reserved = NomesReservados();
                     const tarsel::archive::SwapResult troca = tarsel::archive::swapInstallation(pedido, g_swapHook);
                     if (troca.status == tarsel::archive::SwapStatus::BackupFailed) {
                         apagarArquivo = false;

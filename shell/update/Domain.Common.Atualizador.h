@@ -111,6 +111,10 @@ private:
     QHash<QUuid, QString> FVersoesAtuais; // the server's current version of each module looked up
 };
 
+// Puts right a swap of this installation that a crash cut short (before it runs on):
+// only journals of the engine's own making, never through an update folder that is a link.
+void RecuperarTrocasInterrompidas();
+
 // A name the engine may use as a file name: [A-Za-z0-9._-], 1 to 20 characters, not
 // "." nor "..".
 bool NomeSimples(const QString &ANome);
