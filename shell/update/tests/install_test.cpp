@@ -128,6 +128,8 @@ TEST_F(Install, CraftedArchivesAreRefusedWholeLeavingTheInstallationUntouched)
          "maior que o limite"},
         {"the tray's lock", {file("TarselKova", Programa("NEW"), 0755), file("TarselUpdate.lock", "")},
          "tem o nome reservado TarselUpdate.lock"},
+        {"the installation's settings", {file("TarselKova", Programa("NEW"), 0755), file("Config.dll", "[Client]")},
+         "tem o nome reservado config.dll"},
         {"the executable in two cases, neither exact",
          {file("tarselkova", Programa("NEW"), 0755), file("TARSELKOVA", Programa("EVIL"), 0755)},
          "traz mais de um executável TarselKova"},
@@ -200,6 +202,24 @@ TEST_F(Install, HeadersTheCheckAndTheReaderReadOtherwiseAndLinksOfAGigabyteAreRe
     struct rusage usage {};
     ::getrusage(RUSAGE_SELF, &usage);
     EXPECT_LT(usage.ru_maxrss, 512 * 1024);
+}
+
+TEST_F(Install, UpdateFolderThatIsALinkIsNotFollowed)
+{
+    // Where the link leads: an archive that would install, and what recovery removes.
+    GravarArquivo(outside.filePath("alvo/restos.novo/a.txt"), "someone's");
+    GravarArquivo(outside.filePath("alvo/TarselKova.swap"), "someone's");
+    ASSERT_TRUE(tarsel::archive::testing::write7z(outside.filePath("alvo/tarselkova.7z"), bom()));
+    ASSERT_TRUE(QFile::link(outside.filePath("alvo"), pastaUpdate()));
+    const auto alvo = Conteudo(outside.filePath("alvo"));
+    RecLog log;
+    TAtualizador a;
+    a.AdicionarExibidorLog(&log);
+    EXPECT_FALSE(a.ExtrairAtualizacaoSistema("TarselKova"));
+    EXPECT_EQ(Conteudo(pasta()), antes);
+    EXPECT_EQ(Conteudo(outside.filePath("alvo")), alvo);
+    EXPECT_TRUE(log.textos().value(0).contains("não é uma pasta comum")) << log.textos().value(0).toStdString();
+    expectReiniciado();
 }
 
 TEST_F(Install, FailureAtAnyStepOfTheSwapLeavesTheOldModuleWhole)
