@@ -207,7 +207,16 @@ ExtractResult extractArchive(const QString &archivePath, const QString &targetFo
         return result;
     };
     auto refuse = [&](ExtractStatus status, const QString &entry, const QString &why) {
-        return fail(status, QStringLiteral("O arquivo %1 foi recusado: a entrada \"%2\" %3.").arg(archiveName, entry, why));
+        // The name as a log line may show it: cut, and no control characters.
+        constexpr qsizetype kShown = 100;
+        QString shown = entry.left(kShown);
+        for (QChar &c : shown) {
+            if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+                c = QLatin1Char('?');
+        }
+        if (entry.size() > kShown)
+            shown += QStringLiteral("...");
+        return fail(status, QStringLiteral("O arquivo %1 foi recusado: a entrada \"%2\" %3.").arg(archiveName, shown, why));
     };
     if (!api().ok)
         return fail(ExtractStatus::CannotOpen, QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(archiveName, api().error));

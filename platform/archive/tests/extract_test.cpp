@@ -140,6 +140,9 @@ TEST_F(Extract, CraftedArchivesAreRefusedWholeAndLeaveNothing)
         {"engine's own folder", {file("TarselKova", "x"), file("update/zz.swap", "TARSEL-SWAP 1\n")}, ExtractStatus::Unsafe},
         {"engine's own folder in another case", {file("TarselKova", "x"), folder("Update/")}, ExtractStatus::Unsafe},
         {"file under a file", {file("TarselKova", "x"), file("TarselKova/x", "y")}, ExtractStatus::Unsafe},
+        {"a name that forges log lines",
+         {file("TarselKova", "x"), file("a\n[01/01/2026 10:00:00] Atualização concluída" + QString(500, 'x'), "x")},
+         ExtractStatus::Unsafe},
         {"oversize entry", {file("TarselKova", "x"), file("big.bin", noise(1001, 3))}, ExtractStatus::Oversize},
         {"oversize whole", {file("a", noise(900, 1)), file("b", noise(900, 2))}, ExtractStatus::Oversize},
         {"too many entries",
@@ -155,6 +158,8 @@ TEST_F(Extract, CraftedArchivesAreRefusedWholeAndLeaveNothing)
         const ExtractResult r = extractArchive(archive, target, small);
         EXPECT_EQ(r.status, c.status) << c.label << ": " << r.message.toStdString();
         EXPECT_FALSE(r.message.isEmpty()) << c.label;
+        EXPECT_LT(r.message.size(), 300) << c.label;
+        EXPECT_FALSE(r.message.contains(QLatin1Char('\n'))) << c.label;
         EXPECT_TRUE(r.files.isEmpty()) << c.label;
         EXPECT_FALSE(QFileInfo::exists(target)) << c.label;
     }
