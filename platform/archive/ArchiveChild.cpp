@@ -116,7 +116,8 @@ bool listTree(const QString &root, const QString &rel, QStringList &files, QStri
             folders << childRel;
             if (!listTree(root, childRel, files, folders, bytes, largest))
                 return false;
-        } else if (S_ISREG(st.st_mode)) {
+        } else if (S_ISREG(st.st_mode) && st.st_nlink == 1) {
+            // A second name would make the swap put a file of elsewhere into the installation.
             files << childRel;
             bytes += qint64(st.st_size);
             largest = qMax(largest, qint64(st.st_size));

@@ -161,3 +161,35 @@ TEST_F(ExtractChild, ChildThatCannotRunRefusesTheArchive)
     EXPECT_FALSE(r.message.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(path("t")));
 }
+
+TEST_F(ExtractChild, WhatTheChildLeavesIsJudgedAgainByTheParent)
+{
+    // A child that reports success whatever it wrote: only the parent's own look stands.
+    struct Case {
+        const char *label;
+        const char *script;
+        ExtractStatus status;
+    };
+    const Case cases[] = {
+        {"a link", "mkdir -p \"$3\" && ln -s /etc \"$3/lib\"", ExtractStatus::Unsafe},
+        {"a second name of a file elsewhere", "mkdir -p \"$3\" && ln \"$0\" \"$3/TarselKova\"", ExtractStatus::Unsafe},
+        {"a file past the limit", "mkdir -p \"$3\" && head -c 5000 /dev/zero > \"$3/x\"", ExtractStatus::Oversize},
+    };
+    ExtractLimits limits;
+    limits.maxEntrySize = 1000;
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString script = path(QStringLiteral("child%1.sh").arg(n));
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("#!/bin/sh\n") + c.script + "\necho 'status 0'\n");
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        const QString target = path(QStringLiteral("t%1").arg(n++));
+        const ExtractResult r = extractInChild(script, path("nada.7z"), target, limits, 10000);
+        EXPECT_EQ(r.status, c.status) << r.message.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(target));
+        EXPECT_TRUE(QFileInfo::exists(script));
+    }
+}
