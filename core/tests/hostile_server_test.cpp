@@ -25,12 +25,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <thread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -202,12 +204,19 @@ public:
     class Peer {
     public:
         explicit Peer(int fd) : m_fd(fd) {}
-        // False once the client has closed the connection.
+        // False once the client has closed the connection. A client that stops reading
+        // without closing it holds this up for a second at most.
         bool send(const QByteArray &bytes)
         {
             qsizetype done = 0;
             while (done < bytes.size()) {
-                const ssize_t n = ::send(m_fd, bytes.constData() + done, size_t(bytes.size() - done), MSG_NOSIGNAL);
+                pollfd writable{m_fd, POLLOUT, 0};
+                if (::poll(&writable, 1, 1000) != 1)
+                    return false;
+                const ssize_t n = ::send(m_fd, bytes.constData() + done, size_t(bytes.size() - done),
+                                         MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                    continue;
                 if (n <= 0) {
                     m_hungUp = true;
                     return false;

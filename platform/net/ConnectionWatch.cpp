@@ -7,10 +7,14 @@
 
 #include <arpa/inet.h>
 #include <dirent.h>
+#include <fcntl.h>
+#include <linux/sockios.h>
 #include <linux/tcp.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tarsel::net {
 
@@ -34,14 +38,19 @@ int peerPort(int fd)
     return -1;
 }
 
-bool bytesReceived(int fd, quint64 &bytes)
+// What the program has read from the connection: what arrived, less what still waits
+// in the system's buffer (which runs ahead of the reader by megabytes).
+bool bytesRead(int fd, quint64 &bytes)
 {
     tcp_info info{};
     socklen_t len = sizeof info;
     if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &len) != 0
         || len < socklen_t(offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received))
         return false;
-    bytes = info.tcpi_bytes_received;
+    int waiting = 0;
+    if (::ioctl(fd, SIOCINQ, &waiting) != 0 || waiting < 0)
+        waiting = 0;
+    bytes = info.tcpi_bytes_received > quint64(waiting) ? info.tcpi_bytes_received - quint64(waiting) : 0;
     return true;
 }
 
@@ -68,21 +77,21 @@ void ConnectionWatch::forEachConnection(F &&f) const
         if (::fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode) || peerPort(fd) != m_port)
             continue;
         quint64 bytes = 0;
-        if (bytesReceived(fd, bytes))
+        if (bytesRead(fd, bytes))
             f(fd, quint64(st.st_ino), bytes);
     }
 }
 
 ConnectionWatch::ConnectionWatch(int port) : m_port(port)
 {
-    forEachConnection([this](int, quint64 inode, quint64 bytes) { m_received.insert(inode, bytes); });
+    forEachConnection([this](int, quint64 inode, quint64 bytes) { m_read.insert(inode, bytes); });
 }
 
-qint64 ConnectionWatch::bytesReceivedSince() const
+qint64 ConnectionWatch::bytesReadSince() const
 {
     quint64 total = 0;
     forEachConnection([&](int, quint64 inode, quint64 bytes) {
-        const quint64 before = m_received.value(inode, 0);
+        const quint64 before = m_read.value(inode, 0);
         if (bytes > before)
             total += bytes - before;
     });
@@ -92,9 +101,19 @@ qint64 ConnectionWatch::bytesReceivedSince() const
 void ConnectionWatch::shutDownActive() const
 {
     forEachConnection([&](int fd, quint64 inode, quint64 bytes) {
-        const auto before = m_received.constFind(inode);
-        if (before == m_received.constEnd() || bytes > *before)
-            ::shutdown(fd, SHUT_RDWR);
+        const auto before = m_read.constFind(inode);
+        if (before != m_read.constEnd() && bytes <= *before)
+            return;
+        ::shutdown(fd, SHUT_RDWR);
+        // A socket only shut down still takes in what the server sends, as long as Qt
+        // has not closed it: an unconnected socket takes its place under the same number,
+        // which releases the connection at once and fails Qt's next read there; Qt then
+        // closes that number itself.
+        const int placeholder = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (placeholder >= 0) {
+            ::dup3(placeholder, fd, O_CLOEXEC);
+            ::close(placeholder);
+        }
     });
 }
 

@@ -5,7 +5,8 @@
 // keep coming, and takes no abort meanwhile: a server that sends headers without end
 // holds that thread (and a processor) however the call ends. So the call measures what
 // its connection received before the headers were done, and a call that ends for one of
-// its bounds shuts that connection down underneath Qt, which then sees it closed.
+// its bounds shuts that connection down underneath Qt, which then sees it closed. What
+// Qt has read is what arrived less what still waits in the system's buffer.
 // Linux only (/proc/self/fd, TCP_INFO).
 
 #include <QHash>
@@ -15,13 +16,14 @@ namespace tarsel::net {
 
 class ConnectionWatch {
 public:
-    // Notes what every connection to the port has received so far.
+    // Notes what has been read so far from every connection to the port.
     explicit ConnectionWatch(int port);
 
-    // Bytes received since then on the connections to the port (new ones whole).
-    qint64 bytesReceivedSince() const;
-    // Shuts down every connection to the port that received anything since then, or that
-    // is new. The descriptors stay Qt's; it closes them when it sees the end.
+    // Bytes read since then from the connections to the port (new ones whole).
+    qint64 bytesReadSince() const;
+    // Ends every connection to the port that was read from since then, or that is new.
+    // The descriptors stay Qt's: each is left holding an unconnected socket, which Qt
+    // closes when its next read there fails.
     void shutDownActive() const;
 
 private:
@@ -29,7 +31,7 @@ private:
     void forEachConnection(F &&f) const;
 
     int m_port;
-    QHash<quint64, quint64> m_received; // socket inode -> bytes received at the start
+    QHash<quint64, quint64> m_read; // socket inode -> bytes read at the start
 };
 
 } // namespace tarsel::net

@@ -16,6 +16,7 @@
 #include <exception>
 #include <limits>
 #include <memory>
+#include <optional>
 
 namespace tarsel::net {
 
@@ -246,8 +247,6 @@ HttpResult SyncHttp::send(QNetworkAccessManager &nam, QNetworkRequest request, c
     result.write = isWriteVerb(verb);
     QEventLoop loop;
     Waiting waiting;
-    // Redirects keep scheme, host and port: one port holds the whole call.
-    const ConnectionWatch connections(origin.port(defaultPort(origin.scheme())));
 
     // Qt sends a request again, once, when the connection closes before any answer
     // came. A write must never be repeated: its body goes out through a device that
@@ -379,16 +378,22 @@ HttpResult SyncHttp::send(QNetworkAccessManager &nam, QNetworkRequest request, c
     if (bounded)
         QObject::connect(&deadline, &QTimer::timeout, &loop, armDeadline);
 
-    // Qt tells nothing about an answer until its headers are complete: what the
-    // connection received meanwhile is looked at now and then.
+    // Qt tells nothing about an answer until its headers are complete: what is read from
+    // the connection meanwhile is looked at now and then. A call answered at once never
+    // looks (redirects keep scheme, host and port: one port holds the whole call).
     QTimer headerWatch;
     const qint64 headerCap = options.maxHeaderBytes > 0 ? options.maxHeaderBytes : kMaxHeaderBytes;
+    std::optional<ConnectionWatch> connections;
     QObject::connect(&headerWatch, &QTimer::timeout, &loop, [&] {
         if (begun) {
             headerWatch.stop();
             return;
         }
-        if (connections.bytesReceivedSince() > headerCap) {
+        if (!connections) {
+            connections.emplace(origin.port(defaultPort(origin.scheme())));
+            return;
+        }
+        if (connections->bytesReadSince() > headerCap) {
             headersTooLarge = true;
             headerWatch.stop();
             r->abort();
@@ -427,8 +432,9 @@ HttpResult SyncHttp::send(QNetworkAccessManager &nam, QNetworkRequest request, c
         drain();
     // Ended before its answer did (by a bound of ours or Qt's idle limit): nothing may
     // go on reading that connection.
-    if (cutShort || r->error() == QNetworkReply::OperationCanceledError || r->error() == QNetworkReply::TimeoutError)
-        connections.shutDownActive();
+    if (connections
+        && (cutShort || r->error() == QNetworkReply::OperationCanceledError || r->error() == QNetworkReply::TimeoutError))
+        connections->shutDownActive();
 
     result.status = statusOf();
     result.reason = r->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
@@ -446,8 +452,8 @@ HttpResult SyncHttp::send(QNetworkAccessManager &nam, QNetworkRequest request, c
         result.transportFailed = true;
         result.answerRefused = true;
         result.networkError = int(QNetworkReply::UnknownContentError);
-        result.errorString = QStringLiteral("Os cabeçalhos da resposta do servidor passam do limite de %1 e a resposta "
-                                            "foi recusada.")
+        result.errorString = QStringLiteral("Os cabeçalhos da resposta do servidor não terminaram nos primeiros %1 e a "
+                                            "resposta foi recusada.")
                                  .arg(sizeText(headerCap));
         result.body.clear();
     } else if (tooSlow) {

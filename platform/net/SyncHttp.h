@@ -54,8 +54,10 @@ public:
 
 // Bodies kept in memory larger than this are refused (downloads stream to their sink).
 constexpr qint64 kMaxAnswerBytes = qint64(64) * 1024 * 1024;
-// An answer whose headers take more than this is refused (real ones take a few KiB).
-constexpr qint64 kMaxHeaderBytes = qint64(1) * 1024 * 1024;
+// An answer is refused when this much has been read from its connection before its
+// headers were known. Real headers take a few KiB; until the caller learns of them, Qt
+// may have read up to a buffer of the body (kept within 1 MiB) beyond them.
+constexpr qint64 kMaxHeaderBytes = qint64(4) * 1024 * 1024;
 
 struct HttpOptions {
     int timeoutMs = 0;                 // time without any data after which the transfer fails; 0 = none
@@ -71,7 +73,7 @@ struct HttpOptions {
     bool followRedirects = false;
     QIODevice *sink = nullptr;         // when set, a 2xx body is streamed there instead of kept
     qint64 maxBodyBytes = kMaxAnswerBytes; // cap of a body kept in memory
-    // Cap of what the connection receives before the answer's headers are complete.
+    // Cap of what is read from the connection before the answer's headers are known.
     qint64 maxHeaderBytes = kMaxHeaderBytes;
     std::function<void(qint64 announced)> onBegin;                 // headers arrived (Content-Length or -1)
     std::function<void(qint64 received, qint64 announced)> onProgress;
