@@ -105,6 +105,10 @@ void ConnectionWatch::shutDownActive() const
         if (before != m_read.constEnd() && bytes <= *before)
             return;
         ::shutdown(fd, SHUT_RDWR);
+        // Qt may have closed it meanwhile, and the number gone to another file.
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || quint64(st.st_ino) != inode || !S_ISSOCK(st.st_mode))
+            return;
         // A socket only shut down still takes in what the server sends, as long as Qt
         // has not closed it: an unconnected socket takes its place under the same number,
         // which releases the connection at once and fails Qt's next read there; Qt then
