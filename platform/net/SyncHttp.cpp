@@ -2,6 +2,7 @@
 
 #include "ConnectionWatch.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QIODevice>
@@ -394,6 +395,13 @@ HttpResult SyncHttp::send(QNetworkAccessManager &nam, QNetworkRequest request, c
             return;
         }
         if (connections->bytesReadSince() > headerCap) {
+            // Headers Qt has already passed on may still wait in the queue, with a buffer
+            // of the body read behind them: they count first.
+            QCoreApplication::sendPostedEvents(r, QEvent::MetaCall);
+            if (begun) {
+                headerWatch.stop();
+                return;
+            }
             headersTooLarge = true;
             headerWatch.stop();
             r->abort();
