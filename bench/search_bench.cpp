@@ -197,8 +197,15 @@ void BM_SearchEnterToGrid(benchmark::State &state)
     state.counters["ratio_to_decode"] = d > 0 ? s / d : 0;
     state.counters["ratio_with_paint"] = d > 0 ? p / d : 0;
     state.counters["ratio_until_settled"] = d > 0 ? u / d : 0;
-    state.counters["ratio_min"] = d > 0 ? *std::min_element(searches.begin(), searches.end()) / d : 0;
-    state.counters["ratio_max"] = d > 0 ? *std::max_element(searches.begin(), searches.end()) / d : 0;
+    // The range of the rounds: each round's search against its own decode.
+    std::vector<double> rounds;
+    for (size_t i = 0; i < searches.size() && i < decodes.size(); ++i)
+        if (decodes[i] > 0)
+            rounds.push_back(searches[i] / decodes[i]);
+    if (!rounds.empty()) {
+        state.counters["ratio_min"] = *std::min_element(rounds.begin(), rounds.end());
+        state.counters["ratio_max"] = *std::max_element(rounds.begin(), rounds.end());
+    }
     state.counters["requests_per_search"] = n > 0 ? double(requests) / n : 0;
     state.counters["rows"] = double(rows);
     g_ratio = d > 0 ? s / d : 0;
