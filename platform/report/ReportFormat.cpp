@@ -504,10 +504,24 @@ QString formatMoney(const QVariant &value)
         const qint64 raw = value.value<tarsel::Money>().raw();
         const quint64 cents = ((raw < 0 ? quint64(0) - quint64(raw) : quint64(raw)) + 50) / 100;
         const quint64 fraction = cents % 100;
-        QString out = QStringLiteral("R$ ") + groupThousands(QByteArray::number(cents / 100)) + kDecimal
-            + QLatin1Char(char('0' + fraction / 10)) + QLatin1Char(char('0' + fraction % 10));
+        // Written in one go: a report writes this for every row.
+        char digits[24];
+        int n = 0;
+        for (quint64 whole = cents / 100; n == 0 || whole > 0; whole /= 10)
+            digits[n++] = char('0' + whole % 10);
+        QString out;
+        out.reserve(1 + 3 + n + n / 3 + 3);
         if (raw < 0 && cents != 0)
-            out.prepend(QLatin1Char('-'));
+            out.append(QLatin1Char('-'));
+        out.append(QLatin1String("R$ "));
+        for (int i = n - 1; i >= 0; --i) {
+            out.append(QLatin1Char(digits[i]));
+            if (i > 0 && i % 3 == 0)
+                out.append(kThousands);
+        }
+        out.append(kDecimal);
+        out.append(QLatin1Char(char('0' + fraction / 10)));
+        out.append(QLatin1Char(char('0' + fraction % 10)));
         return out;
     }
     const auto d = toDecimal(value);
