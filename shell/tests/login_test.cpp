@@ -11,6 +11,7 @@
 #include "WindowTest.h"
 #include "Core.Client.AppClient.h"
 #include "Core.Common.Consts.h"
+#include "Core.Common.ResourceStrings.h"
 #include "Domain.Common.Biblioteca.h"
 #include "Shared.Views.AlterarSenha.h"
 
@@ -261,6 +262,44 @@ TEST_F(LoginTest, CancellingThePasswordChangeLeavesTheLoginOpenAndStoresNothing)
     EXPECT_TRUE(mostrou(QStringLiteral("É necessário alterar a senha atual para uma nova senha")));
     EXPECT_EQ(Sessao()->UsuarioLogado(), nullptr);
     EXPECT_FALSE(QFile::exists(TFrmLogin::ArquivoUsuarios()));
+}
+
+// A lost answer to the change the login demanded: the password may have changed, so the
+// change is never sent again; the password dialog closes and the login stays open for a
+// fresh login, which the new password passes.
+TEST_F(LoginTest, ALostAnswerToTheDemandedChangeLeavesTheLoginOpenForAFreshOne)
+{
+    const auto pedidos = [this](const char *AFim) {
+        int n = 0;
+        for (const standin::RecordedRequest &r : server().requests())
+            n += r.path.endsWith(QLatin1String(AFim), Qt::CaseInsensitive) ? 1 : 0;
+        return n;
+    };
+    server().clearRequests();
+    server().cutBody(QStringLiteral("/tarsel/UsuarioRest/AlterarSenha"), 1);
+    bool senhaAberta = true;
+    QuandoModal<TFrmAlterarSenha>([&](TFrmAlterarSenha *a) {
+        Digitar(a->EdtSenhaAtual, QStringLiteral("caio123"));
+        Digitar(a->EdtNovaSenha, QStringLiteral("caio456"));
+        Digitar(a->EdtConfirmarNovaSenha, QStringLiteral("caio456"));
+        QTest::mouseClick(a->BtnOk, Qt::LeftButton);
+        senhaAberta = a->isVisible();
+        if (a->isVisible())
+            QTest::mouseClick(a->BtnOk, Qt::LeftButton);
+        if (a->isVisible())
+            a->reject();
+    });
+    bool loginAberto = false;
+    EXPECT_NE(Entrar(QStringLiteral("CAIO"), QStringLiteral("caio123"), [&] { loginAberto = dialog->isVisible(); }),
+              QDialog::Accepted);
+    EXPECT_FALSE(senhaAberta);
+    EXPECT_TRUE(loginAberto);
+    EXPECT_EQ(textos(), (QStringList{QStringLiteral("É necessário alterar a senha atual para uma nova senha"),
+                                     ResourceStrings::MsgOutcomeUnknown()}));
+    EXPECT_EQ(pedidos("/UsuarioRest/AlterarSenha"), 1);
+    EXPECT_EQ(pedidos("/UsuarioRest/Autenticar"), 1);
+    EXPECT_EQ(Sessao()->UsuarioLogado(), nullptr);
+    EXPECT_EQ(Entrar(QStringLiteral("CAIO"), QStringLiteral("caio456")), QDialog::Accepted);
 }
 
 TEST_F(LoginTest, AUsersFileThatCannotBeWrittenDoesNotStopTheLogin)
