@@ -7,6 +7,7 @@
 #include "Exception.h"
 #include "Framework.Common.AppContext.h"
 #include "Framework.Common.Utils.h"
+#include "Framework.Common.Utils.Download.h"
 #include "Modules.Kova.Login.h"
 #include "WindowTest.h"
 #include "Core.Client.AppClient.h"
@@ -19,11 +20,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTcpServer>
 
 #include <memory>
 
@@ -262,6 +265,27 @@ TEST_F(LoginTest, CancellingThePasswordChangeLeavesTheLoginOpenAndStoresNothing)
     EXPECT_TRUE(mostrou(QStringLiteral("É necessário alterar a senha atual para uma nova senha")));
     EXPECT_EQ(Sessao()->UsuarioLogado(), nullptr);
     EXPECT_FALSE(QFile::exists(TFrmLogin::ArquivoUsuarios()));
+}
+
+// A lost answer to the login changed nothing on the server: the agent reads that the
+// server could not be reached, and the dialog stays open for another try.
+TEST_F(LoginTest, ALostAnswerToTheLoginIsAConnectionFailure)
+{
+    // The connectivity probe finds the network up.
+    QTcpServer sonda;
+    ASSERT_TRUE(sonda.listen(QHostAddress::LocalHost));
+    TUtilsFiles::SetConnectivityProbeOverride(QStringLiteral("http://127.0.0.1:%1").arg(sonda.serverPort()));
+    server().cutBody(QStringLiteral("/tarsel/UsuarioRest/Autenticar"), 1);
+    bool aberto = false;
+    const int resultado = Entrar(QStringLiteral("ANA"), QStringLiteral("ana123"), [&] { aberto = dialog->isVisible(); });
+    TUtilsFiles::SetConnectivityProbeOverride(QString());
+    EXPECT_NE(resultado, QDialog::Accepted);
+    EXPECT_TRUE(aberto);
+    ASSERT_EQ(mensagens.size(), 1u) << textos().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(mensagens[0].Message.startsWith(QStringLiteral("Não foi possível se conectar ao servidor da aplicação. ")))
+        << mensagens[0].Message.toStdString();
+    EXPECT_EQ(mensagens[0].Title, QStringLiteral("Erro catastrófico"));
+    EXPECT_EQ(Sessao()->UsuarioLogado(), nullptr);
 }
 
 // A lost answer to the change the login demanded: the password may have changed, so the
