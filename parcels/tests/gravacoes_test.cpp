@@ -529,8 +529,9 @@ TEST_P(GravacoesTest, UmEnvioEDepoisOQueOServidorTem)
     EXPECT_EQ(textos().contains(QString::fromLatin1(kServidor)), !Corte()) << textos().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(ViewApi()->LoadingPanel(), nullptr);
     const bool doGerenciador = QByteArray(c.caminho).contains("Encomenda");
-    if (doGerenciador)
+    if (doGerenciador) {
         EXPECT_EQ(RecarregouDepois(c.caminho), Corte()) << "the manager reloads after an unknown outcome only";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
