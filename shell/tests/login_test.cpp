@@ -235,7 +235,7 @@ TEST_F(LoginTest, TheFirstLoginSendsTheModuleItsVersionAndOnlyTheDigest)
 TEST_F(LoginTest, APasswordThatMustBeChangedIsChangedAndTheLoginGoesOn)
 {
     dialog.reset(TFrmBase::CreateForm<TFrmLogin>());
-    QuandoModal<TFrmLogin>([this](TFrmLogin *d) {
+    QuandoModal<TFrmLogin>([](TFrmLogin *d) {
         QuandoModal<TFrmAlterarSenha>([](TFrmAlterarSenha *a) {
             EXPECT_EQ(a->EdtCodUsuario->text(), QStringLiteral("CAIO"));
             Digitar(a->EdtSenhaAtual, QStringLiteral("caio123"));
