@@ -39,12 +39,17 @@ const char *const Usage =
     "  --api-label <rótulo>      rótulo da API que vai antes dele (os dois juntos)\n"
     "  --probe-uri <endereço>    site público do teste de conexão\n"
     "                            (padrão: https://www.google.com)\n"
+    "  --download-max-time <ms>  tempo máximo de um download, em milissegundos\n"
+    "                            (padrão: 1800000, meia hora)\n"
+    "  --download-min-rate <B/s> taxa média mínima de um download depois do seu\n"
+    "                            primeiro minuto, em bytes por segundo (padrão: 8192)\n"
     "  --help                    mostra esta ajuda\n";
 
 const QStringList KnownOptions{
     QStringLiteral("dir"),           QStringLiteral("service-uri"),   QStringLiteral("update-uri"),
     QStringLiteral("update-interval"), QStringLiteral("java-uri"),    QStringLiteral("product-label"),
-    QStringLiteral("api-label"),     QStringLiteral("probe-uri"),
+    QStringLiteral("api-label"),     QStringLiteral("probe-uri"),     QStringLiteral("download-max-time"),
+    QStringLiteral("download-min-rate"),
 };
 
 struct BadArguments {
@@ -106,6 +111,17 @@ QString checkedAddress(const QString &name, const QString &value)
     return value;
 }
 
+// A download bound: a positive decimal that the programs read as 32 bits.
+qint64 checkedBound(const QString &name, const QString &value)
+{
+    bool ok = false;
+    const int bound = value.toInt(&ok, 10);
+    if (!ok || bound <= 0)
+        throw BadArguments{QStringLiteral("Valor inválido em --%1: %2 (um número inteiro positivo, até 2147483647)")
+                               .arg(name, value)};
+    return bound;
+}
+
 QString checkedLabel(const QString &name, const QString &value)
 {
     static const QRegularExpression label(QStringLiteral("^[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?$"));
@@ -130,6 +146,8 @@ int main(int argc, char **argv)
     QString folder;
     TClientConnectionData data;
     data.ProbeUri.clear(); // written only when given
+    data.DownloadMaxTime = 0;
+    data.DownloadMinRate = 0;
     try {
         const QMap<QString, QString> options = parseArguments(args);
         folder = required(options, QStringLiteral("dir"));
@@ -148,6 +166,12 @@ int main(int argc, char **argv)
             data.JavaUri = checkedAddress(QStringLiteral("java-uri"), required(options, QStringLiteral("java-uri")));
         if (options.contains(QStringLiteral("probe-uri")))
             data.ProbeUri = checkedAddress(QStringLiteral("probe-uri"), required(options, QStringLiteral("probe-uri")));
+        if (options.contains(QStringLiteral("download-max-time")))
+            data.DownloadMaxTime = checkedBound(QStringLiteral("download-max-time"),
+                                                required(options, QStringLiteral("download-max-time")));
+        if (options.contains(QStringLiteral("download-min-rate")))
+            data.DownloadMinRate = checkedBound(QStringLiteral("download-min-rate"),
+                                                required(options, QStringLiteral("download-min-rate")));
         const bool hasProduct = options.contains(QStringLiteral("product-label"));
         const bool hasApi = options.contains(QStringLiteral("api-label"));
         if (hasProduct != hasApi)

@@ -518,7 +518,10 @@ void Engine::renderText(TextObject &t, const QRectF &rect, const ItemOrigin &ori
     QVariant single;
     bool marked = false;
     QString text;
-    if (t.textFn)
+    if (t.valueFn) {
+        single = t.valueFn(*this);
+        text = t.format.apply(single);
+    } else if (t.textFn)
         text = stripMarks(t.textFn(*this));
     else if (t.expand)
         text = expandMarked(t.text, t.format, &single, &marked);
@@ -531,7 +534,7 @@ void Engine::renderText(TextObject &t, const QRectF &rect, const ItemOrigin &ori
     const QStringList lines = layoutLines(measured, st.font, localWidth(rect, st), st.wrap, st.clip);
     // Told for a fixed text, and for any text whose family is drawn wider than designed: a
     // field the design itself let run past its box is not the font's doing.
-    const bool fixedText = !t.textFn && (!t.expand || !t.text.contains(QLatin1Char('[')));
+    const bool fixedText = !t.textFn && !t.valueFn && (!t.expand || !t.text.contains(QLatin1Char('[')));
     if (!measureOnly && !st.wrap && st.clip && lcFit().isDebugEnabled() &&
         (fixedText || !drawnAsDesigned(st.font.family))) {
         const double width = localWidth(rect, st);

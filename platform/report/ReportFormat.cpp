@@ -678,10 +678,12 @@ QString DisplayFormat::spreadsheetFormat() const
         const QChar type = j < m_pattern.size() ? m_pattern[j].toLower() : QChar();
         const int decimals = precision < 0 ? 2 : precision;
         const QString frac = decimals > 0 ? QStringLiteral(".") + QString(decimals, QLatin1Char('0')) : QString();
+        // "%2.2f %%" prints a percentage: the sheet shows it as one (its cell holds the fraction).
+        const QString percent = m_pattern.mid(j + 1).contains(QLatin1String("%%")) ? QStringLiteral("%") : QString();
         if (type == QLatin1Char('f'))
-            return QStringLiteral("0") + frac;
+            return QStringLiteral("0") + frac + percent;
         if (type == QLatin1Char('n'))
-            return QStringLiteral("#,##0") + frac;
+            return QStringLiteral("#,##0") + frac + percent;
         if (type == QLatin1Char('m'))
             return QStringLiteral("\"R$ \"#,##0") + frac;
         if (type == QLatin1Char('d'))

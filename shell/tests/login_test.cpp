@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -336,6 +337,26 @@ TEST_F(LoginTest, AUsersFileThatCannotBeWrittenDoesNotStopTheLogin)
     EXPECT_FALSE(mensagens.empty());
     for (const TMessageRequest &m : mensagens)
         EXPECT_TRUE(m.Message.contains(QStringLiteral("users.dll"))) << m.Message.toStdString();
+}
+
+TEST_F(LoginTest, AUsersFileFarLargerThanAnyCounterKeepsIsNotReadAndTheLoginGoesOn)
+{
+    // Three hundred thousand remembered logins: read whole, the list would hold them all.
+    QFile arquivo(TFrmLogin::ArquivoUsuarios());
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    const QByteArray linha = (TUtils::Encrypt(QStringLiteral("ANA")) + QStringLiteral("\r\n")).toLatin1();
+    QByteArray conteudo;
+    for (int i = 0; i < 300000; ++i)
+        conteudo += linha;
+    arquivo.write(conteudo);
+    arquivo.close();
+    EXPECT_EQ(Entrar(QStringLiteral("ANA"), QStringLiteral("ana123")), QDialog::Accepted);
+    EXPECT_EQ(dialog->CmbLogin->count(), 0);
+    ASSERT_FALSE(mensagens.empty());
+    EXPECT_TRUE(mensagens.front().Message.contains(QStringLiteral("users.dll"))) << mensagens.front().Message.toStdString();
+    EXPECT_TRUE(mensagens.front().Message.contains(QStringLiteral("grande demais"))) << mensagens.front().Message.toStdString();
+    // The file is left as it was, unread and not rewritten.
+    EXPECT_EQ(QFileInfo(TFrmLogin::ArquivoUsuarios()).size(), conteudo.size());
 }
 
 TEST_F(LoginTest, TheCapsLockLabelFollowsTheKeyboard)

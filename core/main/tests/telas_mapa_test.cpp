@@ -110,6 +110,23 @@ protected:
     }
 };
 
+TEST_F(TelasMapaTest, TheMapShowsItsWholeActionPanelWithoutAScroll)
+{
+    entrar();
+    TFrmMapaServico *mapa = abrirMapa();
+    ASSERT_NE(mapa, nullptr) << "the map did not open";
+    const QRect disponivel = mapa->screen()->availableGeometry();
+    // Taller than the area below the strip: over the strip, at the top, whole.
+    ASSERT_GT(mapa->DesignedSize().height(), disponivel.bottom() - janela->frameGeometry().bottom());
+    EXPECT_EQ(mapa->ScrollArea(), nullptr) << "the map scrolls";
+    EXPECT_EQ(mapa->frameGeometry().top(), disponivel.top());
+    EXPECT_TRUE(disponivel.contains(mapa->frameGeometry()));
+    const QList<QAction *> acoes = mapa->AcoesPainel();
+    EXPECT_EQ(acoes.size(), 15);
+    for (const QAction *acao : acoes)
+        EXPECT_TRUE(InteiroNaTela(mapa->BotaoAcao(acao))) << acao->text().toStdString() << " is not whole in view";
+}
+
 TEST_F(TelasMapaTest, EveryFormOfTheServiceMapIsWholeAndTabReachesEveryControlInView)
 {
     entrar();
