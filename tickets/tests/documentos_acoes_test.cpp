@@ -33,7 +33,6 @@ namespace {
 
 constexpr char kServico[] = "40000000-0000-4000-8000-000000000001";
 constexpr char kServicoVazio[] = "40000000-0000-4000-8000-000000000002";
-constexpr char kEletronica[] = "A1000000-0000-4000-8000-000000000001";
 
 // Company 25 selling in Cuiabá: an issued electronic ticket paid in cash, a ticket on
 // paper stock, a reservation, a cancelled ticket and a sold one not yet issued; a

@@ -1360,7 +1360,7 @@ TEST_F(PassagemFormTest, Screenshots)
     EntrarBetoCuritiba();
     TServicoTrajeto *s = Servico(QStringLiteral("SAO PAULO"), QStringLiteral("CURITIBA"), 2010);
     ASSERT_NE(s, nullptr);
-    auto foto = [this](TFrmPassagem *f, const QString &ANome) {
+    auto foto = [](TFrmPassagem *f, const QString &ANome) {
         QTest::qWait(50);
         const QImage img = f->grab().toImage();
         EXPECT_TRUE(img.save(QDir(Screenshots()).filePath(ANome)));

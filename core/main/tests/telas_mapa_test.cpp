@@ -86,7 +86,7 @@ protected:
             }
         }
         QTest::keyClick(AMapa->GrdServicos, Qt::Key_Return);
-        ASSERT_TRUE(EsperarAte([AMapa] { return !Carregando(); }));
+        ASSERT_TRUE(EsperarAte([] { return !Carregando(); }));
         ASSERT_NE(AMapa->Servico(), nullptr);
         ASSERT_EQ(AMapa->Servico()->Servico()->Codigo(), ACodigo);
     }
