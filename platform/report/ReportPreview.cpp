@@ -161,6 +161,10 @@ ReportPreview::ReportPreview(PreparedReport report, QWidget *parent)
     m_view = new ReportPageView(m_scroll);
     m_scroll->setWidget(m_view);
     m_scroll->viewport()->installEventFilter(this);
+    m_scroll->installEventFilter(this);
+    // The document has the focus as the preview opens, so the reading keys act at once.
+    m_scroll->setFocusPolicy(Qt::StrongFocus);
+    m_scroll->setFocus();
     layout->addWidget(m_scroll, 1);
 
     // Where the last export went.
@@ -289,32 +293,49 @@ void ReportPreview::zoomOut()
     setZoom(kZoomSteps[0]);
 }
 
-void ReportPreview::keyPressEvent(QKeyEvent *event)
+bool ReportPreview::pageKey(const QKeyEvent *event)
 {
     // The arrows scroll the page; Page Down and Up scroll a screen, and turn the page at
     // its end (a long receipt is one tall page).
     QScrollBar *bar = m_scroll->verticalScrollBar();
+    const bool control = event->modifiers() & Qt::ControlModifier;
     switch (event->key()) {
-    case Qt::Key_Down: bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); return;
-    case Qt::Key_Up: bar->triggerAction(QAbstractSlider::SliderSingleStepSub); return;
+    case Qt::Key_Down: bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); return true;
+    case Qt::Key_Up: bar->triggerAction(QAbstractSlider::SliderSingleStepSub); return true;
     case Qt::Key_PageDown:
         if (bar->value() < bar->maximum())
             bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
         else
             nextPage();
-        return;
+        return true;
     case Qt::Key_PageUp:
         if (bar->value() > bar->minimum())
             bar->triggerAction(QAbstractSlider::SliderPageStepSub);
         else
             previousPage();
-        return;
+        return true;
     case Qt::Key_Home:
-        if (event->modifiers() & Qt::ControlModifier) { firstPage(); bar->setValue(bar->minimum()); return; }
-        break;
+        if (!control)
+            return false;
+        firstPage();
+        bar->setValue(bar->minimum());
+        return true;
     case Qt::Key_End:
-        if (event->modifiers() & Qt::ControlModifier) { lastPage(); bar->setValue(bar->maximum()); return; }
-        break;
+        if (!control)
+            return false;
+        lastPage();
+        bar->setValue(bar->maximum());
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ReportPreview::keyPressEvent(QKeyEvent *event)
+{
+    if (pageKey(event))
+        return;
+    switch (event->key()) {
     case Qt::Key_Plus:
         if (event->modifiers() & Qt::ControlModifier) { zoomIn(); return; }
         break;
@@ -336,6 +357,9 @@ void ReportPreview::resizeEvent(QResizeEvent *event)
 
 bool ReportPreview::eventFilter(QObject *watched, QEvent *event)
 {
+    // The page has the keys (the scroll area would take Page Down without turning the page).
+    if (watched == m_scroll && event->type() == QEvent::KeyPress && pageKey(static_cast<QKeyEvent *>(event)))
+        return true;
     if (watched == m_scroll->viewport() && event->type() == QEvent::Wheel) {
         auto *wheel = static_cast<QWheelEvent *>(event);
         if (wheel->modifiers() & Qt::ControlModifier) {

@@ -63,6 +63,8 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // Scrolling and page keys; true when the key was one.
+    bool pageKey(const QKeyEvent *event);
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
