@@ -39,6 +39,15 @@ public:
     bool ocupadoNaVisualizacao = false;   // a busy overlay still up while a preview showed
 
 private:
+    // The window is active and its own control has the focus: the window system may tell
+    // the window it is active before the application moves the focus into it.
+    static bool TemOTeclado(QWidget *AJanela)
+    {
+        return QTest::qWaitForWindowActive(AJanela, 5000) && QTest::qWaitFor([AJanela] {
+                   return QApplication::focusWidget() && QApplication::focusWidget()->window() == AJanela;
+               }, 5000);
+    }
+
     void Atender()
     {
         QWidget *modal = QApplication::activeModalWidget();
@@ -46,8 +55,8 @@ private:
             return;
         if (auto *d = qobject_cast<TFrmImpressaoBilhete *>(modal)) {
             FAtendido = d;
-            if (!QTest::qWaitForWindowActive(d, 5000))
-                ADD_FAILURE() << "print options never active";
+            if (!TemOTeclado(d))
+                ADD_FAILURE() << "print options never had the keyboard";
             ++opcoes;
             opcoesMarcadas = d->ChkDireitosPassageiros->isChecked();
             if (FOpcoes == Opcoes::DesmarcarEsc)
@@ -55,8 +64,8 @@ private:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         } else if (auto *p = qobject_cast<tarsel::report::ReportPreview *>(modal); p && FVisualizacoes) {
             FAtendido = p;
-            if (!QTest::qWaitForWindowActive(p, 5000))
-                ADD_FAILURE() << "preview never active";
+            if (!TemOTeclado(p))
+                ADD_FAILURE() << "preview never had the keyboard";
             visualizacoes.push_back(p->report());
             ocupadoNaVisualizacao = ocupadoNaVisualizacao || ViewApi()->LoadingForm() || ViewApi()->LoadingPanel();
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : p, Qt::Key_Escape);

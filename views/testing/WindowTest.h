@@ -63,6 +63,13 @@ void QuandoModal(std::function<void(T *)> AAcao, int ATimeoutMs = 10000)
             // Keys and focus need the dialog shown and active (slow on a busy machine).
             if (!QTest::qWaitForWindowActive(dialog, 5000))
                 ADD_FAILURE() << T::staticMetaObject.className() << " never became active";
+            // The window system may say the dialog is active before the focus has moved
+            // into it: a key sent meanwhile would go to the window below.
+            if (!QTest::qWaitFor([dialog] {
+                    const QWidget *foco = QApplication::focusWidget();
+                    return !foco || foco->window() == dialog;
+                }, 5000))
+                ADD_FAILURE() << T::staticMetaObject.className() << " never had the keyboard";
             AAcao(dialog);
         } else if (elapsed->elapsed() > ATimeoutMs) {
             timer->stop();
