@@ -1,0 +1,196 @@
+// The counter's day on a real desktop, from the keys alone: the real TarselKova against a
+// fresh stand-in, under a window manager at 1366x768. After every dialog the window
+// manager is asked which window is active, and the next key must act there.
+
+#include "Balcao.h"
+
+#include "PrintQueue.h"
+#include "ServerState.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace desktop {
+namespace {
+
+const QString kMapa = QStringLiteral("303 - Mapa de Serviço");
+const QString kConfirmacao = QStringLiteral("Confirmação");
+// The unit 00004 (Curitiba), which sells on paper stock.
+constexpr char kCuritiba[] = "D6CB90CD-7812-12E6-D9EA-85E882C3633F";
+
+QString corpo(const std::optional<standin::RecordedRequest> &APedido)
+{
+    return APedido ? QString::fromUtf8(APedido->body) : QString();
+}
+
+} // namespace
+
+// The start makes only its two version look-ups; the login, then the unit window, then
+// the main window take the keyboard in turn; a message of a routine window gives the
+// keyboard back to that window.
+TEST_F(Balcao, LoginAndUnitChoiceThenARoutineKeepsTheKeyboardAfterItsMessage)
+{
+    ASSERT_TRUE(Ativa(QStringLiteral("Login"), QStringLiteral("the start")));
+    EXPECT_EQ(contar(QStringLiteral("/SistemaRest/id")), 2);
+    for (const standin::RecordedRequest &r : server.requests())
+        EXPECT_FALSE(r.path.startsWith(QLatin1String("/update"))) << "the start fetched " << r.path.toStdString();
+
+    ASSERT_TRUE(Entrar(QStringLiteral("BETO"), QStringLiteral("beto123"), 2));
+    const auto unidade = pedido(QStringLiteral("/UsuarioUnidadeRest/unidade"));
+    ASSERT_TRUE(unidade);
+    EXPECT_TRUE(QString::fromLatin1(unidade->rawQuery).contains(QLatin1String(kCuritiba), Qt::CaseInsensitive))
+        << unidade->rawQuery.toStdString();
+
+    const QString local = QStringLiteral("105 - Configurações Locais");
+    ASSERT_TRUE(Rotina(QStringLiteral("105"), local));
+    const Tela::Janela rotina = tela.ativa();
+    ASSERT_TRUE(tela.tecla(QStringLiteral("F8")));
+    ASSERT_TRUE(Ativa(QStringLiteral("TarselKova"), QStringLiteral("F8 in routine 105")));
+    ASSERT_TRUE(tela.tecla(QStringLiteral("Return")));
+    ASSERT_TRUE(Ativa(local, QStringLiteral("the message \"Configurações salvas com sucesso!\" closed")));
+    EXPECT_EQ(tela.ativa().id, rotina.id);
+    ASSERT_TRUE(tela.tecla(QStringLiteral("Escape")));
+    ASSERT_TRUE(Fechou(local, QStringLiteral("Esc in routine 105")));
+    ASSERT_TRUE(Ativa(janelaPrincipal, QStringLiteral("routine 105 closed")));
+}
+
+// A sale paid in cash on paper stock at Curitiba, its boarding pass printed from the
+// preview through the print queue and read back from what the queue wrote.
+TEST_F(Balcao, SaleInCashPrintsItsBoardingPassThroughTheQueue)
+{
+    TARSEL_SKIP_WITHOUT_PRINT_QUEUES();
+    const auto filas = tarsel::report::testing::printQueues();
+    ASSERT_TRUE(Entrar(QStringLiteral("BETO"), QStringLiteral("beto123"), 2));
+    ASSERT_TRUE(Rotina(QStringLiteral("303"), kMapa));
+    // Today's 2020, Curitiba to São Paulo: the destination, Enter lists it, Enter opens it.
+    ASSERT_TRUE(tela.digitar(QStringLiteral("SAO P")));
+    qsizetype antes = pedidos();
+    ASSERT_TRUE(tela.tecla(QStringLiteral("Return")));
+    ASSERT_TRUE(pedido(QStringLiteral("/ServicoRest/trajeto"), antes)) << "Enter on the destination searched nothing";
+    antes = pedidos();
+    ASSERT_TRUE(tela.tecla(QStringLiteral("Return")));
+    ASSERT_TRUE(pedido(QStringLiteral("/PassagemRest/trajeto"), antes)) << "Enter on the service list opened no service";
+    ASSERT_TRUE(Ativa(kMapa, QStringLiteral("the service opened")));
+
+    // Seat 1 (Space takes the first seat), Alt+V.
+    ASSERT_TRUE(tela.teclas({QStringLiteral("space"), QStringLiteral("alt+v")}));
+    ASSERT_TRUE(Ativa(QStringLiteral("Venda de Passagem"), QStringLiteral("Alt+V on seat 1")));
+    // Document, name, then Enter through the fields to the cash payment, which it adds
+    // and, the payments covering the total, asks to confirm.
+    ASSERT_TRUE(tela.digitar(QStringLiteral("12345678")) && tela.tecla(QStringLiteral("Return")));
+    ASSERT_TRUE(tela.digitar(QStringLiteral("MARIA TESTE")));
+    ASSERT_TRUE(tela.teclas(QStringList(7, QStringLiteral("Return"))));
+    ASSERT_TRUE(Ativa(kConfirmacao, QStringLiteral("the cash payment was entered")));
+    const Tela::Janela confirma = tela.ativa();
+    antes = pedidos();
+    ASSERT_TRUE(tela.tecla(QStringLiteral("Return")));
+    const auto venda = pedido(QStringLiteral("/PassagemRest/Incluir"), antes);
+    ASSERT_TRUE(venda) << "the confirmed sale was not sent";
+    EXPECT_TRUE(corpo(venda).contains(QLatin1String("MARIA TESTE"))) << corpo(venda).toStdString();
+    EXPECT_TRUE(corpo(venda).contains(QLatin1String("114.24"))) << corpo(venda).toStdString();
+
+    // "Deseja imprimir o bilhete de embarque?": yes, the options, the preview.
+    ASSERT_TRUE(Ativa(kConfirmacao, QStringLiteral("the sale was recorded"), confirma.id));
+    ASSERT_TRUE(tela.tecla(QStringLiteral("Return")));
+    ASSERT_TRUE(Ativa(QStringLiteral("Impressão do Bilhete"), QStringLiteral("yes to printing the boarding pass")));
+    ASSERT_TRUE(tela.tecla(QStringLiteral("Return")));
+    const QString previa = QStringLiteral("Visualização de impressão - Bilhete de Embarque");
+    ASSERT_TRUE(Ativa(previa, QStringLiteral("the print options closed")));
+
+    tarsel::report::testing::PrintCapture captura;
+    ASSERT_TRUE(tela.tecla(QStringLiteral("ctrl+p")));
+    ASSERT_TRUE(Ativa(QStringLiteral("Imprimir"), QStringLiteral("Ctrl+P in the preview")));
+    ASSERT_TRUE(tela.tecla(QStringLiteral("Return")));   // the default printer: the 79 mm queue
+    const auto job = captura.job(filas.printer79);
+    ASSERT_TRUE(job.ok()) << job.error.toStdString();
+    for (const char *linha : {"BILHETE DE EMBARQUE", "NOME: MARIA TESTE", "DOCUMENTO: 12345678", "ORIGEM: CURITIBA-PR",
+                              "DESTINO: SAO PAULO-SP", "ASSENTO: 1", "BILHETE: 4010003"})
+        EXPECT_TRUE(job.text.contains(QLatin1String(linha))) << linha << " not in:\n" << job.text.toStdString();
+
+    ASSERT_TRUE(Ativa(previa, QStringLiteral("the print dialog closed")));
+    ASSERT_TRUE(tela.tecla(QStringLiteral("Escape")));
+    ASSERT_TRUE(Ativa(kMapa, QStringLiteral("the preview closed")));
+    // The map has the keyboard: the next seat and Alt+V open a sale there, and Esc
+    // from the sale form gives the map the keyboard back.
+    ASSERT_TRUE(tela.teclas({QStringLiteral("Right"), QStringLiteral("alt+v")}));
+    ASSERT_TRUE(Ativa(QStringLiteral("Venda de Passagem"), QStringLiteral("Alt+V on seat 4")));
+    ASSERT_TRUE(tela.tecla(QStringLiteral("Escape")));
+    ASSERT_TRUE(Ativa(kMapa, QStringLiteral("Esc in the sale form")));
+    EXPECT_EQ(contar(QStringLiteral("/PassagemRest/Incluir")), 1);
+}
+
+// A reservation, its confirmation and cancellation, and the refund of another ticket,
+// on today's 2020 at Curitiba; after each the map keeps the keyboard.
+TEST_F(Balcao, ReservationConfirmationCancellationAndRefund)
+{
+    ASSERT_TRUE(Entrar(QStringLiteral("BETO"), QStringLiteral("beto123"), 2));
+    ASSERT_TRUE(Rotina(QStringLiteral("303"), kMapa));
+    ASSERT_TRUE(tela.digitar(QStringLiteral("SAO P")));
+    qsizetype antes = pedidos();
+    ASSERT_TRUE(tela.tecla(QStringLiteral("Return")));
+    ASSERT_TRUE(pedido(QStringLiteral("/ServicoRest/trajeto"), antes));
+    antes = pedidos();
+    ASSERT_TRUE(tela.tecla(QStringLiteral("Return")));
+    ASSERT_TRUE(pedido(QStringLiteral("/PassagemRest/trajeto"), antes));
+    ASSERT_TRUE(Ativa(kMapa, QStringLiteral("the service opened")));
+
+    // Seat 2 (the first seat, then the one below), Alt+R, the name, Enter through.
+    ASSERT_TRUE(tela.teclas({QStringLiteral("space"), QStringLiteral("Down"), QStringLiteral("alt+r")}));
+    ASSERT_TRUE(Ativa(QStringLiteral("Reserva de Assento"), QStringLiteral("Alt+R on seat 2")));
+    ASSERT_TRUE(tela.digitar(QStringLiteral("JOAO RESERVA")));
+    ASSERT_TRUE(tela.teclas(QStringList(3, QStringLiteral("Return"))));
+    ASSERT_TRUE(Ativa(kConfirmacao, QStringLiteral("the reservation form was filled")));
+    antes = pedidos();
+    ASSERT_TRUE(tela.tecla(QStringLiteral("Return")));
+    const auto reserva = pedido(QStringLiteral("/PassagemRest/Reservar"), antes);
+    ASSERT_TRUE(reserva) << "the reservation was not sent";
+    EXPECT_TRUE(corpo(reserva).contains(QLatin1String("JOAO RESERVA"))) << corpo(reserva).toStdString();
+    ASSERT_TRUE(Ativa(kMapa, QStringLiteral("the reservation was recorded")));
+
+    // Its confirmation, paid in cash; no boarding pass.
+    ASSERT_TRUE(tela.tecla(QStringLiteral("alt+f")));
+    ASSERT_TRUE(Ativa(kConfirmacao, QStringLiteral("Alt+F on the reserved seat")));
+    ASSERT_TRUE(tela.tecla(QStringLiteral("alt+s")));
+    ASSERT_TRUE(Ativa(QStringLiteral("Confirmação de Reserva"), QStringLiteral("yes to confirming the reservation")));
+    ASSERT_TRUE(tela.digitar(QStringLiteral("87654321")));
+    ASSERT_TRUE(tela.teclas(QStringList(8, QStringLiteral("Return"))));
+    ASSERT_TRUE(Ativa(kConfirmacao, QStringLiteral("the confirmation's cash payment was entered")));
+    const Tela::Janela confirma = tela.ativa();
+    antes = pedidos();
+    ASSERT_TRUE(tela.tecla(QStringLiteral("Return")));
+    ASSERT_TRUE(pedido(QStringLiteral("/PassagemRest/Confirmar"), antes)) << "the confirmation was not sent";
+    ASSERT_TRUE(Ativa(kConfirmacao, QStringLiteral("the confirmation was recorded"), confirma.id));
+    ASSERT_TRUE(tela.tecla(QStringLiteral("alt+n")));
+    ASSERT_TRUE(Ativa(kMapa, QStringLiteral("no to printing the boarding pass")));
+
+    // Its cancellation, the paper ticket reused.
+    ASSERT_TRUE(tela.tecla(QStringLiteral("alt+c")));
+    ASSERT_TRUE(Ativa(kConfirmacao, QStringLiteral("Alt+C on the confirmed seat")));
+    ASSERT_TRUE(tela.tecla(QStringLiteral("alt+s")));
+    ASSERT_TRUE(Ativa(QStringLiteral("Informe o motivo de cancelamento"), QStringLiteral("yes to cancelling")));
+    ASSERT_TRUE(tela.digitar(QStringLiteral("DESISTENCIA")) && tela.tecla(QStringLiteral("alt+o")));
+    ASSERT_TRUE(Ativa(QStringLiteral("Cancelamento de Bilhete"), QStringLiteral("the reason was given")));
+    antes = pedidos();
+    ASSERT_TRUE(tela.tecla(QStringLiteral("Return")));
+    const auto cancelamento = pedido(QStringLiteral("/PassagemRest/Cancelar"), antes);
+    ASSERT_TRUE(cancelamento) << "the cancellation was not sent";
+    EXPECT_TRUE(corpo(cancelamento).contains(QLatin1String("DESISTENCIA"))) << corpo(cancelamento).toStdString();
+    ASSERT_TRUE(Ativa(kMapa, QStringLiteral("the cancellation was recorded")));
+
+    // The refund of seat 8 (sold yesterday on paper), two seats to the right.
+    ASSERT_TRUE(tela.teclas({QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("alt+d")}));
+    ASSERT_TRUE(Ativa(QStringLiteral("Devolução de Passagens"), QStringLiteral("Alt+D on seat 8")));
+    ASSERT_TRUE(tela.tecla(QStringLiteral("alt+o")));
+    ASSERT_TRUE(Ativa(kConfirmacao, QStringLiteral("OK in the refund")));
+    antes = pedidos();
+    ASSERT_TRUE(tela.tecla(QStringLiteral("alt+s")));
+    const auto devolucao = pedido(QStringLiteral("/PassagemRest/Devolver"), antes);
+    ASSERT_TRUE(devolucao) << "the refund was not sent";
+    EXPECT_TRUE(corpo(devolucao).contains(standin::ServerState::derivedGuid(QStringLiteral("passagem:Q9PB4T1L")), Qt::CaseInsensitive))
+        << corpo(devolucao).toStdString();
+    ASSERT_TRUE(Ativa(kMapa, QStringLiteral("the refund was recorded")));
+    for (const char *escrita : {"/PassagemRest/Reservar", "/PassagemRest/Confirmar", "/PassagemRest/Cancelar", "/PassagemRest/Devolver"})
+        EXPECT_EQ(contar(QLatin1String(escrita)), 1) << escrita;
+}
+
+} // namespace desktop
