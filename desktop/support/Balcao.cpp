@@ -174,7 +174,7 @@ void Balcao::SetUp()
 {
     TARSEL_SKIP_WITHOUT_DESKTOP();
     ASSERT_TRUE(server.start()) << server.errorString().toStdString();
-    ASSERT_TRUE(pasta.isValid() && runtime.isValid());
+    ASSERT_TRUE(pasta.isValid() && runtime.isValid() && casa.isValid());
     QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     // The installation as a workstation gets it: the program, its connection (both
@@ -205,6 +205,7 @@ void Balcao::SetUp()
     env.insert(QStringLiteral("DISPLAY"), displayName());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.insert(QStringLiteral("HOME"), casa.path());
     // No proxy of the machine's may take the program's requests anywhere.
     for (const char *proxy : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
         env.remove(QLatin1String(proxy));

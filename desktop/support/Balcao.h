@@ -77,6 +77,7 @@ protected:
     standin::StandinServer server;
     QTemporaryDir pasta;      // the installation
     QTemporaryDir runtime;    // the program's private runtime folder
+    QTemporaryDir casa;       // the program's home: where its file dialogs start
     QProcess programa;
     Tela tela;
     QString janelaPrincipal = QStringLiteral("Tarsel Kova");

@@ -7,8 +7,10 @@
 #include "PrintQueue.h"
 #include "ServerState.h"
 
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrl>
 
 namespace desktop {
 namespace {
@@ -191,6 +193,100 @@ TEST_F(Balcao, ReservationConfirmationCancellationAndRefund)
     ASSERT_TRUE(Ativa(kMapa, QStringLiteral("the refund was recorded")));
     for (const char *escrita : {"/PassagemRest/Reservar", "/PassagemRest/Confirmar", "/PassagemRest/Cancelar", "/PassagemRest/Devolver"})
         EXPECT_EQ(contar(QLatin1String(escrita)), 1) << escrita;
+}
+
+// A new client saved from the register, then found by its name with F2 and shown; the
+// register keeps the keyboard after the search.
+TEST_F(Balcao, AClientSavedThenFoundByName)
+{
+    ASSERT_TRUE(Entrar(QStringLiteral("ANA"), QStringLiteral("ana123")));
+    const QString cadastro = QStringLiteral("106 - Cadastro de Clientes");
+    ASSERT_TRUE(Rotina(QStringLiteral("106"), cadastro));
+    // F7 includes; Down picks the person type "FÍSICA" and moves on to the name.
+    ASSERT_TRUE(tela.teclas({QStringLiteral("F7"), QStringLiteral("Down")}));
+    ASSERT_TRUE(tela.digitar(QStringLiteral("PAULA DESKTOP")) && tela.tecla(QStringLiteral("Return")));
+    ASSERT_TRUE(tela.digitar(QStringLiteral("24681357928")) && tela.tecla(QStringLiteral("Return")));
+    ASSERT_TRUE(tela.digitar(QStringLiteral("12.345.678-9")));
+    qsizetype antes = pedidos();
+    ASSERT_TRUE(tela.tecla(QStringLiteral("F8")));
+    const auto salvo = pedido(QStringLiteral("/ClienteRest/Salvar"), antes);
+    ASSERT_TRUE(salvo) << "F8 saved nothing";
+    EXPECT_TRUE(corpo(salvo).contains(QLatin1String("PAULA DESKTOP"))) << corpo(salvo).toStdString();
+    EXPECT_TRUE(corpo(salvo).contains(QLatin1String("24681357928"))) << corpo(salvo).toStdString();
+    ASSERT_TRUE(Ativa(cadastro, QStringLiteral("the client was saved")));
+
+    // Back, F2, the start of the name, Enter searches, Alt+O shows the one found.
+    ASSERT_TRUE(tela.teclas({QStringLiteral("F10"), QStringLiteral("F2")}));
+    ASSERT_TRUE(Ativa(QStringLiteral("Pesquisa de Clientes"), QStringLiteral("F2 in the register")));
+    antes = pedidos();
+    ASSERT_TRUE(tela.digitar(QStringLiteral("PAULA DESK")) && tela.tecla(QStringLiteral("Return")));
+    ASSERT_TRUE(esperar([&] {
+        const QList<standin::RecordedRequest> todos = server.requests();
+        for (qsizetype i = antes; i < todos.size(); ++i)
+            if (QUrl::fromPercentEncoding(todos[i].rawQuery).contains(QLatin1String("PAULA DESK"), Qt::CaseInsensitive))
+                return true;
+        return false;
+    })) << "Enter in the search field searched nothing";
+    ASSERT_TRUE(tela.tecla(QStringLiteral("alt+o")));
+    ASSERT_TRUE(Ativa(cadastro, QStringLiteral("the client was chosen in the search")));
+    ASSERT_TRUE(tela.tecla(QStringLiteral("Escape")));
+    ASSERT_TRUE(Fechou(cadastro, QStringLiteral("Esc in the register")));
+    ASSERT_TRUE(Ativa(janelaPrincipal, QStringLiteral("the register closed")));
+    EXPECT_EQ(contar(QStringLiteral("/ClienteRest/Salvar")), 1);
+}
+
+// Report 002 of the agent's sales, previewed, then exported to PDF and to a spreadsheet
+// through the file dialogs; what the files hold is read back.
+TEST_F(Balcao, SalesReportPreviewedAndExported)
+{
+    ASSERT_TRUE(Entrar(QStringLiteral("ANA"), QStringLiteral("ana123")));
+    const QString relatorio = QStringLiteral("002 - Relatório de Vendas de Passagens");
+    ASSERT_TRUE(Rotina(QStringLiteral("002"), relatorio));
+    // Enter goes through the filter to "Visualizar".
+    const QString previa = QStringLiteral("Visualização de impressão - Relatório de Vendas de Passagens");
+    bool aberta = false;
+    for (int i = 0; i < 6 && !aberta; ++i) {
+        ASSERT_TRUE(tela.tecla(QStringLiteral("Return")));
+        aberta = Ativa(previa, QStringLiteral("Enter in the filter"), QString(), 2000);
+    }
+    ASSERT_TRUE(aberta) << "Enter through the filter never opened the preview; the active window is \""
+                        << tela.ativa().titulo.toStdString() << "\"";
+    EXPECT_EQ(contar(QStringLiteral("/OperacaoPassagemRest/BuscarVendas")), 1);
+
+    const QTemporaryDir saida;
+    struct Exportacao {
+        const char *tecla;
+        QString dialogo;
+        QString arquivo;
+    };
+    const Exportacao exportacoes[] = {
+        {"alt+p", QStringLiteral("Exportar para PDF"), saida.filePath(QStringLiteral("vendas.pdf"))},
+        {"alt+l", QStringLiteral("Exportar para planilha"), saida.filePath(QStringLiteral("vendas.xlsx"))},
+    };
+    for (const Exportacao &e : exportacoes) {
+        ASSERT_TRUE(tela.tecla(QLatin1String(e.tecla)));
+        ASSERT_TRUE(Ativa(e.dialogo, QStringLiteral("%1 in the preview").arg(QLatin1String(e.tecla))));
+        ASSERT_TRUE(tela.tecla(QStringLiteral("ctrl+a")) && tela.digitar(e.arquivo) && tela.tecla(QStringLiteral("Return")));
+        ASSERT_TRUE(esperar([&] { return QFileInfo(e.arquivo).size() > 0; })) << e.arquivo.toStdString() << " was not written";
+        ASSERT_TRUE(Ativa(previa, QStringLiteral("the file dialog \"%1\" closed").arg(e.dialogo)));
+    }
+    // Today's sale of the agent is in both files.
+    QProcess texto;
+    texto.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), exportacoes[0].arquivo, QStringLiteral("-")});
+    ASSERT_TRUE(texto.waitForFinished(30000));
+    const QString pdf = QString::fromUtf8(texto.readAllStandardOutput());
+    EXPECT_TRUE(pdf.contains(QStringLiteral("RELATÓRIO DE VENDAS DE PASSAGENS"))) << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains(QLatin1String("N5TB7Y4A"))) << pdf.toStdString();
+    QProcess planilha;
+    planilha.start(QStringLiteral("bsdtar"), {QStringLiteral("-xOf"), exportacoes[1].arquivo, QStringLiteral("xl/worksheets/sheet1.xml")});
+    ASSERT_TRUE(planilha.waitForFinished(30000));
+    EXPECT_TRUE(planilha.readAllStandardOutput().contains("N5TB7Y4A"));
+
+    ASSERT_TRUE(tela.tecla(QStringLiteral("Escape")));
+    ASSERT_TRUE(Ativa(relatorio, QStringLiteral("the preview closed")));
+    ASSERT_TRUE(tela.tecla(QStringLiteral("Escape")));
+    ASSERT_TRUE(Fechou(relatorio, QStringLiteral("Esc in report 002")));
+    ASSERT_TRUE(Ativa(janelaPrincipal, QStringLiteral("report 002 closed")));
 }
 
 } // namespace desktop
