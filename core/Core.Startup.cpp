@@ -12,6 +12,7 @@
 #include "Shared.Classes.ConfigLocal.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -19,6 +20,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace Startup {
 
@@ -49,51 +51,146 @@ void run(const std::function<void()> &step)
         step();
 }
 
-// Without a window manager (a bare X server) nothing gives the keyboard to another
-// window when the active one closes (the login, any dialog): the keys would go nowhere.
-// The modal window still open takes it, else the closed window's parent, else the main
-// window.
+// When a window that took the keyboard closes, the keyboard goes back to the window
+// that was active when it opened, and to the control that had the focus there. The
+// choice is made from what was recorded as the window opened, never from the active
+// window at the moment it hides: under a window manager that is not known yet (the
+// manager activates a window of its choice later), and on a bare X server nothing
+// activates any window at all. A window the agent left for another one (a click on the
+// main strip) gives nothing back when it closes.
 class TKeyboardKeeper : public QObject {
 public:
-    explicit TKeyboardKeeper(QWidget *AMainForm) : QObject(AMainForm), FMainForm(AMainForm) {}
+    explicit TKeyboardKeeper(QObject *AParent) : QObject(AParent) {}
+
+    void SetMainForm(QWidget *AMainForm) { FMainForm = AMainForm; }
 
 protected:
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override
     {
-        // A window minimized (a spontaneous hide) keeps the keyboard where the system puts it.
-        if (AEvent->type() == QEvent::Hide && !AEvent->spontaneous() && AWatched->isWidgetType()) {
+        const QEvent::Type type = AEvent->type();
+        if ((type == QEvent::Show || type == QEvent::Hide || type == QEvent::WindowActivate)
+            && AWatched->isWidgetType()) {
             auto *window = static_cast<QWidget *>(AWatched);
-            // Pop-ups, tips and what shows without taking the keyboard never had it.
-            const Qt::WindowType type = window->windowType();
-            if (window->isWindow() && type != Qt::Popup && type != Qt::ToolTip
-                && !window->testAttribute(Qt::WA_ShowWithoutActivating)) {
-                QPointer<QWidget> parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
-                // Once the hide is through (a dialog's loop may show the next one first).
-                QTimer::singleShot(0, this, [this, parent] { handOver(parent); });
+            if (window->isWindow() && TakesKeyboard(window)) {
+                if (type == QEvent::WindowActivate)
+                    FLastActive = window;
+                // A window minimized or restored (spontaneous) keeps the keyboard where the
+                // system puts it.
+                else if (type == QEvent::Show && !AEvent->spontaneous())
+                    Opened(window);
+                else if (type == QEvent::Hide && !AEvent->spontaneous())
+                    Closed(window);
             }
         }
         return QObject::eventFilter(AWatched, AEvent);
     }
 
 private:
-    void handOver(QWidget *AParent)
+    struct TPlace {
+        QPointer<QWidget> Window;
+        QPointer<QWidget> Control;
+    };
+
+    static bool Showing(const QWidget *AWindow) { return AWindow && AWindow->isVisible() && !AWindow->isMinimized(); }
+
+    void Opened(QWidget *AWindow)
     {
+        ++FShown;
+        TPlace from;
+        QWidget *active = QApplication::activeWindow();
+        if (Showing(FPending.Window) && FPending.Window != AWindow)
+            // A window closed and its keyboard is on its way back: this one opens over
+            // where it goes (a dialog's loop showing the next dialog).
+            from = FPending;
+        else if (Showing(active) && active != AWindow)
+            from = {active, active->focusWidget()};
+        else if (Showing(FLastActive) && FLastActive != AWindow)
+            from = {FLastActive, FLastActive->focusWidget()};
+        FOpeners.insert(AWindow, from);
+        connect(AWindow, &QObject::destroyed, this, &TKeyboardKeeper::Gone, Qt::UniqueConnection);
+    }
+
+    void Gone(QObject *AWindow) { FOpeners.remove(AWindow); }
+
+    void Closed(QWidget *AWindow)
+    {
+        TPlace back = FOpeners.take(AWindow);
+        if (!back.Window && AWindow->parentWidget())
+            back = {AWindow->parentWidget()->window(), AWindow->parentWidget()->window()->focusWidget()};
+        // What opened over this window now stands over the window it goes back to.
+        for (TPlace &place : FOpeners) {
+            if (place.Window == AWindow)
+                place = back;
+        }
         const QWidget *active = QApplication::activeWindow();
-        if (active && active->isVisible())
+        const bool hadKeyboard = active == AWindow || FLastActive == AWindow || !Showing(FLastActive);
+        if (!hadKeyboard)
             return;
-        QWidget *next = QApplication::activeModalWidget();
-        if (!next || !next->isVisible())
-            next = AParent && AParent->isVisible() ? AParent : nullptr;
-        if (!next && FMainForm && FMainForm->isVisible() && !FMainForm->isMinimized())
+        // The control first, at once: a caller that moves the focus itself once the dialog
+        // has returned has the last word. In a window not active yet, it is the control
+        // that gets the focus when the window is activated.
+        if (Showing(back.Window) && back.Control && back.Control->window() == back.Window
+            && back.Control->isVisible() && back.Control->isEnabled() && back.Control->focusPolicy() != Qt::NoFocus)
+            back.Control->setFocus(Qt::OtherFocusReason);
+        FPending = back;
+        // Once the hide is through: a dialog's loop may show the next one first, which
+        // then has the keyboard.
+        const quint64 shown = FShown;
+        QTimer::singleShot(0, this, [this, shown] { HandOver(shown); });
+    }
+
+    void HandOver(quint64 AShown)
+    {
+        const TPlace back = std::exchange(FPending, TPlace());
+        if (AShown != FShown)
+            return;
+        QWidget *next = Showing(back.Window) ? back.Window.data() : nullptr;
+        // A modal window still open keeps the keyboard from the windows it blocks.
+        QWidget *modal = QApplication::activeModalWidget();
+        if (Showing(modal) && (!next || (next != modal && !modal->isAncestorOf(next))))
+            next = modal;
+        if (!next && Showing(FMainForm))
             next = FMainForm;
         if (next)
             next->activateWindow();
     }
 
     QPointer<QWidget> FMainForm;
+    QPointer<QWidget> FLastActive;
+    QHash<const QObject *, TPlace> FOpeners;
+    TPlace FPending;
+    quint64 FShown = 0;
 };
 
+QPointer<TKeyboardKeeper> &keeper()
+{
+    static QPointer<TKeyboardKeeper> instance;
+    return instance;
+}
+
 } // namespace
+
+bool TakesKeyboard(const QWidget *AWindow)
+{
+    if (!AWindow)
+        return false;
+    const Qt::WindowType type = AWindow->windowType();
+    return type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen && type != Qt::Desktop
+           && !AWindow->testAttribute(Qt::WA_ShowWithoutActivating)
+           && !AWindow->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus);
+}
+
+void KeepKeyboard(QWidget *AMainForm)
+{
+    if (!qApp)
+        return;
+    if (!keeper()) {
+        keeper() = new TKeyboardKeeper(qApp);
+        qApp->installEventFilter(keeper());
+    }
+    if (AMainForm)
+        keeper()->SetMainForm(AMainForm);
+}
 
 TStartupErrorPresenter SetStartupErrorPresenter(TStartupErrorPresenter p)
 {
@@ -192,7 +289,7 @@ int RunKova(const TLayerUnits &AUnits)
                 // window, and the keys would go nowhere.
                 mainForm->raise();
                 mainForm->activateWindow();
-                qApp->installEventFilter(new TKeyboardKeeper(mainForm.get()));
+                KeepKeyboard(mainForm.get());
             }
             // QCoreApplication::quit before exec() does nothing: a termination already
             // requested (the hand-over to the updater) skips the loop instead.

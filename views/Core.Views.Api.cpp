@@ -3,6 +3,7 @@
 #include "Balloon.h"
 #include "Theme.h"
 #include "Core.Client.AppClient.h"
+#include "Core.Startup.h"
 #include "Exception.h"
 #include "ReportOutput.h"
 
@@ -107,6 +108,8 @@ TViewApi::TViewApi()
             TMessageButton::mbOk, false);
     });
     TFrmBase::SetActivationObserver([this](QWidget *AForm) { SetActiveForm(AForm); });
+    // Every window the program shows gives the keyboard back when it closes.
+    Startup::KeepKeyboard();
 }
 
 TViewApi::~TViewApi()
@@ -133,23 +136,14 @@ TMessageReturn TViewApi::ShowMessage(const QString &AMessage, const QString &ATi
     if (FResponder) {
         answer = FResponder({AMessage, ATitle, AType, AButtons, AAbort, nullptr});
     } else {
-        // The control that had the focus gets it back: Qt gives it to the window, and
-        // the agent's next keys would be lost.
-        QPointer<QWidget> focused = QApplication::focusWidget();
-        {
-            // Owned by the application, freed once closed.
-            std::unique_ptr<TFrmMessage> dialog(TFrmBase::CreateForm<TFrmMessage>());
-            dialog->SetTitle(ATitle);
-            dialog->SetMessage(AMessage);
-            dialog->SetMessageType(AType);
-            dialog->SetButtons(AButtons);
-            answer = dialog->ShowMsg();
-        }
-        if (focused && CanTakeFocus(focused)) {
-            focused->activateWindow();
-            focused->setFocus(Qt::OtherFocusReason);
-            TFrmBase::NoteFocusChosen();
-        }
+        // Owned by the application, freed once closed. The keyboard goes back to the
+        // window and control that had it, as from every window (Startup::KeepKeyboard).
+        std::unique_ptr<TFrmMessage> dialog(TFrmBase::CreateForm<TFrmMessage>());
+        dialog->SetTitle(ATitle);
+        dialog->SetMessage(AMessage);
+        dialog->SetMessageType(AType);
+        dialog->SetButtons(AButtons);
+        answer = dialog->ShowMsg();
     }
     if (AAbort)
         throw tarsel::EAbort();
