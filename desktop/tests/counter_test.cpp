@@ -7,9 +7,11 @@
 #include "PrintQueue.h"
 #include "ServerState.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace desktop {
@@ -287,6 +289,168 @@ TEST_F(Balcao, SalesReportPreviewedAndExported)
     ASSERT_TRUE(tela.tecla(QStringLiteral("Escape")));
     ASSERT_TRUE(Fechou(relatorio, QStringLiteral("Esc in report 002")));
     ASSERT_TRUE(Ativa(janelaPrincipal, QStringLiteral("report 002 closed")));
+}
+
+// A parcel of two volumes posted at São Paulo for Belo Horizonte, its labels printed
+// through the queue, its volumes embarked on freight 5001 by the locators the labels
+// carry (typed as a reader types them), then, at Belo Horizonte, unloaded, paid and
+// delivered; after each dialog the window it came from has the keyboard.
+TEST_F(Balcao, ParcelPostedLabelledEmbarkedAndDelivered)
+{
+    TARSEL_SKIP_WITHOUT_PRINT_QUEUES();
+    const auto filas = tarsel::report::testing::printQueues();
+    const QString gerenciador = QStringLiteral("403 - Gerenciador de Encomendas");
+    const QString encomenda = QStringLiteral("Encomenda");
+    auto esperarEscritas = [&](const QString &ASufixo, int AQuantas, qsizetype ADesde) {
+        return esperar([&] { return contar(ASufixo, ADesde) >= AQuantas; });
+    };
+
+    ASSERT_TRUE(Entrar(QStringLiteral("BETO"), QStringLiteral("beto123"), 0));   // 00001, São Paulo
+    ASSERT_TRUE(Rotina(QStringLiteral("403"), gerenciador));
+    // Three Tabs reach "Postar Encomenda".
+    ASSERT_TRUE(tela.teclas({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")}));
+    ASSERT_TRUE(Ativa(encomenda, QStringLiteral("Space on \"Postar Encomenda\"")));
+    qsizetype antes = pedidos();
+    ASSERT_TRUE(tela.digitar(QStringLiteral("BELO")) && tela.tecla(QStringLiteral("Tab")));
+    ASSERT_TRUE(tela.digitar(QStringLiteral("1")) && tela.tecla(QStringLiteral("Tab")));
+    ASSERT_TRUE(esperarEscritas(QStringLiteral("/ClienteRest/codigo"), 1, antes)) << "leaving the sender's code looked nobody up";
+    ASSERT_TRUE(tela.digitar(QStringLiteral("2")) && tela.tecla(QStringLiteral("Tab")));
+    ASSERT_TRUE(esperarEscritas(QStringLiteral("/ClienteRest/codigo"), 2, antes)) << "leaving the recipient's code looked nobody up";
+    // Two volumes at once, 25,00 each.
+    ASSERT_TRUE(tela.teclas({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")}));
+    ASSERT_TRUE(Ativa(QStringLiteral("Volumes da Encomenda"), QStringLiteral("Space on \"Incluir Volume\"")));
+    ASSERT_TRUE(tela.digitar(QStringLiteral("CAIXA")) && tela.teclas({QStringLiteral("Tab"), QStringLiteral("ctrl+a")}));
+    ASSERT_TRUE(tela.digitar(QStringLiteral("2")) && tela.teclas({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab")}));
+    ASSERT_TRUE(tela.digitar(QStringLiteral("25,00")) && tela.tecla(QStringLiteral("alt+o")));
+    ASSERT_TRUE(Ativa(encomenda, QStringLiteral("the volumes were added")));
+    // To be paid at delivery ("À Pagar", the third choice), then "Salvar".
+    ASSERT_TRUE(tela.teclas(QStringList(6, QStringLiteral("Tab")) + QStringList{QStringLiteral("Right"), QStringLiteral("Right"),
+                                                                             QStringLiteral("Tab"), QStringLiteral("space")}));
+    ASSERT_TRUE(Ativa(kConfirmacao, QStringLiteral("Space on \"Salvar\"")));
+    Tela::Janela pergunta = tela.ativa();
+    antes = pedidos();
+    ASSERT_TRUE(tela.tecla(QStringLiteral("alt+s")));
+    const auto postagem = pedido(QStringLiteral("/EncomendaRest/Postar"), antes);
+    ASSERT_TRUE(postagem) << "the parcel was not posted";
+    EXPECT_EQ(corpo(postagem).count(QLatin1String("CAIXA")), 2) << corpo(postagem).toStdString();
+
+    // "Deseja imprimir as etiquetas dos volumes?": yes; the labels print on the queue.
+    ASSERT_TRUE(Ativa(kConfirmacao, QStringLiteral("the parcel was posted"), pergunta.id));
+    ASSERT_TRUE(tela.tecla(QStringLiteral("Return")));
+    ASSERT_TRUE(Ativa(QStringLiteral("Impressão de Etiquetas"), QStringLiteral("yes to printing the labels")));
+    QString despacho;
+    QStringList localizadores;
+    {
+        // The labels' bar codes are not decoded here (the decoder of the print tests
+        // aborts on them); their text is read back from the file the queue wrote.
+        tarsel::report::testing::PrintCapture captura;
+        const QDir saida(filas.out);
+        const QStringList antigos = saida.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        ASSERT_TRUE(tela.tecla(QStringLiteral("alt+i")));
+        QString texto;
+        const bool impresso = esperar([&] {
+            for (const QString &f : saida.entryList({QStringLiteral("Etiquetas*.pdf")}, QDir::Files)) {
+                if (antigos.contains(f))
+                    continue;
+                QProcess leitor;
+                leitor.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), saida.filePath(f), QStringLiteral("-")});
+                leitor.waitForFinished(30000);
+                texto = QString::fromUtf8(leitor.readAllStandardOutput());
+                if (texto.count(QLatin1String("Loc.:")) >= 2)
+                    return true;
+            }
+            return false;
+        }, 60000);
+        ASSERT_TRUE(impresso) << "Alt+I in the label window printed no labels on the queue";
+        const QRegularExpression loc(QStringLiteral("Loc\\.: (\\d+)"));
+        for (auto it = loc.globalMatch(texto); it.hasNext();)
+            localizadores << it.next().captured(1);
+        despacho = QRegularExpression(QStringLiteral("Despacho\\s+(\\d+)")).match(texto).captured(1);
+        ASSERT_EQ(localizadores.size(), 2) << texto.toStdString();
+        ASSERT_FALSE(despacho.isEmpty()) << texto.toStdString();
+    }
+    ASSERT_TRUE(Ativa(QStringLiteral("Impressão de Etiquetas"), QStringLiteral("the labels were printed")));
+    ASSERT_TRUE(tela.tecla(QStringLiteral("Escape")));
+    ASSERT_TRUE(Ativa(kConfirmacao, QStringLiteral("the label window closed")));   // the delivery term
+    ASSERT_TRUE(tela.tecla(QStringLiteral("alt+n")));
+    ASSERT_TRUE(Ativa(gerenciador, QStringLiteral("the parcel form closed")));
+
+    // A movement window: the freight (the first, 5001 São Paulo to Belo Horizonte), the
+    // reader switched on, each locator and Enter, then "Finalizar".
+    auto movimentar = [&](const QStringList &ATeclas, const QString &ATitulo, const QString &AEscrita) -> ::testing::AssertionResult {
+        if (!tela.teclas(ATeclas))
+            return ::testing::AssertionFailure() << "xdotool failed";
+        if (auto r = Ativa(QStringLiteral("Pesquisa de Fretes"), QStringLiteral("Space on the movement's button")); !r)
+            return r;
+        tela.tecla(QStringLiteral("alt+o"));
+        if (auto r = Ativa(ATitulo, QStringLiteral("the freight was chosen")); !r)
+            return r;
+        tela.teclas({QStringLiteral("shift+Tab"), QStringLiteral("space")});
+        const qsizetype inicio = pedidos();
+        for (int i = 0; i < localizadores.size(); ++i) {
+            tela.digitar(localizadores[i]);
+            tela.tecla(QStringLiteral("Return"));
+            if (!esperarEscritas(AEscrita, i + 1, inicio))
+                return ::testing::AssertionFailure() << "locator " << localizadores[i].toStdString() << " typed in \""
+                                                     << ATitulo.toStdString() << "\" was not sent; the active window is \""
+                                                     << tela.ativa().titulo.toStdString() << "\"";
+        }
+        for (const standin::RecordedRequest &r : server.requests().mid(inicio))
+            if (r.path.endsWith(AEscrita, Qt::CaseInsensitive) && !localizadores.contains(QString::fromUtf8(r.body).section(QLatin1Char('"'), 3, 3))
+                && !localizadores.contains(QJsonDocument::fromJson(r.body).object().value(QStringLiteral("Localizador")).toVariant().toString()))
+                return ::testing::AssertionFailure() << "an unknown volume was moved: " << r.body.toStdString();
+        tela.tecla(QStringLiteral("alt+f"));
+        return Ativa(gerenciador, QStringLiteral("\"Finalizar\" in \"%1\"").arg(ATitulo));
+    };
+    // "Embarcar Volumes" is the next button after "Postar Encomenda".
+    ASSERT_TRUE(movimentar({QStringLiteral("Tab"), QStringLiteral("space")}, QStringLiteral("Embarque de Volumes"),
+                           QStringLiteral("/ItemEncomendaRest/Embarcar")));
+
+    // At Belo Horizonte: the manager closed, the agent changes unit through 9900.
+    ASSERT_TRUE(tela.tecla(QStringLiteral("alt+F4")));
+    ASSERT_TRUE(Fechou(gerenciador, QStringLiteral("Alt+F4 in the parcel manager")));
+    ASSERT_TRUE(Ativa(janelaPrincipal, QStringLiteral("the parcel manager closed")));
+    ASSERT_TRUE(tela.digitar(QStringLiteral("9900")) && tela.tecla(QStringLiteral("Return")));
+    ASSERT_TRUE(Entrar(QStringLiteral("BETO"), QStringLiteral("beto123"), 1));   // 00003, Belo Horizonte
+    ASSERT_TRUE(Rotina(QStringLiteral("403"), gerenciador));
+    // Five Tabs reach "Desembarc. Volumes".
+    ASSERT_TRUE(movimentar(QStringList(5, QStringLiteral("Tab")) + QStringList{QStringLiteral("space")},
+                           QStringLiteral("Desembarque de Volumes"), QStringLiteral("/ItemEncomendaRest/Desembarcar")));
+
+    // F2 finds the parcel by its dispatch ("N.º DESPACHO", two below the name).
+    antes = pedidos();
+    ASSERT_TRUE(tela.teclas({QStringLiteral("F2"), QStringLiteral("Down"), QStringLiteral("Down")}));
+    ASSERT_TRUE(tela.digitar(despacho) && tela.tecla(QStringLiteral("Return")));
+    ASSERT_TRUE(pedido(QStringLiteral("/EncomendaRest/Localizar"), antes)) << "the dispatch typed searched nothing";
+    ASSERT_TRUE(Ativa(gerenciador, QStringLiteral("the search")));
+    // "Entregar Volumes", ten controls back from the search field: the parcel is paid
+    // first (cash for the whole, Enter on the value adds it and asks to save).
+    ASSERT_TRUE(tela.teclas(QStringList(10, QStringLiteral("shift+Tab")) + QStringList{QStringLiteral("space")}));
+    ASSERT_TRUE(Ativa(encomenda, QStringLiteral("Space on \"Entregar Volumes\"")));
+    ASSERT_TRUE(tela.teclas(QStringList(7, QStringLiteral("Tab")) + QStringList{QStringLiteral("Return")}));
+    ASSERT_TRUE(Ativa(kConfirmacao, QStringLiteral("the cash payment was entered")));
+    antes = pedidos();
+    ASSERT_TRUE(tela.tecla(QStringLiteral("alt+s")));
+    ASSERT_TRUE(pedido(QStringLiteral("/EncomendaRest/Postar"), antes)) << "the payment was not sent";
+    ASSERT_TRUE(Ativa(QStringLiteral("Informe o Recebedor"), QStringLiteral("the parcel was paid")));
+    antes = pedidos();
+    ASSERT_TRUE(tela.digitar(QStringLiteral("2")) && tela.tecla(QStringLiteral("Tab")));
+    ASSERT_TRUE(esperarEscritas(QStringLiteral("/ClienteRest/codigo"), 1, antes));
+    ASSERT_TRUE(tela.tecla(QStringLiteral("alt+o")));
+    ASSERT_TRUE(Ativa(QStringLiteral("Entrega de Volumes"), QStringLiteral("the receiver was chosen")));
+    ASSERT_TRUE(tela.teclas({QStringLiteral("shift+Tab"), QStringLiteral("space")}));
+    antes = pedidos();
+    for (int i = 0; i < localizadores.size(); ++i) {
+        ASSERT_TRUE(tela.digitar(localizadores[i]) && tela.tecla(QStringLiteral("Return")));
+        ASSERT_TRUE(esperarEscritas(QStringLiteral("/ItemEncomendaRest/Entregar"), i + 1, antes))
+            << "locator " << localizadores[i].toStdString() << " was not delivered";
+    }
+    ASSERT_TRUE(tela.tecla(QStringLiteral("alt+f")));
+    ASSERT_TRUE(Ativa(kConfirmacao, QStringLiteral("\"Finalizar\" in the delivery")));   // the receipt term
+    ASSERT_TRUE(tela.tecla(QStringLiteral("alt+n")));
+    ASSERT_TRUE(Ativa(gerenciador, QStringLiteral("the delivery window closed")));
+    for (const char *escrita : {"/ItemEncomendaRest/Embarcar", "/ItemEncomendaRest/Desembarcar", "/ItemEncomendaRest/Entregar"})
+        EXPECT_EQ(contar(QLatin1String(escrita)), 2) << escrita;
 }
 
 } // namespace desktop
