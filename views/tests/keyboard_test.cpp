@@ -1,6 +1,11 @@
 // The keyboard after a window closes: a message, a modal form or a chain of them opened
 // from a routine window gives the keyboard back to that window and to the control that
 // had the focus there, never to the main window; the next key acts in it.
+//
+// Built twice: for the offscreen platform, and (TARSEL_UNDER_WINDOW_MANAGER) for an X
+// server with a window manager, which activates windows later and by its own choice;
+// there the keys go through the X server to the window that holds its input focus, as
+// the keyboard's do.
 
 #include "Core.Startup.h"
 #include "Core.Views.Api.h"
@@ -20,7 +25,168 @@
 #include <memory>
 #include <vector>
 
+#ifdef TARSEL_UNDER_WINDOW_MANAGER
+#include "TestMain.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <xcb/xcb.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char **environ;
+#endif
+
 namespace {
+
+#ifdef TARSEL_UNDER_WINDOW_MANAGER
+// The X server of DISPLAY, spoken to directly.
+class TServidorX {
+public:
+    TServidorX() : FConexao(xcb_connect(nullptr, &FTela)) {}
+    ~TServidorX() { xcb_disconnect(FConexao); }
+    TServidorX(const TServidorX &) = delete;
+    TServidorX &operator=(const TServidorX &) = delete;
+
+    bool Ok() const { return !xcb_connection_has_error(FConexao); }
+
+    xcb_window_t Raiz() const
+    {
+        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(FConexao));
+        for (int i = 0; i < FTela && it.rem; ++i)
+            xcb_screen_next(&it);
+        return it.data->root;
+    }
+
+    // A window manager is running: the root names the manager's check window.
+    bool ComGerenciador() const
+    {
+        const char nome[] = "_NET_SUPPORTING_WM_CHECK";
+        xcb_intern_atom_reply_t *atomo =
+            xcb_intern_atom_reply(FConexao, xcb_intern_atom(FConexao, 1, sizeof(nome) - 1, nome), nullptr);
+        if (!atomo)
+            return false;
+        const xcb_atom_t a = atomo->atom;
+        std::free(atomo);
+        if (a == XCB_ATOM_NONE)
+            return false;
+        xcb_get_property_reply_t *r = xcb_get_property_reply(
+            FConexao, xcb_get_property(FConexao, 0, Raiz(), a, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        const bool sim = r && xcb_get_property_value_length(r) == 4;
+        std::free(r);
+        return sim;
+    }
+
+    // The window holding the input focus.
+    xcb_window_t Foco() const
+    {
+        xcb_get_input_focus_reply_t *r = xcb_get_input_focus_reply(FConexao, xcb_get_input_focus(FConexao), nullptr);
+        const xcb_window_t w = r ? r->focus : xcb_window_t(XCB_NONE);
+        std::free(r);
+        return w;
+    }
+
+    // A key pressed and released, sent to the window holding the focus.
+    bool Tecla(xcb_keysym_t ASimbolo)
+    {
+        const xcb_setup_t *setup = xcb_get_setup(FConexao);
+        const int n = setup->max_keycode - setup->min_keycode + 1;
+        xcb_get_keyboard_mapping_reply_t *mapa = xcb_get_keyboard_mapping_reply(
+            FConexao, xcb_get_keyboard_mapping(FConexao, setup->min_keycode, n), nullptr);
+        if (!mapa)
+            return false;
+        const xcb_keysym_t *simbolos = xcb_get_keyboard_mapping_keysyms(mapa);
+        xcb_keycode_t codigo = 0;
+        for (int k = 0; k < n && !codigo; ++k) {
+            if (simbolos[k * mapa->keysyms_per_keycode] == ASimbolo)
+                codigo = xcb_keycode_t(setup->min_keycode + k);
+        }
+        std::free(mapa);
+        if (!codigo)
+            return false;
+        const xcb_window_t destino = Foco();
+        for (const uint8_t tipo : {uint8_t(XCB_KEY_PRESS), uint8_t(XCB_KEY_RELEASE)}) {
+            xcb_key_press_event_t e{};
+            e.response_type = tipo;
+            e.detail = codigo;
+            e.time = XCB_CURRENT_TIME;
+            e.root = Raiz();
+            e.event = destino;
+            e.same_screen = 1;
+            xcb_send_event(FConexao, 0, XCB_SEND_EVENT_DEST_ITEM_FOCUS,
+                           tipo == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
+                           reinterpret_cast<const char *>(&e));
+        }
+        xcb_flush(FConexao);
+        return true;
+    }
+
+private:
+    int FTela = 0;
+    xcb_connection_t *FConexao;
+};
+
+TServidorX &ServidorX()
+{
+    static TServidorX servidor;
+    return servidor;
+}
+
+pid_t g_gerenciador = 0;
+
+void EncerrarGerenciador()
+{
+    if (g_gerenciador > 0) {
+        kill(g_gerenciador, SIGTERM);
+        waitpid(g_gerenciador, nullptr, 0);
+    }
+}
+
+// The window manager runs before the program's first window, as on a desktop.
+QApplication *AplicacaoComGerenciador(int &argc, char **argv)
+{
+    const QByteArray openbox(TARSEL_OPENBOX);
+    if (!openbox.isEmpty() && ServidorX().Ok() && !ServidorX().ComGerenciador()) {
+        // The manager runs its start-up command once it manages windows.
+        QTemporaryDir pasta;
+        const QByteArray pronto = QDir(pasta.path()).filePath(QStringLiteral("pronto")).toLocal8Bit();
+        const QByteArray comando = "touch " + pronto;
+        char *const args[] = {const_cast<char *>(openbox.constData()), const_cast<char *>("--startup"),
+                              const_cast<char *>(comando.constData()), nullptr};
+        if (pasta.isValid() && posix_spawn(&g_gerenciador, openbox.constData(), nullptr, nullptr, args, environ) == 0) {
+            std::atexit(EncerrarGerenciador);
+            QElapsedTimer esperou;
+            esperou.start();
+            while (!QFileInfo::exists(QString::fromLocal8Bit(pronto)) && esperou.elapsed() < 15000)
+                QThread::msleep(20);
+        }
+    }
+    return new QApplication(argc, argv);
+}
+
+const bool g_fabrica = (tarselTestApplicationFactory = AplicacaoComGerenciador, true);
+
+xcb_keysym_t Simbolo(int AKey)
+{
+    switch (AKey) {
+    case Qt::Key_Return:
+        return 0xff0d;
+    case Qt::Key_Escape:
+        return 0xff1b;
+    case Qt::Key_F8:
+        return 0xffc5;
+    default:
+        return 0;
+    }
+}
+#endif
 
 // A window of the form base with two edits and an action on F8.
 class TFrmJanela : public TFrmBase {
@@ -52,12 +218,60 @@ protected:
     }
 };
 
+// Keys delivered to the program so far (their presses): a key sent through the X
+// server arrives later.
+class TContaTeclas : public QObject {
+public:
+    static quint64 Entregues() { return Instancia().FEntregues; }
+    // Before the windows' own filters, which take some keys.
+    static void Primeiro() { qApp->installEventFilter(&Instancia()); }
+    static TContaTeclas &Instancia()
+    {
+        static TContaTeclas *conta = [] {
+            auto *c = new TContaTeclas;
+            c->setParent(qApp);
+            qApp->installEventFilter(c);
+            return c;
+        }();
+        return *conta;
+    }
+
+protected:
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override
+    {
+        if (AEvent->type() == QEvent::KeyPress && (AWatched->isWidgetType() || AWatched->isWindowType()))
+            ++FEntregues;
+        return QObject::eventFilter(AWatched, AEvent);
+    }
+
+private:
+    quint64 FEntregues = 0;
+};
+
 // The key as the keyboard sends it: to the control with the focus.
 void Tecla(int AKey)
 {
+    TContaTeclas::Primeiro();
+#ifdef TARSEL_UNDER_WINDOW_MANAGER
+    ASSERT_TRUE(ServidorX().Tecla(Simbolo(AKey)));
+#else
     QWidget *alvo = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
     ASSERT_NE(alvo, nullptr) << "no window has the keyboard";
     QTest::keyClick(alvo, Qt::Key(AKey));
+#endif
+}
+
+// The window has the keyboard: Qt's active window and, on an X server, the server's
+// input focus.
+bool TemOTeclado(const QWidget *AJanela)
+{
+    if (!AJanela || QApplication::activeWindow() != AJanela)
+        return false;
+#ifdef TARSEL_UNDER_WINDOW_MANAGER
+    return ServidorX().Foco() == xcb_window_t(AJanela->winId());
+#else
+    return true;
+#endif
 }
 
 QString Nome(const QWidget *AWidget)
@@ -72,18 +286,19 @@ struct TPasso {
     int Tecla;
 };
 
-// Runs the steps one after the other on the modal windows as they come up.
-void NosModais(std::vector<TPasso> APassos)
+// Runs the steps one after the other on the modal windows as they come up, each once
+// the key of the step before has arrived.
+void NosModais(std::vector<TPasso> APassos, quint64 AMarca = 0)
 {
     if (APassos.empty())
         return;
-    QTimer::singleShot(10, qApp, [APassos]() mutable {
+    QTimer::singleShot(10, qApp, [APassos, AMarca]() mutable {
         QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible()) {
-            NosModais(APassos);
+        if (!modal || !modal->isVisible() || TContaTeclas::Entregues() < AMarca) {
+            NosModais(APassos, AMarca);
             return;
         }
-        if (!QTest::qWaitForWindowActive(modal, 5000)) {
+        if (!QTest::qWaitFor([modal] { return TemOTeclado(modal); }, 5000)) {
             ADD_FAILURE() << Nome(modal).toStdString() << " never got the keyboard; active: "
                           << Nome(QApplication::activeWindow()).toStdString();
             if (auto *dialog = qobject_cast<QDialog *>(modal))
@@ -96,7 +311,7 @@ void NosModais(std::vector<TPasso> APassos)
             EXPECT_EQ(Nome(QApplication::focusWidget()), QString::fromLatin1(passo.Focado));
         }
         // The next step first: the key may open a window whose loop runs until it closes.
-        NosModais(APassos);
+        NosModais(APassos, TContaTeclas::Entregues() + 1);
         Tecla(passo.Tecla);
     });
 }
@@ -120,7 +335,13 @@ class KeyboardReturn : public ::testing::TestWithParam<TCaso> {
 protected:
     void SetUp() override
     {
+#ifdef TARSEL_UNDER_WINDOW_MANAGER
+        ASSERT_TRUE(ServidorX().Ok()) << "no X server on DISPLAY: run under xvfb-run";
+        if (!ServidorX().ComGerenciador())
+            GTEST_SKIP() << "no window manager (openbox) could be started: the desktop test is skipped";
+#endif
         TViewApi::GetInstance();
+        TContaTeclas::Instancia();
         FPrincipal = std::make_unique<QMainWindow>();
         FPrincipal->setObjectName(QStringLiteral("Principal"));
         FCodRotina = new QLineEdit;
@@ -129,8 +350,14 @@ protected:
         FPrincipal->setGeometry(0, 0, 1000, 60);
         FPrincipal->show();
         Startup::KeepKeyboard(FPrincipal.get());
-        FPrincipal->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(FPrincipal.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(FPrincipal.get()));
+        // A window manager that has just started may pass over the first request.
+        bool ativa = false;
+        for (int i = 0; i < 5 && !ativa; ++i) {
+            FPrincipal->activateWindow();
+            ativa = QTest::qWaitFor([this] { return TemOTeclado(FPrincipal.get()); }, 1000);
+        }
+        ASSERT_TRUE(ativa) << "the main window never got the keyboard";
         FCodRotina->setFocus();
     }
 
@@ -151,7 +378,7 @@ protected:
         rotina->show();
         rotina->raise();
         rotina->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(rotina));
+        EXPECT_TRUE(QTest::qWaitFor([rotina] { return TemOTeclado(rotina); }, 5000));
         rotina->EdtB->setFocus();
         return rotina;
     }
@@ -166,23 +393,27 @@ TEST_P(KeyboardReturn, TheWindowAndControlThatHadTheKeyboardGetItBack)
     const TCaso &caso = GetParam();
     TFrmJanela *rotina = AbrirRotina();
     ASSERT_EQ(QApplication::focusWidget(), rotina->EdtB);
-    rotina->AoF8 = [rotina, &caso] {
+    bool feito = false;
+    rotina->AoF8 = [rotina, &caso, &feito] {
         NosModais(caso.Passos);
         caso.AoF8(rotina);
+        feito = true;
     };
     Tecla(Qt::Key_F8);
-    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, 10000);
-    // Asked after the windows over it are gone and the events of their going are through.
-    QTRY_COMPARE_WITH_TIMEOUT(Nome(QApplication::activeWindow()), QStringLiteral("Rotina"), 5000);
-    QTest::qWait(50);
-    EXPECT_EQ(Nome(QApplication::activeWindow()), QStringLiteral("Rotina"));
+    ASSERT_TRUE(QTest::qWaitFor([&feito] { return feito; }, 15000)) << "the windows over the routine window never closed";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([rotina] { return TemOTeclado(rotina); }, 5000))
+        << "the keyboard is with " << Nome(QApplication::activeWindow()).toStdString();
     EXPECT_EQ(Nome(QApplication::focusWidget()), QString::fromLatin1(caso.Focado));
 
     // The next key acts there: Esc closes it, and the main window, which opened it, gets
     // the keyboard with its routine code field.
     Tecla(Qt::Key_Escape);
-    QTRY_VERIFY(!rotina->isVisible());
-    QTRY_COMPARE(Nome(QApplication::activeWindow()), QStringLiteral("Principal"));
+    EXPECT_TRUE(QTest::qWaitFor([rotina] { return !rotina->isVisible(); }, 5000))
+        << "Esc did not close the routine window; the keyboard is with "
+        << Nome(QApplication::activeWindow()).toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return TemOTeclado(FPrincipal.get()); }, 5000))
+        << "the keyboard is with " << Nome(QApplication::activeWindow()).toStdString();
     EXPECT_EQ(Nome(QApplication::focusWidget()), QStringLiteral("EdtCodRotina"));
 }
 
