@@ -360,7 +360,7 @@ TEST_F(Balcao, ParcelPostedLabelledEmbarkedAndDelivered)
                     return true;
             }
             return false;
-        }, 60000);
+        }, 30000);
         ASSERT_TRUE(impresso) << "Alt+I in the label window printed no labels on the queue";
         const QRegularExpression loc(QStringLiteral("Loc\\.: (\\d+)"));
         for (auto it = loc.globalMatch(texto); it.hasNext();)
