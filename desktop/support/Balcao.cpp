@@ -16,6 +16,9 @@
 #include <QUrl>
 #include <QtEndian>
 
+#include <signal.h>
+#include <sys/prctl.h>
+
 namespace desktop {
 
 namespace {
@@ -212,6 +215,9 @@ void Balcao::SetUp()
     programa.setProcessEnvironment(env);
     programa.setWorkingDirectory(pasta.path());
     programa.setProcessChannelMode(QProcess::ForwardedChannels);
+    // Should this test process die (a crash, a time-out), the program dies with it
+    // instead of staying on the display to take the next test's keys.
+    programa.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     programa.start(pasta.filePath(QStringLiteral("TarselKova")), {});
     ASSERT_TRUE(programa.waitForStarted(30000)) << programa.errorString().toStdString();
 }

@@ -417,9 +417,11 @@ TEST_F(Balcao, ParcelPostedLabelledEmbarkedAndDelivered)
     ASSERT_TRUE(movimentar(QStringList(5, QStringLiteral("Tab")) + QStringList{QStringLiteral("space")},
                            QStringLiteral("Desembarque de Volumes"), QStringLiteral("/ItemEncomendaRest/Desembarcar")));
 
-    // F2 finds the parcel by its dispatch ("N.º DESPACHO", two below the name).
+    // F2 finds the parcel by its dispatch ("N.º DESPACHO", two below the name, chosen
+    // in the field's list: each choice sends the keyboard on to the value).
     antes = pedidos();
-    ASSERT_TRUE(tela.teclas({QStringLiteral("F2"), QStringLiteral("Down"), QStringLiteral("Down")}));
+    ASSERT_TRUE(tela.teclas({QStringLiteral("F2"), QStringLiteral("alt+Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+                             QStringLiteral("Return")}));
     ASSERT_TRUE(tela.digitar(despacho) && tela.tecla(QStringLiteral("Return")));
     ASSERT_TRUE(pedido(QStringLiteral("/EncomendaRest/Localizar"), antes)) << "the dispatch typed searched nothing";
     ASSERT_TRUE(Ativa(gerenciador, QStringLiteral("the search")));
