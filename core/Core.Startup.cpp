@@ -73,7 +73,7 @@ protected:
             auto *window = static_cast<QWidget *>(AWatched);
             if (window->isWindow() && TakesKeyboard(window)) {
                 if (type == QEvent::WindowActivate)
-                    FLastActive = window;
+                    FCurrent = window;
                 // A window minimized or restored (spontaneous) keeps the keyboard where the
                 // system puts it.
                 else if (type == QEvent::Show && !AEvent->spontaneous())
@@ -104,9 +104,11 @@ private:
             from = FPending;
         else if (Showing(active) && active != AWindow)
             from = {active, active->focusWidget()};
-        else if (Showing(FLastActive) && FLastActive != AWindow)
-            from = {FLastActive, FLastActive->focusWidget()};
+        else if (Showing(FCurrent) && FCurrent != AWindow)
+            from = {FCurrent, FCurrent->focusWidget()};
         FOpeners.insert(AWindow, from);
+        // It takes the keyboard, also while its activation is on its way.
+        FCurrent = AWindow;
         connect(AWindow, &QObject::destroyed, this, &TKeyboardKeeper::Gone, Qt::UniqueConnection);
     }
 
@@ -122,10 +124,12 @@ private:
             if (place.Window == AWindow)
                 place = back;
         }
-        const QWidget *active = QApplication::activeWindow();
-        const bool hadKeyboard = active == AWindow || FLastActive == AWindow || !Showing(FLastActive);
+        // A window the agent left for another one gives nothing back.
+        const bool hadKeyboard =
+            QApplication::activeWindow() == AWindow || FCurrent == AWindow || !Showing(FCurrent);
         if (!hadKeyboard)
             return;
+        FCurrent = back.Window;
         // The control first, at once: a caller that moves the focus itself once the dialog
         // has returned has the last word. In a window not active yet, it is the control
         // that gets the focus when the window is activated.
@@ -156,7 +160,9 @@ private:
     }
 
     QPointer<QWidget> FMainForm;
-    QPointer<QWidget> FLastActive;
+    // The window that has the keyboard or is about to get it: the last one shown or
+    // activated.
+    QPointer<QWidget> FCurrent;
     QHash<const QObject *, TPlace> FOpeners;
     TPlace FPending;
     quint64 FShown = 0;

@@ -32,11 +32,15 @@
 #include "ToggleSwitch.h"
 
 #include <QButtonGroup>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -51,6 +55,25 @@ using tarsel::widgets::MoneyEdit;
 using tarsel::widgets::NumericEdit;
 
 namespace {
+
+// The whole dispatch number in its edit: in large type, a smaller one only for a number
+// too long for it (a 16-digit dispatch).
+void MostrarDespacho(QLineEdit *AEdit, const QString &ATexto)
+{
+    QFont fonte = tarsel::theme::UiFont(20, true);
+    QStyleOptionFrame opcao;
+    opcao.initFrom(AEdit);
+    opcao.lineWidth = AEdit->hasFrame() ? AEdit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opcao, AEdit) : 0;
+    const QMargins margens = AEdit->textMargins();
+    // The text's own margin of 2 at each side.
+    const int cabe = AEdit->style()->subElementRect(QStyle::SE_LineEditContents, &opcao, AEdit).width() - margens.left()
+                     - margens.right() - 4;
+    while (fonte.pixelSize() > 9 && QFontMetrics(fonte).horizontalAdvance(ATexto) > cabe)
+        fonte.setPixelSize(fonte.pixelSize() - 1);
+    AEdit->setFont(fonte);
+    AEdit->setText(ATexto);
+    AEdit->setCursorPosition(0);
+}
 
 Money R(Money AValue)
 {
@@ -384,7 +407,7 @@ void TFrmEncomenda::CarregarEncomenda()
     }
     TmrCidades->stop();
     CarregarCidades();
-    EdtDespacho->setText(QString::number(FEncomenda->Despacho()));
+    MostrarDespacho(EdtDespacho, QString::number(FEncomenda->Despacho()));
     if (FEncomenda->Origem())
         CmbCidadeOrigem->setKeyValue(FEncomenda->Origem()->Id());
     if (FEncomenda->Destino())

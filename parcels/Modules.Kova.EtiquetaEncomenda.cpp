@@ -82,8 +82,9 @@ TFrmEtiquetaEncomenda::TFrmEtiquetaEncomenda(QWidget *AOwner)
     tarsel::views::TFormLayout layout(ClientArea());
     ChkSelecionarTodos = layout.Add<QCheckBox>("ChkSelecionarTodos", {14, 8, 20, 20});
     GrdItens = layout.Add<QTableView>("GrdItens", {8, 32, 664, 282});
-    BtnVisualizar = layout.Button("BtnVisualizar", QStringLiteral("Visualizar"), {470, 324, 98, 30});
-    BtnImprimir = layout.Button("BtnImprimir", QStringLiteral("Imprimir"), {574, 324, 98, 30});
+    // Alt+V and Alt+I from anywhere in the dialog; Tab leaves the grid for them.
+    BtnVisualizar = layout.Button("BtnVisualizar", QStringLiteral("&Visualizar"), {470, 324, 98, 30});
+    BtnImprimir = layout.Button("BtnImprimir", QStringLiteral("&Imprimir"), {574, 324, 98, 30});
     SetControlTag(BtnVisualizar, 0);
     SetControlTag(BtnImprimir, 1);
     layout.FinishTabOrder();
@@ -92,6 +93,7 @@ TFrmEtiquetaEncomenda::TFrmEtiquetaEncomenda(QWidget *AOwner)
     GrdItens->setSelectionBehavior(QAbstractItemView::SelectRows);
     GrdItens->setSelectionMode(QAbstractItemView::SingleSelection);
     GrdItens->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GrdItens->setTabKeyNavigation(false);
     GrdItens->verticalHeader()->hide();
     GrdItens->horizontalHeader()->setStretchLastSection(true);
     for (int c = 0; c < FMtbItens->columnCount(); ++c)

@@ -405,6 +405,23 @@ void TFrmMovItens::GrdEncomendasItemChanged(QTreeWidgetItem *AItem, int AColumn)
 
 bool TFrmMovItens::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
+    // In reader mode what is typed goes to the locator field wherever the focus was (the
+    // grid would take it for a search and drop it): at its first receiver only.
+    if (AEvent->type() == QEvent::KeyPress && TgsUsarLeitor->isChecked() && EdtLocalizador->isEnabled()
+        && AWatched->isWidgetType() && AWatched == QApplication::focusWidget() && AWatched != EdtLocalizador
+        && AWatched != TgsUsarLeitor && static_cast<QWidget *>(AWatched)->window() == this) {
+        auto *tecla = static_cast<QKeyEvent *>(AEvent);
+        const QString texto = tecla->text();
+        if (!texto.isEmpty() && texto.at(0).isPrint() && !texto.at(0).isSpace()
+            && !(tecla->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            EdtLocalizador->setFocus(Qt::OtherFocusReason);
+            EdtLocalizador->end(false);
+            QKeyEvent copia(QEvent::KeyPress, tecla->key(), tecla->modifiers(), texto, tecla->isAutoRepeat(),
+                            ushort(tecla->count()));
+            QCoreApplication::sendEvent(EdtLocalizador, &copia);
+            return true;
+        }
+    }
     // Space marks the current volume whichever of its cells is current, not only the box.
     if (AWatched == GrdEncomendas && AEvent->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(AEvent);

@@ -1,5 +1,6 @@
 #include "Modules.Kova.DetalhesPassagens.h"
 
+#include "Core.Startup.h"
 #include "Core.Views.Layout.h"
 #include "Core.Views.Loading.h"
 #include "Core.Views.Wiring.h"
@@ -297,7 +298,7 @@ void TFrmDetalhesPassagens::changeEvent(QEvent *AEvent)
     DonoDeixado();
 }
 
-void TFrmDetalhesPassagens::DonoDeixado()
+void TFrmDetalhesPassagens::DonoDeixado(bool AJa)
 {
     if (!isVisible())
         return;
@@ -309,6 +310,8 @@ void TFrmDetalhesPassagens::DonoDeixado()
         hide();
         return;
     }
+    if (AJa)
+        hide();
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
@@ -335,6 +338,12 @@ bool TFrmDetalhesPassagens::eventFilter(QObject *AWatched, QEvent *AEvent)
             || ((tipo == QEvent::KeyPress || tipo == QEvent::MouseButtonPress) && alvo->window() == FDono.data()))
             DonoDeixado();
     }
+    // Another window opening over the map (a search, a dialog) ends it as it shows: the
+    // activation it takes may come later, or never leave the map (a window manager
+    // activates at its own time).
+    if (AEvent->type() == QEvent::Show && !AEvent->spontaneous() && AWatched != this && AWatched->isWidgetType()
+        && static_cast<QWidget *>(AWatched)->isWindow() && Startup::TakesKeyboard(static_cast<QWidget *>(AWatched)))
+        DonoDeixado(true);
     if (AEvent->type() == QEvent::MouseButtonPress && AWatched->isWidgetType()
         && (AWatched == PnlCartao || PnlCartao->isAncestorOf(static_cast<QWidget *>(AWatched)))
         && static_cast<QMouseEvent *>(AEvent)->button() == Qt::LeftButton)

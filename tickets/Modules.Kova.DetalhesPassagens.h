@@ -98,8 +98,9 @@ private:
     void TmrFecharTimer();
     void TmrAnimacaoTimer();
     void SetOpacidade(int AValue);
-    // The window it was shown over stopped being the agent's: the pop-up goes.
-    void DonoDeixado();
+    // The window it was shown over stopped being the agent's: the pop-up goes (at once,
+    // AJa, when another window covers it).
+    void DonoDeixado(bool AJa = false);
 
     std::unique_ptr<IPassagemRest> FWebServicePassagem;
     // The window that was active when the pop-up showed; it keeps the keys.

@@ -174,11 +174,13 @@ private:
         // The edits select their whole text when the focus comes by key or by program
         // (Qt itself does it only for Tab), so a wrong value is retyped, not appended
         // to; a click places the caret where it lands.
+        // Keys typed before the selection is made (a reader, a fast agent) are kept: once
+        // the text changed there is nothing to select.
         auto *edit = qobject_cast<QLineEdit *>(now);
         if (is && edit && QGuiApplication::mouseButtons() == Qt::NoButton) {
             QPointer<QLineEdit> alvo = edit;
-            QTimer::singleShot(0, edit, [alvo] {
-                if (alvo && alvo->hasFocus())
+            QTimer::singleShot(0, edit, [alvo, antes = edit->text()] {
+                if (alvo && alvo->hasFocus() && alvo->text() == antes)
                     alvo->selectAll();
             });
         }

@@ -715,6 +715,26 @@ TEST_F(EncomendaTest, PostagemRecusadaContinuaEditando)
     EXPECT_EQ(janela->Encomenda()->Entregador(), nullptr);
 }
 
+// The dispatch shows whole in its edit: in large type, and a 16-digit one too.
+TEST_F(EncomendaTest, ODespachoApareceInteiro)
+{
+    struct Caso {
+        qint64 despacho;
+        bool grande;
+    };
+    for (const Caso &c : {Caso{25000102, true}, Caso{9007199254741001LL, false}}) {
+        SCOPED_TRACE(c.despacho);
+        TEncomenda *encomenda = Carregar(kEncomendaParcial);
+        encomenda->SetDespacho(c.despacho);
+        Abrir(encomenda, TOperacaoEncomenda::oeAlteracao);
+        EXPECT_EQ(janela->EdtDespacho->text(), QString::number(c.despacho));
+        EXPECT_EQ(TextosCortados(janela).filter(QStringLiteral("EdtDespacho")), QStringList{});
+        EXPECT_EQ(janela->EdtDespacho->font().pixelSize() == 20, c.grande);
+        EXPECT_TRUE(janela->EdtDespacho->font().bold());
+        delete janela.data();
+    }
+}
+
 // The alteration locks origin and parties, refuses to drop a volume in transit and
 // asks its own question.
 TEST_F(EncomendaTest, AlteracaoTravaOrigemEPartes)

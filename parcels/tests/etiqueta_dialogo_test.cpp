@@ -103,6 +103,54 @@ TEST_F(EtiquetaDialogo, EveryVolumeMarkedAndPreviewedInGridOrderOnTheThermalTemp
     });
 }
 
+// Every label from the keyboard alone: Tab and Shift+Tab leave the grid, Enter presses
+// the button Tab reached, and Alt+V and Alt+I press theirs from the grid; after the
+// preview the keys are where they were.
+TEST_F(EtiquetaDialogo, TheButtonsAreReachedFromTheKeyboard)
+{
+    TConfigLocal::ImpressoraEtqEncomenda = 1;
+    ComDialogo(parcela.itens, [&](TFrmEtiquetaEncomenda *d) {
+        const QStringList todos{QString::number(kLocalizador1), QString::number(kLocalizador2)};
+        ASSERT_EQ(QApplication::focusWidget(), d->GrdItens);
+        QTest::keyClick(d->GrdItens, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), d->BtnVisualizar) << "Tab stays in the grid";
+        EXPECT_EQ(Visualizar([] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }), todos);
+        // The preview gives the keyboard back to the button that opened it.
+        ASSERT_TRUE(EsperarAte([d] { return QApplication::focusWidget() == d->BtnVisualizar; }))
+            << NomeDoControle(QApplication::focusWidget()).toStdString();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), d->BtnImprimir);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), d->ChkSelecionarTodos);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), d->GrdItens);
+        QTest::keyClick(d->GrdItens, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), d->ChkSelecionarTodos) << "Shift+Tab stays in the grid";
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), d->GrdItens);
+        // A button's Alt key presses it a moment later, as its face shows it pressed.
+        const auto tecla = [](QPushButton *ABotao, Qt::Key AKey) {
+            return [ABotao, AKey] {
+                bool pressionado = false;
+                QMetaObject::Connection c =
+                    QObject::connect(ABotao, &QPushButton::clicked, [&pressionado] { pressionado = true; });
+                QTest::keyClick(QApplication::focusWidget(), AKey, Qt::AltModifier);
+                EXPECT_TRUE(EsperarAte([&pressionado] { return pressionado; }, 5000));
+                QObject::disconnect(c);
+            };
+        };
+        EXPECT_EQ(Visualizar(tecla(d->BtnVisualizar, Qt::Key_V)), todos);
+        ASSERT_TRUE(EsperarAte([d] { return QApplication::focusWidget() == d->GrdItens; }))
+            << NomeDoControle(QApplication::focusWidget()).toStdString() << " in "
+            << NomeDoControle(QApplication::activeWindow()).toStdString();
+        // Imprimir by its key: with no printer kind set it says so, and prints nothing.
+        TConfigLocal::ImpressoraEtqEncomenda = 2;
+        EXPECT_TRUE(Visualizar(tecla(d->BtnImprimir, Qt::Key_I)).isEmpty());
+        EXPECT_TRUE(mostrou(QStringLiteral("Tipo de impressora não foi configurado")));
+    });
+}
+
 TEST_F(EtiquetaDialogo, NothingMarkedWarnsAtTheGridAndPrintsNothing)
 {
     TConfigLocal::ImpressoraEtqEncomenda = 0;

@@ -102,10 +102,10 @@ inline QTimer *LerPrevias(std::function<void(const QString &ALinhas)> ALer)
     return vigia;
 }
 
-// Clicks the button and answers the locators of the labels previewed (read from
-// their QR codes, in page order), or nothing when no preview opened. The preview is
-// closed with Esc, as the agent would.
-inline QStringList Visualizar(QPushButton *ABotao)
+// Runs the action (a click, a key) and answers the locators of the labels previewed
+// (read from their QR codes, in page order), or nothing when no preview opened. The
+// preview is closed with Esc, as the agent would.
+inline QStringList Visualizar(const std::function<void()> &AAcao)
 {
     QStringList localizadores;
     QPointer<tarsel::report::ReportPreview> atendido;
@@ -123,10 +123,15 @@ inline QStringList Visualizar(QPushButton *ABotao)
         p->reject();
     });
     vigia.start();
-    // The preview is modal: the click returns once it has closed.
-    QTest::mouseClick(ABotao, Qt::LeftButton);
+    // The preview is modal: the action returns once it has closed.
+    AAcao();
     vigia.stop();
     return localizadores;
+}
+
+inline QStringList Visualizar(QPushButton *ABotao)
+{
+    return Visualizar([ABotao] { QTest::mouseClick(ABotao, Qt::LeftButton); });
 }
 
 } // namespace janelas_encomendas

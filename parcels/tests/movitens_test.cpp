@@ -412,6 +412,33 @@ TEST_F(MovItensTest, LeitorMoveCadaLocalizadorLidoEFecharDepoisDevolveOk)
     EXPECT_EQ(erros, QStringList{});
 }
 
+// In reader mode nothing typed is lost: a reading typed while the focus is in the grid
+// (Tab passed the field) goes to the field whole, key by key as a reader sends them.
+TEST_F(MovItensTest, LeituraDigitadaNaGradeVaiParaOLocalizador)
+{
+    EscolherFrete(QStringLiteral("5001"));
+    NaMovimentacao([&](TFrmMovItens *j) {
+        LigarLeitor(j);
+        ASSERT_EQ(QApplication::focusWidget(), j->EdtLocalizador);
+        QTest::keyClick(j->EdtLocalizador, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), j->GrdEncomendas);
+        server().clearRequests();
+        for (const QChar c : QStringLiteral("250000000101")) {
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+            // The reader's keys arrive one by one, with the program's events between them.
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(QApplication::focusWidget(), j->EdtLocalizador);
+        EXPECT_EQ(j->EdtLocalizador->text(), QStringLiteral("250000000101"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(Pedidos(), QStringList{Embarque(250000000101)});
+        EXPECT_EQ(j->EdtLocalizador->text(), QString());
+        QTest::mouseClick(j->BtnClose, Qt::LeftButton);
+    });
+    EXPECT_TRUE(TFrmMovItens::EmbarcarVolumes(QUuid(QString::fromLatin1(kSaoPaulo))));
+    EXPECT_EQ(erros, QStringList{});
+}
+
 // The window opens over the whole screen; its maximize button gives back the designed
 // size, and a second click the whole screen again.
 TEST_F(MovItensTest, AbreEmTelaCheiaERestauraOTamanhoDesenhado)

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 
 namespace {
@@ -117,6 +118,36 @@ TEST_F(DetalhesPassagensTest, ShowsWithoutTakingTheKeysAndGoesOnTheNextKeyBelow)
     outra.show();
     outra.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&outra));
+    EXPECT_TRUE(EsperarAte([&] { return popup.isNull(); }, 5000));
+}
+
+// A window that opens over the one below (the search of F2) ends the pop-up as it
+// shows, before any activation reaches it: a window manager activates at its own time.
+TEST_F(DetalhesPassagensTest, GoesAsAnotherWindowOpensOverTheWindowBelow)
+{
+    QWidget janela;
+    auto *campo = new QLineEdit(&janela);
+    janela.resize(400, 300);
+    janela.show();
+    janela.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+    campo->setFocus();
+    const QList<TPassagem *> lista{Passagem(QStringLiteral("K7Q2M9XA"))};
+    QPointer<TFrmDetalhesPassagens> popup =
+        TFrmDetalhesPassagens::Mostrar(QPoint(100, 500), lista, [](TPassagem *) {}, QUuid());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+    // F2 in the window below opens the search.
+    QWidget busca;
+    busca.setWindowTitle(QStringLiteral("Localizar Passagem"));
+    bool coberto = false;
+    auto *f2 = new QShortcut(QKeySequence(Qt::Key_F2), &janela);
+    QObject::connect(f2, &QShortcut::activated, &janela, [&] {
+        busca.show();
+        coberto = popup && !popup->isVisible();
+    });
+    QTest::keyClick(campo, Qt::Key_F2);
+    ASSERT_TRUE(busca.isVisible());
+    EXPECT_TRUE(coberto) << "the pop-up stayed over the search";
     EXPECT_TRUE(EsperarAte([&] { return popup.isNull(); }, 5000));
 }
 
