@@ -3,7 +3,7 @@
 // page items with QPainter on QPdfWriter at the report writer's resolution. The items
 // are taken from a prepared report beforehand, as such a program knows them up front:
 // the stripes and boxes filled and framed, the lines, every text in its rectangle with
-// its alignment and font.
+// its alignment and font; font and pen are set only when they change.
 
 #include "ReportPageModel.h"
 
@@ -128,15 +128,26 @@ inline QByteArray barePdf(const BareListing &listing)
             writer.newPage();
         }
         first = false;
+        // Font and pen set only when they change, as any careful program does (and the
+        // report's own painter).
+        int currentFont = -1;
+        QColor currentColor;
         for (const BareItem &item : page.items) {
             if (const auto *fill = std::get_if<BareFill>(&item)) {
                 painter.fillRect(fill->rect, fill->color);
             } else if (const auto *line = std::get_if<BareLine>(&item)) {
                 painter.setPen(line->pen);
                 painter.drawLine(line->line);
+                currentColor = QColor();
             } else if (const auto *text = std::get_if<BareText>(&item)) {
-                painter.setFont(listing.fonts[size_t(text->font)]);
-                painter.setPen(text->color);
+                if (text->font != currentFont) {
+                    painter.setFont(listing.fonts[size_t(text->font)]);
+                    currentFont = text->font;
+                }
+                if (text->color != currentColor) {
+                    painter.setPen(text->color);
+                    currentColor = text->color;
+                }
                 if (text->rotation == 0) {
                     painter.drawText(text->rect, text->flags, text->text);
                 } else {

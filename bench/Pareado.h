@@ -8,7 +8,18 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+
 namespace pareado {
+
+// This thread's processor time, in seconds: on a shared machine, time taken by other
+// programs between a side's steps is not the side's.
+inline double ThreadSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
 
 inline double median(std::vector<double> v)
 {
@@ -34,7 +45,8 @@ void Rodada(benchmark::State &state, bool &medidoPrimeiro, std::vector<double> &
     state.SetIterationTime(medido.back());
 }
 
-// The medians as counters (in ms) and their ratio, which is returned.
+// The medians as counters (in ms) and their ratio, which is returned; "ratio_min" and
+// "ratio_max" are the lowest and highest ratio of one round's two sides.
 inline double Razao(benchmark::State &state, const std::vector<double> &medido, const std::vector<double> &base,
                     const std::string &ANomeMedido, const std::string &ANomeBase)
 {
@@ -43,6 +55,14 @@ inline double Razao(benchmark::State &state, const std::vector<double> &medido, 
     state.counters[ANomeMedido + "_ms"] = 1000 * m;
     state.counters[ANomeBase + "_ms"] = 1000 * b;
     state.counters["ratio"] = razao;
+    std::vector<double> rodadas;
+    for (size_t i = 0; i < medido.size() && i < base.size(); ++i)
+        if (base[i] > 0)
+            rodadas.push_back(medido[i] / base[i]);
+    if (!rodadas.empty()) {
+        state.counters["ratio_min"] = *std::min_element(rodadas.begin(), rodadas.end());
+        state.counters["ratio_max"] = *std::max_element(rodadas.begin(), rodadas.end());
+    }
     return razao;
 }
 

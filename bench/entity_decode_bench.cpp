@@ -111,9 +111,11 @@ const QByteArray &tickets()
                 }
                 out += "]}";
             }
+            const int idPassageiro = ++id;
+            const int idPessoa = ++id;
             out += R"(],"Emitida":true,"DtEmbarque":"2024-03-15T14:05:00","Localizador":"ABCD1234",)"
-                   R"("Passageiro":{"$id":)" + QByteArray::number(++id) + R"(,"Id":)" + guid() + R"(,"Pessoa":{"$id":)"
-                + QByteArray::number(++id) + R"(,"Nome":"MARIA DA SILVA","CpfCnpj":null}},"DataValidade":"2025-03-15"})";
+                   R"("Passageiro":{"$id":)" + QByteArray::number(idPassageiro) + R"(,"Id":)" + guid() + R"(,"Pessoa":{"$id":)"
+                + QByteArray::number(idPessoa) + R"(,"Nome":"MARIA DA SILVA","CpfCnpj":null}},"DataValidade":"2025-03-15"})";
         }
         out += "]}";
         return out;

@@ -265,6 +265,14 @@ void BM_FillPaintReadRatio(benchmark::State &state)
     state.counters["standard_read_ms"] = 1000 * median(standard.read);
     g_ratio = median(entity.total) / median(standard.total);
     state.counters["ratio"] = g_ratio;
+    std::vector<double> rounds;
+    for (size_t i = 0; i < entity.total.size() && i < standard.total.size(); ++i)
+        if (standard.total[i] > 0)
+            rounds.push_back(entity.total[i] / standard.total[i]);
+    if (!rounds.empty()) {
+        state.counters["ratio_min"] = *std::min_element(rounds.begin(), rounds.end());
+        state.counters["ratio_max"] = *std::max_element(rounds.begin(), rounds.end());
+    }
 }
 BENCHMARK(BM_FillPaintReadRatio)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
 

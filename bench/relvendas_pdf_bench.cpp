@@ -8,7 +8,8 @@
 //             texts) and written by the report's PDF writer
 //     bare    the same page items, known up front as a hand-written program knows them,
 //             drawn with QPainter on QPdfWriter (see BareListing.h)
-//   It reports their medians ("report_ms", "bare_ms") and "ratio", printed last as well.
+//   It reports their medians ("report_ms", "bare_ms") of this thread's processor time,
+//   "ratio" (printed last as well) and the range of the rounds ("ratio_min", "ratio_max").
 //   The argument is the number of sales: 5,000, and 50,000 to show the cost grows alike.
 //
 // Run: build/bench/relvendas_pdf_bench --benchmark_filter=Ratio
@@ -144,7 +145,6 @@ bare::BareListing ListagemManual(const QList<TOperacaoPassagem *> &AOperacoes)
     return bare::bareListing(prepare(r.rep.Report(), Opcoes()));
 }
 
-using Clock = std::chrono::steady_clock;
 
 void BM_RelVendasRespostaAoPdf(benchmark::State &state)
 {
@@ -166,9 +166,9 @@ void BM_RelVendasRatio(benchmark::State &state)
     std::vector<double> relatorio, base;
     bool relatorioPrimeiro = true;
     auto tempo = [](auto AFazer) {
-        const auto t0 = Clock::now();
+        const double t0 = pareado::ThreadSeconds();
         AFazer();
-        return std::chrono::duration<double>(Clock::now() - t0).count();
+        return pareado::ThreadSeconds() - t0;
     };
     for (auto _ : state)
         pareado::Rodada(
@@ -179,7 +179,7 @@ void BM_RelVendasRatio(benchmark::State &state)
     state.counters["pages"] = double(manual.pages.size());
     g_razoes.emplace_back(linhas, pareado::Razao(state, relatorio, base, "report", "bare"));
 }
-BENCHMARK(BM_RelVendasRatio)->Arg(kLinhas)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_RelVendasRatio)->Arg(kLinhas)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
 // Ten times the rows: the report's cost grows with them as the bare program's does.
 BENCHMARK(BM_RelVendasRatio)->Arg(10 * kLinhas)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -6,7 +6,8 @@
 //           stripes and boxes filled and framed, the lines, every text (totals too) in
 //           its rectangle with its alignment and font
 // BM_ListingRatio runs the sides in turn, the order swapped every round, and reports
-// their medians ("report_ms", "bare_ms") and "ratio", printed last as well.
+// their medians of this thread's processor time ("report_ms", "bare_ms"), "ratio"
+// (printed last as well) and the range of the rounds ("ratio_min", "ratio_max").
 
 #include "ReportEngine.h"
 #include "ReportPdf.h"
@@ -30,7 +31,6 @@ using bare::BareListing;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 
 double g_ratio = 0;
 
@@ -38,20 +38,20 @@ using pareado::median;
 
 double reportSeconds(const QList<QVariantMap> &rows, int *pages = nullptr)
 {
-    const auto t0 = Clock::now();
+    const double t0 = pareado::ThreadSeconds();
     SampleReport s = sampleListing(rows);
     const PreparedReport prepared = prepare(*s.report);
     benchmark::DoNotOptimize(pdfDocument(prepared));
     if (pages)
         *pages = prepared.pageCount();
-    return std::chrono::duration<double>(Clock::now() - t0).count();
+    return pareado::ThreadSeconds() - t0;
 }
 
 double bareSeconds(const BareListing &listing)
 {
-    const auto t0 = Clock::now();
+    const double t0 = pareado::ThreadSeconds();
     benchmark::DoNotOptimize(bare::barePdf(listing));
-    return std::chrono::duration<double>(Clock::now() - t0).count();
+    return pareado::ThreadSeconds() - t0;
 }
 
 BareListing listingOf(const QList<QVariantMap> &rows)
@@ -89,7 +89,7 @@ void BM_ListingRatio(benchmark::State &state)
                         [&] { return bareSeconds(listing); });
     g_ratio = pareado::Razao(state, report, bare, "report", "bare");
 }
-BENCHMARK(BM_ListingRatio)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_ListingRatio)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(31);
 
 } // namespace
 

@@ -1,13 +1,17 @@
 // A search of 100 clients from Enter in the dialog's editor to the filled grid (query
 // text, busy overlay, request, decoding, grid model), client time only: the user-interface
 // thread's processor time, with the stand-in answering from a prepared body on its own
-// thread. Next to it, decoding the same body alone, in the same loop. Neither side counts
-// freeing: the decode frees its graph after its clock stops, and the dialog frees the
-// answer it replaced once the new grid is painted, outside the timed part. Counters:
-// "ratio_to_decode" (goal: at most 2.5), "ratio_with_paint" and "paint_us" (one paint of
-// the filled grid added), "requests_per_search" (goal: one).
+// thread. Before each Enter the screen settles (no paint done or asked for during a
+// 30 ms pause), as it has when a person types. Next to it, decoding the same body alone,
+// in the same loop, the two in turn with the order swapped every round; medians. Neither
+// side counts freeing: the decode frees its graph after its clock stops, and the dialog
+// frees the answer it replaced once the new grid is painted, outside the timed part.
+// Counters: "ratio_to_decode" (goal: at most 2.5; "ratio_min"/"ratio_max" the range of
+// the rounds), "ratio_with_paint" and "paint_us" (one paint of the filled grid added),
+// "ratio_until_settled" (everything Qt paints after the Enter, until the screen is quiet
+// again), "requests_per_search" (goal: one).
 //
-// Run: build-<dir>/bench/search_bench --benchmark_min_time=2
+// Run: build/bench/search_bench --benchmark_filter=SearchEnterToGrid
 
 #include "Core.Common.Application.h"
 #include "Core.Views.Search.h"
@@ -20,17 +24,26 @@
 #include "StandinSession.h"
 #include "XDataClient.h"
 
+#include "Pareado.h"
+
 #include <QApplication>
-#include <QTableView>
 #include <QKeyEvent>
+#include <QTableView>
+#include <QTest>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <vector>
 
 #include <time.h>
 
 namespace {
+
+constexpr int kQuietMs = 30;
+double g_ratio = 0;
 
 // This thread's processor time: the stand-in serves from its own thread, and waiting
 // for it is not the client's time.
@@ -86,6 +99,33 @@ void BM_DecodeAlone(benchmark::State &state)
 }
 BENCHMARK(BM_DecodeAlone)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// Runs the events until a whole pause goes by without a paint done or asked for: what
+// was typed, and the grid of the search before, are on screen as a person would see them.
+// Returns this thread's processor time spent, the quiet pause included.
+double Settle()
+{
+    struct TPaints : QObject {
+        int Seen = 0;
+        bool eventFilter(QObject *, QEvent *AEvent) override
+        {
+            const QEvent::Type t = AEvent->type();
+            if (t == QEvent::Paint || t == QEvent::UpdateRequest || t == QEvent::UpdateLater)
+                ++Seen;
+            return false;
+        }
+    } paints;
+    const double start = ThreadSeconds();
+    qApp->installEventFilter(&paints);
+    for (int i = 0; i < 100; ++i) {
+        paints.Seen = 0;
+        QTest::qWait(kQuietMs);
+        if (paints.Seen == 0)
+            break;
+    }
+    qApp->removeEventFilter(&paints);
+    return ThreadSeconds() - start;
+}
+
 void BM_SearchEnterToGrid(benchmark::State &state)
 {
     Fixture &f = fixture();
@@ -97,42 +137,81 @@ void BM_SearchEnterToGrid(benchmark::State &state)
         TFrmBase::CreateForm<Core::Views::Search::TFrmSearchOld>(&f.standin->client()));
     dialog->Prepare(*search);
     dialog->show();
-    QCoreApplication::processEvents();
+    dialog->activateWindow();
+    if (!QTest::qWaitForWindowExposed(dialog.get()))
+        state.SkipWithError("the dialog never showed");
     dialog->EdtValue->setText(QStringLiteral("A"));
 
-    double searchSeconds = 0;
-    double paintSeconds = 0;
-    double decodeSeconds = 0;
+    std::vector<double> searches, withPaint, untilSettled, decodes, idleSettles;
     qsizetype requests = 0;
     qsizetype rows = 0;
-    for (auto _ : state) {
+    bool searchFirst = true;
+    auto searchOnce = [&] {
         dialog->EdtValue->setFocus();
         f.standin->server().clearRequests();
-        // What the agent typed is on screen before Enter: pending paints are not the search's.
-        QCoreApplication::processEvents();
+        // The screen settles before Enter, as it has when a person types.
+        Settle();
         const double start = ThreadSeconds();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
         QApplication::sendEvent(dialog->EdtValue, &press);
         const double filled = ThreadSeconds();
         dialog->GrdSearch->viewport()->repaint();
-        const double elapsed = ThreadSeconds() - start;
-        paintSeconds += elapsed - (filled - start);
-        state.SetIterationTime(elapsed);
-        searchSeconds += elapsed;
+        const double painted = ThreadSeconds();
+        // Everything else Qt paints afterwards (the focus moved on, the header), until
+        // the screen is quiet again; the quiet pause's own cost is taken off below.
+        Settle();
+        const double settled = ThreadSeconds();
+        searches.push_back(filled - start);
+        withPaint.push_back(painted - start);
+        untilSettled.push_back(settled - start);
         requests += f.standin->server().requests().size();
         rows = dialog->ResultModel()->rowCount();
-        decodeSeconds += decodeOnce(f.body, f.standin->client());
-        QCoreApplication::processEvents();
+        return painted - start;
+    };
+    auto decode = [&] {
+        decodes.push_back(decodeOnce(f.body, f.standin->client()));
+        // A settle with nothing to paint: what a quiet pause costs by itself.
+        idleSettles.push_back(Settle());
+        return decodes.back();
+    };
+    for (auto _ : state) {
+        double searchTime = 0;
+        if (searchFirst) {
+            searchTime = searchOnce();
+            decode();
+        } else {
+            decode();
+            searchTime = searchOnce();
+        }
+        searchFirst = !searchFirst;
+        state.SetIterationTime(searchTime);
     }
     const double n = double(state.iterations());
-    state.counters["ratio_to_decode"] = decodeSeconds > 0 ? (searchSeconds - paintSeconds) / decodeSeconds : 0;
-    state.counters["ratio_with_paint"] = decodeSeconds > 0 ? searchSeconds / decodeSeconds : 0;
-    state.counters["paint_us"] = n > 0 ? paintSeconds / n * 1e6 : 0;
+    const double d = pareado::median(decodes);
+    const double s = pareado::median(searches);
+    const double p = pareado::median(withPaint);
+    const double u = pareado::median(untilSettled) - pareado::median(idleSettles);
+    state.counters["decode_us"] = d * 1e6;
+    state.counters["search_us"] = s * 1e6;
+    state.counters["paint_us"] = (p - s) * 1e6;
+    state.counters["ratio_to_decode"] = d > 0 ? s / d : 0;
+    state.counters["ratio_with_paint"] = d > 0 ? p / d : 0;
+    state.counters["ratio_until_settled"] = d > 0 ? u / d : 0;
+    // The range of the rounds: each round's search against its own decode.
+    std::vector<double> rounds;
+    for (size_t i = 0; i < searches.size() && i < decodes.size(); ++i)
+        if (decodes[i] > 0)
+            rounds.push_back(searches[i] / decodes[i]);
+    if (!rounds.empty()) {
+        state.counters["ratio_min"] = *std::min_element(rounds.begin(), rounds.end());
+        state.counters["ratio_max"] = *std::max_element(rounds.begin(), rounds.end());
+    }
     state.counters["requests_per_search"] = n > 0 ? double(requests) / n : 0;
     state.counters["rows"] = double(rows);
+    g_ratio = d > 0 ? s / d : 0;
     dialog->hide();
 }
-BENCHMARK(BM_SearchEnterToGrid)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SearchEnterToGrid)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(41);
 
 
 } // namespace
@@ -144,6 +223,8 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (g_ratio > 0)
+        std::printf("Search of 100 results, settled, Enter to the filled grid / decoding alone (medians): ratio %.2f\n", g_ratio);
     fixture().standin.reset();
     return 0;
 }

@@ -45,8 +45,10 @@ std::unique_ptr<TCarro> NovoCarro()
                     Incluir(*piso, x, y, "CORREDOR");
                 else if (ABanheiros && x == AColunas - 1 && y < 2)
                     Incluir(*piso, x, y, "BANHEIRO");
-                else
-                    Incluir(*piso, x, y, "POLTRONA", numero++, ATipo, numero % 11 == 0 ? "IDOSO" : "");
+                else {
+                    const int poltrona = numero++;
+                    Incluir(*piso, x, y, "POLTRONA", poltrona, ATipo, poltrona % 11 == 0 ? "IDOSO" : "");
+                }
             }
         }
         carro->Mapa()->Pisos()->Add(piso);

@@ -1,8 +1,10 @@
-// Extraction of a 50 MB module archive in-process (libarchive, with the safety checks)
-// against `bsdtar -xf` of the same archive (goal: under 1.2 times), and the time of the
-// swap that puts the extracted module over an installation.
+// Extraction of a 50 MB module archive as the engine does it (in the client's own
+// executable as the bounded extraction child, with the safety checks) against
+// `bsdtar -xf` of the same archive (goal: under 1.2 times), and the time of the swap
+// that puts the extracted module over an installation.
 
 #include "ArchiveBuilder.h"
+#include "ArchiveChild.h"
 #include "ArchiveExtract.h"
 #include "StagedSwap.h"
 
@@ -61,11 +63,11 @@ qint64 runBsdtar(const QString &archive, const QString &target)
     return t.nsecsElapsed();
 }
 
-qint64 runInProcess(const QString &archive, const QString &target)
+qint64 runInChild(const QString &archive, const QString &target)
 {
     QElapsedTimer t;
     t.start();
-    const ExtractResult r = extractArchive(archive, target);
+    const ExtractResult r = extractInChild(QStringLiteral(TARSEL_KOVA_EXE), archive, target, {}, 10 * 60 * 1000);
     const qint64 ns = t.nsecsElapsed();
     if (!r.ok())
         return -1;
@@ -88,8 +90,8 @@ void BM_ExtractAgainstBsdtar(benchmark::State &state)
         const QString b = out.filePath(QStringLiteral("b"));
         // Alternate the order so neither always meets a warm cache first.
         const bool oursFirst = n % 2 == 0;
-        const qint64 t1 = oursFirst ? runInProcess(f.archive, a) : runBsdtar(f.archive, b);
-        const qint64 t2 = oursFirst ? runBsdtar(f.archive, b) : runInProcess(f.archive, a);
+        const qint64 t1 = oursFirst ? runInChild(f.archive, a) : runBsdtar(f.archive, b);
+        const qint64 t2 = oursFirst ? runBsdtar(f.archive, b) : runInChild(f.archive, a);
         const qint64 mine = oursFirst ? t1 : t2;
         if (mine < 0) {
             state.SkipWithError("the archive was refused");

@@ -5,8 +5,9 @@
 // seat sold. The print offer is declined.
 //
 //   BM_VendaPeloTeclado  client time (the user-interface thread's processor time; the
-//                        stand-in answers on its own thread) from Alt+V to the map
-//                        showing the sold seat. Counters: "keystrokes_per_sale",
+//                        stand-in answers on its own thread, and the driver sleeps
+//                        while it waits for the client, polling nothing) from Alt+V to
+//                        the map showing the sold seat. Counters: "keystrokes_per_sale",
 //                        "requests_per_sale" (the form's calls, the one recording call
 //                        and the map's reload of the stretch's tickets).
 //   BM_MoverPoltronaArrastando  a sold seat dragged onto a free one and the move
@@ -72,8 +73,8 @@ int g_teclas = 0;
 QString g_falha;
 // Set once any benchmark fails: the process then ends with an error.
 bool g_algumaFalhou = false;
-// The poller that fills the form once it opens; dropped if the form never opens.
-QPointer<QTimer> g_preencher;
+// What fills the form once it opens; dropped if the form never opens.
+QPointer<QObject> g_preencher;
 bool g_formAbriu = false;
 
 constexpr int kSegundosPorPasso = 20;
@@ -145,6 +146,9 @@ double ThreadSeconds()
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
+// Waits for the client, asleep until its next event: polling would count the driver's
+// own waiting as the client's time. The condition only changes in the client's events;
+// the step's watchdog is an event too, so a wait that never ends still wakes.
 bool EsperarAte(const std::function<bool()> &ACondicao)
 {
     QElapsedTimer relogio;
@@ -152,7 +156,7 @@ bool EsperarAte(const std::function<bool()> &ACondicao)
     while (!ACondicao()) {
         if (relogio.elapsed() > 10000 || !g_falha.isEmpty())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -169,19 +173,48 @@ void Texto(QWidget *AAlvo, const QString &ATexto)
     g_teclas += int(ATexto.size());
 }
 
+// Runs its action once, from the form's own event loop, after a sale form has shown:
+// told by the form's showing, not found by polling for it.
+class TAoAbrir : public QObject {
+public:
+    explicit TAoAbrir(std::function<void()> AAcao) : FAcao(std::move(AAcao)) { qApp->installEventFilter(this); }
+    bool eventFilter(QObject *AObjeto, QEvent *AEvento) override
+    {
+        if (AEvento->type() == QEvent::Show && qobject_cast<TFrmPassagem *>(AObjeto) && FAcao) {
+            qApp->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] { QuandoModal(); });
+        }
+        return false;
+    }
+
+private:
+    // The form shows before its modal loop starts: acts once that loop runs it.
+    void QuandoModal()
+    {
+        if (!qobject_cast<TFrmPassagem *>(QApplication::activeModalWidget()) && ++FEsperas < 1000) {
+            QTimer::singleShot(1, this, [this] { QuandoModal(); });
+            return;
+        }
+        auto acao = std::move(FAcao);
+        FAcao = nullptr;
+        deleteLater();
+        acao();
+    }
+
+    std::function<void()> FAcao;
+    int FEsperas = 0;
+};
+
 // The form as the agent fills it once it is up: Enter through every field.
 void PreencherQuandoAbrir(int ASeq)
 {
-    auto *timer = new QTimer;
-    g_preencher = timer;
     g_formAbriu = false;
-    timer->setInterval(2);
-    QObject::connect(timer, &QTimer::timeout, [timer, ASeq] {
+    g_preencher = new TAoAbrir([ASeq] {
         auto *f = qobject_cast<TFrmPassagem *>(QApplication::activeModalWidget());
-        if (!f || !f->isVisible())
+        if (!f || !f->isVisible()) {
+            Falhar(QStringLiteral("the sale form showed but is not the modal window"));
             return;
-        timer->stop();
-        timer->deleteLater();
+        }
         g_formAbriu = true;
         TFraPassageiro *p = f->FraPassageiro;
         // Enter on each field must take the focus to the next one; where it does not,
@@ -225,7 +258,6 @@ void PreencherQuandoAbrir(int ASeq)
             return;
         Tecla(f->PnlPagamento->EdtValorPagamento, Qt::Key_Return);
     });
-    timer->start();
 }
 
 int ProximaLivre()

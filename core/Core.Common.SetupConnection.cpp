@@ -33,7 +33,7 @@ void LoadClientConnectionData(TClientConnectionData &AData)
     const QStringList v = tarsel::IniFile(fileName).readStrings(
         SectionClient, {QStringLiteral("ServiceUri"), QStringLiteral("UpdateUri"), QStringLiteral("UpdateInterval"),
                         QStringLiteral("JavaUri"), QStringLiteral("ProductLabel"), QStringLiteral("ApiLabel"),
-                        QStringLiteral("ProbeUri")});
+                        QStringLiteral("ProbeUri"), QStringLiteral("DownloadMaxTime"), QStringLiteral("DownloadMinRate")});
     AData.ServiceUri = unscrambled(v[0]);
     AData.UpdateUri = unscrambled(v[1]);
     AData.UpdateInterval = v[2].isNull() ? DefaultUpdateInterval : tarsel::strToInt(unscrambled(v[2]));
@@ -41,6 +41,12 @@ void LoadClientConnectionData(TClientConnectionData &AData)
     AData.ProductLabel = unscrambled(v[4]);
     AData.ApiLabel = unscrambled(v[5]);
     AData.ProbeUri = unscrambled(v[6], QStringLiteral("https://www.google.com"));
+    auto bound = [&](const QString &AValue, qint64 ADefault) {
+        const qint64 value = AValue.isNull() ? 0 : tarsel::strToInt(unscrambled(AValue));
+        return value > 0 ? value : ADefault;
+    };
+    AData.DownloadMaxTime = bound(v[7], TClientConnectionData::DefaultDownloadMaxTime);
+    AData.DownloadMinRate = bound(v[8], TClientConnectionData::DefaultDownloadMinRate);
 }
 
 void SaveClientConnectionData(const QString &AFolder, const TClientConnectionData &AData)
@@ -63,5 +69,9 @@ void SaveClientConnectionData(const QString &AFolder, const TClientConnectionDat
         if (!value->isEmpty())
             values.append({key, TUtils::Encrypt(*value)});
     }
+    if (AData.DownloadMaxTime > 0 && AData.DownloadMaxTime != TClientConnectionData::DefaultDownloadMaxTime)
+        values.append({QStringLiteral("DownloadMaxTime"), TUtils::Encrypt(QString::number(AData.DownloadMaxTime))});
+    if (AData.DownloadMinRate > 0 && AData.DownloadMinRate != TClientConnectionData::DefaultDownloadMinRate)
+        values.append({QStringLiteral("DownloadMinRate"), TUtils::Encrypt(QString::number(AData.DownloadMinRate))});
     tarsel::IniFile(QDir(AFolder).filePath(ArquivoConfig)).writeStrings(SectionClient, values);
 }

@@ -14,15 +14,24 @@ struct TClientConnectionData {
     QString ProductLabel;   // production host's product label, for the derived address
     QString ApiLabel;       // API label that goes before it
     QString ProbeUri = QStringLiteral("https://www.google.com"); // public site of the connectivity probe
+    // Bounds of a download: its whole time (ms), and the average rate (bytes a second) it
+    // must keep after its first minute. Zero or less: the default.
+    qint64 DownloadMaxTime = DefaultDownloadMaxTime;
+    qint64 DownloadMinRate = DefaultDownloadMinRate;
+    static constexpr qint64 DefaultDownloadMaxTime = 30 * 60 * 1000;
+    static constexpr qint64 DefaultDownloadMinRate = 8 * 1024;
 };
 
 // Reads section Client of config.dll in the installation folder, afresh on every
 // call. Missing file: tarsel::Exception "O arquivo informado não existe". Missing
-// keys: empty texts, UpdateInterval 3600000, ProbeUri "https://www.google.com".
-// An UpdateInterval that is not a 32-bit decimal integer: tarsel::EConvertError.
+// keys: empty texts, UpdateInterval 3600000, ProbeUri "https://www.google.com",
+// DownloadMaxTime and DownloadMinRate their defaults (also for zero or less).
+// An UpdateInterval, DownloadMaxTime or DownloadMinRate that is not a 32-bit decimal
+// integer: tarsel::EConvertError.
 void LoadClientConnectionData(TClientConnectionData &AData);
 
 // Writes section Client of config.dll in AFolder (created when missing), keeping
 // every other key and section. ServiceUri, UpdateUri and UpdateInterval are always
-// written; the other texts only when not empty.
+// written; the other texts only when not empty, the download bounds only when above zero
+// and not their defaults.
 void SaveClientConnectionData(const QString &AFolder, const TClientConnectionData &AData);

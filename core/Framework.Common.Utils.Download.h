@@ -18,9 +18,10 @@ void ForgetDownloadListener(IFileDownloadListener *AListener);
 // Tests shorten it.
 void SetDownloadIdleLimit(int AMilliseconds);
 
-// Bound of a whole download: the base plus one second for every ABytesPerSecond of its
-// announced length (2 minutes and 16 KiB/s); zero or less goes back to each. Tests shorten it.
-void SetDownloadDeadline(int ABaseMilliseconds, qint64 ABytesPerSecond);
+// A download is bounded by DownloadMaxTime and DownloadMinRate of the connection settings
+// (read before each one); the rate counts from the end of the download's first minute.
+// Tests shorten that minute; zero or less goes back to it.
+void SetDownloadRateGrace(int AMilliseconds);
 
 // The listener later downloads report to, or null.
 IFileDownloadListener *StoredDownloadListener();

@@ -24,6 +24,9 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <algorithm>
+#include <limits>
+
 #include <sys/stat.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -40,12 +43,11 @@ IFileDownloadListener *DownloadListener = nullptr;
 // for ever: a download fails after this long without data.
 constexpr int kDownloadIdleLimitMs = 60000;
 int DownloadIdleLimitMs = kDownloadIdleLimitMs;
-// Nor one that trickles: the whole download has a bound that grows with its announced
-// length, as if it came at no less than this rate.
-constexpr int kDownloadDeadlineBaseMs = 120000;
-constexpr qint64 kDownloadSlowestBytesPerSecond = 16 * 1024;
-int DownloadDeadlineBaseMs = kDownloadDeadlineBaseMs;
-qint64 DownloadSlowestBytesPerSecond = kDownloadSlowestBytesPerSecond;
+// Nor one that trickles: the whole download has a cap on its time and, after its first
+// minute, a minimum average rate, both from the connection settings. The length the
+// server announces gives it no more time: that is the server's word.
+constexpr int kDownloadRateGraceMs = 60000;
+int DownloadRateGraceMs = kDownloadRateGraceMs;
 
 QPointer<QWidget> MainFormWindow;
 QString ProbeOverride;
@@ -79,12 +81,20 @@ struct TDownloadEvents {
 
     tarsel::net::HttpOptions Options(QIODevice *sink)
     {
+        TClientConnectionData bounds;
+        try {
+            LoadClientConnectionData(bounds);
+        } catch (const tarsel::Exception &) {
+            // No settings to read (or unreadable ones): the defaults still bound it.
+            bounds = TClientConnectionData();
+        }
         tarsel::net::HttpOptions o;
         o.followRedirects = true;
         o.sink = sink;
         o.timeoutMs = DownloadIdleLimitMs;
-        o.deadlineMs = DownloadDeadlineBaseMs;
-        o.deadlineBytesPerSecond = DownloadSlowestBytesPerSecond;
+        o.deadlineMs = int(std::min<qint64>(bounds.DownloadMaxTime, std::numeric_limits<int>::max()));
+        o.minBytesPerSecond = bounds.DownloadMinRate;
+        o.rateGraceMs = DownloadRateGraceMs;
         o.onBegin = [this](qint64 announced) {
             begun = true;
             DownloadInfo.FileSize = announced < 0 ? 0 : announced; // no size announced: 0
@@ -106,9 +116,10 @@ struct TDownloadEvents {
     }
 };
 
+// A plain GET asks for the whole file: a part of it (206) is no download.
 bool IsSuccess(const tarsel::net::HttpResult &r)
 {
-    return !r.transportFailed && r.status >= 200 && r.status < 300;
+    return !r.transportFailed && r.status >= 200 && r.status < 300 && r.status != 206;
 }
 
 // Addresses in messages never carry user information.
@@ -281,10 +292,9 @@ void TUtilsFiles::SetDownloadIdleLimit(int AMilliseconds)
     DownloadIdleLimitMs = AMilliseconds > 0 ? AMilliseconds : kDownloadIdleLimitMs;
 }
 
-void TUtilsFiles::SetDownloadDeadline(int ABaseMilliseconds, qint64 ABytesPerSecond)
+void TUtilsFiles::SetDownloadRateGrace(int AMilliseconds)
 {
-    DownloadDeadlineBaseMs = ABaseMilliseconds > 0 ? ABaseMilliseconds : kDownloadDeadlineBaseMs;
-    DownloadSlowestBytesPerSecond = ABytesPerSecond > 0 ? ABytesPerSecond : kDownloadSlowestBytesPerSecond;
+    DownloadRateGraceMs = AMilliseconds > 0 ? AMilliseconds : kDownloadRateGraceMs;
 }
 
 void TUtilsFiles::ForgetDownloadListener(IFileDownloadListener *AListener)

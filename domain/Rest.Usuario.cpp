@@ -30,7 +30,8 @@ EntityResult<TUsuario> IUsuarioRest::BuscarPorLogin(const QString &Login)
 
 QString IUsuarioRest::Autenticar(const QString &Login, const QString &Senha, const QUuid &IdSistema, const QString &Versao)
 {
-    return json::toText(callScalar(Post(QStringLiteral("Autenticar"))
+    // A login changes nothing on the server: a lost answer is a connection failure.
+    return json::toText(callScalar(PostRead(QStringLiteral("Autenticar"))
                                        .body(QStringLiteral("Login"), Login)
                                        .body(QStringLiteral("Senha"), Senha)
                                        .body(QStringLiteral("IdSistema"), json::fromGuid(IdSistema))
@@ -178,7 +179,8 @@ EntityResult<TUsuario> IUsuarioAdmRest::BuscarPorLogin(const QString &Login)
 
 QString IUsuarioAdmRest::Autenticar(const QString &Login, const QString &Senha, const QUuid &IdSistema)
 {
-    return json::toText(callScalar(Post(QStringLiteral("Autenticar"))
+    // A login changes nothing on the server: a lost answer is a connection failure.
+    return json::toText(callScalar(PostRead(QStringLiteral("Autenticar"))
                                        .body(QStringLiteral("Login"), Login)
                                        .body(QStringLiteral("Senha"), Senha)
                                        .body(QStringLiteral("IdSistema"), json::fromGuid(IdSistema))));

@@ -464,15 +464,13 @@ bool TFrmMovItens::Movimentar(qint64 ALocalizador, const std::function<void()> &
         }
         FMovimentou = true;
     };
-    // The volume may have moved: it is never sent again from this window, which stays
-    // open for the others; closing it makes the caller reload.
-    kova::TAposIncerteza apos;
-    apos.Esquecer = [this, &AEsquecer] {
+    // The volume may have moved: the window holds no reload of its own, so it closes as
+    // uncertain and the caller reloads before anything is sent again.
+    const auto esquecer = [this, &AEsquecer] {
         FIncerto = true;
         AEsquecer();
     };
-    apos.Recarregar = [] {};
-    return kova::Gravar(this, enviar, apos) == kova::TDesfechoGravacao::dgGravada;
+    return kova::GravarOuFechar(this, enviar, esquecer) == kova::TDesfechoGravacao::dgGravada;
 }
 
 void TFrmMovItens::EdtLocalizadorKeyDown()
@@ -563,8 +561,7 @@ void TFrmMovItens::BtnFinalizarClick()
                         *MtbItens, atual,
                         [&] {
                             const QUuid id = MtbItens->value(atual, u"Id").toUuid();
-                            // A volume whose outcome is unknown is unmarked like the moved
-                            // ones, and the batch stops there.
+                            // A volume whose outcome is unknown stops the batch there.
                             if (!Movimentar(MtbItens->value(atual, u"Localizador").toLongLong(),
                                             [&] { movidos.append(id); })) {
                                 interrompido = true;
@@ -583,7 +580,7 @@ void TFrmMovItens::BtnFinalizarClick()
             throw;
         }
         desfazerFiltro();
-        // The agent looks at what is left before anything else; closing reports it.
+        // The window closed as uncertain: its caller reloads before anything else.
         if (interrompido)
             return;
     }

@@ -85,8 +85,9 @@ private:
     void ExibirEncomendas();
     void RemoverVolume(int ARow);
     int LinhaDoVolume(const QUuid &AId) const;
-    // The operation's call for one volume; false when its outcome is unknown, after
-    // AEsquecer has taken the volume out of what can be sent again.
+    // The operation's call for one volume; false when its outcome is unknown: AEsquecer
+    // has taken the volume out of what can be sent again and the window closed as
+    // uncertain.
     bool Movimentar(qint64 ALocalizador, const std::function<void()> &AEsquecer);
     // After a delivery: the receipt term of the parcel, reloaded with its delivered volumes.
     void OferecerTermoRecebimento();

@@ -6,6 +6,7 @@
 #include "Domain.Model.Servico.h"
 #include "Domain.Model.Usuario.h"
 #include "ReportFormat.h"
+#include "ReportTextLayout.h"
 
 using namespace tarsel::report;
 using tarsel::Money;
@@ -95,6 +96,19 @@ QRectF Celula(const TColuna *AColunas, int ACount, const char *ACampo, double AT
         x += AColunas[i].Largura;
     }
     return {};
+}
+
+// "TOTAL DE PASSAGENS: 12": the count is an object of its own, so that a spreadsheet
+// gets it as a number beside its label.
+void TotalPassagens(Band &ABanda, double ATopo, double ALargura)
+{
+    const QString rotulo = QStringLiteral("TOTAL DE PASSAGENS:");
+    // The count's text starts one space after the label's, as in one line of text.
+    const double x = textWidthMm(rotulo + QLatin1Char(' '), kNegrito);
+    ABanda.addText({0, ATopo, x + 2.0, 4.5}, rotulo).setFont(kNegrito).setExpand(false).setWordWrap(false);
+    ABanda.addText({x, ATopo, ALargura - x, 4.5}, QStringLiteral("[TotalPassagens]"))
+        .setName(QStringLiteral("TotalPassagens")).setFont(kNegrito).setWordWrap(false)
+        .setFormat(DisplayFormat::printf(QStringLiteral("%d")));
 }
 
 } // namespace
@@ -295,19 +309,19 @@ TRepRelVendasPassagens::TRepRelVendasPassagens()
         totais.addText(Celula(kColunasVendas, kNumVendas, campo, 1, 4.5), QStringLiteral("[Soma.%1]").arg(QLatin1String(campo)))
             .setName(QStringLiteral("Soma.") + QLatin1String(campo)).setFont(kNegrito.withSize(6.5))
             .setAlign(HAlign::Right).setWordWrap(false).setFormat(DisplayFormat::money());
-    totais.addText(Celula(kColunasVendas, kNumVendas, "PercDesconto", 1, 4.5), [](const ReportContext &c) {
-                const QVariant perc = Percentual(DinheiroDe(c.aggregate(QStringLiteral("Soma.Passagem.ValorDesconto"))),
-                                                 DinheiroDe(c.aggregate(QStringLiteral("Soma.Passagem.Valor"))));
-                return formatPrintf(QStringLiteral("%2.2f %%"), perc);
+    totais.addValue(Celula(kColunasVendas, kNumVendas, "PercDesconto", 1, 4.5), [](const ReportContext &c) {
+                return Percentual(DinheiroDe(c.aggregate(QStringLiteral("Soma.Passagem.ValorDesconto"))),
+                                  DinheiroDe(c.aggregate(QStringLiteral("Soma.Passagem.Valor"))));
             })
-        .setName(QStringLiteral("Soma.PercDesconto")).setFont(kNegrito.withSize(6.5)).setAlign(HAlign::Right).setWordWrap(false);
-    totais.addText(Celula(kColunasVendas, kNumVendas, "TotPassagem", 1, 4.5), [](const ReportContext &c) {
-                return formatMoney(QVariant::fromValue(DinheiroDe(c.aggregate(QStringLiteral("Soma.Passagem.Valor")))
-                                                       - DinheiroDe(c.aggregate(QStringLiteral("Soma.Passagem.ValorDesconto")))));
+        .setName(QStringLiteral("Soma.PercDesconto")).setFont(kNegrito.withSize(6.5)).setAlign(HAlign::Right).setWordWrap(false)
+        .setFormat(FormatoDe(TColuna::Percentual));
+    totais.addValue(Celula(kColunasVendas, kNumVendas, "TotPassagem", 1, 4.5), [](const ReportContext &c) {
+                return QVariant::fromValue(DinheiroDe(c.aggregate(QStringLiteral("Soma.Passagem.Valor")))
+                                           - DinheiroDe(c.aggregate(QStringLiteral("Soma.Passagem.ValorDesconto"))));
             })
-        .setName(QStringLiteral("Soma.TotPassagem")).setFont(kNegrito.withSize(6.5)).setAlign(HAlign::Right).setWordWrap(false);
-    totais.addText({0, 5.8, w, 4.5}, QStringLiteral("TOTAL DE PASSAGENS: [TotalPassagens]"))
-        .setName(QStringLiteral("TotalPassagens")).setFont(kNegrito);
+        .setName(QStringLiteral("Soma.TotPassagem")).setFont(kNegrito.withSize(6.5)).setAlign(HAlign::Right).setWordWrap(false)
+        .setFormat(DisplayFormat::money());
+    TotalPassagens(totais, 5.8, w);
     Rodape();
 }
 
@@ -365,8 +379,7 @@ TRepRelCancelamentosPassagens::TRepRelCancelamentosPassagens()
                    QStringLiteral("[Soma.Passagem.ValorTotal]"))
         .setName(QStringLiteral("Soma.Passagem.ValorTotal")).setFont(kNegrito).setAlign(HAlign::Right).setWordWrap(false)
         .setFormat(DisplayFormat::money());
-    totais.addText({0, 5.8, w, 4.5}, QStringLiteral("TOTAL DE PASSAGENS: [TotalPassagens]"))
-        .setName(QStringLiteral("TotalPassagens")).setFont(kNegrito);
+    TotalPassagens(totais, 5.8, w);
     Rodape();
 }
 

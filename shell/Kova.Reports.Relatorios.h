@@ -44,6 +44,12 @@ public:
     int rowCount() const override { return int(FLinhas.size()); }
     QVariant value(int row, const QString &field) const override;
     bool hasField(const QString &field) const override { return FIndice.contains(field); }
+    int fieldHandle(const QString &field) const override { return FIndice.value(field, -1); }
+    QVariant valueAt(int row, int handle) const override
+    {
+        return row >= 0 && row < FLinhas.size() && handle >= 0 && handle < FLinhas[row].size() ? FLinhas[row][handle]
+                                                                                               : QVariant();
+    }
 
 private:
     QStringList FNomes;

@@ -70,7 +70,12 @@ QStringList LinhasDoArquivo(const QString &AArquivo)
         return {};
     if (!file.open(QIODevice::ReadOnly))
         throw tarsel::EInOutError(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(AArquivo, file.errorString()));
-    const QString text = QString::fromLatin1(file.readAll());
+    // A counter remembers a few logins: a file far beyond that is not read.
+    constexpr qint64 kMaxBytes = 256 * 1024;
+    const QByteArray data = file.read(kMaxBytes + 1);
+    if (data.size() > kMaxBytes)
+        throw tarsel::EInOutError(QStringLiteral("O arquivo %1 é grande demais (mais de %2 KiB).").arg(AArquivo).arg(kMaxBytes / 1024));
+    const QString text = QString::fromLatin1(data);
     QStringList lines = text.split(QLatin1Char('\n'));
     for (QString &line : lines) {
         if (line.endsWith(QLatin1Char('\r')))

@@ -131,7 +131,7 @@ Startup::TUnit AtualizacaoUnit()
     Startup::TUnit unit;
     unit.Initialize = [] {
         // A swap cut short by a crash is put right before this installation runs on.
-        tarsel::archive::recoverInterruptedSwaps(InstallationFolder() + PastaUpdate);
+        RecuperarTrocasInterrompidas();
 
         // The program frees it with its other windows at the end.
         auto *splash = new TFrmSplash;

@@ -30,9 +30,9 @@ struct RecordedRequest {
 
 struct Reply {                               // an answer a test scripts
     int status = 200;
-    QByteArray body;
+    QByteArray body{};
     QByteArray contentType = "application/json; charset=utf-8";
-    QList<QPair<QByteArray, QByteArray>> headers;
+    QList<QPair<QByteArray, QByteArray>> headers{};
 };
 
 class StandinServer {

@@ -108,7 +108,7 @@ void AdicionarDireitosPassageiros(Band &ABand, double ATop, double AWidth)
     ABand.height = y;
 }
 
-QDateTime DataHoraLocal(const QString &AIso)
+QDateTime DataHoraDocumento(const QString &AIso)
 {
     const QString texto = AIso.trimmed();
     if (texto.isEmpty())
@@ -116,9 +116,7 @@ QDateTime DataHoraLocal(const QString &AIso)
     QDateTime dt = QDateTime::fromString(texto, Qt::ISODateWithMs);
     if (!dt.isValid())
         dt = QDateTime::fromString(texto, Qt::ISODate);
-    if (!dt.isValid())
-        return {};
-    return dt.toLocalTime();
+    return dt;
 }
 
 } // namespace KovaReports

@@ -54,8 +54,9 @@ inline constexpr char16_t AlteracaoDireitos[] = u"(Alterado pela Resolução nº
 // centred headings, then the rights in small type. The band grows with the text.
 void AdicionarDireitosPassageiros(tarsel::report::Band &ABand, double ATop, double AWidth);
 
-// A date-time of the BP-e ("2025-03-15T08:30:00-04:00") in the computer's local time;
-// a text without offset is taken as local time; invalid for an empty or unreadable text.
-QDateTime DataHoraLocal(const QString &AIso);
+// A date-time of the BP-e ("2025-03-15T08:30:00-04:00") as the document writes it, in its
+// own offset: the boarding city's clock, whatever the computer's time zone. A text without
+// offset is taken as written; invalid for an empty or unreadable text.
+QDateTime DataHoraDocumento(const QString &AIso);
 
 } // namespace KovaReports

@@ -101,13 +101,13 @@ QString EnderecoEmitente(const TBpeEnderEmit *e)
 
 QString Data(const QString &iso)
 {
-    const QDateTime dt = KovaReports::DataHoraLocal(iso);
+    const QDateTime dt = KovaReports::DataHoraDocumento(iso);
     return dt.isValid() ? dt.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
 QString Hora(const QString &iso, const QString &formato)
 {
-    const QDateTime dt = KovaReports::DataHoraLocal(iso);
+    const QDateTime dt = KovaReports::DataHoraDocumento(iso);
     return dt.isValid() ? dt.toString(formato) : QString();
 }
 

@@ -18,22 +18,9 @@
 #include "Exception.h"
 #include "Framework.Common.Utils.h"
 #include "LookupCombo.h"
-#include "Kova.Presentation.DocumentosPassagem.h"
-#include "Modules.Kova.AlterarPoltrona.h"
-#include "Modules.Kova.CancelamentoBilhete.h"
-#include "Modules.Kova.ExcessoBagagem.h"
-#include "Modules.Kova.ExtratoPassagem.h"
-#include "Modules.Kova.InformarPassageiro.h"
-#include "Modules.Kova.LocalizarPassagem.h"
-#include "Modules.Kova.OperacoesPassagem.h"
-#include "Modules.Kova.Passagem.h"
-#include "Passagem.Application.AcoesMapa.h"
+#include "Modules.Kova.MapaServico.Acoes.h"
+#include "Modules.Kova.MapaServico.Remarcacao.h"
 #include "Passagem.Application.Controller.MapaCarro.h"
-#include "Domain.Model.Autorizacao.h"
-#include "Domain.Model.Passageiro.h"
-#include "Domain.Model.Pessoa.h"
-#include "Shared.Views.Autorizacao.h"
-#include "Shared.Views.Texto.h"
 #include "Passagem.Application.RegrasPoltronas.h"
 #include "Passagem.Domain.Model.Carro.h"
 #include "Passagem.Domain.Repository.Bpe.h"
@@ -46,15 +33,12 @@
 #include "Rest.Util.h"
 #include "SyncHttp.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
-#include <QEnterEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
@@ -72,60 +56,6 @@ TFrmMapaServico::TMostrarDetalhes &MostrarDetalhes()
     static TFrmMapaServico::TMostrarDetalhes hook;
     return hook;
 }
-
-TFrmMapaServico::TSelecionarUnidade &SelecionarUnidade()
-{
-    static TFrmMapaServico::TSelecionarUnidade hook;
-    return hook;
-}
-
-const QString Confirmacao = QStringLiteral("Confirmação");
-
-bool Sim(TMessageReturn AResposta)
-{
-    return AResposta == TMessageReturn::msrYes;
-}
-
-// The caption with its key's letter marked: a word's first letter when one matches,
-// else the first occurrence.
-QString ComMnemonico(const QString &ATexto, const QKeySequence &ATecla)
-{
-    if (ATecla.isEmpty())
-        return ATexto;
-    const QString letra = QKeySequence(ATecla[0].key()).toString();
-    if (letra.size() != 1)
-        return ATexto;
-    int posicao = -1;
-    for (int i = 0; i < ATexto.size() && posicao < 0; ++i)
-        if ((i == 0 || ATexto.at(i - 1) == QLatin1Char(' ')) && ATexto.at(i).toUpper() == letra.at(0))
-            posicao = i;
-    if (posicao < 0)
-        posicao = ATexto.indexOf(letra, 0, Qt::CaseInsensitive);
-    if (posicao < 0)
-        return ATexto;
-    return QString(ATexto).insert(posicao, QLatin1Char('&'));
-}
-
-// Focus goes back to the seat map when an action ends, however it ends.
-class TVoltarAoMapa {
-public:
-    explicit TVoltarAoMapa(QWidget *AMapa) : FMapa(AMapa) {}
-    ~TVoltarAoMapa()
-    {
-        if (!FMapa || !FMapa->isVisible() || !FMapa->isEnabled())
-            return;
-        // A dialog that closed leaves no window active; the details pop-up keeps its own.
-        QWidget *janela = FMapa->window();
-        if (!QApplication::activeWindow() && !QApplication::activeModalWidget())
-            janela->activateWindow();
-        FMapa->setFocus(Qt::OtherFocusReason);
-    }
-    TVoltarAoMapa(const TVoltarAoMapa &) = delete;
-    TVoltarAoMapa &operator=(const TVoltarAoMapa &) = delete;
-
-private:
-    QPointer<QWidget> FMapa;
-};
 
 // Texts of the line's service class in the services grid, by value.
 QString TextoTipoServicoGrade(const QVariant &AValor)
@@ -174,56 +104,7 @@ QString NomeComUf(const TCidadeLinha *ACidadeLinha)
     return cidade->Nome() + QLatin1Char('(') + (estado ? estado->Uf() : QString()) + QLatin1Char(')');
 }
 
-const QColor CorBarraPiso(0x11, 0x16, 0x51);
-const QColor CorBarraPisoSobPonteiro(0x69, 0x72, 0xE0);
-
 } // namespace
-
-// ---------------------------------------------------------------------------------------
-
-TLabelVertical::TLabelVertical(int AAngulo, QWidget *AParent) : QWidget(AParent), FAngulo(AAngulo)
-{
-    setCursor(Qt::PointingHandCursor);
-    QFont fonte = font();
-    fonte.setBold(true);
-    setFont(fonte);
-}
-
-void TLabelVertical::SetText(const QString &AValue)
-{
-    FTexto = AValue;
-    update();
-}
-
-void TLabelVertical::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), FSobPonteiro ? CorBarraPisoSobPonteiro : CorBarraPiso);
-    painter.setPen(Qt::white);
-    painter.setFont(font());
-    painter.translate(width() / 2.0, height() / 2.0);
-    painter.rotate(FAngulo == 90 ? -90 : 90);
-    const QRect area(-height() / 2, -width() / 2, height(), width());
-    painter.drawText(area, Qt::AlignCenter, FTexto);
-}
-
-void TLabelVertical::mouseReleaseEvent(QMouseEvent *AEvent)
-{
-    if (AEvent->button() == Qt::LeftButton && rect().contains(AEvent->position().toPoint()) && OnClick)
-        OnClick();
-}
-
-void TLabelVertical::enterEvent(QEnterEvent *)
-{
-    FSobPonteiro = true;
-    update();
-}
-
-void TLabelVertical::leaveEvent(QEvent *)
-{
-    FSobPonteiro = false;
-    update();
-}
 
 // ---------------------------------------------------------------------------------------
 
@@ -234,7 +115,33 @@ void TFrmMapaServico::SetMostrarDetalhesPassagens(TMostrarDetalhes AValue)
 
 void TFrmMapaServico::SetSelecionarUnidade(TSelecionarUnidade AValue)
 {
-    SelecionarUnidade() = std::move(AValue);
+    TAcoesMapaServico::SetSelecionarUnidade(std::move(AValue));
+}
+
+QList<QAction *> TFrmMapaServico::AcoesPainel() const
+{
+    return FAcoes->AcoesPainel();
+}
+
+QPushButton *TFrmMapaServico::BotaoAcao(const QAction *AAcao) const
+{
+    return FAcoes->BotaoAcao(AAcao);
+}
+
+void TFrmMapaServico::AtualizarAcoes()
+{
+    if (FAcoes)
+        FAcoes->AtualizarAcoes();
+}
+
+bool TFrmMapaServico::EmModoDeRemarcacao() const
+{
+    return FRemarcacao && FRemarcacao->EmModo();
+}
+
+TPassagem *TFrmMapaServico::PassagemRemarcacao() const
+{
+    return FRemarcacao ? FRemarcacao->Passagem() : nullptr;
 }
 
 TFrmMapaServico::TFrmMapaServico(QWidget *AOwner) : TFrmWebClientBase(AOwner)
@@ -267,28 +174,9 @@ void TFrmMapaServico::CriarControles()
     CriarPainelMapa(this);
     CriarPainelServicos(this);
 
-    CriarPainelAcoes();
-    PnlRemarcacao = new QFrame(this);
-    PnlRemarcacao->setObjectName(QStringLiteral("PnlRemarcacao"));
-    PnlRemarcacao->setGeometry(PnlAcoes->geometry());
-    BtnConfirmarRemarcacao = new QPushButton(QStringLiteral("Confirmar Remarcação"), PnlRemarcacao);
-    BtnConfirmarRemarcacao->setObjectName(QStringLiteral("BtnConfirmarRemarcacao"));
-    BtnConfirmarRemarcacao->setGeometry(0, 0, LarguraBotaoAcao, AlturaBotaoAcao);
-    BtnConfirmarRemarcacao->setAutoDefault(false);
-    BtnConfirmarRemarcacao->setEnabled(false);
-    BtnCancelarRemarcacao = new QPushButton(QStringLiteral("Cancelar Remarcação"), PnlRemarcacao);
-    BtnCancelarRemarcacao->setObjectName(QStringLiteral("BtnCancelarRemarcacao"));
-    BtnCancelarRemarcacao->setGeometry(PassoBotaoAcao, 0, LarguraBotaoAcao, AlturaBotaoAcao);
-    BtnCancelarRemarcacao->setAutoDefault(false);
-    tarsel::views::Connect(BtnConfirmarRemarcacao, &QPushButton::clicked, this, [this] {
-        TVoltarAoMapa voltar(FraMapaCarro);
-        BtnConfirmarRemarcacaoClick();
-    });
-    tarsel::views::Connect(BtnCancelarRemarcacao, &QPushButton::clicked, this, [this] {
-        TVoltarAoMapa voltar(FraMapaCarro);
-        BtnCancelarRemarcacaoClick();
-    });
-    PnlRemarcacao->hide();
+    // The action panel, then the rebooking panel over its place.
+    FAcoes = std::make_unique<TAcoesMapaServico>(*this);
+    FRemarcacao = std::make_unique<TRemarcacaoMapaServico>(*this);
 
     TmrCidades = new QTimer(this);
     TmrCidades->setSingleShot(true);
@@ -503,23 +391,22 @@ void TFrmMapaServico::FormCreate()
     if (container.IsRegistered<IBpeRepository>())
         FBpeRepository = container.Resolve<IBpeRepository>();
     FMapaController = container.Resolve<TMapaCarroController>();
-    FDocumentos = std::make_unique<TDocumentosPassagem>(this, *FWebServicePassagem, *FWebServiceServico, FBpeRepository);
+    FAcoes->FormCreate();
 
     BtnOk->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     BtnCancelar->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-    FEmModoDeRemarcacao = false;
     FraMapaCarro->SetModoDesenho(false);
     FraMapaCarro->SetOnPosicaoSelecionada(
         [this](int X, int Y) { tarsel::views::Guard([&] { FraMapaCarroPosicaoSelecionada(X, Y); }); });
     FraMapaCarro->SetOnPosicaoEntrada(
-        [this](int X, int Y) { tarsel::views::Guard([&] { FraMapaCarroPosicaoEntrada(X, Y); }); });
+        [this](int X, int Y) { tarsel::views::Guard([&] { FAcoes->FraMapaCarroPosicaoEntrada(X, Y); }); });
     FraMapaCarro->SetOnSituacaoPoltronaAlterada([this](int X, int Y, TSituacaoPoltrona Situacao) {
         tarsel::views::Guard([&] { FraMapaCarroSituacaoPoltronaAlterada(X, Y, Situacao); });
     });
     FraMapaCarro->SetOnFinalizacaoArrastarESoltar([this](int XOrigem, int YOrigem, int XDestino, int YDestino) {
         tarsel::views::Guard([&] {
             TVoltarAoMapa voltar(FraMapaCarro);
-            FraMapaCarroFinalizacaoArrastarESoltar(XOrigem, YOrigem, XDestino, YDestino);
+            FRemarcacao->FraMapaCarroFinalizacaoArrastarESoltar(XOrigem, YOrigem, XDestino, YDestino);
         });
     });
 }
@@ -589,7 +476,7 @@ void TFrmMapaServico::EdtDataPropertiesEditValueChanged()
 {
     FFiltroServico.Data = EdtData->date();
     LimparServico();
-    if (FEmModoDeRemarcacao)
+    if (EmModoDeRemarcacao())
         LocalizarServicos(0);
 }
 
@@ -641,14 +528,15 @@ bool TFrmMapaServico::eventFilter(QObject *AWatched, QEvent *AEvent)
                 const QDate antes = EdtData->date();
                 tarsel::views::Guard([this] { EdtData->commitText(); });
                 // While rebooking, a new date has already searched.
-                pesquisou = FEmModoDeRemarcacao && EdtData->date() != antes;
+                pesquisou = EmModoDeRemarcacao() && EdtData->date() != antes;
             }
             if (!pesquisou)
                 tarsel::views::Guard([this] { LocalizarServicos(0); });
             return true;
         }
     } else if ((AEvent->type() == QEvent::Show || AEvent->type() == QEvent::Hide) && AWatched == PnlServicos) {
-        AtualizarAtalhos();
+        if (FAcoes)
+            FAcoes->AtualizarAtalhos();
     } else if (AEvent->type() == QEvent::FocusIn
                && (AWatched == CmbCidadeOrigem || AWatched == CmbCidadeDestino)) {
         const auto razao = static_cast<QFocusEvent *>(AEvent)->reason();
@@ -785,7 +673,7 @@ void TFrmMapaServico::AbrirServico()
         LimparPassagem();
     }
 
-    if (FEmModoDeRemarcacao) {
+    if (EmModoDeRemarcacao()) {
         PnlMapaCarro->setEnabled(true);
         ViewApi()->ShowMessage(PnlMapaCarro, QStringLiteral("Passo 2"), QStringLiteral("Selecione a nova poltrona"),
                                TMessageType::mstInformation, false);
@@ -920,6 +808,9 @@ const TRegrasPoltronas &TFrmMapaServico::Regras() const
 
 void TFrmMapaServico::DesenharPiso()
 {
+    // The seat selected on the floor before is not on this one: the statuses set below
+    // must not reach the actions as its own.
+    LimparPoltronaSelecionada();
     AtualizarNavegacaoPisos();
     FMapaController->DesenharMapa(FraMapaCarro, FPisoAtual);
     // The server's clock, read at every drawing.
@@ -934,6 +825,7 @@ void TFrmMapaServico::DesenharPiso()
             FraMapaCarro->AlterarReserva(p.x(), p.y(), rpNenhum);
     }
     LimparPoltronaSelecionada();
+    AtualizarAcoes();
 }
 
 // --- Seat statuses -----------------------------------------------------------------------
@@ -1000,7 +892,7 @@ void TFrmMapaServico::FraMapaCarroPosicaoSelecionada(int X, int Y)
     // Also for a sold ticket: the pop-up that would report it does not open while the
     // press that selected the seat may still become a drag.
     AtualizarAcoes();
-    if (FEmModoDeRemarcacao && BtnConfirmarRemarcacao->isEnabled())
+    if (EmModoDeRemarcacao() && BtnConfirmarRemarcacao->isEnabled())
         ViewApi()->ShowMessage(BtnConfirmarRemarcacao, QStringLiteral("Passo 3"), QStringLiteral("Confirme a remarcação"),
                                TMessageType::mstInformation, false);
 }
@@ -1051,22 +943,6 @@ void TFrmMapaServico::DetalhesPassagensSelecionar(TPassagem *APassagem)
 {
     FPassagem = APassagem;
     AtualizarAcoes();
-}
-
-QList<TPassagem *> TFrmMapaServico::BuscarPassagensServicoPorTipo(TTipoPassagem Tipo)
-{
-    QList<TPassagem *> passagens;
-    if (!FServico || !FServico->Servico())
-        return passagens;
-    // Read for a count at the moment of a sale: the previous reading goes.
-    auto troca = Factory()->Replace(QStringLiteral("passagensPorTipo"));
-    const QList<TPassagem *> todas = troca.Adopt(FWebServicePassagem->Buscar(FServico->Servico()->Id()));
-    troca.Commit();
-    for (TPassagem *passagem : todas) {
-        if (passagem->Tipo() == Tipo && !passagem->Id().isNull())
-            passagens.append(passagem);
-    }
-    return passagens;
 }
 
 bool TFrmMapaServico::TemPassagemCriancaColo() const
@@ -1150,206 +1026,6 @@ void TFrmMapaServico::LimparPoltronaSelecionada()
 
 // --- Ticket actions ----------------------------------------------------------------------
 
-QAction *TFrmMapaServico::CriarAcao(const char *ANome, const QString &ATexto, const QKeySequence &ATecla, int ALinha,
-                                    int AColuna, std::function<void()> AExecutar)
-{
-    auto *acao = new QAction(ATexto, this);
-    acao->setObjectName(QString::fromLatin1(ANome));
-    acao->setShortcut(ATecla);
-    acao->setShortcutContext(Qt::WindowShortcut);
-    // Off in the form definition; the guards open them.
-    acao->setEnabled(false);
-    addAction(acao);
-    tarsel::views::Connect(acao, &QAction::triggered, this, [this, AExecutar = std::move(AExecutar)] {
-        TVoltarAoMapa voltar(FraMapaCarro);
-        AExecutar();
-    });
-    if (ALinha <= 0)
-        return acao;
-    auto *botao = new QPushButton(ComMnemonico(ATexto, ATecla), PnlAcoes);
-    // The letter is underlined to show the key; the action, not the button, owns it.
-    botao->setShortcut(QKeySequence());
-    FTeclasAcoes.insert(acao, ATecla);
-    botao->setObjectName(QStringLiteral("Btn") + acao->objectName().mid(3));
-    botao->setGeometry((AColuna - 1) * PassoBotaoAcao, (ALinha - 1) * PassoLinhaAcao, LarguraBotaoAcao,
-                       AlturaBotaoAcao);
-    botao->setAutoDefault(false);
-    botao->setEnabled(false);
-    if (!ATecla.isEmpty())
-        botao->setToolTip(ATexto + QStringLiteral(" (") + ATecla.toString(QKeySequence::NativeText) + QLatin1Char(')'));
-    connect(acao, &QAction::enabledChanged, botao, &QPushButton::setEnabled);
-    connect(botao, &QPushButton::clicked, acao, &QAction::trigger);
-    FAcoesPainel.append(acao);
-    FBotoesAcoes.insert(acao, botao);
-    return acao;
-}
-
-void TFrmMapaServico::CriarPainelAcoes()
-{
-    PnlAcoes = new QFrame(this);
-    PnlAcoes->setObjectName(QStringLiteral("PnlAcoes"));
-    PnlAcoes->setGeometry(16, 520, 5 * PassoBotaoAcao + LarguraBotaoAcao, 2 * PassoLinhaAcao + AlturaBotaoAcao);
-    auto tecla = [](Qt::Key ATecla) { return QKeySequence(Qt::ALT | ATecla); };
-    ActVender = CriarAcao("ActVender", QStringLiteral("Vender Passagem"), tecla(Qt::Key_V), 1, 1, [this] { ActVenderExecute(); });
-    ActCancelar = CriarAcao("ActCancelar", QStringLiteral("Cancelar Passagem"), tecla(Qt::Key_C), 1, 2,
-                            [this] { ActCancelarExecute(); });
-    ActReservar = CriarAcao("ActReservar", QStringLiteral("Reservar Poltrona"), tecla(Qt::Key_R), 1, 3, [this] { ActReservarExecute(); });
-    ActConfirmar = CriarAcao("ActConfirmar", QStringLiteral("Confirmar Reserva"), tecla(Qt::Key_F), 1, 4, [this] { ActConfirmarExecute(); });
-    ActCriancaColo = CriarAcao("ActCriancaColo", QStringLiteral("Criança de Colo"), tecla(Qt::Key_L), 1, 5, [this] { ActCriancaColoExecute(); });
-    ActMapa = CriarAcao("ActMapa", QStringLiteral("Emitir Mapa"), tecla(Qt::Key_M), 1, 6, [this] { ActMapaExecute(); });
-    ActDevolver = CriarAcao("ActDevolver", QStringLiteral("Devolver Passagem"), tecla(Qt::Key_D), 2, 1,
-                            [this] { ActDevolverExecute(); });
-    ActRemarcar = CriarAcao("ActRemarcar", QStringLiteral("Remarcar Passagem"), tecla(Qt::Key_G), 2, 2,
-                            [this] { ActRemarcarExecute(); });
-    ActAlterarPoltrona =
-        CriarAcao("ActAlterarPoltrona", QStringLiteral("Alterar Poltrona"), tecla(Qt::Key_A), 2, 3,
-                  [this] { ActAlterarPoltronaExecute(); });
-    ActInformarPassageiro =
-        CriarAcao("ActInformarPassageiro", QStringLiteral("Informar Passageiro"), tecla(Qt::Key_I), 2, 4, [this] { ActInformarPassageiroExecute(); });
-    ActTransferirUnidade = CriarAcao("ActTransferirUnidade", QStringLiteral("Transferir Unidade"), tecla(Qt::Key_T), 2,
-                                     5, [this] { ActTransferirUnidadeExecute(); });
-    ActEmitirPassagem =
-        CriarAcao("ActEmitirPassagem", QStringLiteral("Emitir Passagem"), tecla(Qt::Key_E), 3, 1, [this] { ActEmitirPassagemExecute(); });
-    ActBilheteEmbarque = CriarAcao("ActBilheteEmbarque", QStringLiteral("Bilhete de Embarque"), tecla(Qt::Key_B), 3,
-                                   2, [this] { ActBilheteEmbarqueExecute(); });
-    ActEmitirOfp = CriarAcao("ActEmitirOfp", QStringLiteral("Emitir OFP"), tecla(Qt::Key_O), 3, 3,
-                             [this] { ActEmitirOfpExecute(); });
-    ActExcessoBagagem =
-        CriarAcao("ActExcessoBagagem", QStringLiteral("Excesso de Bagagem"), tecla(Qt::Key_X), 3, 4, [this] { ActExcessoBagagemExecute(); });
-    ActMaisInformacoes = CriarAcao("ActMaisInformacoes", QStringLiteral("Mais Informações"), QKeySequence(), 0, 0,
-                                   [this] { ActMaisInformacoesExecute(); });
-
-    // In a list of its own, always enabled; its button sits above the filter.
-    ActLocalizarPassagem =
-        CriarAcao("ActLocalizarPassagem", QStringLiteral("F2 - Localizar Passagem"), QKeySequence(Qt::Key_F2), 0, 0,
-                                     [this] { ActLocalizarPassagemExecute(); });
-    ActLocalizarPassagem->setEnabled(true);
-    BtnLocalizarPassagem = new QPushButton(ActLocalizarPassagem->text(), this);
-    BtnLocalizarPassagem->setObjectName(QStringLiteral("BtnLocalizarPassagem"));
-    BtnLocalizarPassagem->setGeometry(706, 35, 147, 20);
-    BtnLocalizarPassagem->setAutoDefault(false);
-    BtnLocalizarPassagem->setFocusPolicy(Qt::NoFocus);
-    connect(BtnLocalizarPassagem, &QPushButton::clicked, ActLocalizarPassagem, &QAction::trigger);
-}
-
-QList<QAction *> TFrmMapaServico::AcoesPainel() const
-{
-    return FAcoesPainel;
-}
-
-QPushButton *TFrmMapaServico::BotaoAcao(const QAction *AAcao) const
-{
-    return FBotoesAcoes.value(AAcao);
-}
-
-void TFrmMapaServico::AtualizarAcoes()
-{
-    if (!ActVender)
-        return;
-    TEstadoAcoesMapa estado;
-    const TServico *servico = FServico ? FServico->Servico() : nullptr;
-    estado.ServicoAberto = servico != nullptr;
-    estado.ServicoBloqueado = servico && servico->Situacao() == TSituacaoServico::ssBloqueado;
-    estado.PoltronaSelecionada = TemPoltronaSelecionada();
-    estado.Situacao = FPoltronaSelecionada.Situacao;
-    estado.PoltronaReservadaUnidade =
-        estado.PoltronaSelecionada && PoltronaReservadaUnidade(FPoltronaSelecionada.Numero, true);
-    estado.TemCriancaColo = TemPassagemCriancaColo();
-    estado.Passagem = FPassagem;
-    estado.EmModoDeRemarcacao = FEmModoDeRemarcacao;
-    estado.TemPassagemRemarcacao = ServicoAtual.Passagem != nullptr;
-    const TAcoesMapa acoes = CalcularAcoesMapa(estado);
-
-    ActVender->setEnabled(acoes.Vender);
-    ActCancelar->setEnabled(acoes.Cancelar);
-    ActReservar->setEnabled(acoes.Reservar);
-    ActConfirmar->setEnabled(acoes.Confirmar);
-    ActCriancaColo->setEnabled(acoes.CriancaColo);
-    ActMapa->setEnabled(acoes.Mapa);
-    ActDevolver->setEnabled(acoes.Devolver);
-    ActRemarcar->setEnabled(acoes.Remarcar);
-    ActAlterarPoltrona->setEnabled(acoes.AlterarPoltrona);
-    if (acoes.InformarPassageiro)
-        ActInformarPassageiro->setEnabled(*acoes.InformarPassageiro);
-    ActTransferirUnidade->setEnabled(acoes.TransferirUnidade);
-    ActEmitirPassagem->setEnabled(acoes.EmitirPassagem);
-    ActBilheteEmbarque->setEnabled(acoes.BilheteEmbarque);
-    ActEmitirOfp->setEnabled(acoes.EmitirOfp);
-    ActExcessoBagagem->setEnabled(acoes.ExcessoBagagem);
-    ActMaisInformacoes->setEnabled(acoes.MaisInformacoes);
-    if (BtnConfirmarRemarcacao)
-        BtnConfirmarRemarcacao->setEnabled(acoes.ConfirmarRemarcacao);
-    AtualizarAtalhos();
-}
-
-void TFrmMapaServico::AtualizarAtalhos()
-{
-    QList<QKeySequence> daLista;
-    if (PnlServicos && PnlServicos->isVisible())
-        for (const QAbstractButton *botao : PnlServicos->findChildren<QAbstractButton *>())
-            daLista.append(QKeySequence::mnemonic(botao->text()));
-    for (auto it = FTeclasAcoes.cbegin(); it != FTeclasAcoes.cend(); ++it) {
-        const bool viva = !FEmModoDeRemarcacao && !daLista.contains(it.value());
-        it.key()->setShortcut(viva ? it.value() : QKeySequence());
-    }
-}
-
-bool TFrmMapaServico::ParametroLigado(const QString &ACodigo)
-{
-    return FWebServiceParametroEmpresa->BuscarValorLogico(ACodigo);
-}
-
-bool TFrmMapaServico::OperacaoDeOutraUnidade(const TPassagem *APassagem) const
-{
-    const TOperacaoPassagem *operacao = APassagem ? APassagem->OperacaoSelecionada() : nullptr;
-    const TUnidadeEmpresa *unidadeOperacao = operacao ? operacao->Unidade() : nullptr;
-    const TUnidadeEmpresa *unidade = Sessao()->UnidadeSelecionada();
-    return (unidadeOperacao ? unidadeOperacao->Id() : QUuid()) != (unidade ? unidade->Id() : QUuid());
-}
-
-QString TFrmMapaServico::NomePassageiro(const TPassagem *APassagem) const
-{
-    const TPassageiro *passageiro = APassagem ? APassagem->Passageiro() : nullptr;
-    const TPessoa *pessoa = passageiro ? passageiro->Pessoa() : nullptr;
-    return pessoa ? pessoa->Nome() : QString();
-}
-
-void TFrmMapaServico::RetirarPassagem(TPassagem *APassagem)
-{
-    FListaPassagens.removeAll(APassagem);
-    FPassagensSelecionadas.removeAll(APassagem);
-    if (FPassagem == APassagem)
-        FPassagem = nullptr;
-}
-
-void TFrmMapaServico::RecarregarServico()
-{
-    if (!FServico)
-        return;
-    CarregarPassagens();
-    LimparPassagem();
-    if (FPisoAtual)
-        DesenharPiso();
-    AtualizarTotaisPoltronas();
-    AtualizarAcoes();
-}
-
-bool TFrmMapaServico::Gravar(const std::function<void()> &AEscrita, const std::function<void()> &ARecarregar)
-{
-    kova::TAposIncerteza apos;
-    apos.Recarregar = ARecarregar ? ARecarregar : std::function<void()>([this] { RecarregarServico(); });
-    return kova::Gravar(this, AEscrita, apos) == kova::TDesfechoGravacao::dgGravada;
-}
-
-bool TFrmMapaServico::RecarregouAposIncerteza(const kova::TRetornoJanela &ARetorno)
-{
-    if (!ARetorno.Incerta())
-        return false;
-    // The window may have done it: what the server holds, not what the map assumed.
-    RecarregarServico();
-    return true;
-}
-
 QDateTime TFrmMapaServico::LerRelogioServidor()
 {
     FRelogioLido = FWebServiceUtil->BuscarDataHora();
@@ -1373,648 +1049,4 @@ void TFrmMapaServico::RemoverMarcaVencida(const QPoint &ALocalizacao)
     // seat move stays one request.
     if (!Regras().MarcasValidas(RelogioServidor()))
         FraMapaCarro->AlterarReserva(ALocalizacao.x(), ALocalizacao.y(), rpNenhum);
-}
-
-void TFrmMapaServico::AtualizarPoltronaLiberada()
-{
-    CarregarPassagensPoltrona(false);
-    const QPoint local = FPoltronaSelecionada.Localizacao;
-    if (FPassagensSelecionadas.isEmpty() || TemPassagemCriancaColo()) {
-        if (!FPassagensSelecionadas.isEmpty()) {
-            // The lap child went with its parent on the server.
-            RetirarPassagem(FPassagem);
-            LimparPassagem();
-        }
-        FraMapaCarro->AlterarSituacaoPoltrona(local.x(), local.y(), spLivre);
-    }
-    if (!FPassagem)
-        RemoverMarcaVencida(local);
-}
-
-void TFrmMapaServico::ActCancelarExecute()
-{
-    if (!TemPoltronaSelecionada() || !FPassagem)
-        return;
-    TPassagem *passagem = FPassagem;
-    const bool varias = FPassagensSelecionadas.size() > 1;
-    QString pergunta;
-    if (varias && passagem->Tipo() != TTipoPassagem::tpCriancaColo && TemPassagemCriancaColo())
-        pergunta = QStringLiteral("O passageiro atual selecionado é ") + NomePassageiro(passagem)
-                   + QStringLiteral(" e possui uma passagem vinculada que também será cancelada.\r"
-                                    "Confirma o cancelamento das passagens?");
-    else if (varias)
-        pergunta = QStringLiteral("O passageiro atual selecionado é ") + NomePassageiro(passagem)
-                   + QStringLiteral(".\rConfirma o cancelamento da passagem?");
-    else
-        pergunta = QStringLiteral("Confirma o cancelamento da passagem?");
-    if (!Sim(ViewApi()->ShowMessage(pergunta, Confirmacao, TMessageType::mstConfirmation,
-                                    TMessageButton::mbYesNoFocusNo, false)))
-        return;
-
-    bool reutilizaBilhete = false;
-    QString autorizacao;
-    QString motivo;
-    if (passagem->Situacao() == TSituacaoPassagem::spVendida) {
-        if (ParametroLigado(QStringLiteral("AUTORIZACAOCANCELPASS"))) {
-            autorizacao = TFrmSolicitarAutorizacao::SolicitarAutorizacao(TOperacaoAutorizacao::oaCancelamento);
-            if (autorizacao.isEmpty())
-                return;
-        }
-        motivo = TFrmSolicitarTexto::SolicitarTexto(255, QStringLiteral("Informe o motivo de cancelamento"));
-        if (motivo.isEmpty())
-            return;
-        if (passagem->Emitida() && passagem->Bilhete()) {
-            std::unique_ptr<TFrmCancelamentoBilhete> cancelamento(TFrmBase::CreateForm<TFrmCancelamentoBilhete>());
-            if (cancelamento->exec() != QDialog::Accepted)
-                return;
-            reutilizaBilhete = cancelamento->TipoCancelBilhete() == TTipoCancelBilhete::tcbReutilizar;
-        }
-    } else if (passagem->Situacao() == TSituacaoPassagem::spReservada) {
-        if (OperacaoDeOutraUnidade(passagem) && ParametroLigado(QStringLiteral("AUTORIZACAOALTRESERVOUTUN"))) {
-            autorizacao = TFrmSolicitarAutorizacao::SolicitarAutorizacao(TOperacaoAutorizacao::oaReservOutraUn);
-            if (autorizacao.isEmpty())
-                return;
-        }
-    }
-
-    // The parent alone: the server cancels its lap child along with it.
-    if (!Gravar([&] { FWebServicePassagem->Cancelar(passagem->Id(), reutilizaBilhete, autorizacao, motivo); }))
-        return;
-    RetirarPassagem(passagem);
-    AtualizarPoltronaLiberada();
-    AtualizarAcoes();
-    AtualizarTotaisPoltronas();
-}
-
-void TFrmMapaServico::ActDevolverExecute()
-{
-    if (!TemPoltronaSelecionada() || !FPassagem)
-        return;
-    TPassagem *passagem = FPassagem;
-    const int quantidade = FPassagensSelecionadas.size();
-    if (quantidade > 1) {
-        QString pergunta;
-        if (TemPassagemCriancaColo() && passagem->Tipo() != TTipoPassagem::tpCriancaColo)
-            pergunta = QStringLiteral("O passageiro atual selecionado é ") + NomePassageiro(passagem)
-                       + QStringLiteral(" e possui uma passagem vinculada que também será devolvida.\r"
-                                        "Confirma a devolução das passagens?");
-        else
-            pergunta = QStringLiteral("O passageiro atual selecionado é ") + NomePassageiro(passagem)
-                       + QStringLiteral(".\rConfirma a devolução da passagem?");
-        if (!Sim(ViewApi()->ShowMessage(pergunta, Confirmacao, TMessageType::mstConfirmation,
-                                        TMessageButton::mbYesNoFocusNo, false)))
-            return;
-    }
-
-    QString autorizacao;
-    if (OperacaoDeOutraUnidade(passagem)) {
-        autorizacao = TFrmSolicitarAutorizacao::SolicitarAutorizacao(TOperacaoAutorizacao::oaDevolOutraUn);
-        if (autorizacao.isEmpty())
-            return;
-    }
-    if (ParametroLigado(QStringLiteral("AUTORIZACAODEVOLPASS"))) {
-        autorizacao = TFrmSolicitarAutorizacao::SolicitarAutorizacao(TOperacaoAutorizacao::oaDevolucao);
-        if (autorizacao.isEmpty())
-            return;
-    }
-
-    if (passagem->Tipo() != TTipoPassagem::tpNormal) {
-        if (quantidade == 1
-            && !Sim(ViewApi()->ShowMessage(QStringLiteral("Confirma a devolução da passagem?"), Confirmacao,
-                                           TMessageType::mstConfirmation, TMessageButton::mbYesNoFocusNo, false)))
-            return;
-        if (!Gravar([&] { FWebServicePassagem->Devolver(passagem->Id(), tarsel::Money(), autorizacao, QString()); }))
-            return;
-    } else {
-        const kova::TRetornoJanela devolvida = TFrmOperacoesPassagem::Devolver(passagem, autorizacao);
-        if (RecarregouAposIncerteza(devolvida) || !devolvida)
-            return;
-    }
-    RetirarPassagem(passagem);
-    AtualizarPoltronaLiberada();
-    AtualizarAcoes();
-    AtualizarTotaisPoltronas();
-}
-
-void TFrmMapaServico::ActTransferirUnidadeExecute()
-{
-    if (!TemPoltronaSelecionada() || !FServico || !FServico->Servico())
-        return;
-    if (!Sim(ViewApi()->ShowMessage(QStringLiteral("Tem certeza que deseja transferir esta poltrona para outra unidade?"),
-                                    Confirmacao, TMessageType::mstConfirmation, TMessageButton::mbDefault, false)))
-        return;
-    if (!SelecionarUnidade())
-        return;
-    TUnidadeEmpresa *unidade = SelecionarUnidade()(GetXDataClient(), *Factory());
-    const TUnidadeEmpresa *logada = Sessao()->UnidadeSelecionada();
-    if (!unidade || (logada && unidade->Id() == logada->Id()))
-        return;
-    TServico *servico = FServico->Servico();
-    TAssentoUnidadeServico *assento = nullptr;
-    for (TAssentoUnidadeServico *a : *servico->AssentosUnidades()) {
-        if (a->NumAssento() == FPoltronaSelecionada.Numero) {
-            assento = a;
-            break;
-        }
-    }
-    if (!assento)
-        ViewApi()->ShowMessage(QStringLiteral("Esta poltrona não está reservada para este unidade"), Aviso,
-                               TMessageType::mstWarning, TMessageButton::mbOk, true);
-    TUnidadeEmpresa *anterior = assento->Unidade();
-    assento->SetUnidade(unidade);
-    const int codigo = servico->Codigo();
-    try {
-        // The seat list is the service's: after a lost answer the service is opened again.
-        if (!Gravar([&] { FWebServiceServico->Salvar(servico); }, [this, codigo] { LocalizarServicos(codigo); }))
-            return;
-    } catch (...) {
-        // Refused: the seat stays with the unit it had.
-        assento->SetUnidade(anterior);
-        throw;
-    }
-    const QPoint local = FPoltronaSelecionada.Localizacao;
-    FraMapaCarro->AlterarSituacaoPoltrona(local.x(), local.y(), spBloqueada);
-    FraMapaCarro->Selecionar(local.x(), local.y());
-}
-
-void TFrmMapaServico::ActBilheteEmbarqueExecute()
-{
-    FDocumentos->ActBilheteEmbarqueExecute(FPassagem);
-}
-
-void TFrmMapaServico::ActEmitirOfpExecute()
-{
-    FDocumentos->ActEmitirOfpExecute(FPassagem);
-}
-
-void TFrmMapaServico::ActMapaExecute()
-{
-    if (FServico && FServico->Servico())
-        FDocumentos->ActMapaExecute(FServico->Servico());
-}
-
-void TFrmMapaServico::FraMapaCarroPosicaoEntrada(int, int)
-{
-    if (FPassagem && FPassagem->Situacao() != TSituacaoPassagem::spReservadaIntegracao)
-        ActMaisInformacoes->trigger();
-}
-
-void TFrmMapaServico::ActAlterarPoltronaExecute()
-{
-    if (!TemPoltronaSelecionada() || !FPassagem)
-        return;
-    RecusarVariosTrajetos();
-    const kova::TRetornoJanela alterada = TFrmAlterarPoltrona::Executar(FPassagem, BuscarPoltronasLivres());
-    if (RecarregouAposIncerteza(alterada) || !alterada)
-        return;
-    // A lap child moves with its parent.
-    for (TPassagem *p : std::as_const(FPassagensSelecionadas))
-        p->SetNumAssento(FPassagem->NumAssento());
-    AtualizarPoltronaAlterada();
-}
-
-void TFrmMapaServico::RecusarVariosTrajetos()
-{
-    // A lap child travels with its parent; any other second ticket is another stretch's.
-    const auto acompanhados = std::count_if(FPassagensSelecionadas.cbegin(), FPassagensSelecionadas.cend(),
-                                            [](const TPassagem *p) { return p->Tipo() != TTipoPassagem::tpCriancaColo; });
-    if (acompanhados > 1)
-        ViewApi()->ShowMessage(
-            QStringLiteral("Esta poltrona está associada a mais de um trajeto. Selecione o trajeto da passagem desejada"),
-            Aviso, TMessageType::mstWarning, TMessageButton::mbOk, true);
-}
-
-void TFrmMapaServico::FraMapaCarroFinalizacaoArrastarESoltar(int, int, int XDestino, int YDestino)
-{
-    if (!TemPoltronaSelecionada() || !FPassagem)
-        return;
-    // Only one ticket's move reaches the server; the others would show a seat they do not hold.
-    RecusarVariosTrajetos();
-    if (!Sim(ViewApi()->ShowMessage(QStringLiteral("Tem certeza que deseja alterar a poltrona?"), Confirmacao,
-                                    TMessageType::mstConfirmation, TMessageButton::mbDefault, false)))
-        return;
-    // The parent alone: the server moves its lap child along with it.
-    TPassagem *passagem = FPassagem;
-    if (passagem->Tipo() == TTipoPassagem::tpCriancaColo) {
-        for (TPassagem *p : std::as_const(FPassagensSelecionadas)) {
-            if (p->Tipo() != TTipoPassagem::tpCriancaColo) {
-                passagem = p;
-                break;
-            }
-        }
-    }
-    QString autorizacao;
-    if (passagem->Situacao() == TSituacaoPassagem::spReservada && OperacaoDeOutraUnidade(passagem)
-        && ParametroLigado(QStringLiteral("AUTORIZACAOALTRESERVOUTUN"))) {
-        autorizacao = TFrmSolicitarAutorizacao::SolicitarAutorizacao(TOperacaoAutorizacao::oaReservOutraUn);
-        if (autorizacao.isEmpty())
-            return;
-    }
-    const int novoAssento = FraMapaCarro->GetNumeroPoltrona(XDestino, YDestino);
-    if (novoAssento <= 0 || novoAssento > 255)
-        return;
-    if (!Gravar([&] { FWebServicePassagem->AlterarAssento(passagem->Id(), quint8(novoAssento), autorizacao); }))
-        return;
-    for (TPassagem *p : std::as_const(FPassagensSelecionadas))
-        p->SetNumAssento(quint8(novoAssento));
-    AtualizarPoltronaAlterada();
-}
-
-void TFrmMapaServico::ActRemarcarExecute()
-{
-    if (!TemPoltronaSelecionada() || !FPassagem)
-        return;
-    if (FPassagensSelecionadas.size() >= 2) {
-        QString pergunta;
-        if (FPassagem->Tipo() != TTipoPassagem::tpCriancaColo && TemPassagemCriancaColo())
-            pergunta = QStringLiteral("O passageiro atual selecionado é ") + NomePassageiro(FPassagem)
-                       + QStringLiteral(" e possui uma passagem vinculada que também será remarcada.\r"
-                                        "Confirma a remarcação das passagens?");
-        else
-            pergunta = QStringLiteral("O passageiro atual selecionado é ") + NomePassageiro(FPassagem)
-                       + QStringLiteral(".\rConfirma a remarcação da passagem?");
-        if (!Sim(ViewApi()->ShowMessage(pergunta, Confirmacao, TMessageType::mstConfirmation,
-                                        TMessageButton::mbYesNoFocusNo, false)))
-            return;
-    }
-    IniciarModoRemarcacao();
-}
-
-void TFrmMapaServico::IniciarModoRemarcacao()
-{
-    PnlRemarcacao->setGeometry(PnlAcoes->geometry());
-    PnlRemarcacao->show();
-    PnlRemarcacao->raise();
-    PnlAcoes->hide();
-    BtnLocalizarPassagem->hide();
-    PnlMapaCarro->setEnabled(false);
-    CmbCidadeOrigem->setEnabled(false);
-    CmbCidadeDestino->setEnabled(false);
-    BtnInverterTrajetos->setEnabled(false);
-
-    FEmModoDeRemarcacao = true;
-    ServicoAtual.Servico = FServico;
-    ServicoAtual.Filtro = FFiltroServico;
-    ServicoAtual.Passagem = FPassagem;
-    // The saved ticket outlives the reloads of the mode.
-    Factory()->Keep(ServicoAtual.Passagem);
-    // A map opened on a wider stretch goes: the new service must be on the ticket's own.
-    SelecionarCidadesPassagem(ServicoAtual.Passagem);
-    AtualizarAcoes();
-    ViewApi()->SetFocus(EdtData);
-    ViewApi()->ShowMessage(EdtData, QStringLiteral("Passo 1"), QStringLiteral("Informe a nova data para a viagem"),
-                           TMessageType::mstInformation, false);
-}
-
-void TFrmMapaServico::FinalizarModoRemarcacao(bool Restaurar)
-{
-    PnlRemarcacao->hide();
-    PnlAcoes->show();
-    BtnLocalizarPassagem->show();
-    PnlMapaCarro->setEnabled(true);
-    CmbCidadeOrigem->setEnabled(true);
-    CmbCidadeDestino->setEnabled(true);
-    BtnInverterTrajetos->setEnabled(true);
-    FEmModoDeRemarcacao = false;
-    const TServicoAtual salvo = ServicoAtual;
-    ServicoAtual = TServicoAtual();
-    if (Restaurar) {
-        EdtData->setDate(salvo.Filtro.Data);
-        if (IndiceCidade(salvo.Filtro.IdCidadeOrigem) >= 0)
-            CmbCidadeOrigem->setKeyValue(QVariant::fromValue(salvo.Filtro.IdCidadeOrigem));
-        if (IndiceCidade(salvo.Filtro.IdCidadeDestino) >= 0)
-            CmbCidadeDestino->setKeyValue(QVariant::fromValue(salvo.Filtro.IdCidadeDestino));
-        PnlServicos->hide();
-        FServico = salvo.Servico;
-        AbrirServico();
-        LimparPoltronaSelecionada();
-    }
-    AtualizarAcoes();
-}
-
-void TFrmMapaServico::BtnConfirmarRemarcacaoClick()
-{
-    TPassagem *passagem = ServicoAtual.Passagem;
-    if (!passagem || !FServico || !TemPoltronaSelecionada())
-        return;
-    // A refused rebooking leaves the ticket on the seat it holds.
-    const quint8 assentoAnterior = passagem->NumAssento();
-    passagem->SetNumAssento(quint8(FPoltronaSelecionada.Numero));
-    kova::TRetornoJanela remarcada(QDialog::Rejected);
-    try {
-        remarcada = TFrmOperacoesPassagem::Remarcar(passagem, FServico);
-    } catch (...) {
-        passagem->SetNumAssento(assentoAnterior);
-        throw;
-    }
-    if (remarcada.Incerta()) {
-        // Perhaps rebooked: the mode ends on the new service as the server holds it.
-        FinalizarModoRemarcacao(false);
-        RecarregouAposIncerteza(remarcada);
-        return;
-    }
-    if (!remarcada) {
-        passagem->SetNumAssento(assentoAnterior);
-        return;
-    }
-    FinalizarModoRemarcacao(false);
-    AtualizarAposVenda(passagem, spOcupada, false);
-    OferecerImpressao();
-}
-
-void TFrmMapaServico::BtnCancelarRemarcacaoClick()
-{
-    FinalizarModoRemarcacao(true);
-}
-
-void TFrmMapaServico::AtualizarPoltronaAlterada()
-{
-    const QPoint antiga = FPoltronaSelecionada.Localizacao;
-    FraMapaCarro->AlterarSituacaoPoltrona(antiga.x(), antiga.y(), spLivre);
-    RemoverMarcaVencida(antiga);
-    const QPoint nova = BuscarPoltrona(FPassagem->NumAssento());
-    if (nova.x() < 0)
-        return;
-    FraMapaCarro->AlterarSituacaoPoltrona(
-        nova.x(), nova.y(), FPassagem->Situacao() == TSituacaoPassagem::spReservada ? spReservada : spOcupada);
-    FraMapaCarro->Selecionar(nova.x(), nova.y());
-}
-
-void TFrmMapaServico::ActMaisInformacoesExecute()
-{
-    if (!PassagemAtuavel(FPassagem))
-        return;
-    TPassagem *passagem = nullptr;
-    {
-        TLoadingScope carregando(QStringLiteral("Carregando dados da passagem..."));
-        auto troca = Factory()->Replace(QStringLiteral("extrato"));
-        passagem = troca.Adopt(FWebServicePassagem->BuscarPorId(FPassagem->Id()));
-        troca.Commit();
-    }
-    if (passagem)
-        TFrmExtratoPassagem::Executar(passagem);
-}
-
-TPassagem *TFrmMapaServico::NovaPassagem()
-{
-    auto *passagem = Factory()->CreateObject<TPassagem>();
-    passagem->SetServico(FServico->Servico());
-    passagem->SetTrajeto(FServico->Trajeto() ? FServico->Trajeto()->TrajetoLinha() : nullptr);
-    passagem->SetNumAssento(quint8(FPoltronaSelecionada.Numero));
-    passagem->SetDtEmbarque(FServico->DtSaida());
-    FPassagem = passagem;
-    return passagem;
-}
-
-kova::TRetornoJanela TFrmMapaServico::PreencherPassagem(TPassagem *APassagem, TTipoOperacaoPassagem AOperacao,
-                                                        const QUuid &AIdPassagemPai)
-{
-    QList<int> livres = BuscarPoltronasLivres();
-    return TFrmPassagem::PreencherPassagem(APassagem, FServico, AOperacao, livres, AIdPassagemPai);
-}
-
-void TFrmMapaServico::AtualizarAposVenda(TPassagem *APassagem, TSituacaoPoltrona ASituacao, bool AUltimaPadrao)
-{
-    // The form may have moved the ticket to another seat.
-    if (APassagem->NumAssento() != FPoltronaSelecionada.Numero) {
-        const QPoint antiga = FPoltronaSelecionada.Localizacao;
-        FraMapaCarro->AlterarSituacaoPoltrona(antiga.x(), antiga.y(), spLivre);
-        const QPoint nova = BuscarPoltrona(APassagem->NumAssento());
-        if (nova.x() >= 0)
-            FraMapaCarro->Selecionar(nova.x(), nova.y());
-    }
-    if (TemPoltronaSelecionada()) {
-        const QPoint local = FPoltronaSelecionada.Localizacao;
-        FraMapaCarro->AlterarSituacaoPoltrona(local.x(), local.y(), ASituacao);
-    }
-    // The service's tickets again (the new one with its id and operations); the other
-    // seats keep what they show.
-    CarregarPassagens();
-    CarregarPassagensPoltrona(false);
-    AtualizarAcoes();
-    MostrarDetalhesPassagens(AUltimaPadrao);
-    AtualizarTotaisPoltronas();
-}
-
-void TFrmMapaServico::OferecerImpressao()
-{
-    AtualizarAcoes();
-    FDocumentos->OferecerImpressao(ActBilheteEmbarque, ActEmitirOfp);
-}
-
-void TFrmMapaServico::ActVenderExecute()
-{
-    if (!TemPoltronaSelecionada() || !FServico)
-        return;
-    const QPoint local = FPoltronaSelecionada.Localizacao;
-    const TReservaPoltrona reserva = FraMapaCarro->GetReservaPoltrona(local.x(), local.y());
-    if (FPoltronaSelecionada.Situacao != spLivre && reserva != rpIdoso && reserva != rpIdJovem)
-        return;
-    TPassagem *passagem = NovaPassagem();
-    passagem->SetValor(FServico->Valor());
-    if (reserva == rpIdoso) {
-        passagem->SetTipo(TTipoPassagem::tpIdoso);
-    } else if (reserva == rpIdJovem) {
-        passagem->SetTipo(TTipoPassagem::tpIdJovem);
-        const TTrajetoLinha *trajeto = passagem->Trajeto();
-        const tarsel::Money valorTrajeto = trajeto ? trajeto->ValorTrajeto() : tarsel::Money();
-        passagem->SetValorDesconto(valorTrajeto);
-        // Two free young-ID seats per service; the third gets half. A cancelled free
-        // ticket frees its place in the quota.
-        const QList<TPassagem *> jovens = BuscarPassagensServicoPorTipo(TTipoPassagem::tpIdJovem);
-        const auto gratuitas = std::count_if(jovens.cbegin(), jovens.cend(), [](const TPassagem *p) {
-            return p->Situacao() != TSituacaoPassagem::spCancelada && p->ValorSubTotal().raw() == 0;
-        });
-        if (gratuitas >= 2)
-            passagem->SetValorDesconto(tarsel::Money::fromRaw(valorTrajeto.raw() / 2));
-    }
-    const kova::TRetornoJanela vendida = PreencherPassagem(passagem, TTipoOperacaoPassagem::topVenda, QUuid());
-    if (RecarregouAposIncerteza(vendida))
-        return;
-    if (vendida) {
-        AtualizarAposVenda(passagem, spOcupada, true);
-        OferecerImpressao();
-    }
-}
-
-void TFrmMapaServico::ActCriancaColoExecute()
-{
-    if (!TemPoltronaSelecionada() || !FPassagem || FPoltronaSelecionada.Situacao != spOcupada || !FServico)
-        return;
-    const QUuid pai = FPassagem->Id();
-    TPassagem *passagem = NovaPassagem();
-    passagem->SetValor(FServico->Valor());
-    passagem->SetTipo(TTipoPassagem::tpCriancaColo);
-    const TTrajetoLinha *trajeto = passagem->Trajeto();
-    passagem->SetValorDesconto(trajeto ? trajeto->ValorTrajeto() : tarsel::Money());
-    const kova::TRetornoJanela vendida = PreencherPassagem(passagem, TTipoOperacaoPassagem::topVenda, pai);
-    if (RecarregouAposIncerteza(vendida))
-        return;
-    if (vendida) {
-        AtualizarAposVenda(passagem, spOcupada, true);
-        OferecerImpressao();
-    }
-}
-
-void TFrmMapaServico::ActReservarExecute()
-{
-    if (!TemPoltronaSelecionada() || FPoltronaSelecionada.Situacao != spLivre || !FServico)
-        return;
-    TPassagem *passagem = NovaPassagem();
-    passagem->SetValor(tarsel::Money());
-    const kova::TRetornoJanela reservada = PreencherPassagem(passagem, TTipoOperacaoPassagem::topReserva, QUuid());
-    if (!RecarregouAposIncerteza(reservada) && reservada)
-        AtualizarAposVenda(passagem, spReservada, false);
-}
-
-QString TFrmMapaServico::DescricaoTrajeto(const TPassagem *APassagem) const
-{
-    const TTrajetoLinha *trajeto = APassagem->Trajeto();
-    auto nome = [](const TCidadeLinha *ACidade) {
-        const TCidade *cidade = ACidade ? ACidade->Cidade() : nullptr;
-        const TEstado *estado = cidade ? cidade->Estado() : nullptr;
-        return (cidade ? cidade->Nome() : QString()) + QLatin1Char('-') + (estado ? estado->Uf() : QString());
-    };
-    QString a = nome(trajeto ? trajeto->CidadeA() : nullptr);
-    QString b = nome(trajeto ? trajeto->CidadeB() : nullptr);
-    if (APassagem->Servico() && APassagem->Servico()->SentidoLinha() == TSentidoLocomocao::slVolta)
-        std::swap(a, b);
-    return a + QStringLiteral(" -> ") + b;
-}
-
-void TFrmMapaServico::ActConfirmarExecute()
-{
-    if (!TemPoltronaSelecionada())
-        return;
-    if (!Sim(ViewApi()->ShowMessage(QStringLiteral("Tem certeza que deseja confirmar esta reserva?"), Confirmacao,
-                                    TMessageType::mstConfirmation, TMessageButton::mbYesNoFocusNo, false)))
-        return;
-    CarregarPassagensPoltrona(true);
-    if (!FPassagem || !FServico)
-        return;
-    const TTrajetoLinha *trajetoServico = FServico->Trajeto() ? FServico->Trajeto()->TrajetoLinha() : nullptr;
-    const TTrajetoLinha *trajetoPassagem = FPassagem->Trajeto();
-    if ((trajetoPassagem ? trajetoPassagem->Id() : QUuid()) != (trajetoServico ? trajetoServico->Id() : QUuid())) {
-        if (!Sim(ViewApi()->ShowMessage(QStringLiteral("Esta poltrona está reservada para o trajeto ")
-                                            + DescricaoTrajeto(FPassagem)
-                                            + QStringLiteral(".\rDeseja ser direcionado para o trajeto da reserva?"),
-                                        Confirmacao, TMessageType::mstConfirmation, TMessageButton::mbYesNoFocusNo,
-                                        false)))
-            return;
-        TPassagem *reserva = FPassagem;
-        const int numero = FPoltronaSelecionada.Numero;
-        const int codigo = FServico->Servico() ? FServico->Servico()->Codigo() : 0;
-        SelecionarCidadesPassagem(reserva);
-        LocalizarServicos(codigo);
-        if (!FServico)
-            return;
-        const QPoint local = BuscarPoltrona(numero);
-        if (local.x() < 0)
-            return;
-        FraMapaCarro->Selecionar(local.x(), local.y());
-        if (!FPassagem)
-            return;
-    }
-    TPassagem *passagem = FPassagem;
-    passagem->SetValor(FServico->Valor());
-    passagem->SetDtEmbarque(FServico->DtSaida());
-    const kova::TRetornoJanela confirmada =
-        PreencherPassagem(passagem, TTipoOperacaoPassagem::topConfirmacaoReserva, QUuid());
-    if (RecarregouAposIncerteza(confirmada))
-        return;
-    if (confirmada) {
-        AtualizarAposVenda(passagem, spOcupada, true);
-        OferecerImpressao();
-    }
-}
-
-void TFrmMapaServico::ActEmitirPassagemExecute()
-{
-    if (!TemPoltronaSelecionada() || !FPassagem || !FServico)
-        return;
-    const kova::TRetornoJanela emitida = PreencherPassagem(FPassagem, TTipoOperacaoPassagem::topEmissao, QUuid());
-    if (RecarregouAposIncerteza(emitida) || !emitida)
-        return;
-    // The ticket list holds the issued ticket as the server answers it.
-    CarregarPassagens();
-    CarregarPassagensPoltrona(false);
-    OferecerImpressao();
-}
-
-void TFrmMapaServico::ActExcessoBagagemExecute()
-{
-    if (!FPassagem)
-        return;
-    const kova::TRetornoJanela cobrada = TFrmExcessoBagagem::Cobrar(FPassagem->Id());
-    if (RecarregouAposIncerteza(cobrada) || !cobrada)
-        return;
-    CarregarPassagens();
-    CarregarPassagensPoltrona(false);
-    AtualizarAcoes();
-    AtualizarTotaisPoltronas();
-}
-
-void TFrmMapaServico::ActInformarPassageiroExecute()
-{
-    if (!TemPoltronaSelecionada() || !FPassagem)
-        return;
-    const kova::TRetornoJanela informado = TFrmInformarPassageiro::Informar(FPassagem);
-    if (RecarregouAposIncerteza(informado) || !informado)
-        return;
-    CarregarPassagens();
-    CarregarPassagensPoltrona(false);
-    AtualizarAcoes();
-    MostrarDetalhesPassagens(true);
-}
-
-void TFrmMapaServico::ActLocalizarPassagemExecute()
-{
-    TPassagem *passagem = TFrmLocalizarPassagem::Executar(GetXDataClient());
-    FPassagem = passagem;
-    if (!passagem)
-        return;
-    // The search window keeps its answer until the program ends.
-    if (passagem->Situacao() == TSituacaoPassagem::spCancelada)
-        ViewApi()->ShowMessage(QStringLiteral("Esta passagem está cancelada"), Aviso, TMessageType::mstWarning,
-                               TMessageButton::mbOk, true);
-
-    TLoadingScope carregando(QStringLiteral("Carregando visualização..."));
-    const int codigo = passagem->Servico() ? passagem->Servico()->Codigo() : 0;
-    const int numero = passagem->NumAssento();
-    SelecionarCidadesPassagem(passagem);
-    SelecionarDataPassagem(passagem);
-    FPassagem = passagem;
-    LocalizarServicos(codigo);
-    if (!FServico || !FServico->Servico() || FServico->Servico()->Codigo() != codigo)
-        return;
-    const bool naLista = std::any_of(FListaPassagens.cbegin(), FListaPassagens.cend(),
-                                     [&](const TPassagem *p) { return p->Id() == passagem->Id(); });
-    if (!naLista)
-        FListaPassagens.append(passagem);
-
-    for (TPiso *piso : std::as_const(FListaPisos)) {
-        bool tem = false;
-        for (const TPosicaoMapa *p : *piso->PosicoesMapa())
-            tem = tem || p->NumeroPoltrona() == numero;
-        if (!tem)
-            continue;
-        FPisoAtual = piso;
-        DesenharPiso();
-        break;
-    }
-    const QPoint local = BuscarPoltrona(numero);
-    if (local.x() < 0)
-        return;
-    FraMapaCarro->Selecionar(local.x(), local.y());
-    // The searched ticket first, so the pop-up opens on it.
-    QList<TPassagem *> outras;
-    QList<TPassagem *> ordenadas;
-    for (TPassagem *p : std::as_const(FPassagensSelecionadas)) {
-        if (p->Id() == passagem->Id())
-            ordenadas.append(p);
-        else
-            outras.append(p);
-    }
-    FPassagensSelecionadas = ordenadas + outras;
-    MostrarDetalhesPassagens(false);
 }

@@ -15,13 +15,13 @@
 #include "LineEdit.h"
 #include "LookupCombo.h"
 #include "Modules.Kova.Pagamento.Painel.h"
+#include "Passagem.Application.BilheteBloco.h"
 #include "Passagem.Domain.Model.BlocoPassagem.h"
 #include "Passagem.Presentation.Rest.BlocoPassagem.h"
 #include "Rest.Parametro.h"
 #include "Rest.Passagem.h"
 #include "Rest.Util.h"
 #include "Shared.Views.Autorizacao.h"
-#include "Shared.Views.Texto.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -201,6 +201,29 @@ void TFrmOperacoesPassagem::FormCreate()
     FWebServicePassagem = std::make_unique<IPassagemRest>(client);
     PnlPagamento->Inicializar(client, Factory(), QStringLiteral("Valor do pagamento maior que o valor da passagem"),
                               [this] { BtnOkClick(); });
+    TJanelaBilhete janela;
+    janela.Janela = this;
+    janela.Linha = [this] { return FServico->IdLinha(); };
+    janela.TipoBloco = [this] { return GetTipoBloco(FPassagem); };
+    janela.MostrarNumero = [this](const QString &ANumero) { EdtNumeroPassagem->setText(ANumero); };
+    janela.EmissaoPosteriorHabilitada = [this] { return ChkEmitirPosteriormente->isEnabled(); };
+    janela.MarcarEmissaoPosterior = [this] {
+        ChkEmitirPosteriormente->setChecked(true);
+        EdtNumeroPassagem->setText(QStringLiteral("0"));
+        BtnInutilizar->setEnabled(false);
+    };
+    janela.FecharSemBilhete = true;
+    FBilhete = std::make_unique<TBilheteEmUso>(FWebServiceBilhete.get(), Factory(), std::move(janela));
+}
+
+TBilheteBloco *TFrmOperacoesPassagem::Bilhete() const
+{
+    return FBilhete ? FBilhete->Bilhete() : nullptr;
+}
+
+bool TFrmOperacoesPassagem::UtilizaBloco() const
+{
+    return FBilhete && FBilhete->UtilizaBloco();
 }
 
 bool TFrmOperacoesPassagem::DentroJanelaTaxa(const QDateTime &AAgora, const QDateTime &AEmbarque)
@@ -278,10 +301,12 @@ void TFrmOperacoesPassagem::FormShow()
 {
     if (FOperacao == TTipoOperacaoPassagem::topRemarcacao) {
         PnlPagamento->Controller()->BuscarFormasPagto();
-        FUtilizaBloco = FWebServiceParametroUnidade->BuscarValorTexto(QStringLiteral("TIPOBILHETEPASSAGEM"))
-                        == QLatin1String("BLOCO");
+        FBilhete->Configurar(FWebServiceParametroUnidade->BuscarValorTexto(QStringLiteral("TIPOBILHETEPASSAGEM"))
+                                 == QLatin1String("BLOCO"),
+                             true);
         AjustarLayout();
-        BuscarBilhete();
+        // No ticket left may end here: the window then closes.
+        tarsel::views::Guard([this] { FBilhete->Buscar(); });
         PnlPagamento->SetPagamentos({});
         ViewApi()->SetFocus(EdtValorDescontoRemarcacao);
         CalcularTotalRemarcacao();
@@ -294,7 +319,7 @@ void TFrmOperacoesPassagem::FormShow()
 void TFrmOperacoesPassagem::AjustarLayout()
 {
     const bool remarcacao = FOperacao == TTipoOperacaoPassagem::topRemarcacao;
-    PnlBilhete->setVisible(remarcacao && FUtilizaBloco);
+    PnlBilhete->setVisible(remarcacao && UtilizaBloco());
     ChkEmitirPosteriormente->setEnabled(FPassagem && FPassagem->Tipo() != TTipoPassagem::tpAgFederal);
     PnlValores->setVisible(!remarcacao);
     PnlValoresRemarcacao->setVisible(remarcacao);
@@ -440,87 +465,31 @@ void TFrmOperacoesPassagem::LimitarObs()
 
 // --- Paper ticket ----------------------------------------------------------------------
 
-void TFrmOperacoesPassagem::BuscarBilhete()
-{
-    if (FOperacao != TTipoOperacaoPassagem::topRemarcacao || !FUtilizaBloco) {
-        EdtNumeroPassagem->setText(QStringLiteral("0"));
-        return;
-    }
-    TBilheteBloco *bilhete =
-        Factory()->Adopt(FWebServiceBilhete->BuscarProximo(FServico->IdLinha(), GetTipoBloco(FPassagem)));
-    if (bilhete) {
-        FWebServiceBilhete->IniciarUtilizacao(bilhete->Id());
-        FBilhete = bilhete;
-        EdtNumeroPassagem->setText(QString::number(bilhete->Numero()));
-        return;
-    }
-    if (!ChkEmitirPosteriormente->isEnabled()) {
-        ViewApi()->ShowMessage(QStringLiteral("Não existe bilhete disponível para esta unidade"), QStringLiteral("Aviso"),
-                               TMessageType::mstWarning, TMessageButton::mbOk, false);
-        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
-        return;
-    }
-    if (ViewApi()->ShowMessage(
-            QStringLiteral("Não existe bilhete disponível para esta unidade. Deseja usar a opção de emissão posterior?"),
-            QStringLiteral("Confirmação"), TMessageType::mstConfirmation, TMessageButton::mbYesNoFocusNo, false)
-        == TMessageReturn::msrYes) {
-        ChkEmitirPosteriormente->setChecked(true);
-        EdtNumeroPassagem->setText(QStringLiteral("0"));
-        BtnInutilizar->setEnabled(false);
-    } else {
-        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
-    }
-}
-
-void TFrmOperacoesPassagem::DevolverBilhete()
-{
-    if (!FUtilizaBloco || !FBilhete)
-        return;
-    const QUuid id = FBilhete->Id();
-    FBilhete = nullptr;
-    FWebServiceBilhete->EstornarUtilizacao(id);
-}
-
 void TFrmOperacoesPassagem::ChkEmitirPosteriormenteChange()
 {
     TLoadingScope carregando(QStringLiteral("Atualizando bilhetes..."));
     if (ChkEmitirPosteriormente->isChecked()) {
         EdtNumeroPassagem->setText(QStringLiteral("0"));
-        DevolverBilhete();
+        FBilhete->Estornar();
         BtnInutilizar->setEnabled(false);
     } else {
-        BuscarBilhete();
+        FBilhete->Buscar();
         BtnInutilizar->setEnabled(true);
     }
 }
 
 void TFrmOperacoesPassagem::BtnInutilizarClick()
 {
-    if (!FBilhete) {
-        ViewApi()->ShowMessage(QStringLiteral("Não existe bilhete informado"), QStringLiteral("Aviso"),
-                               TMessageType::mstWarning, TMessageButton::mbOk, false);
-        return;
-    }
-    const QString motivo =
-        TFrmSolicitarTexto::SolicitarTexto(255, QStringLiteral("Informe o motivo da inutilização do bilhete"));
-    if (motivo.isEmpty())
-        return;
-    // Voided or perhaps voided: either way the ticket is not held any more; the next one is.
-    kova::TAposIncerteza apos;
-    apos.Esquecer = [this] { FBilhete = nullptr; };
-    apos.Recarregar = [this] { BuscarBilhete(); };
-    if (kova::Gravar(this, [&] { FWebServiceBilhete->Inutilizar(FBilhete->Id(), motivo); }, apos) != kova::TDesfechoGravacao::dgGravada)
-        return;
-    FBilhete = nullptr;
-    BuscarBilhete();
+    FBilhete->Inutilizar();
 }
 
 void TFrmOperacoesPassagem::done(int AResult)
 {
     // A held paper ticket goes back to the stock unless the operation took it; the
-    // window closes even when the server refuses to take it back.
-    if (AResult != QDialog::Accepted)
-        tarsel::views::Guard([this] { DevolverBilhete(); });
+    // window closes even when the server refuses to take it back, and when the answer is
+    // lost its caller reloads.
+    if (AResult != QDialog::Accepted && FBilhete && FBilhete->EstornarAoFechar())
+        AResult = kova::kGravacaoIncerta;
     TFrmWebClientBase::done(AResult);
 }
 
@@ -586,7 +555,7 @@ void TFrmOperacoesPassagem::BtnOkClick()
     }
 
     // A held paper ticket whose write may have been carried out is not given back.
-    auto esquecerBilhete = [this] { FBilhete = nullptr; };
+    auto esquecerBilhete = [this] { FBilhete->Liberar(); };
     if (remarcacao) {
         // What the ticket was, for a refused rebooking: the caller's ticket stays as the
         // server has it.
@@ -611,7 +580,7 @@ void TFrmOperacoesPassagem::BtnOkClick()
         FPassagem->SetDtEmbarque(FServico->DtSaida());
         FPassagem->SetTrajeto(FServico->Trajeto() ? FServico->Trajeto()->TrajetoLinha() : nullptr);
         FPassagem->SetEmitida(!ChkEmitirPosteriormente->isChecked());
-        FPassagem->SetBilhete(FBilhete);
+        FPassagem->SetBilhete(Bilhete());
         FPassagem->SetValor(FServico->Valor() - FPassagem->TaxaEmb() - FPassagem->ValorSeguro()
                             - FPassagem->ValorPedagio());
         FPassagem->SetValorTarifa(FServico->ValorTarifa());
@@ -638,7 +607,7 @@ void TFrmOperacoesPassagem::BtnOkClick()
             return;
     }
     // The paper ticket now belongs to the rebooked ticket.
-    FBilhete = nullptr;
+    FBilhete->Liberar();
     accept();
 }
 

@@ -27,6 +27,7 @@ class IParametroUnidadeRest;
 class IPassagemRest;
 class IUtilRest;
 class TBilheteBloco;
+class TBilheteEmUso;
 class TChaveAutorizacao;
 class TPagtoPassagem;
 class TPainelPagamento;
@@ -50,7 +51,8 @@ public:
 
     // Rebooks the ticket (owned by the caller, changed in place) onto the new stretch
     // (owned by the caller); true when the server recorded it. No ticket: false.
-    // Incerta() on either: the write's outcome is unknown and the caller reloads.
+    // Incerta() on either: a write's outcome is unknown (the rebooking's, or its paper
+    // ticket's hold or give-back) and the caller reloads.
     static kova::TRetornoJanela Remarcar(TPassagem *Passagem, TServicoTrajeto *ANovoServico);
     // Refunds the ticket; Autorizacao is a code the caller already obtained, or empty.
     // True when the server recorded it. No ticket: false.
@@ -69,8 +71,8 @@ public:
     void PrepararDevolucao(TPassagem *APassagem, const QString &AAutorizacao);
 
     TTipoOperacaoPassagem Operacao() const { return FOperacao; }
-    TBilheteBloco *Bilhete() const { return FBilhete; }
-    bool UtilizaBloco() const { return FUtilizaBloco; }
+    TBilheteBloco *Bilhete() const;
+    bool UtilizaBloco() const;
     double PercTaxaConfigurado() const { return FPercTaxaConfigurado; }
 
     void BtnOkClick();
@@ -113,8 +115,6 @@ protected:
 private:
     void CriarControles();
     void AjustarLayout();
-    void BuscarBilhete();
-    void DevolverBilhete();
     QDateTime DataHoraServidor();
     bool DentroJanelaTaxa();
     void LimitarObs();
@@ -131,8 +131,7 @@ private:
     TTipoOperacaoPassagem FOperacao = TTipoOperacaoPassagem::topRemarcacao;
     TServicoTrajeto *FServico = nullptr;
     QString FAutorizacao;
-    TBilheteBloco *FBilhete = nullptr;
-    bool FUtilizaBloco = false;
+    std::unique_ptr<TBilheteEmUso> FBilhete;
     double FPercTaxaConfigurado = 0;
     QString FObsAnterior;
     // A value edit being written by its pair: the pair's handler does not answer.

@@ -22,6 +22,7 @@
 #include "MaskedEdit.h"
 #include "Modules.Kova.Pagamento.Painel.h"
 #include "Modules.Kova.Passageiro.h"
+#include "Passagem.Application.BilheteBloco.h"
 #include "Passagem.Presentation.Rest.BlocoPassagem.h"
 #include "Rest.Imposto.h"
 #include "Rest.Parametro.h"
@@ -29,7 +30,6 @@
 #include "Rest.Passagem.h"
 #include "Rest.Pessoa.h"
 #include "Shared.Views.Autorizacao.h"
-#include "Shared.Views.Texto.h"
 #include "SyncHttp.h"
 #include "Theme.h"
 #include "XDataErrors.h"
@@ -311,6 +311,14 @@ void TFrmPassagem::FormCreate()
     FWebServiceCofins = std::make_unique<ICofinsRest>(client);
     FWebServicePassageiro = std::make_unique<IPassageiroRest>(client);
     FWebServicePessoa = std::make_unique<IPessoaRest>(client);
+    TJanelaBilhete janela;
+    janela.Janela = this;
+    janela.Linha = [this] { return FServicoTrajeto->IdLinha(); };
+    janela.TipoBloco = [this] { return GetTipoBloco(); };
+    janela.MostrarNumero = [this](const QString &ANumero) { EdtNumeroPassagem->setText(ANumero); };
+    janela.EmissaoPosteriorHabilitada = [this] { return ChkEmitirPosteriormente->isEnabled(); };
+    janela.MarcarEmissaoPosterior = [this] { ChkEmitirPosteriormente->setChecked(true); };
+    FBilhete = std::make_unique<TBilheteEmUso>(FWebServiceBilhete.get(), Factory(), std::move(janela));
     FraPassageiro->SetWebServicePassageiro(FWebServicePassageiro.get());
     FraPassageiro->SetWebServicePessoa(FWebServicePessoa.get());
     PnlPagamento->Inicializar(client, Factory(), QStringLiteral("Valor do pagamento maior que o valor da passagem"),
@@ -335,10 +343,10 @@ kova::TRetornoJanela TFrmPassagem::PreencherPassagem(TPassagem *APassagem, TServ
         form.reset(TFrmBase::CreateForm<TFrmPassagem>());
         form->Preparar(APassagem, AServico, AOperacao, AAssentosDisponiveis, AIdPassagemPai);
     }
-    const int resultado = form->exec();
+    int resultado = form->exec();
     // Whatever way the window went, a paper ticket it still holds goes back.
-    if (!form->Confirmado())
-        form->EstornarBilheteSemErro();
+    if (!form->Confirmado() && form->EstornarAoFechar())
+        resultado = kova::kGravacaoIncerta;
     // The passenger and paper ticket the window attached go with its bin: the caller's
     // ticket keeps copies of its own (after OK) or gets its own ones back.
     const bool confirmado = form->Confirmado();
@@ -572,8 +580,7 @@ void TFrmPassagem::CmbTipoPropertiesChange()
     DescontoPelaPorcentagem();
     CalcularValores();
     AtualizarOpcoesPosteriores(tipo);
-    EstornarBilhete();
-    BuscarBilhete();
+    FBilhete->Trocar();
 }
 
 void TFrmPassagem::CmbAssentoPropertiesChange()
@@ -756,10 +763,13 @@ void TFrmPassagem::CarregarDados()
     CarregarImpostos();
     FCarregado = true;
     CalcularValores();
-    FUtilizaBloco = FWebServiceParametroUnidade->BuscarValorTexto(QStringLiteral("TIPOBILHETEPASSAGEM")) == QLatin1String("BLOCO");
-    PnlBilhete->setVisible(FUtilizaBloco);
-    EstornarBilhete();
-    BuscarBilhete();
+    const bool utilizaBloco =
+        FWebServiceParametroUnidade->BuscarValorTexto(QStringLiteral("TIPOBILHETEPASSAGEM")) == QLatin1String("BLOCO");
+    PnlBilhete->setVisible(utilizaBloco);
+    FBilhete->Configurar(utilizaBloco, FOperacao == TTipoOperacaoPassagem::topVenda
+                                           || FOperacao == TTipoOperacaoPassagem::topConfirmacaoReserva
+                                           || FOperacao == TTipoOperacaoPassagem::topEmissao);
+    FBilhete->Buscar();
 }
 
 void TFrmPassagem::CarregarPagamentos()
@@ -826,65 +836,31 @@ TTipoBlocoPassagem TFrmPassagem::GetTipoBloco() const
     return TTipoBlocoPassagem::tblNormal;
 }
 
-void TFrmPassagem::BuscarBilhete()
+TBilheteBloco *TFrmPassagem::Bilhete() const
 {
-    if (!FUtilizaBloco)
-        return;
-    EdtNumeroPassagem->setText(QStringLiteral("0"));
-    if (FOperacao == TTipoOperacaoPassagem::topReserva)
-        return;
-    const TTipoBlocoPassagem tipo = GetTipoBloco();
-    const QUuid linha = FServicoTrajeto->IdLinha();
-    TBilheteBloco *bilhete = Factory()->Adopt(FWebServiceBilhete->BuscarProximo(linha, tipo));
-    if (bilhete) {
-        FWebServiceBilhete->IniciarUtilizacao(bilhete->Id());
-        // Held once the server counts it in use: only then is there anything to give back.
-        FBilhete = bilhete;
-        FTipoBilhete = tipo;
-        EdtNumeroPassagem->setText(QString::number(bilhete->Numero()));
-        return;
-    }
-    const QString semBilhete = QStringLiteral("Não existe bilhete disponível para esta unidade");
-    if (!ChkEmitirPosteriormente->isEnabled())
-        ViewApi()->ShowMessage(semBilhete, kAviso, TMessageType::mstWarning, TMessageButton::mbDefault, true);
-    if (ViewApi()->ShowMessage(semBilhete + QStringLiteral(". Deseja usar a opção de emissão posterior?"),
-                               QStringLiteral("Confirmação"), TMessageType::mstConfirmation,
-                               TMessageButton::mbYesNoFocusNo, false)
-        == TMessageReturn::msrYes) {
-        ChkEmitirPosteriormente->setChecked(true);
-        return;
-    }
-    QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
-    throw tarsel::EAbort();
+    return FBilhete ? FBilhete->Bilhete() : nullptr;
 }
 
-void TFrmPassagem::EstornarBilhete()
+bool TFrmPassagem::UtilizaBloco() const
 {
-    if (!FUtilizaBloco || !FBilhete)
-        return;
-    FWebServiceBilhete->EstornarUtilizacao(FBilhete->Id());
-    FBilhete = nullptr;
+    return FBilhete && FBilhete->UtilizaBloco();
 }
 
-void TFrmPassagem::EstornarBilheteSemErro()
+bool TFrmPassagem::EstornarAoFechar()
 {
-    try {
-        EstornarBilhete();
-    } catch (...) {
-        tarsel::handleUnhandledException(std::current_exception());
-    }
+    return FBilhete && FBilhete->EstornarAoFechar();
 }
 
 void TFrmPassagem::ChkEmitirPosteriormenteClick()
 {
     TLoadingScope atualizando(QStringLiteral("Atualizando bilhetes..."));
     if (ChkEmitirPosteriormente->isChecked()) {
-        if (FUtilizaBloco)
+        if (FBilhete->UtilizaBloco())
             EdtNumeroPassagem->setText(QStringLiteral("0"));
-        EstornarBilhete();
+        FBilhete->Estornar();
         BtnInutilizar->setEnabled(false);
     } else {
-        BuscarBilhete();
+        FBilhete->Buscar();
         BtnInutilizar->setEnabled(true);
     }
     atualizando.Close();
@@ -893,21 +869,7 @@ void TFrmPassagem::ChkEmitirPosteriormenteClick()
 
 void TFrmPassagem::BtnInutilizarClick()
 {
-    if (!FBilhete)
-        ViewApi()->ShowMessage(QStringLiteral("Não existe bilhete informado"), kAviso, TMessageType::mstWarning,
-                               TMessageButton::mbDefault, true);
-    const QString motivo =
-        TFrmSolicitarTexto::SolicitarTexto(kMaxObs, QStringLiteral("Informe o motivo da inutilização do bilhete"));
-    if (motivo.isEmpty())
-        return;
-    // Voided or perhaps voided: either way the ticket is not held any more; the next one is.
-    kova::TAposIncerteza apos;
-    apos.Esquecer = [this] { FBilhete = nullptr; };
-    apos.Recarregar = [this] { BuscarBilhete(); };
-    if (kova::Gravar(this, [&] { FWebServiceBilhete->Inutilizar(FBilhete->Id(), motivo); }, apos) != kova::TDesfechoGravacao::dgGravada)
-        return;
-    FBilhete = nullptr;
-    BuscarBilhete();
+    FBilhete->Inutilizar();
 }
 
 void TFrmPassagem::ChkPassageiroPosteriormenteClick()
@@ -975,14 +937,13 @@ void TFrmPassagem::BtnOkClick()
     }
 
     TAutorizacaoObtida autorizacao;
-    if (FBilhete && FPassagem->ValorSubTotal().isZero() && FTipoBilhete != TTipoBlocoPassagem::tblGratuidade) {
+    if (Bilhete() && FPassagem->ValorSubTotal().isZero() && FBilhete->TipoBloco() != TTipoBlocoPassagem::tblGratuidade) {
         TLoadingScope validando(QStringLiteral("Realizando validações..."));
         autorizacao = SolicitarAutorizacoes();
         ViewApi()->ShowMessage(QStringLiteral("ATENÇÃO!!! Esta passagem está com 100% de desconto, e o bilhete será alterado "
                                               "para um bilhete de gratuidade"),
                                QStringLiteral("ATENÇÃO"), TMessageType::mstWarning, TMessageButton::mbOk, false);
-        EstornarBilhete();
-        BuscarBilhete();
+        FBilhete->Trocar();
     }
 
     if (ViewApi()->ShowMessage(pergunta, QStringLiteral("Confirmação"), TMessageType::mstConfirmation,
@@ -990,8 +951,8 @@ void TFrmPassagem::BtnOkClick()
         != TMessageReturn::msrYes)
         return;
 
-    if (FUtilizaBloco && FOperacao == O::topVenda && !ChkEmitirPosteriormente->isChecked()
-        && (EdtNumeroPassagem->text().isEmpty() || !FBilhete))
+    if (FBilhete->UtilizaBloco() && FOperacao == O::topVenda && !ChkEmitirPosteriormente->isChecked()
+        && (EdtNumeroPassagem->text().isEmpty() || !Bilhete()))
         ViewApi()->ShowMessage(EdtNumeroPassagem, QStringLiteral("Informe o número da passagem"), kAviso,
                                TMessageType::mstWarning, true);
     if (FraPassageiro->EdtNome->text().trimmed().isEmpty())
@@ -1000,6 +961,13 @@ void TFrmPassagem::BtnOkClick()
     if (FOperacao == O::topVenda && !ChkPassageiroPosteriormente->isChecked()
         && FraPassageiro->EdtDocumento->text().trimmed().isEmpty())
         ViewApi()->ShowMessage(FraPassageiro->EdtDocumento, QStringLiteral("Informe o documento"), kAviso,
+                               TMessageType::mstWarning, true);
+    // What is sold or confirmed is recorded paid in full, or the drawer comes out short; a
+    // gratuity has nothing to pay.
+    if ((FOperacao == O::topVenda || FOperacao == O::topConfirmacaoReserva) && R(FPassagem->ValorTotal()) > Money()
+        && !PnlPagamento->Controller()->ValorRestante().isZero())
+        ViewApi()->ShowMessage(PnlPagamento->EdtValorPagamento,
+                               QStringLiteral("O valor dos pagamentos não confere com o total da passagem"), kAviso,
                                TMessageType::mstWarning, true);
 
     CopiarParaPassagem();
@@ -1045,7 +1013,7 @@ void TFrmPassagem::CopiarParaPassagem()
     }
     FPassagem->SetNumBox(quint8(qBound(0, EdtBox->text().toInt(), 255)));
     FPassagem->SetEmitida(!ChkEmitirPosteriormente->isChecked());
-    FPassagem->SetBilhete(FBilhete);
+    FPassagem->SetBilhete(Bilhete());
 }
 
 void TFrmPassagem::MostrarErroEmissao(const QString &AMensagem)
@@ -1069,11 +1037,11 @@ void TFrmPassagem::Gravar(const QString &AAutorizacao)
     // After an unknown outcome the held paper ticket stays out of stock: it may be printed
     // on a recorded sale. The form closes and its caller reloads.
     kova::TAposIncerteza apos;
-    apos.Esquecer = [this] { FBilhete = nullptr; };
+    apos.Esquecer = [this] { FBilhete->Liberar(); };
     const kova::TDesfechoGravacao desfecho = kova::Gravar(
         this,
         [&] {
-            TLoadingScope gravando(FUtilizaBloco ? QStringLiteral("Gravando dados...")
+            TLoadingScope gravando(FBilhete->UtilizaBloco() ? QStringLiteral("Gravando dados...")
                                                  : QStringLiteral("Gerando bilhete de passagem..."));
             switch (FOperacao) {
             case O::topReserva:
@@ -1083,7 +1051,7 @@ void TFrmPassagem::Gravar(const QString &AAutorizacao)
                 FWebServicePassagem->Confirmar(FPassagem, pagamentos, AAutorizacao, obs);
                 break;
             case O::topEmissao:
-                FWebServicePassagem->Emitir(FPassagem->Id(), FBilhete ? FBilhete->Id() : QUuid());
+                FWebServicePassagem->Emitir(FPassagem->Id(), Bilhete() ? Bilhete()->Id() : QUuid());
                 break;
             default:
                 if (FPassagem->Tipo() == TTipoPassagem::tpCriancaColo) {
@@ -1105,6 +1073,8 @@ void TFrmPassagem::Gravar(const QString &AAutorizacao)
         apos);
     if (desfecho != kova::TDesfechoGravacao::dgGravada)
         return;
+    // The paper ticket went with the operation.
+    FBilhete->Liberar();
     FConfirmado = true;
     accept();
 }
@@ -1116,9 +1086,10 @@ void TFrmPassagem::BtnCancelClick()
 
 void TFrmPassagem::done(int AResult)
 {
-    // Every way out without recording gives the held paper ticket back.
-    if (!FConfirmado)
-        EstornarBilheteSemErro();
+    // Every way out without recording gives the held paper ticket back; when its answer is
+    // lost the caller reloads.
+    if (!FConfirmado && EstornarAoFechar())
+        AResult = kova::kGravacaoIncerta;
     TFrmWebClientBase::done(AResult);
 }
 

@@ -40,6 +40,7 @@ class IPessoaRest;
 class IPisRest;
 class TFraPassageiro;
 class TPainelPagamento;
+class TBilheteEmUso;
 class TServicoTrajeto;
 
 namespace tarsel::widgets {
@@ -59,8 +60,8 @@ public:
     // the server stored the sale and reported its electronic document as pending;
     // APassagem then holds what was sent. False on Cancel, Esc or close, at once without
     // a ticket, and after a write whose outcome is unknown (Incerta(): the agent was told,
-    // the held paper ticket is kept, and the caller reloads). AAssentosDisponiveis receives the ticket's
-    // seat when missing. A ticket without service or stretch is warned about and ends
+    // the held paper ticket is kept, and the caller reloads; the paper ticket's own hold
+    // and give-back count too). AAssentosDisponiveis receives the ticket's seat when missing. A ticket without service or stretch is warned about and ends
     // in a silent abort.
     static kova::TRetornoJanela PreencherPassagem(TPassagem *APassagem, TServicoTrajeto *AServico, TTipoOperacaoPassagem AOperacao,
                                   QList<int> &AAssentosDisponiveis, const QUuid &AIdPassagemPai);
@@ -69,8 +70,8 @@ public:
     void Preparar(TPassagem *APassagem, TServicoTrajeto *AServico, TTipoOperacaoPassagem AOperacao,
                   QList<int> &AAssentosDisponiveis, const QUuid &AIdPassagemPai);
     bool Confirmado() const { return FConfirmado; }
-    TBilheteBloco *Bilhete() const { return FBilhete; }
-    bool UtilizaBloco() const { return FUtilizaBloco; }
+    TBilheteBloco *Bilhete() const;
+    bool UtilizaBloco() const;
 
     void CmbTipoPropertiesChange();
     void CmbAssentoPropertiesChange();
@@ -162,9 +163,9 @@ private:
     void DescontoPelaPorcentagem();
     void ValidarDescontoIdoso();
     TTipoBlocoPassagem GetTipoBloco() const;
-    void BuscarBilhete();
-    void EstornarBilhete();
-    void EstornarBilheteSemErro();
+    // Gives the held paper ticket back as the window ends without recording; true when
+    // the answer was lost.
+    bool EstornarAoFechar();
     TAutorizacaoObtida SolicitarAutorizacoes();
     void CopiarParaPassagem();
     void Gravar(const QString &AAutorizacao);
@@ -175,9 +176,7 @@ private:
     TServicoTrajeto *FServicoTrajeto = nullptr;
     TTipoOperacaoPassagem FOperacao = TTipoOperacaoPassagem::topVenda;
     QUuid FIdPassagemVinculada;
-    TBilheteBloco *FBilhete = nullptr;
-    TTipoBlocoPassagem FTipoBilhete = TTipoBlocoPassagem::tblNormal;
-    bool FUtilizaBloco = false;
+    std::unique_ptr<TBilheteEmUso> FBilhete;
     bool FPassageiroPosterior = false;
     bool FCarregado = false;   // the show's loads ran; recomputations may ask the server
     bool FExibida = false;

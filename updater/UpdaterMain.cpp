@@ -136,7 +136,7 @@ int RunTarselUpdate(const QStringList &AArguments)
             window = std::make_unique<TFrmExtratorUI>(AArguments.value(2));
             window->show();
         } else {
-            tarsel::archive::recoverInterruptedSwaps(InstallationFolder() + PastaUpdate);
+            RecuperarTrocasInterrompidas();
             auto *tray = new TFrmUpdateUI;
             window.reset(tray);
             tray->Minimizar();

@@ -12,8 +12,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QStaticText>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -54,10 +56,47 @@ TMsgDlgType BalloonKind(TMessageType AType)
     return TMsgDlgType::mtInformation;
 }
 
+// The busy panel's text is laid out once per text and font and then only drawn: a
+// label shapes its text again on every paint.
+class TLoadingPanel : public QLabel {
+public:
+    TLoadingPanel() { FText.setTextFormat(Qt::PlainText); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        drawFrame(&painter);
+        if (FText.text() != text()) {
+            FText.setText(text());
+            FPrepared = false;
+        }
+        if (!FPrepared) {
+            FText.prepare(QTransform(), font());
+            FPrepared = true;
+        }
+        painter.setFont(font());
+        painter.setPen(palette().color(QPalette::WindowText));
+        const QSizeF size = FText.size();
+        painter.drawStaticText(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), FText);
+    }
+    void changeEvent(QEvent *AEvent) override
+    {
+        // The font comes partly from the window the panel is in.
+        if (AEvent->type() == QEvent::FontChange)
+            FPrepared = false;
+        QLabel::changeEvent(AEvent);
+    }
+
+private:
+    QStaticText FText;
+    bool FPrepared = false;
+};
+
 QLabel *NewLoadingPanel()
 {
     // Never shown on its own: it always goes into a window first.
-    auto *panel = new QLabel;
+    auto *panel = new TLoadingPanel;
     panel->setObjectName(QStringLiteral("PnlLoading"));
     panel->setTextFormat(Qt::PlainText);
     panel->setAlignment(Qt::AlignCenter);
@@ -194,39 +233,80 @@ void TViewApi::StartLoading(const QString &AMessageText)
     // Built once and kept between loads: only its text, place and visibility change.
     if (!FLoadingPanel)
         FLoadingPanel = NewLoadingPanel();
-    FLoadingUp = true;
     if (FLoadingPanel->text() != AMessageText)
         FLoadingPanel->setText(AMessageText);
+    // A second start moves the panel to the window then active, if there is one.
+    QWidget *active = QApplication::activeWindow();
+    if (!FLoadingUp || active)
+        FLoadingWindow = active;
+    FLoadingUp = true;
+    if (FLoadingShown || (FFormLoading && FLoadingForm)) {
+        // A second start while the panel shows, or the busy window is up already: the
+        // new text, on the window now active.
+        ShowLoadingPanel();
+        return;
+    }
+    // Most calls answer before a panel painted now could be seen, and painting it costs
+    // as much as the call. The wait for the answer runs this timer; it is not restarted
+    // by a second start, so the load counts from its first.
+    if (!FLoadingDelay) {
+        FLoadingDelay = std::make_unique<QTimer>();
+        FLoadingDelay->setSingleShot(true);
+        // Never early: a coarse timer may fire a few milliseconds before its time.
+        FLoadingDelay->setTimerType(Qt::PreciseTimer);
+        FLoadingDelay->setInterval(LoadingDelayMs);
+        QObject::connect(FLoadingDelay.get(), &QTimer::timeout, [this] { ShowLoadingPanel(); });
+    }
+    if (!FLoadingDelay->isActive())
+        FLoadingDelay->start();
+}
 
-    if (FLoadingForm) {
+void TViewApi::ShowLoadingPanel()
+{
+    if (!FLoadingUp || !FLoadingPanel)
+        return;
+    if (FFormLoading) {
+        if (!FLoadingForm) {
+            auto *form = new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+            form->setObjectName(QStringLiteral("FrmLoading"));
+            form->resize(LoadingWidth, LoadingHeight);
+            const QRect screen = QGuiApplication::primaryScreen()->geometry();
+            form->move(screen.x() + (screen.width() - LoadingWidth) / 2,
+                       screen.y() + (screen.height() - LoadingHeight) / 2);
+            FLoadingForm = form;
+        }
         if (FLoadingPanel->parentWidget() != FLoadingForm)
             FLoadingPanel->setParent(FLoadingForm);
         FLoadingPanel->setGeometry(FLoadingForm->rect());
         FLoadingPanel->show();
         FLoadingForm->show();
         FLoadingForm->repaint();
-    } else if (QWidget *active = QApplication::activeWindow()) {
-        if (FLoadingPanel->parentWidget() != active)
-            FLoadingPanel->setParent(active);
-        FLoadingPanel->setGeometry(active->width() / 2 - LoadingWidth / 2, active->height() / 2 - 37, LoadingWidth,
+        FLoadingShown = true;
+    } else if (QWidget *window = FLoadingWindow; window && window->isVisible()) {
+        if (FLoadingPanel->parentWidget() != window)
+            FLoadingPanel->setParent(window);
+        FLoadingPanel->setGeometry(window->width() / 2 - LoadingWidth / 2, window->height() / 2 - 37, LoadingWidth,
                                    LoadingHeight);
         FLoadingPanel->show();
         FLoadingPanel->raise();
-        // Painted now, and only the panel: the server call that follows blocks the
-        // user-interface thread, and repainting the whole window costs more than the call.
+        // Painted now, and only the panel: the thread may be busy again before the
+        // window's own repaint would come.
         FLoadingPanel->repaint();
+        FLoadingShown = true;
     }
 }
 
 void TViewApi::StopLoading()
 {
-    if (FLoadingPanel) {
+    if (FLoadingDelay)
+        FLoadingDelay->stop();
+    if (FLoadingPanel && FLoadingPanel->parentWidget()) {
         // Hidden and taken out of its window, which may close before the next load.
         FLoadingPanel->hide();
-        if (FLoadingPanel->parentWidget())
-            FLoadingPanel->setParent(nullptr);
+        FLoadingPanel->setParent(nullptr);
     }
     FLoadingUp = false;
+    FLoadingShown = false;
     if (FBusyCursor) {
         QApplication::restoreOverrideCursor();
         FBusyCursor = false;
@@ -236,28 +316,20 @@ void TViewApi::StopLoading()
 void TViewApi::CloseBusyOverlay()
 {
     StopLoading();
+    FFormLoading = false;
     delete FLoadingForm.data();
     FLoadingForm = nullptr;
 }
 
 void TViewApi::StartFormLoading(const QString &AMessageText)
 {
-    if (!FLoadingForm) {
-        auto *form = new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-        form->setObjectName(QStringLiteral("FrmLoading"));
-        form->resize(LoadingWidth, LoadingHeight);
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        form->move(screen.x() + (screen.width() - LoadingWidth) / 2, screen.y() + (screen.height() - LoadingHeight) / 2);
-        FLoadingForm = form;
-    }
+    FFormLoading = true;
     StartLoading(AMessageText);
 }
 
 void TViewApi::StopFormLoading()
 {
-    StopLoading();
-    delete FLoadingForm.data();
-    FLoadingForm = nullptr;
+    CloseBusyOverlay();
 }
 
 void TViewApi::PrintReport(tarsel::report::Report &AReport, const QString &AFileName, TReportOperation AOperation)

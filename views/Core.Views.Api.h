@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -90,6 +91,9 @@ class TViewApi : public TSingleton<TViewApi> {
 public:
     static constexpr int LoadingWidth = 300;
     static constexpr int LoadingHeight = 75;
+    // A load shows its panel once it has lasted this long, from the timer the wait for
+    // the server's answer runs: a fast call never paints it.
+    static constexpr int LoadingDelayMs = 150;
 
     // Modal message. With AAbort the answer is dropped and the current action ends
     // with the silent abort (tarsel::EAbort).
@@ -101,7 +105,8 @@ public:
     // Information with an Ok button and no title.
     void ShowMessage(const QString &AMessage);
 
-    // Busy overlay on the active window (no nesting: one StopLoading removes it).
+    // Busy overlay on the active window (no nesting: one StopLoading removes it). The
+    // hourglass comes at once, the panel after LoadingDelayMs.
     void StartLoading(const QString &AMessageText);
     void StopLoading();
     // Busy overlay in a window of its own, for moments without a suitable window.
@@ -124,8 +129,9 @@ public:
     QWidget *ActiveForm() const { return FActiveForm; }
     void SetActiveForm(QWidget *AForm) { FActiveForm = AForm; }
 
-    // The busy panel while a load shows it; null between loads.
+    // The busy panel while a load runs (hidden until the load has lasted); null between loads.
     QLabel *LoadingPanel() const { return FLoadingUp ? FLoadingPanel.data() : nullptr; }
+    // The busy window once a form-level load has shown it.
     QWidget *LoadingForm() const { return FLoadingForm; }
 
     // Replaces the responder that answers messages instead of a dialog (empty: show
@@ -138,11 +144,19 @@ private:
     ~TViewApi();
 
     void SetBusyCursor();
+    // Puts the panel of the load under way on its window and paints it.
+    void ShowLoadingPanel();
 
     TStoredSearchList FStoredSearchsOld;
     TStoredSearchList FStoredSearchs;
     QPointer<QLabel> FLoadingPanel;
     bool FLoadingUp = false;
+    bool FLoadingShown = false;
+    // The window active when the load started; the panel goes there when it shows.
+    QPointer<QWidget> FLoadingWindow;
+    // StartFormLoading asked for the busy window, until StopFormLoading.
+    bool FFormLoading = false;
+    std::unique_ptr<QTimer> FLoadingDelay;
     QPointer<QWidget> FLoadingForm;
     QPointer<QWidget> FActiveForm;
     bool FBusyCursor = false;

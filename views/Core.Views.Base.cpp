@@ -580,7 +580,8 @@ void TFrmBase::ToggleMaximize()
         FHeight = now.height();
         // A modal form may use the whole screen, so it maximizes over all of it.
         if (FMaximizationType == mtMainForm && !isModal()) {
-            OwnGeometry(MainClientArea());
+            // The area it opened in: below the strip, or over it for a tall window.
+            OwnGeometry(PlacementArea());
         } else {
             const QRect whole = ScreenRect();
             // Without a task bar the available area is the whole screen.
@@ -680,9 +681,21 @@ QSize TFrmBase::DesignedSize() const
 
 QRect TFrmBase::PlacementArea() const
 {
-    if (FMaximizationType == mtMainForm && !isModal())
-        return MainClientArea();
-    return screen() ? screen()->availableGeometry() : QRect();
+    const QRect available = screen() ? screen()->availableGeometry() : QRect();
+    if (FMaximizationType != mtMainForm || isModal())
+        return available;
+    const QRect client = MainClientArea();
+    // A routine window drawn taller than the area below the main strip would scroll
+    // there, its lower controls out of view: it takes the whole available area, over
+    // the strip, when that holds it whole. One whose layout fits the shorter area stays
+    // below the strip.
+    const QSize designed = DesignedSize();
+    const bool shrinks = !FScroll && FClientArea && FClientArea->layout() && layout()
+                         && client.size().expandedTo(layout()->minimumSize()) == client.size();
+    if (!shrinks && client.isValid() && available.isValid() && designed.height() > client.height()
+        && designed.height() <= available.height() && designed.width() <= available.width())
+        return available;
+    return client;
 }
 
 void TFrmBase::OwnResize(const QSize &ASize)
@@ -744,8 +757,10 @@ void TFrmBase::FitToArea(bool ACentre)
     }
     QRect target(pos(), wanted);
     if (ACentre) {
+        // A routine window over the main strip opens at the top of the screen.
+        const bool overStrip = FMaximizationType == mtMainForm && !isModal() && area.top() < MainClientArea().top();
         target.moveTopLeft(QPoint(area.left() + (area.width() - wanted.width()) / 2,
-                                  area.top() + (area.height() - wanted.height()) / 2));
+                                  overStrip ? area.top() : area.top() + (area.height() - wanted.height()) / 2));
     } else {
         // Kept where it is, but wholly inside its area (or the screen, when its opener
         // placed it).

@@ -184,7 +184,9 @@ public:
     // The size the window was built for (its own size while it fits).
     QSize DesignedSize() const;
     // Where the window opens: routine windows (modeless, kind mtMainForm) in the main
-    // window's client area; modal forms, dialogs and full-screen windows on the whole
+    // window's client area, or at the top of the screen's available area, over the
+    // strip, when their fixed design is taller than that client area and fits the
+    // available area whole; modal forms, dialogs and full-screen windows on the whole
     // screen, over the main strip if need be.
     QRect PlacementArea() const;
 

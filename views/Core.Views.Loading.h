@@ -9,9 +9,10 @@
 
 #include <QString>
 
-// The busy overlay of the view service for as long as the scope lasts. It closes on
-// every exit, before the error that ended the scope is shown; Close() ends it early,
-// before a message of the scope's own.
+// The busy overlay of the view service for as long as the scope lasts: the hourglass at
+// once, the panel when the scope has lasted TViewApi::LoadingDelayMs (a call's wait
+// shows it; a fast call never does). It closes on every exit, before the error that
+// ended the scope is shown; Close() ends it early, before a message of the scope's own.
 class TLoadingScope {
 public:
     // On the active window (StartLoading) or in a window of its own (StartFormLoading).

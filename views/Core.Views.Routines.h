@@ -37,15 +37,16 @@ enum class TRoutineInstance {
     Action, // no window of the main window's keeping: Run does the work
 };
 
+// Every member has a default, so a registration names only what it sets (in this order).
 struct TRoutine {
-    QString Code;      // typed exactly as shown: "002", "303", "9900"
-    QString Caption;   // the action's text, and the window's title
-    QString Category;  // the menu group it belongs to ("0 - Relatórios")
+    QString Code{};      // typed exactly as shown: "002", "303", "9900"
+    QString Caption{};   // the action's text, and the window's title
+    QString Category{};  // the menu group it belongs to ("0 - Relatórios")
     int Tag = 0;
-    QString Glyph;     // name in the shared image lists; empty for none
+    QString Glyph{};     // name in the shared image lists; empty for none
     // A group button of its own: its caption, and its place among the buttons (lower
     // first). Routines without a button caption are reached by their menu or code.
-    QString ButtonCaption;
+    QString ButtonCaption{};
     int ButtonOrder = 0;
     bool LargeGlyph = false; // the 24-pixel list, else the 16-pixel one
 
@@ -53,20 +54,20 @@ struct TRoutine {
     // The window keeps its own title instead of the caption.
     bool KeepOwnTitle = false;
     // Single and PerRun: makes the window (owned by the caller, shown modeless).
-    std::function<QWidget *()> CreateWindow;
+    std::function<QWidget *()> CreateWindow{};
     // Action: runs the routine; the main window passes itself.
-    std::function<void(QWidget *AMainWindow)> Run;
+    std::function<void(QWidget *AMainWindow)> Run{};
 };
 
 // A menu button of the main window: the routines of one category in a drop-down.
 struct TRoutineMenu {
-    QString Category;      // also the button's caption
-    QString ButtonName;    // "Btn000"
-    QString MenuName;      // "PopRelatorios"
-    QString Glyph;
+    QString Category{};      // also the button's caption
+    QString ButtonName{};    // "Btn000"
+    QString MenuName{};      // "PopRelatorios"
+    QString Glyph{};
     int ButtonOrder = 0;
     // The routine its main part runs; empty: the main part does nothing.
-    QString DefaultCode;
+    QString DefaultCode{};
 };
 
 class TRoutineRegistry {

@@ -4,6 +4,7 @@
 #include "Core.Views.Wiring.h"
 #include "Core.Common.Components.h"
 #include "Core.Views.Api.h"
+#include "Core.Views.Gravacao.h"
 #include "Domain.Common.Biblioteca.h"
 #include "Exception.h"
 #include "ExceptionGuard.h"
@@ -143,7 +144,11 @@ void TFrmAlterarSenha::ValidarCampos()
 void TFrmAlterarSenha::BtnOkClick()
 {
     ValidarCampos();
-    if (FSolicitarSenhaAtual) {
+    const auto escrita = [this] {
+        if (!FSolicitarSenhaAtual) {
+            FWebServiceUsuario->ReiniciarSenha(FUsuario ? FUsuario->Id() : QUuid(), EdtNovaSenha->text());
+            return;
+        }
         try {
             FWebServiceUsuario->AlterarSenha(FLogin, TBibliotecaUtils::GerarSenhaCripto(FLogin, EdtSenhaAtual->text()),
                                              EdtNovaSenha->text());
@@ -153,9 +158,11 @@ void TFrmAlterarSenha::BtnOkClick()
             ViewApi()->ShowMessage(E.ErrorMessage(), QStringLiteral("Atenção"), TMessageType::mstWarning,
                                    TMessageButton::mbOk, true);
         }
-    } else {
-        FWebServiceUsuario->ReiniciarSenha(FUsuario ? FUsuario->Id() : QUuid(), EdtNovaSenha->text());
-    }
+    };
+    // The password may have changed: the dialog closes without a new password and is
+    // never sent again; the login asks for the password anew.
+    if (kova::GravarOuFechar(this, escrita) != kova::TDesfechoGravacao::dgGravada)
+        return;
     ViewApi()->ShowMessage(QStringLiteral("Senha alterada com sucesso!"), QStringLiteral("Informação"),
                            TMessageType::mstInformation, TMessageButton::mbDefault, false);
     accept();

@@ -26,7 +26,8 @@ public:
     TFrmAlterarSenha(const QString &ALogin, bool ASolicitarSenhaAtual);
     ~TFrmAlterarSenha() override;
 
-    // Shows the dialog modally; the new password when it ended with OK, else empty.
+    // Shows the dialog modally; the new password when it ended with OK, else empty (also
+    // after a change whose outcome is unknown: the dialog then closed with kGravacaoIncerta).
     QString AlterarSenha();
 
     // OK, and Enter in the confirmation field.

@@ -1,3 +1,4 @@
+#include "ArchiveChild.h"
 #include "Core.Common.Application.h"
 #include "Core.Startup.h"
 #include "Core.Views.Api.h"
@@ -130,6 +131,10 @@ private:
 
 int main(int argc, char **argv)
 {
+    // The extraction child of the update engine (when the client replaces the updater):
+    // nothing of the client starts.
+    if (const int child = tarsel::archive::runExtractChild(argc, argv); child >= 0)
+        return child;
     TApplication::FixTimeZone();
     TPreparoJanelas preparo;
     TApplication app(argc, argv);

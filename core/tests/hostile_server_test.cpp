@@ -5,11 +5,15 @@
 #include "Framework.Common.Utils.h"
 
 #include "Core.Client.AppClient.h"
+#include "Core.Common.AppPaths.h"
+#include "Core.Common.SetupConnection.h"
 #include "SyncHttp.h"
 #include "XDataClient.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTcpServer>
@@ -21,7 +25,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <functional>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using tarsel::net::EHttpTransportError;
 
@@ -144,22 +157,149 @@ bool restCall(const QString &baseUrl)
     return false;
 }
 
-bool download(const QString &baseUrl, qint64 slowestBytesPerSecond)
+// The download bounds of an installation's connection settings.
+struct DownloadBounds {
+    qint64 maxTimeMs;
+    qint64 minBytesPerSecond;
+    int rateGraceMs = 0; // 0: the first minute
+};
+
+// A download into a folder that holds the previous archive, with the bounds set in the
+// installation's config.dll; a failure must leave the previous archive alone.
+bool download(const QString &baseUrl, const DownloadBounds &bounds)
 {
+    QTemporaryDir installation;
+    TClientConnectionData settings;
+    settings.ServiceUri = baseUrl;
+    settings.UpdateUri = baseUrl + QStringLiteral("/upd");
+    settings.UpdateInterval = 3600000;
+    settings.DownloadMaxTime = bounds.maxTimeMs;
+    settings.DownloadMinRate = bounds.minBytesPerSecond;
+    SaveClientConnectionData(installation.path(), settings);
+    SetInstallationFolderForTests(installation.path());
+    TUtilsFiles::SetDownloadRateGrace(bounds.rateGraceMs);
+
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("TarselKova.7z"));
     QFile old(target);
     EXPECT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("versão anterior");
     old.close();
-    TUtilsFiles::SetDownloadDeadline(200, slowestBytesPerSecond);
     const bool ok = TUtils::FileDownload(baseUrl + QStringLiteral("/upd"), QStringLiteral("TarselKova.7z"), dir.path());
-    TUtilsFiles::SetDownloadDeadline(0, 0);
+    TUtilsFiles::SetDownloadRateGrace(0);
+    SetInstallationFolderForTests(QString());
     if (!ok) {
         EXPECT_EQ(readAll(target), QByteArray("versão anterior"));
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("TarselKova.7z")});
     }
     return ok;
+}
+
+// One connection answered by a script on a thread of its own, over a plain socket, so
+// that the script can write as fast as the line takes it and learn when the client has
+// hung up. The script ends by itself after a while; whether the client hung up first
+// is what the tests look at.
+class ScriptedServer {
+public:
+    class Peer {
+    public:
+        explicit Peer(int fd) : m_fd(fd) {}
+        // False once the client has closed the connection. A client that stops reading
+        // without closing it holds this up for a second at most.
+        bool send(const QByteArray &bytes)
+        {
+            qsizetype done = 0;
+            while (done < bytes.size()) {
+                pollfd writable{m_fd, POLLOUT, 0};
+                if (::poll(&writable, 1, 1000) != 1)
+                    return false;
+                const ssize_t n = ::send(m_fd, bytes.constData() + done, size_t(bytes.size() - done),
+                                         MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                    continue;
+                if (n <= 0) {
+                    m_hungUp = true;
+                    return false;
+                }
+                done += n;
+            }
+            char c;
+            if (::recv(m_fd, &c, 1, MSG_DONTWAIT | MSG_PEEK) == 0)
+                m_hungUp = true;
+            return !m_hungUp;
+        }
+        bool hungUp() const { return m_hungUp; }
+
+    private:
+        int m_fd;
+        bool m_hungUp = false;
+    };
+    using Script = std::function<void(Peer &)>;
+
+    explicit ScriptedServer(Script script)
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (::bind(m_listener, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || ::listen(m_listener, 4) != 0
+            || ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&a), &len) != 0)
+            ADD_FAILURE() << "no loopback socket";
+        m_port = ntohs(a.sin_port);
+        m_thread = std::thread([this, script] {
+            const int fd = ::accept(m_listener, nullptr, nullptr);
+            if (fd < 0)
+                return;
+            QByteArray request;
+            char buf[4096];
+            while (!request.contains("\r\n\r\n")) {
+                const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+                if (n <= 0)
+                    break;
+                request.append(buf, n);
+            }
+            Peer peer(fd);
+            script(peer);
+            m_clientHungUp = peer.hungUp();
+            ::close(fd);
+        });
+    }
+    ~ScriptedServer()
+    {
+        ::shutdown(m_listener, SHUT_RDWR);
+        if (m_thread.joinable())
+            m_thread.join();
+        ::close(m_listener);
+    }
+    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+    // Waits for the script to end: true when the client hung up before it did.
+    bool clientHungUpFirst()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_clientHungUp;
+    }
+
+private:
+    int m_listener = -1;
+    quint16 m_port = 0;
+    std::thread m_thread;
+    std::atomic<bool> m_clientHungUp{false};
+};
+
+// Sends one piece every intervalMs for at most maxMs, or until the client hangs up.
+void trickle(ScriptedServer::Peer &peer, const QByteArray &head, const QByteArray &piece, int intervalMs, int maxMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    if (!peer.send(head))
+        return;
+    while (clock.elapsed() < maxMs) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(intervalMs));
+        if (!peer.send(piece))
+            return;
+    }
 }
 
 } // namespace
@@ -174,8 +314,7 @@ TEST(HostileServer, AnAnswerThatTricklesInFailsEveryKindOfCallAtItsBound)
     const Case calls[] = {
         {"XData", xdataCall},
         {"REST", restCall},
-        // A download is given time by its length; this one is short.
-        {"download", [](const QString &url) { return download(url, 1024 * 1024); }},
+        {"download", [](const QString &url) { return download(url, {200, 1}); }},
     };
     struct Server {
         const char *name;
@@ -191,11 +330,59 @@ TEST(HostileServer, AnAnswerThatTricklesInFailsEveryKindOfCallAtItsBound)
     }
 }
 
-TEST(HostileServer, ADownloadsBoundGrowsWithItsAnnouncedLength)
+TEST(HostileServer, ASlowDownloadWithinItsBoundsIsAccepted)
 {
-    // The same slow answer, announced at a length that, at the slowest accepted rate,
-    // takes far longer than it does here: it is accepted.
+    // A byte every 10 ms keeps well above 10 bytes a second and ends before the cap.
     const QByteArray body(100, 'x');
     TricklingServer server(body);
-    EXPECT_TRUE(download(server.baseUrl(), 1));
+    EXPECT_TRUE(download(server.baseUrl(), {10000, 10, 300}));
+}
+
+TEST(HostileServer, ADownloadThatNeverEndsFailsAtItsBoundsAndKeepsThePreviousArchive)
+{
+    const QByteArray terabyte = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: "
+        + QByteArray::number(qint64(1) << 40) + "\r\n\r\n";
+    QByteArray headerLines;
+    for (int i = 0; i < 1000; ++i)
+        headerLines += "X-Linha: " + QByteArray(40, 'a') + "\r\n";
+    struct Case {
+        const char *name;
+        DownloadBounds bounds;
+        ScriptedServer::Script script;
+    };
+    const Case cases[] = {
+        // A terabyte announced, a byte now and then: its length buys it no time, the cap ends it.
+        {"a terabyte a byte at a time, past the cap", {1000, 1},
+         [&](ScriptedServer::Peer &p) { trickle(p, terabyte, "x", 100, 10000); }},
+        // Fast enough never to sit idle, too slow for the minimum rate.
+        {"a terabyte below the minimum rate", {60000, 64 * 1024, 500},
+         [&](ScriptedServer::Peer &p) { trickle(p, terabyte, QByteArray(100, 'x'), 20, 10000); }},
+        // Headers without end, as fast as the line takes them: refused at the header cap
+        // (or for bringing no body), and the connection is closed however fast they come.
+        {"headers without end", {60000, 1024, 500},
+         [&](ScriptedServer::Peer &p) { trickle(p, "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n", headerLines, 0, 10000); }},
+    };
+    for (const Case &c : cases) {
+        ScriptedServer server(c.script);
+        EXPECT_FALSE(download(server.baseUrl(), c.bounds)) << c.name;
+        EXPECT_TRUE(server.clientHungUpFirst()) << c.name << ": the download did not end before the server stopped";
+    }
+}
+
+TEST(HostileServer, AnAnswerWhoseHeadersNeverEndIsRefusedAtTheHeaderCap)
+{
+    // No deadline and no idle limit: only the cap on the headers can end this call.
+    QByteArray headerLines;
+    for (int i = 0; i < 1000; ++i)
+        headerLines += "X-Linha: " + QByteArray(40, 'a') + "\r\n";
+    ScriptedServer server([&](ScriptedServer::Peer &p) {
+        trickle(p, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n", headerLines, 0, 10000);
+    });
+    QNetworkAccessManager nam;
+    const tarsel::net::HttpResult r =
+        tarsel::net::SyncHttp::send(nam, QNetworkRequest(QUrl(server.baseUrl() + QStringLiteral("/tarsel/Cidade(1)"))), "GET");
+    EXPECT_TRUE(r.transportFailed);
+    EXPECT_TRUE(r.answerRefused);
+    EXPECT_TRUE(r.errorString.contains(QStringLiteral("cabeçalhos"))) << r.errorString.toStdString();
+    EXPECT_TRUE(server.clientHungUpFirst()) << "the client went on reading the headers";
 }

@@ -53,6 +53,8 @@ TEST_F(ConnectionDataTest, MissingKeysGiveTheDefaults)
     data.UpdateUri = QStringLiteral("stale");
     data.JavaUri = QStringLiteral("stale");
     data.ProbeUri = QStringLiteral("stale");
+    data.DownloadMaxTime = 1;
+    data.DownloadMinRate = 1;
     LoadClientConnectionData(data);
     EXPECT_EQ(data.ServiceUri, QString());
     EXPECT_EQ(data.UpdateUri, QString());
@@ -61,6 +63,8 @@ TEST_F(ConnectionDataTest, MissingKeysGiveTheDefaults)
     EXPECT_EQ(data.ProductLabel, QString());
     EXPECT_EQ(data.ApiLabel, QString());
     EXPECT_EQ(data.ProbeUri, QStringLiteral("https://www.google.com"));
+    EXPECT_EQ(data.DownloadMaxTime, 30 * 60 * 1000);
+    EXPECT_EQ(data.DownloadMinRate, 8 * 1024);
 }
 
 TEST_F(ConnectionDataTest, ReadsEveryKeyUnscrambled)
@@ -68,9 +72,12 @@ TEST_F(ConnectionDataTest, ReadsEveryKeyUnscrambled)
     put("[Client]\r\n" + line("ServiceUri", "https://tarsel.example.com:1313/")
         + line("UpdateUri", "https://updates.example.com/kova") + line("UpdateInterval", "-5")
         + line("JavaUri", "https://api.example.com/") + line("ProductLabel", "kova") + line("ApiLabel", "api")
-        + line("ProbeUri", "https://probe.example.com"));
+        + line("ProbeUri", "https://probe.example.com") + line("DownloadMaxTime", "90000")
+        + line("DownloadMinRate", "2048"));
     TClientConnectionData data;
     LoadClientConnectionData(data);
+    EXPECT_EQ(data.DownloadMaxTime, 90000);
+    EXPECT_EQ(data.DownloadMinRate, 2048);
     EXPECT_EQ(data.ServiceUri, QStringLiteral("https://tarsel.example.com:1313/"));
     EXPECT_EQ(data.UpdateUri, QStringLiteral("https://updates.example.com/kova"));
     EXPECT_EQ(data.UpdateInterval, -5);
@@ -91,6 +98,15 @@ TEST_P(MalformedIntervalTest, RaisesConvertError)
 
 // "2147483648" does not fit the 32 bits the value is read as.
 INSTANTIATE_TEST_SUITE_P(Cases, MalformedIntervalTest, ::testing::Values("abc", "", "1.5", "2147483648", "10 min"));
+
+TEST_F(ConnectionDataTest, DownloadBoundsOfZeroOrLessAreTheDefaults)
+{
+    put("[Client]\r\n" + line("DownloadMaxTime", "0") + line("DownloadMinRate", "-1"));
+    TClientConnectionData data;
+    LoadClientConnectionData(data);
+    EXPECT_EQ(data.DownloadMaxTime, TClientConnectionData::DefaultDownloadMaxTime);
+    EXPECT_EQ(data.DownloadMinRate, TClientConnectionData::DefaultDownloadMinRate);
+}
 
 TEST_F(ConnectionDataTest, UnscrambledIntervalIsMalformed)
 {

@@ -61,7 +61,9 @@ TEST_F(InstallToolTest, WritesClientThatTheProgramsReadAndKeepsConfigLocal)
     const RunResult r = run(required() + QStringList{QStringLiteral("--java-uri"), QStringLiteral("https://api.example.com/v1"),
                                                      QStringLiteral("--product-label"), QStringLiteral("kova"),
                                                      QStringLiteral("--api-label"), QStringLiteral("api"),
-                                                     QStringLiteral("--probe-uri"), QStringLiteral("https://probe.example.com")});
+                                                     QStringLiteral("--probe-uri"), QStringLiteral("https://probe.example.com"),
+                                                     QStringLiteral("--download-max-time"), QStringLiteral("3600000"),
+                                                     QStringLiteral("--download-min-rate=4096")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(bytes().startsWith(before));
     EXPECT_FALSE(bytes().contains("tarsel.example.com")); // stored scrambled
@@ -76,6 +78,8 @@ TEST_F(InstallToolTest, WritesClientThatTheProgramsReadAndKeepsConfigLocal)
     EXPECT_EQ(data.ProductLabel, QStringLiteral("kova"));
     EXPECT_EQ(data.ApiLabel, QStringLiteral("api"));
     EXPECT_EQ(data.ProbeUri, QStringLiteral("https://probe.example.com"));
+    EXPECT_EQ(data.DownloadMaxTime, 3600000);
+    EXPECT_EQ(data.DownloadMinRate, 4096);
 
     TConfigLocal::Carregar();
     EXPECT_EQ(TConfigLocal::ImpressoraEtqEncomenda, 1);
@@ -193,7 +197,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCall{"MissingValue", {}, {QStringLiteral("--java-uri")}},
                       BadCall{"ProductLabelAlone", {}, {QStringLiteral("--product-label=kova")}},
                       BadCall{"LabelWithDot", {}, {QStringLiteral("--product-label=kova."), QStringLiteral("--api-label=api")}},
-                      BadCall{"ProbeNotAddress", {}, {QStringLiteral("--probe-uri=google")}}),
+                      BadCall{"ProbeNotAddress", {}, {QStringLiteral("--probe-uri=google")}},
+                      BadCall{"DownloadTimeZero", {}, {QStringLiteral("--download-max-time=0")}},
+                      BadCall{"DownloadRateNotNumber", {}, {QStringLiteral("--download-min-rate=8k")}}),
     [](const ::testing::TestParamInfo<BadCall> &info) { return std::string(info.param.name); });
 
 TEST_F(InstallToolTest, HelpShowsUsage)

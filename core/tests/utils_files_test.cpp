@@ -269,6 +269,16 @@ TEST_F(Downloads, FailuresLeaveNoFileAndKeepTheExistingOne)
         {"compactado", [this] { compressed(); }},
         {"sem tamanho, até fechar a conexão", [this] { server.closeDelimited(QStringLiteral("/upd")); }},
         {"parado no meio", [this] { server.stallBody(QStringLiteral("/upd")); }},
+        // A plain GET asked for the whole file; a part of it is no archive.
+        {"206, só uma parte", [this] {
+             server.setHandler("GET", QStringLiteral("/upd/TarselKova.7z"), [this](const standin::RecordedRequest &) {
+                 standin::Reply r = fileReply(payload.left(500));
+                 r.status = 206;
+                 r.headers.append(qMakePair(QByteArray("Content-Range"),
+                                            "bytes 0-499/" + QByteArray::number(payload.size())));
+                 return r;
+             });
+         }},
     };
     TUtilsFiles::SetDownloadIdleLimit(300);
     for (const Case &c : cases) {

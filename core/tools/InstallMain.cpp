@@ -45,6 +45,10 @@ const char *const Usage =
     "  --api-label <rótulo>      rótulo da API que vai antes dele (os dois juntos)\n"
     "  --probe-uri <endereço>    site público do teste de conexão\n"
     "                            (padrão: https://www.google.com)\n"
+    "  --download-max-time <ms>  tempo máximo de um download, em milissegundos\n"
+    "                            (padrão: 1800000, meia hora)\n"
+    "  --download-min-rate <B/s> taxa média mínima de um download depois do seu\n"
+    "                            primeiro minuto, em bytes por segundo (padrão: 8192)\n"
     "  --updater <arquivo>       instala o TarselUpdate desta mesma compilação na\n"
     "                            pasta e registra sua versão no versioninfo.dll\n"
     "  --help                    mostra esta ajuda\n";
@@ -52,7 +56,8 @@ const char *const Usage =
 const QStringList KnownOptions{
     QStringLiteral("dir"),           QStringLiteral("service-uri"),   QStringLiteral("update-uri"),
     QStringLiteral("update-interval"), QStringLiteral("java-uri"),    QStringLiteral("product-label"),
-    QStringLiteral("api-label"),     QStringLiteral("probe-uri"),     QStringLiteral("updater"),
+    QStringLiteral("api-label"),     QStringLiteral("probe-uri"),     QStringLiteral("download-max-time"),
+    QStringLiteral("download-min-rate"), QStringLiteral("updater"),
 };
 
 struct BadArguments {
@@ -114,6 +119,17 @@ QString checkedAddress(const QString &name, const QString &value)
     return value;
 }
 
+// A download bound: a positive decimal that the programs read as 32 bits.
+qint64 checkedBound(const QString &name, const QString &value)
+{
+    bool ok = false;
+    const int bound = value.toInt(&ok, 10);
+    if (!ok || bound <= 0)
+        throw BadArguments{QStringLiteral("Valor inválido em --%1: %2 (um número inteiro positivo, até 2147483647)")
+                               .arg(name, value)};
+    return bound;
+}
+
 QString checkedLabel(const QString &name, const QString &value)
 {
     static const QRegularExpression label(QStringLiteral("^[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?$"));
@@ -158,6 +174,8 @@ int main(int argc, char **argv)
     QString updater;
     TClientConnectionData data;
     data.ProbeUri.clear(); // written only when given
+    data.DownloadMaxTime = 0;
+    data.DownloadMinRate = 0;
     try {
         const QMap<QString, QString> options = parseArguments(args);
         folder = required(options, QStringLiteral("dir"));
@@ -176,6 +194,12 @@ int main(int argc, char **argv)
             data.JavaUri = checkedAddress(QStringLiteral("java-uri"), required(options, QStringLiteral("java-uri")));
         if (options.contains(QStringLiteral("probe-uri")))
             data.ProbeUri = checkedAddress(QStringLiteral("probe-uri"), required(options, QStringLiteral("probe-uri")));
+        if (options.contains(QStringLiteral("download-max-time")))
+            data.DownloadMaxTime = checkedBound(QStringLiteral("download-max-time"),
+                                                required(options, QStringLiteral("download-max-time")));
+        if (options.contains(QStringLiteral("download-min-rate")))
+            data.DownloadMinRate = checkedBound(QStringLiteral("download-min-rate"),
+                                                required(options, QStringLiteral("download-min-rate")));
         if (options.contains(QStringLiteral("updater")))
             updater = required(options, QStringLiteral("updater"));
         const bool hasProduct = options.contains(QStringLiteral("product-label"));

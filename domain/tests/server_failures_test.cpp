@@ -11,6 +11,7 @@
 #include "Framework.Common.Utils.Download.h"
 #include "Rest.Encomenda.h"
 #include "Rest.Passagem.h"
+#include "Rest.Usuario.h"
 #include "StandinSession.h"
 #include "XDataErrors.h"
 
@@ -84,6 +85,10 @@ TEST_F(ServerFailuresTest, ADroppedSearchSentByPostShowsTheConnectionTextAndADro
          QStringLiteral("Erro catastrófico")},
         {"BuscarCancelamentos", [] { TFiltroPassagem f; IOperacaoPassagemRest().BuscarCancelamentos(&f); }, connection,
          QStringLiteral("Erro catastrófico")},
+        // The login changes nothing on the server.
+        {"Autenticar",
+         [] { IUsuarioRest().Autenticar(QStringLiteral("ANA"), QStringLiteral("x"), QUuid(), QStringLiteral("1.0.0")); },
+         connection, QStringLiteral("Erro catastrófico")},
         {"Encomenda Cancelar", [] { IEncomendaRest().Cancelar(QUuid::createUuid()); },
          ResourceStrings::MsgOutcomeUnknown(), QStringLiteral("Erro")},
     };

@@ -58,7 +58,7 @@ TEST_F(GerenciadorPostagemTest, UmaPostagemPagaEmDinheiroComEtiquetasApareceNaLi
     AbrirGerenciador();
     // The list reloads by itself from now on: it lists the parcels posted here.
     QTest::mouseClick(gerenciador->TgsRecarregarEncomendas, Qt::LeftButton);
-    ASSERT_TRUE(EsperarAte([this] { return !ViewApi()->LoadingPanel(); }));
+    ASSERT_TRUE(EsperarAte([] { return !ViewApi()->LoadingPanel(); }));
     const QStringList antes = Despachos();
 
     QStringList etiquetas;
@@ -102,7 +102,7 @@ TEST_F(GerenciadorPostagemTest, UmaPostagemPagaEmDinheiroComEtiquetasApareceNaLi
     EXPECT_EQ(corpo.value(QStringLiteral("Itens")).toArray().size(), 2);
 
     // The manager reloaded after the posting, and the new parcel is in the list.
-    ASSERT_TRUE(EsperarAte([this] { return !ViewApi()->LoadingPanel(); }));
+    ASSERT_TRUE(EsperarAte([] { return !ViewApi()->LoadingPanel(); }));
     EXPECT_EQ(Despachos().size(), antes.size() + 1);
     EXPECT_EQ(Pedidos().filter(QStringLiteral("situacaoitemecidades")).size(), 1)
         << Pedidos().join(QLatin1Char('|')).toStdString();

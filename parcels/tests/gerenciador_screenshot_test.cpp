@@ -89,8 +89,9 @@ TEST_F(GerenciadorLook, ParcelaComVolumesEMovimentos)
     // The search panel stays open over the results, the filters empty and disabled.
     EXPECT_TRUE(janela->PnlFiltros->isVisible());
     EXPECT_FALSE(janela->CmbSituacao->isEnabled());
-    if (!pasta.isEmpty())
+    if (!pasta.isEmpty()) {
         EXPECT_TRUE(janela->grab().save(QDir(pasta).filePath(QStringLiteral("gerenciador-pesquisa.png")), "PNG"));
+    }
     grade->expandAll();
     conferir(QModelIndex(), 0);
     EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();

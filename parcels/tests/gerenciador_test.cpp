@@ -589,7 +589,7 @@ TEST_P(GerenciadorEntregaTest, PagamentoAntesDaEntregaQuandoFalta)
         });
     }
     Clicar(janela->ActEntregarVolumes);
-    QTest::qWait(50);
+    ASSERT_TRUE(EsperarAte([this] { return Pronta(); }));
 
     EXPECT_EQ(janelas.Classes, c.janelas);
     const QStringList pedidos = Pedidos();

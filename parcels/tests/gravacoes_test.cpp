@@ -305,50 +305,42 @@ public:
         EXPECT_TRUE(EsperarAte([j] { return !j->isVisible(); })) << "closed";
         Largar(j);
     }
-    // Marks the volume and finishes; after a cut the volume is unmarked and finishing
-    // again sends nothing and closes, after a 500 it stays marked until the agent closes.
-    void MoverMarcado(TFrmMovItens *j, qint64 ALocalizador, const char *ACaminho)
+    // After a cut the window closes at once as uncertain, whatever the mode: nothing of it
+    // can be marked or read again (the manager reloads).
+    void DepoisDoMovimento(TFrmMovItens *j, const std::function<void()> &AAberta)
+    {
+        if (Corte()) {
+            Fechada(j);
+            return;
+        }
+        ASSERT_TRUE(EsperarAte([this] { return textos().contains(QString::fromLatin1(kServidor)); }));
+        ASSERT_TRUE(j->isVisible());
+        AAberta();
+        QTest::mouseClick(j->BtnClose, Qt::LeftButton);
+    }
+    // Marks the volume and finishes; after a 500 it stays marked until the agent closes.
+    void MoverMarcado(TFrmMovItens *j, qint64 ALocalizador)
     {
         Marcar(j, ALocalizador);
         Armar(std::get<0>(GetParam()));
         QTest::mouseClick(j->BtnFinalizar, Qt::LeftButton);
-        QTest::qWait(50);
-        ASSERT_TRUE(j->isVisible());
-        ASSERT_NE(Volume(j, ALocalizador), nullptr);
-        if (!Corte()) {
+        DepoisDoMovimento(j, [j, ALocalizador] {
+            ASSERT_NE(Volume(j, ALocalizador), nullptr);
             EXPECT_EQ(Volume(j, ALocalizador)->checkState(0), Qt::Checked);
-            QTest::mouseClick(j->BtnClose, Qt::LeftButton);
-            return;
-        }
-        EXPECT_EQ(Volume(j, ALocalizador)->checkState(0), Qt::Unchecked);
-        QTest::mouseClick(j->BtnFinalizar, Qt::LeftButton);
-        Fechada(j);
-        EXPECT_EQ(Enviados(ACaminho), 1);
+        });
     }
-    // Reads the locator; after a cut the volume leaves the list and the field is empty,
-    // after a 500 both stay.
-    void MoverLido(TFrmMovItens *j, qint64 ALocalizador, const char *ACaminho)
+    // Reads the locator; after a 500 the volume and the field's text stay.
+    void MoverLido(TFrmMovItens *j, qint64 ALocalizador)
     {
         LigarLeitor(j);
         Armar(std::get<0>(GetParam()));
         ASSERT_EQ(QApplication::focusWidget(), j->EdtLocalizador);
         QTest::keyClicks(j->EdtLocalizador, QString::number(ALocalizador));
         QTest::keyClick(j->EdtLocalizador, Qt::Key_Return);
-        QTest::qWait(50);
-        ASSERT_TRUE(j->isVisible());
-        if (!Corte()) {
+        DepoisDoMovimento(j, [j, ALocalizador] {
             EXPECT_NE(Volume(j, ALocalizador), nullptr);
             EXPECT_EQ(j->EdtLocalizador->text(), QString::number(ALocalizador));
-            QTest::mouseClick(j->BtnClose, Qt::LeftButton);
-            return;
-        }
-        EXPECT_EQ(Volume(j, ALocalizador), nullptr);
-        EXPECT_EQ(j->EdtLocalizador->text(), QString());
-        j->EdtLocalizador->setFocus();
-        QTest::keyClick(j->EdtLocalizador, Qt::Key_Return);
-        QTest::mouseClick(j->BtnFinalizar, Qt::LeftButton);
-        Fechada(j);
-        EXPECT_EQ(Enviados(ACaminho), 1);
+        });
     }
     void Movimento(QAction *AAcao, const std::function<void(TFrmMovItens *)> &AMover)
     {
@@ -368,8 +360,14 @@ public:
     void Embarque(TFalha)
     {
         AbrirComLista();
-        Movimento(janela->ActEmbarcarVolumes,
-                  [this](TFrmMovItens *j) { MoverLido(j, kVol101, "/tarsel/ItemEncomendaRest/Embarcar"); });
+        Movimento(janela->ActEmbarcarVolumes, [this](TFrmMovItens *j) { MoverLido(j, kVol101); });
+        EXPECT_EQ(SituacaoDoVolume(kEnc101, kVol101),
+                  Corte() ? TSituacaoItemEncomenda::sieEmTransito : TSituacaoItemEncomenda::siePostado);
+    }
+    void EmbarqueMarcado(TFalha)
+    {
+        AbrirComLista();
+        Movimento(janela->ActEmbarcarVolumes, [this](TFrmMovItens *j) { MoverMarcado(j, kVol101); });
         EXPECT_EQ(SituacaoDoVolume(kEnc101, kVol101),
                   Corte() ? TSituacaoItemEncomenda::sieEmTransito : TSituacaoItemEncomenda::siePostado);
     }
@@ -377,7 +375,7 @@ public:
     {
         AbrirComLista();
         Movimento(janela->ActDesembarcarVolumes,
-                  [this](TFrmMovItens *j) { MoverMarcado(j, kAcima53, "/tarsel/ItemEncomendaRest/Desembarcar"); });
+                  [this](TFrmMovItens *j) { MoverMarcado(j, kAcima53); });
         EXPECT_EQ(SituacaoDoVolume(kEnc301, kAcima53),
                   Corte() ? TSituacaoItemEncomenda::sieAguardandoEntrega : TSituacaoItemEncomenda::sieEmTransito);
     }
@@ -386,7 +384,7 @@ public:
         IItemEncomendaRest(&standin->client()).Embarcar(kVol101, QUuid::fromString(QLatin1String(kFrete5001)));
         AbrirComLista();
         Movimento(janela->ActEstornarEmbarque,
-                  [this](TFrmMovItens *j) { MoverMarcado(j, kVol101, "/tarsel/ItemEncomendaRest/EstornarEmbarque"); });
+                  [this](TFrmMovItens *j) { MoverMarcado(j, kVol101); });
         EXPECT_EQ(SituacaoDoVolume(kEnc101, kVol101),
                   Corte() ? TSituacaoItemEncomenda::siePostado : TSituacaoItemEncomenda::sieEmTransito);
     }
@@ -407,7 +405,7 @@ public:
             QTest::mouseClick(d->BtnOk, Qt::LeftButton);
         });
         NaMovimentacao([&](TFrmMovItens *j) {
-            MoverMarcado(j, kAcima31, "/tarsel/ItemEncomendaRest/Entregar");
+            MoverMarcado(j, kAcima31);
             Largar(j);
             moveu = true;
         });
@@ -531,8 +529,9 @@ TEST_P(GravacoesTest, UmEnvioEDepoisOQueOServidorTem)
     EXPECT_EQ(textos().contains(QString::fromLatin1(kServidor)), !Corte()) << textos().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(ViewApi()->LoadingPanel(), nullptr);
     const bool doGerenciador = QByteArray(c.caminho).contains("Encomenda");
-    if (doGerenciador)
+    if (doGerenciador) {
         EXPECT_EQ(RecarregouDepois(c.caminho), Corte()) << "the manager reloads after an unknown outcome only";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -542,6 +541,7 @@ INSTANTIATE_TEST_SUITE_P(
                           CasoGravacao{"Alteracao", "/tarsel/EncomendaRest/Postar", &GravacoesTest::Alteracao},
                           CasoGravacao{"FinalizacaoPagto", "/tarsel/EncomendaRest/Postar", &GravacoesTest::Finalizacao},
                           CasoGravacao{"Embarque", "/tarsel/ItemEncomendaRest/Embarcar", &GravacoesTest::Embarque},
+                          CasoGravacao{"EmbarqueMarcado", "/tarsel/ItemEncomendaRest/Embarcar", &GravacoesTest::EmbarqueMarcado},
                           CasoGravacao{"Desembarque", "/tarsel/ItemEncomendaRest/Desembarcar", &GravacoesTest::Desembarque},
                           CasoGravacao{"EstornoEmbarque", "/tarsel/ItemEncomendaRest/EstornarEmbarque", &GravacoesTest::Estorno},
                           CasoGravacao{"Entrega", "/tarsel/ItemEncomendaRest/Entregar", &GravacoesTest::Entrega},

@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
 // it is typed.
 TEST_F(SelecionarClienteTest, ODocumentoDigitadoApareceInteiro)
 {
-    for (const QString documento : {QStringLiteral("52998224725"), QStringLiteral("11222333000181")}) {
+    for (const QString &documento : {QStringLiteral("52998224725"), QStringLiteral("11222333000181")}) {
         SCOPED_TRACE(documento.toStdString());
         janela->EdtCodigo->setFocus();
         janela->EdtCodigo->selectAll();

@@ -207,7 +207,16 @@ ExtractResult extractArchive(const QString &archivePath, const QString &targetFo
         return result;
     };
     auto refuse = [&](ExtractStatus status, const QString &entry, const QString &why) {
-        return fail(status, QStringLiteral("O arquivo %1 foi recusado: a entrada \"%2\" %3.").arg(archiveName, entry, why));
+        // The name as a log line may show it: cut, and no control characters.
+        constexpr qsizetype kShown = 100;
+        QString shown = entry.left(kShown);
+        for (QChar &c : shown) {
+            if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+                c = QLatin1Char('?');
+        }
+        if (entry.size() > kShown)
+            shown += QStringLiteral("...");
+        return fail(status, QStringLiteral("O arquivo %1 foi recusado: a entrada \"%2\" %3.").arg(archiveName, shown, why));
     };
     if (!api().ok)
         return fail(ExtractStatus::CannotOpen, QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(archiveName, api().error));
@@ -221,7 +230,7 @@ ExtractResult extractArchive(const QString &archivePath, const QString &targetFo
     if (!a)
         return fail(ExtractStatus::CannotOpen, QStringLiteral("Sem memória para ler o arquivo %1.").arg(archiveName));
     // The reader takes the header whole and trusts its counts: they are bounded first.
-    const HeaderCheck header = checkSevenZipHeader(archivePath, limits);
+    const HeaderCheck header = limits.checkHeader ? checkSevenZipHeader(archivePath, limits) : HeaderCheck{};
     if (!header.ok())
         return fail(header.status, QStringLiteral("O arquivo %1 foi recusado: %2.").arg(archiveName, header.reason));
     api().archive_read_support_format_7zip(a.get());
@@ -273,6 +282,10 @@ ExtractResult extractArchive(const QString &archivePath, const QString &targetFo
         if (!limits.reservedFolder.isEmpty()
             && rel.section(QLatin1Char('/'), 0, 0).compare(limits.reservedFolder, Qt::CaseInsensitive) == 0)
             return refuse(ExtractStatus::Unsafe, name, QStringLiteral("fica na pasta reservada %1").arg(limits.reservedFolder));
+        for (const QString &reserved : limits.reservedFiles) {
+            if (rel.section(QLatin1Char('/'), 0, 0).compare(reserved, Qt::CaseInsensitive) == 0)
+                return refuse(ExtractStatus::Unsafe, name, QStringLiteral("tem o nome reservado %1").arg(reserved));
+        }
 
         if (api().archive_entry_symlink(entry) || api().archive_entry_hardlink(entry))
             return refuse(ExtractStatus::Unsafe, name, QStringLiteral("é um link"));

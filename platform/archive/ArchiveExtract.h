@@ -20,6 +20,15 @@ struct ExtractLimits {
     qint64 maxDictionary = qint64(128) << 20;  // bytes of a coder's dictionary or model
     // A top-level folder no entry may name (the engine's own), case ignored; none when empty.
     QString reservedFolder;
+    // Top-level file names no entry may take (the engine's lock files), case ignored.
+    QStringList reservedFiles;
+    // What the system gives the extraction child (extractInChild): past any of these,
+    // or past the wall-clock bound, the child is ended and the archive refused.
+    qint64 maxMemory = qint64(1) << 30;  // address space
+    int maxCpuSeconds = 120;
+    // The header check runs before the reader; only tests that show the child's own
+    // bounds turn it off.
+    bool checkHeader = true;
 };
 
 enum class ExtractStatus {
@@ -30,6 +39,7 @@ enum class ExtractStatus {
     Corrupt,      // the archive's data could not be read
     WriteFailed,  // the target could not be written (disk full, permissions)
     Cancelled,
+    LimitExceeded, // the extraction child passed a limit of the system or died
 };
 
 struct ExtractResult {
@@ -38,6 +48,9 @@ struct ExtractResult {
     QStringList files;       // relative paths of the files written, in archive order
     QStringList folders;     // relative paths of the folders the archive names
     qint64 bytes = 0;
+    // Of the extraction child (extractInChild); -1 in process.
+    qint64 peakMemoryKiB = -1;
+    qint64 elapsedMs = -1;
     bool ok() const { return status == ExtractStatus::Ok; }
 };
 

@@ -27,14 +27,26 @@ enum : quint8 {
     kFolder = 0x0b,
     kCodersUnpackSize = 0x0c,
     kNumUnpackStream = 0x0d,
+    kEmptyStream = 0x0e,
+    kEmptyFile = 0x0f,
+    kAnti = 0x10,
     kName = 0x11,
+    kCTime = 0x12,
+    kATime = 0x13,
+    kMTime = 0x14,
+    kAttributes = 0x15,
     kEncodedHeader = 0x17,
 };
+
+// The high half of an entry's attributes is its POSIX mode; the reader takes it as is.
+constexpr quint32 kTypeMask = 0170000;
+constexpr quint32 kRegular = 0100000;
+constexpr quint32 kDirectory = 0040000;
 
 constexpr int kSignatureSize = 32;
 constexpr quint64 kMaxCoders = 4;       // per folder, as libarchive reads them
 constexpr quint64 kMaxStreams = 4;      // of one coder, in and out
-constexpr int kMaxHeaderLevels = 4;     // a compressed header may hold another one
+constexpr int kMaxHeaderLevels = 2;     // a compressed header holds a plain one
 
 const QByteArray kLzma("\x03\x01\x01", 3);
 const QByteArray kLzma2("\x21", 1);
@@ -61,17 +73,22 @@ struct Folder {
     std::vector<quint64> unpackSizes;  // one per out stream of its coders
     std::vector<quint64> boundOut;     // out streams that feed another coder
     bool crcDefined = false;
-    // The folder's result: the out stream no other coder reads.
-    quint64 unpackSize() const
+    // The folder's result: the last out stream no other coder reads, as the reader picks it.
+    quint64 resultIndex() const
     {
-        for (quint64 i = 0; i < unpackSizes.size(); ++i) {
+        for (quint64 i = unpackSizes.size(); i-- > 0;) {
             bool bound = false;
             for (quint64 b : boundOut)
                 bound = bound || b == i;
             if (!bound)
-                return unpackSizes[i];
+                return i;
         }
-        return 0;
+        return unpackSizes.size();
+    }
+    quint64 unpackSize() const
+    {
+        const quint64 i = resultIndex();
+        return i < unpackSizes.size() ? unpackSizes[i] : 0;
     }
 };
 
@@ -84,6 +101,7 @@ struct Streams {
     Folder first;
     std::vector<quint8> outStreams;  // of each folder
     std::vector<bool> crcDefined;    // of each folder
+    std::vector<quint64> sizes;      // what each folder unpacks to
 };
 
 class Parser {
@@ -250,7 +268,20 @@ public:
         f.unpackSizes.resize(totalOut);
     }
 
-    void streamsInfo(Streams &s)
+    // An entry's or a folder's declared size against the limits on what is written.
+    void declared(quint64 size, bool entry)
+    {
+        if (entry && size > quint64(m_limits.maxEntrySize))
+            refuse(ExtractStatus::Oversize, QStringLiteral("declara uma entrada maior que o limite de %1 MiB")
+                                                .arg(m_limits.maxEntrySize >> 20));
+        else if (size > quint64(m_limits.maxTotalSize))
+            refuse(ExtractStatus::Oversize, QStringLiteral("declara um conteúdo maior que o limite de %1 MiB")
+                                                .arg(m_limits.maxTotalSize >> 20));
+    }
+
+    // main: the archive's own streams, whose sizes are what the extraction writes (a
+    // compressed header's are bounded by the header's limit).
+    void streamsInfo(Streams &s, bool main)
     {
         quint8 id = byte();
         if (id == kPackInfo) {
@@ -278,21 +309,32 @@ public:
             s.folders = n;
             s.outStreams.assign(n, 0);
             s.crcDefined.assign(n, false);
+            s.sizes.assign(n, 0);
+            std::vector<quint64> result(n, 0);  // which out stream is the folder's result
             for (quint64 i = 0; i < n && !failed(); ++i) {
                 Folder f;
                 folder(f);
                 s.outStreams[i] = quint8(f.unpackSizes.size());
+                result[i] = f.resultIndex();
                 if (i == 0)
                     s.first = f;
             }
             if (byte() != kCodersUnpackSize)
                 return corrupt();
+            quint64 total = 0;
             for (quint64 i = 0; i < n && !failed(); ++i) {
                 for (quint8 k = 0; k < s.outStreams[i]; ++k) {
                     const quint64 size = number();
+                    if (main)
+                        declared(size, false);
                     if (i == 0)
                         s.first.unpackSizes[k] = size;
+                    if (k == result[i])
+                        s.sizes[i] = size;
                 }
+                total += s.sizes[i];
+                if (main && !failed())
+                    declared(total, false);
             }
             for (id = byte(); id != kEnd && !failed(); id = byte()) {
                 if (id != kCrc)
@@ -301,6 +343,7 @@ public:
             }
             id = byte();
         }
+        bool entriesSized = false;
         if (id == kSubStreamsInfo) {
             std::vector<quint64> perFolder(s.folders, 1);
             quint64 total = s.folders;
@@ -316,13 +359,24 @@ public:
                 }
                 id = byte();
             }
-            if (id == kSize) {
-                for (quint64 k : perFolder) {
-                    for (quint64 i = 1; i < k && !failed(); ++i)
-                        number();
+            const bool sized = id == kSize;
+            for (quint64 f = 0; f < perFolder.size() && !failed(); ++f) {
+                // The sizes of all but the last entry of a folder; the last has the rest.
+                quint64 sum = 0;
+                for (quint64 i = 1; sized && i < perFolder[f] && !failed(); ++i) {
+                    const quint64 size = number();
+                    if (main)
+                        declared(size, true);
+                    sum += size;
+                    if (size > s.sizes[f] || sum > s.sizes[f])
+                        return corrupt();
                 }
-                id = byte();
+                if (main && perFolder[f] > 0)
+                    declared(s.sizes[f] - sum, true);
             }
+            entriesSized = true;
+            if (sized)
+                id = byte();
             quint64 unknown = 0;
             for (quint64 i = 0; i < perFolder.size(); ++i)
                 unknown += (perFolder[i] == 1 && s.crcDefined[i]) ? 0 : perFolder[i];
@@ -333,73 +387,153 @@ public:
             }
             id = byte();
         }
+        // Without substreams each folder is one entry.
+        for (quint64 f = 0; main && !entriesSized && f < s.sizes.size() && !failed(); ++f)
+            declared(s.sizes[f], true);
         if (id != kEnd)
             corrupt();
+    }
+
+    // Reads bools for n items as the reader does (one bit each, high bit first): how many are set.
+    quint64 bools(quint64 n, std::vector<bool> *out = nullptr)
+    {
+        quint64 set = 0;
+        quint8 bits = 0;
+        if (out)
+            out->assign(n, false);
+        for (quint64 i = 0; i < n && !failed(); ++i) {
+            if (i % 8 == 0)
+                bits = byte();
+            if (bits & (0x80 >> (i % 8))) {
+                ++set;
+                if (out)
+                    (*out)[i] = true;
+            }
+        }
+        return set;
     }
 
     void filesInfo()
     {
         const quint64 files = count(quint64(m_limits.maxEntries));
-        for (quint64 type = number(); type != kEnd && !failed(); type = number()) {
+        if (files > quint64(m_end - m_p) * 8 + 8)
+            return corrupt();
+        quint64 emptyStreams = 0;
+        // The reader takes a property's type as one byte and reads most properties by
+        // their own structure, not by the size they declare: both readings must agree,
+        // or a property could hide another from one of them.
+        for (quint8 type = byte(); type != kEnd && !failed(); type = byte()) {
+            if (type >= 0x80)
+                return corrupt();
             const quint64 size = number();
-            if (size > quint64(m_end - m_p))
+            if (failed() || size > quint64(m_end - m_p))
                 return corrupt();
-            if (type != kName) {
-                skip(size);
-                continue;
-            }
+            const uchar *start = m_p;
             const uchar *end = m_p + size;
-            if (size == 0 || byte() != 0)
-                return corrupt();  // names kept elsewhere: never written
-            // UTF-16 names, each ended by a zero unit.
-            quint64 names = 0;
-            qint64 length = 0;
-            for (const uchar *q = m_p; q + 1 < end; q += 2) {
-                if (q[0] == 0 && q[1] == 0) {
-                    ++names;
-                    length = 0;
-                } else if (++length > m_limits.maxNameLength) {
-                    return refuse(ExtractStatus::Oversize, QStringLiteral("tem um nome de mais de %1 caracteres")
-                                                               .arg(m_limits.maxNameLength));
-                }
+            switch (type) {
+            case kEmptyStream:
+                emptyStreams = bools(files);
+                break;
+            case kEmptyFile:
+            case kAnti:
+                if (emptyStreams == 0)
+                    skip(size);
+                else
+                    bools(emptyStreams);
+                break;
+            case kCTime:
+            case kATime:
+            case kMTime: {
+                const bool all = byte() != 0;
+                const quint64 defined = all ? files : bools(files);
+                if (byte() != 0)
+                    number();  // data kept elsewhere
+                if (defined > quint64(m_end - m_p) / 8)
+                    return corrupt();
+                skip(defined * 8);
+                break;
             }
-            if (names > files)
+            case kAttributes: {
+                // All-defined and a byte the reader passes over, then the bits, then the values.
+                const bool all = byte() != 0;
+                byte();
+                std::vector<bool> defined;
+                const quint64 n = all ? files : bools(files, &defined);
+                if (n > quint64(m_end - m_p) / 4)
+                    return corrupt();
+                for (quint64 i = 0; i < n && !failed(); ++i) {
+                    const quint32 attributes = quint32(le(m_p, 4));
+                    skip(4);
+                    const quint32 kind = (attributes >> 16) & kTypeMask;
+                    if (kind != 0 && kind != kRegular && kind != kDirectory)
+                        return refuse(ExtractStatus::Unsafe,
+                                      QStringLiteral("tem uma entrada que é um link ou não é um arquivo comum nem uma pasta"));
+                }
+                break;
+            }
+            case kName: {
+                if (size == 0 || byte() != 0)
+                    return corrupt();  // names kept elsewhere: never written
+                // UTF-16 names, each ended by a zero unit.
+                quint64 names = 0;
+                qint64 length = 0;
+                for (const uchar *q = m_p; q + 1 < end; q += 2) {
+                    if (q[0] == 0 && q[1] == 0) {
+                        ++names;
+                        length = 0;
+                    } else if (++length > m_limits.maxNameLength) {
+                        return refuse(ExtractStatus::Oversize, QStringLiteral("tem um nome de mais de %1 caracteres")
+                                                                   .arg(m_limits.maxNameLength));
+                    }
+                }
+                if (names > files)
+                    return corrupt();
+                m_p = end;
+                break;
+            }
+            default:
+                skip(size);
+                break;
+            }
+            if (!failed() && m_p != start + size)
                 return corrupt();
-            m_p = end;
         }
     }
 
     // The plain header; answers false when it is a compressed one (s then describes it).
-    bool header(Streams &encoded)
+    // nested: a header that was compressed, which the reader reads as a plain one only.
+    bool header(Streams &encoded, bool nested)
     {
         const quint8 id = byte();
-        if (id == kEncodedHeader) {
-            streamsInfo(encoded);
+        if (id == kEncodedHeader && !nested) {
+            streamsInfo(encoded, false);
             return false;
         }
-        if (id != kHeader)
+        if (id != kHeader) {
             corrupt();
+            return true;
+        }
         quint8 next = byte();
         if (next == kArchiveProperties) {
-            for (quint8 type = byte(); type != kEnd && !failed(); type = byte())
-                skip(number());
-            next = byte();
-        }
-        if (next == kAdditionalStreamsInfo) {
-            Streams s;
-            streamsInfo(s);
+            // Readers disagree on these (some skip their bytes, some parse them as the
+            // next field), and no archive of a module has any.
+            if (byte() != kEnd) {
+                refuse(ExtractStatus::Unsafe, QStringLiteral("o cabeçalho traz propriedades do arquivo"));
+                return true;
+            }
             next = byte();
         }
         if (next == kMainStreamsInfo) {
             Streams s;
-            streamsInfo(s);
+            streamsInfo(s, true);
             next = byte();
         }
         if (next == kFilesInfo) {
             filesInfo();
             next = byte();
         }
-        if (next != kEnd)
+        // Nothing after the end: the reader would ignore it, and its CRC would not cover it.
+        if (next != kEnd || m_p != m_end)
             corrupt();
         return true;
     }
@@ -481,7 +615,7 @@ HeaderCheck checkSevenZipHeader(const QString &archivePath, const ExtractLimits 
     for (int level = 0; level < kMaxHeaderLevels; ++level) {
         parser.reset(header);
         Streams encoded;
-        if (parser.header(encoded) || parser.failed())
+        if (parser.header(encoded, level > 0) || parser.failed())
             return parser.result;
         // A compressed header: one folder of one coder, its size bounded before it is unpacked.
         if (encoded.folders != 1 || encoded.first.coders.size() != 1 || encoded.packSizes.size() != 1) {

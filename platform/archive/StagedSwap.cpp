@@ -355,6 +355,29 @@ void undo(const Journal &j, const QString &journalPath)
 
 // A journal the swap itself wrote for the installation around folder: anything else
 // (planted, or copied from elsewhere) names paths the recovery must not touch.
+bool namesReserved(const Journal &j, const QStringList &reserved)
+{
+    auto isReserved = [&](const QString &rel) {
+        const QString top = rel.section(QLatin1Char('/'), 0, 0);
+        for (const QString &r : reserved) {
+            if (top.compare(r, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    };
+    if (isReserved(j.executable) || (!j.executableBackup.isEmpty() && isReserved(j.executableBackup)))
+        return true;
+    for (const Entry &e : j.files) {
+        if (isReserved(e.rel))
+            return true;
+    }
+    for (const Entry &e : j.folders) {
+        if (isReserved(e.rel))
+            return true;
+    }
+    return false;
+}
+
 bool ownJournal(const Journal &j, const QString &folder, const QString &name)
 {
     const QString update = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
@@ -383,7 +406,7 @@ void removeStale(const QString &folder, const QString &keep)
     }
 }
 
-int recoverLocked(const QString &folder, const QString &keep = QString())
+int recoverLocked(const QString &folder, const QStringList &reserved, const QString &keep = QString())
 {
     int handled = 0;
     const QStringList journals =
@@ -401,7 +424,7 @@ int recoverLocked(const QString &folder, const QString &keep = QString())
             continue;
         }
         file.close();
-        if (!ownJournal(j, folder, name)) {
+        if (!ownJournal(j, folder, name) || namesReserved(j, reserved)) {
             ::unlink(native(path).constData());
             ++handled;
             continue;
@@ -489,13 +512,16 @@ SwapResult swapInstallation(const SwapRequest &request, const SwapFaultHook &hoo
         return result;
     };
 
+    // A journal folder that leads elsewhere (a link) is not the installation's.
+    if (exists(QDir::cleanPath(journalFolder)) && !isDir(QDir::cleanPath(journalFolder)))
+        return failed(SwapStatus::Failed, QStringLiteral("A pasta %1 não é uma pasta comum.").arg(journalFolder));
     std::optional<SwapLock> lock;
     if (!request.lockHeld) {
         lock.emplace(journalFolder);
         if (!lock->lock())
             return failed(SwapStatus::Failed, QStringLiteral("Outra atualização desta instalação está em andamento."));
     }
-    recoverLocked(journalFolder, request.stagingFolder);
+    recoverLocked(journalFolder, request.reserved, request.stagingFolder);
 
     Journal j;
     j.phase = QStringLiteral("backup");
@@ -645,14 +671,15 @@ SwapResult swapInstallation(const SwapRequest &request, const SwapFaultHook &hoo
     return result;
 }
 
-int recoverInterruptedSwaps(const QString &journalFolder)
+int recoverInterruptedSwaps(const QString &journalFolder, const QStringList &reserved)
 {
-    if (!QFileInfo(journalFolder).isDir())
+    // Not followed through a link: what it leads to is not the installation's.
+    if (!isDir(QDir::cleanPath(journalFolder)))
         return 0;
     SwapLock lock(journalFolder);
     if (!lock.tryLock())
         return 0; // a swap is running right now
-    return recoverLocked(journalFolder);
+    return recoverLocked(journalFolder, reserved);
 }
 
 } // namespace tarsel::archive

@@ -6,6 +6,7 @@
 // short. A failed swap restores the backups.
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -37,6 +38,7 @@ struct SwapRequest {
     QString backupFolder;      // backups of the other replaced files (created)
     QString journal;           // the journal file; its folder holds the swap lock
     bool lockHeld = false;     // the caller holds that folder's SwapLock already
+    QStringList reserved;      // top-level names no journal of this folder may name
 };
 
 enum class SwapStatus {
@@ -75,9 +77,11 @@ SwapResult swapInstallation(const SwapRequest &request, const SwapFaultHook &hoo
 // (a file ending in ".swap") lies in journalFolder, unless a running swap holds the
 // lock. Only journals of the swap's own making are acted on: named after their
 // executable, for the installation that holds journalFolder, with their staging and
-// backup folders inside it; any other is dropped untouched. What a process killed
-// before its swap began leaves there (staging folders, "*.novo", and journals being
-// written, "*.swap.tmp") is removed. Answers how many journals it handled.
-int recoverInterruptedSwaps(const QString &journalFolder);
+// backup folders inside it, naming no top-level path of reserved (case ignored: the
+// installation's own files, which no swap touches); any other is dropped untouched.
+// What a process killed before its swap began leaves there (staging folders, "*.novo",
+// and journals being written, "*.swap.tmp") is removed. A journalFolder that is not a
+// plain folder (a symbolic link) is left alone. Answers how many journals it handled.
+int recoverInterruptedSwaps(const QString &journalFolder, const QStringList &reserved = {});
 
 } // namespace tarsel::archive

@@ -4,6 +4,7 @@
 
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -135,9 +136,12 @@ std::optional<Money> Money::tryParse(QByteArrayView text)
             expNegative = (*p++ == '-');
         if (p == end || *p < '0' || *p > '9')
             return std::nullopt;
+        // Held whole up to far beyond any text's count of digits, so that it always
+        // offsets the count of fraction digits exactly; past that the value is out of
+        // range (or rounds to nothing) whatever the digits are.
+        constexpr qint64 exponentCap = qint64(100000000000000000); // 10^17
         while (p < end && *p >= '0' && *p <= '9') {
-            if (exponent < 1000000)
-                exponent = exponent * 10 + (*p - '0');
+            exponent = std::min(exponentCap, exponent * 10 + (*p - '0'));
             ++p;
         }
         if (expNegative)

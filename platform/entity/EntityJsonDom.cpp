@@ -2,6 +2,7 @@
 
 #include "EntityErrors.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -46,6 +47,12 @@ private:
         throw EEntityJsonError(QStringLiteral("JSON inválido na posição %1: %2")
                                    .arg(m_p - m_begin)
                                    .arg(QString::fromUtf8(what)));
+    }
+
+    void countObject()
+    {
+        if (++m_objects > m_maxObjects)
+            throw EEntityTooManyObjects(m_maxObjects);
     }
 
     void skipBlanks()
@@ -103,8 +110,7 @@ private:
     {
         if (depth > m_maxDepth)
             fail("aninhamento profundo demais");
-        if (++m_objects > m_maxObjects)
-            throw EEntityTooManyObjects(m_maxObjects);
+        countObject();
         const quint32 self = push(Type::Object);
         ++m_p;
         skipBlanks();
@@ -162,7 +168,10 @@ private:
         } else {
             for (;;) {
                 skipBlanks();
+                const quint32 element = static_cast<quint32>(m_doc.m_nodes.size());
                 value(depth);
+                if (m_doc.m_nodes[element].type() != Type::Object)
+                    countObject(); // an object counts itself
                 ++count;
                 skipBlanks();
                 if (m_p == m_end)
@@ -372,11 +381,17 @@ private:
     quint32 m_objects = 0;
 };
 
+quint32 objectsAllowed(qsizetype bytes)
+{
+    const qint64 byBytes = std::max<qint64>(bytes, 0) / kBytesPerObject;
+    return static_cast<quint32>(std::clamp<qint64>(byBytes, kMinObjects, std::numeric_limits<quint32>::max()));
+}
+
 Document Document::parse(const QByteArray &bytes, int maxDepth, quint32 maxObjects)
 {
     Document doc;
     doc.m_bytes = bytes;
-    Parser(doc, maxDepth, maxObjects).run();
+    Parser(doc, maxDepth, maxObjects ? maxObjects : objectsAllowed(bytes.size())).run();
     return doc;
 }
 

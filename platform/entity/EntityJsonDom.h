@@ -31,17 +31,25 @@ struct Node {
     quint32 count() const { return pos; }
 };
 
-// Objects one document may hold. Each becomes a QObject of some hundred bytes or more,
-// so the byte cap of an answer alone would still let it take gigabytes; the largest
-// real answers (a month's sales with their tickets) stay far below this.
-constexpr quint32 kMaxObjects = 200000;
+// Objects one document may hold, against the bytes it came in. Each object becomes a
+// QObject of some hundred bytes or more, and each array element a node of the tree, so
+// a flood of "{}" or of "0," under an answer's byte cap would take gigabytes; elements
+// that are not objects count as objects do. Real answers run far sparser (the parcel
+// manager's list some 230 bytes an object, ticket lists with their "$ref" stubs near
+// 60), so only a document with far more objects than its bytes can hold is refused.
+constexpr quint32 kBytesPerObject = 16;
+// Small documents are never refused for their count.
+constexpr quint32 kMinObjects = 65536;
+// The objects a document of this many bytes may hold.
+quint32 objectsAllowed(qsizetype bytes);
 
 class Document {
 public:
     // Throws EEntityJsonError for anything that is not one complete JSON value, for
     // invalid UTF-8 and for nesting deeper than maxDepth arrays and objects;
-    // EEntityTooManyObjects as soon as more than maxObjects objects have been seen.
-    static Document parse(const QByteArray &bytes, int maxDepth, quint32 maxObjects = kMaxObjects);
+    // EEntityTooManyObjects as soon as more than maxObjects objects (and array elements
+    // that are not objects) have been seen; 0 takes objectsAllowed(bytes.size()).
+    static Document parse(const QByteArray &bytes, int maxDepth, quint32 maxObjects = 0);
 
     const Node &node(quint32 index) const { return m_nodes[index]; }
     quint32 size() const { return static_cast<quint32>(m_nodes.size()); }

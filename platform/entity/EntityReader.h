@@ -30,8 +30,10 @@ struct ReadOptions {
     std::shared_ptr<IEntityLoader> loader;
     // Nesting of arrays and objects allowed in a document.
     int maxDepth = 100;
-    // Objects allowed in a document; more raise EEntityTooManyObjects before any is made.
-    quint32 maxObjects = json::kMaxObjects;
+    // Objects (and array elements that are not objects) allowed in a document; more raise
+    // EEntityTooManyObjects before any is made. 0: as many as its bytes can hold
+    // (json::objectsAllowed).
+    quint32 maxObjects = 0;
 };
 
 class EntityReader {

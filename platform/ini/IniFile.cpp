@@ -58,6 +58,9 @@ QString readError(const QString &fileName)
     return QStringLiteral("Não foi possível ler o arquivo \"%1\".").arg(QFileInfo(fileName).fileName());
 }
 
+// The local settings files are a few keys: anything near this is not one of them.
+constexpr qint64 kMaxFileSize = qint64(1) << 20;
+
 // The file's bytes; empty when it does not exist.
 QByteArray loadBytes(const QString &fileName)
 {
@@ -66,9 +69,12 @@ QByteArray loadBytes(const QString &fileName)
         return {};
     if (!file.open(QIODevice::ReadOnly))
         throw EInOutError(readError(fileName));
-    QByteArray data = file.readAll();
+    QByteArray data = file.read(kMaxFileSize + 1);
     if (file.error() != QFileDevice::NoError)
         throw EInOutError(readError(fileName));
+    if (data.size() > kMaxFileSize)
+        throw EInOutError(QStringLiteral("O arquivo \"%1\" é grande demais (mais de %2 MiB).")
+                              .arg(QFileInfo(fileName).fileName()).arg(kMaxFileSize >> 20));
     return data;
 }
 

@@ -21,7 +21,7 @@ public:
     const QString &fileName() const { return m_fileName; }
 
     // A missing file or key gives the default; an existing file that cannot be
-    // read raises EInOutError.
+    // read, or of more than 1 MiB, raises EInOutError.
     QString readString(const QString &section, const QString &key, const QString &defaultValue = QString()) const;
     // Decimal, or hexadecimal with "$" or "0x"; anything else gives the default.
     int readInteger(const QString &section, const QString &key, int defaultValue) const;

@@ -1,5 +1,8 @@
 #include "SyncHttp.h"
 
+#include "ConnectionWatch.h"
+
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QIODevice>
@@ -14,6 +17,7 @@
 #include <exception>
 #include <limits>
 #include <memory>
+#include <optional>
 
 namespace tarsel::net {
 
@@ -105,6 +109,8 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
 
 // Qt's own buffer of a reply; the body is drained into the sink or the result as it comes.
 constexpr qint64 kReadBufferBytes = qint64(1) * 1024 * 1024;
+// How often the bytes received before the headers are complete are looked at.
+constexpr int kHeaderWatchMs = 50;
 } // namespace
 
 namespace {
@@ -270,6 +276,8 @@ HttpResult SyncHttp::send(QNetworkAccessManager &nam, QNetworkRequest request, c
     QString sinkError;
     bool tooLarge = false;
     bool deadlinePassed = false;
+    bool tooSlow = false;
+    bool headersTooLarge = false;
     QUrl refusedRedirect;
     qint64 announcedBytes = -1; // of the final answer
     const qint64 cap = options.maxBodyBytes > 0 ? options.maxBodyBytes : kMaxAnswerBytes;
@@ -341,27 +349,64 @@ HttpResult SyncHttp::send(QNetworkAccessManager &nam, QNetworkRequest request, c
     clock.start();
     QTimer deadline;
     deadline.setSingleShot(true);
-    auto deadlineAt = [&]() -> qint64 {
-        qint64 bound = baseDeadlineMs;
-        if (options.deadlineBytesPerSecond > 0) {
-            const qint64 length = std::max<qint64>(announcedBytes >= 0 ? announcedBytes : bodyBytes, 0);
-            bound += std::min<qint64>(length / options.deadlineBytesPerSecond,
-                                      std::numeric_limits<qint64>::max() / 4000) * 1000;
-        }
-        return bound;
+    const qint64 minRate = std::max<qint64>(options.minBytesPerSecond, 0);
+    const qint64 graceMs = std::max(options.rateGraceMs, 0);
+    // The moment (since the start) the body would fall below the minimum rate if nothing
+    // more came.
+    auto rateAt = [&]() -> qint64 {
+        return std::max<qint64>(graceMs, bodyBytes * 1000 / minRate + 1);
     };
-    // Wakes up at the bound known so far; a bound that grew meanwhile is waited for again.
+    // Wakes up at the nearest bound; one that moved on meanwhile (more data came) is
+    // waited for again.
     auto armDeadline = [&] {
-        const qint64 left = deadlineAt() - clock.elapsed();
-        if (left <= 0) {
+        const qint64 now = clock.elapsed();
+        if (baseDeadlineMs > 0 && now >= baseDeadlineMs) {
             deadlinePassed = true;
             r->abort();
             return;
         }
-        deadline.start(int(std::min<qint64>(left, 3600 * 1000)));
+        if (minRate > 0 && now >= graceMs && bodyBytes * 1000 / std::max<qint64>(now, 1) < minRate) {
+            tooSlow = true;
+            r->abort();
+            return;
+        }
+        qint64 at = baseDeadlineMs > 0 ? baseDeadlineMs : std::numeric_limits<qint64>::max();
+        if (minRate > 0)
+            at = std::min(at, rateAt());
+        deadline.start(int(std::clamp<qint64>(at - now, 1, 3600 * 1000)));
     };
-    if (baseDeadlineMs > 0)
+    const bool bounded = baseDeadlineMs > 0 || minRate > 0;
+    if (bounded)
         QObject::connect(&deadline, &QTimer::timeout, &loop, armDeadline);
+
+    // Qt tells nothing about an answer until its headers are complete: what is read from
+    // the connection meanwhile is looked at now and then. A call answered at once never
+    // looks (redirects keep scheme, host and port: one port holds the whole call).
+    QTimer headerWatch;
+    const qint64 headerCap = options.maxHeaderBytes > 0 ? options.maxHeaderBytes : kMaxHeaderBytes;
+    std::optional<ConnectionWatch> connections;
+    QObject::connect(&headerWatch, &QTimer::timeout, &loop, [&] {
+        if (begun) {
+            headerWatch.stop();
+            return;
+        }
+        if (!connections) {
+            connections.emplace(origin.port(defaultPort(origin.scheme())));
+            return;
+        }
+        if (connections->bytesReadSince() > headerCap) {
+            // Headers Qt has already passed on may still wait in the queue, with a buffer
+            // of the body read behind them: they count first.
+            QCoreApplication::sendPostedEvents(r, QEvent::MetaCall);
+            if (begun) {
+                headerWatch.stop();
+                return;
+            }
+            headersTooLarge = true;
+            headerWatch.stop();
+            r->abort();
+        }
+    });
 
     QObject::connect(r, &QNetworkReply::redirected, &loop, [&](const QUrl &target) {
         if (sameOrigin(origin, target)) {
@@ -382,13 +427,22 @@ HttpResult SyncHttp::send(QNetworkAccessManager &nam, QNetworkRequest request, c
     QObject::connect(r, &QNetworkReply::finished, &loop, &QEventLoop::quit);
 
     if (!r->isFinished()) {
-        if (baseDeadlineMs > 0)
+        if (bounded)
             armDeadline();
+        headerWatch.start(kHeaderWatchMs);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
     deadline.stop();
-    if (!sinkFailed && !callbackError && !tooLarge && !deadlinePassed && refusedRedirect.isEmpty())
+    headerWatch.stop();
+    const bool cutShort = sinkFailed || callbackError || tooLarge || deadlinePassed || tooSlow || headersTooLarge
+        || !refusedRedirect.isEmpty();
+    if (!cutShort)
         drain();
+    // Ended before its answer did (by a bound of ours or Qt's idle limit): nothing may
+    // go on reading that connection.
+    if (connections
+        && (cutShort || r->error() == QNetworkReply::OperationCanceledError || r->error() == QNetworkReply::TimeoutError))
+        connections->shutDownActive();
 
     result.status = statusOf();
     result.reason = r->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
@@ -401,6 +455,20 @@ HttpResult SyncHttp::send(QNetworkAccessManager &nam, QNetworkRequest request, c
         result.transportFailed = true;
         result.networkError = int(QNetworkReply::TimeoutError);
         result.errorString = QStringLiteral("A resposta do servidor não chegou inteira no tempo limite.");
+        result.body.clear();
+    } else if (headersTooLarge) {
+        result.transportFailed = true;
+        result.answerRefused = true;
+        result.networkError = int(QNetworkReply::UnknownContentError);
+        result.errorString = QStringLiteral("Os cabeçalhos da resposta do servidor não terminaram nos primeiros %1 e a "
+                                            "resposta foi recusada.")
+                                 .arg(sizeText(headerCap));
+        result.body.clear();
+    } else if (tooSlow) {
+        result.transportFailed = true;
+        result.networkError = int(QNetworkReply::TimeoutError);
+        result.errorString = QStringLiteral("A resposta do servidor chega devagar demais (menos de %1 por segundo).")
+                                 .arg(sizeText(minRate));
         result.body.clear();
     } else if (!refusedRedirect.isEmpty()) {
         result.transportFailed = true;

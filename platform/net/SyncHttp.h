@@ -54,19 +54,27 @@ public:
 
 // Bodies kept in memory larger than this are refused (downloads stream to their sink).
 constexpr qint64 kMaxAnswerBytes = qint64(64) * 1024 * 1024;
+// An answer is refused when this much has been read from its connection before its
+// headers were known. Real headers take a few KiB; until the caller learns of them, Qt
+// may have read up to a buffer of the body (kept within 1 MiB) beyond them.
+constexpr qint64 kMaxHeaderBytes = qint64(4) * 1024 * 1024;
 
 struct HttpOptions {
     int timeoutMs = 0;                 // time without any data after which the transfer fails; 0 = none
     // Bound of the whole call from its start, however the answer trickles in; 0 = the idle
     // limit (timeoutMs, or else the request's own transfer time-out) bounds the whole call too.
     int deadlineMs = 0;
-    // When set, the bound grows by one second for every this many bytes of the announced
-    // length (of what came, when no length is announced): a large download gets its time.
-    qint64 deadlineBytesPerSecond = 0;
+    // When set, once rateGraceMs have passed the body must have come at no less than this
+    // average rate since the call began (the headers count as nothing): an answer that
+    // trickles fails long before its deadline, whatever length it announces.
+    qint64 minBytesPerSecond = 0;
+    int rateGraceMs = 60000;
     // Downloads follow them, server calls do not; only to the same scheme, host and port.
     bool followRedirects = false;
     QIODevice *sink = nullptr;         // when set, a 2xx body is streamed there instead of kept
     qint64 maxBodyBytes = kMaxAnswerBytes; // cap of a body kept in memory
+    // Cap of what is read from the connection before the answer's headers are known.
+    qint64 maxHeaderBytes = kMaxHeaderBytes;
     std::function<void(qint64 announced)> onBegin;                 // headers arrived (Content-Length or -1)
     std::function<void(qint64 received, qint64 announced)> onProgress;
     std::function<void()> onEnd;                                   // the transfer ended (any outcome)
@@ -100,7 +108,9 @@ public:
     //
     // The request asks for an uncompressed answer (unless it names its own
     // Accept-Encoding); an answer whose length cannot be checked (compressed, or
-    // ended only by the connection closing) is refused. A call started while another
+    // ended only by the connection closing) is refused, and so is one whose headers
+    // pass maxHeaderBytes. A call that ends before its answer did shuts its connection
+    // down, so that nothing goes on reading it (see ConnectionWatch). A call started while another
     // one waits on this thread (from a timer, say) raises ECallInProgress.
     static HttpResult send(QNetworkAccessManager &nam, QNetworkRequest request, const QByteArray &verb,
                            const QByteArray &body = {}, const HttpOptions &options = {});

@@ -42,4 +42,34 @@ bool isPathInside(const QString &path, const QString &folder);
 qint64 startProgram(const QString &program, const QStringList &arguments,
                     const QString &workingDirectory = QString(), QString *errorMessage = nullptr);
 
+// What the system lets a bounded child take; zero leaves that resource as it is.
+struct ResourceLimits {
+    qint64 addressSpace = 0;  // bytes of address space (RLIMIT_AS)
+    int cpuSeconds = 0;       // processor time (RLIMIT_CPU); past it the child is killed
+    qint64 fileSize = 0;      // bytes of any one file it writes (RLIMIT_FSIZE)
+};
+
+struct BoundedRun {
+    bool started = false;
+    QString error;            // Portuguese; why it could not start
+    bool exited = false;      // ended by itself with exitCode
+    int exitCode = -1;
+    int signal = 0;           // the signal that ended it (SIGXCPU, SIGXFSZ, SIGKILL...)
+    bool timedOut = false;    // killed by the parent at the wall-clock bound
+    QByteArray output;        // its standard output, up to the bound asked for
+    bool outputCut = false;   // it wrote more than that
+    qint64 peakMemoryKiB = 0; // its peak resident size
+    qint64 cpuMs = 0;         // processor time it used
+    qint64 elapsedMs = 0;
+    bool ok() const { return exited && exitCode == 0 && !outputCut; }
+};
+
+// Runs the program (argument vector, no shell) under those limits, its standard input
+// empty, its standard output collected, its other descriptors closed, and waits for it
+// at most timeoutMs: past that it is killed, never waited for longer. A child whose
+// parent dies is killed too. On the application's thread the program's events go on
+// meanwhile, without user input, so windows stay painted.
+BoundedRun runBounded(const QString &program, const QStringList &arguments, const ResourceLimits &limits,
+                      int timeoutMs, qint64 maxOutput = 64 * 1024);
+
 } // namespace tarsel::process

@@ -22,6 +22,19 @@ public:
     virtual QVariant value(int row, const QString &field) const = 0;
     // Whether the name is a field of this source (also while it has no rows, when known).
     virtual bool hasField(const QString &field) const = 0;
+    // A number for a field that valueAt reads on every row without looking the name up
+    // again; -1 when the source offers none (the field is then read by name).
+    virtual int fieldHandle(const QString &field) const
+    {
+        Q_UNUSED(field);
+        return -1;
+    }
+    virtual QVariant valueAt(int row, int handle) const
+    {
+        Q_UNUSED(row);
+        Q_UNUSED(handle);
+        return {};
+    }
 
     // The row the report stands on; the engine moves it while printing.
     int currentRow() const { return m_current; }

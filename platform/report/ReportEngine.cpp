@@ -202,8 +202,17 @@ struct AggregateState {
     qint64 numericCount = 0;
     std::optional<tarsel::Money> min;
     std::optional<tarsel::Money> max;
+    // The field's handle in the source it was last read from (see DataSource::fieldHandle).
+    const DataSource *source = nullptr;
+    int handle = -1;
 
-    void reset() { *this = AggregateState(def); }
+    void reset()
+    {
+        AggregateState fresh(def);
+        fresh.source = source;
+        fresh.handle = handle;
+        *this = fresh;
+    }
 };
 
 struct Segment {
@@ -287,6 +296,24 @@ private:
     // Expands with the page numbers left as marks; `single` gets the value of a text that
     // is one expression alone.
     QString expandMarked(const QString &text, const DisplayFormat &format, QVariant *single, bool *marked) const;
+    // The same for a text object: its template parsed once, and each field it reads from a
+    // data band found once while the same bands print, then read by the source's handle.
+    QString expandObject(const TextObject &t, QVariant *single, bool *marked);
+    // Where an expression's value comes from while the same data bands print: a field of
+    // an active source (then `source` is set), or anything else (read by name).
+    struct FieldRef {
+        quint64 generation = 0;
+        const DataSource *source = nullptr;
+        int handle = -1;
+    };
+    struct ObjectParse {
+        QString text; // the template these segments were parsed from
+        Parsed segments;
+        std::vector<FieldRef> fields; // one per segment
+    };
+    QVariant expressionValue(const Segment &segment, FieldRef &ref) const;
+    QString expandSegments(const Parsed &segments, std::vector<FieldRef> *refs, const DisplayFormat &format,
+                           QVariant *single, bool *marked) const;
 
     OutputPtr renderBand(Band &band, BandType origin, double width, const QColor &rowFill, const DataBand *rowsOf);
     std::vector<OutputPtr> renderChain(Band &band, BandType origin, double width = -1, const QColor &rowFill = {},
@@ -325,6 +352,10 @@ private:
     QVariantHash m_vars;
     std::vector<AggregateState> m_aggs;
     mutable QHash<QString, Parsed> m_parsed;
+    QHash<const TextObject *, ObjectParse> m_objectParses;
+    // Changes whenever a data band starts or ends printing: field places found before are
+    // looked for again.
+    quint64 m_activeGeneration = 1;
     QHash<const TextObject *, QString> m_sheetFormats;
 
     std::vector<const DataBand *> m_active; // data bands being printed, outermost first
@@ -467,12 +498,51 @@ QVariant Engine::aggregate(const QString &name) const
 
 QString Engine::expandMarked(const QString &text, const DisplayFormat &format, QVariant *single, bool *marked) const
 {
-    const Parsed &segments = parsed(text);
+    return expandSegments(parsed(text), nullptr, format, single, marked);
+}
+
+QString Engine::expandObject(const TextObject &t, QVariant *single, bool *marked)
+{
+    auto it = m_objectParses.find(&t);
+    // The same shared text is the same template; a hook that changed it gave it new data.
+    if (it == m_objectParses.end() || it->text.constData() != t.text.constData() || it->text.size() != t.text.size()) {
+        ObjectParse p{t.text, parsed(t.text), {}};
+        p.fields.resize(p.segments.size());
+        it = m_objectParses.insert(&t, std::move(p));
+    }
+    return expandSegments(it->segments, &it->fields, t.format, single, marked);
+}
+
+QVariant Engine::expressionValue(const Segment &segment, FieldRef &ref) const
+{
+    if (ref.generation != m_activeGeneration) {
+        ref = FieldRef{m_activeGeneration, nullptr, -1};
+        const QString &name = segment.text;
+        const bool own = name == QLatin1String("Page#") || name == QLatin1String("TotalPages#")
+            || name == QLatin1String("Date") || name == QLatin1String("Time") || name == QLatin1String("Line#");
+        for (auto a = m_active.rbegin(); !own && a != m_active.rend(); ++a) {
+            const DataSource *src = (*a)->source;
+            if (src && src->hasField(name)) {
+                ref.source = src;
+                ref.handle = src->fieldHandle(name);
+                break;
+            }
+        }
+    }
+    if (!ref.source)
+        return value(segment.text);
+    return ref.handle >= 0 ? ref.source->valueAt(ref.source->currentRow(), ref.handle) : ref.source->value(segment.text);
+}
+
+QString Engine::expandSegments(const Parsed &segments, std::vector<FieldRef> *refs, const DisplayFormat &format,
+                               QVariant *single, bool *marked) const
+{
     QString out;
     int expressions = 0;
     bool onlyExpression = true;
     QVariant last;
-    for (const Segment &s : segments) {
+    for (size_t i = 0; i < segments.size(); ++i) {
+        const Segment &s = segments[i];
         switch (s.kind) {
         case Segment::Literal:
             out += s.text;
@@ -491,7 +561,7 @@ QString Engine::expandMarked(const QString &text, const DisplayFormat &format, Q
                 *marked = true;
             break;
         case Segment::Expression: {
-            last = value(s.text);
+            last = refs ? expressionValue(s, (*refs)[i]) : value(s.text);
             ++expressions;
             out += stripMarks(format.apply(last));
             break;
@@ -518,10 +588,13 @@ void Engine::renderText(TextObject &t, const QRectF &rect, const ItemOrigin &ori
     QVariant single;
     bool marked = false;
     QString text;
-    if (t.textFn)
+    if (t.valueFn) {
+        single = t.valueFn(*this);
+        text = t.format.apply(single);
+    } else if (t.textFn)
         text = stripMarks(t.textFn(*this));
     else if (t.expand)
-        text = expandMarked(t.text, t.format, &single, &marked);
+        text = expandObject(t, &single, &marked);
     else
         text = stripMarks(t.text);
 
@@ -531,7 +604,7 @@ void Engine::renderText(TextObject &t, const QRectF &rect, const ItemOrigin &ori
     const QStringList lines = layoutLines(measured, st.font, localWidth(rect, st), st.wrap, st.clip);
     // Told for a fixed text, and for any text whose family is drawn wider than designed: a
     // field the design itself let run past its box is not the font's doing.
-    const bool fixedText = !t.textFn && (!t.expand || !t.text.contains(QLatin1Char('[')));
+    const bool fixedText = !t.textFn && !t.valueFn && (!t.expand || !t.text.contains(QLatin1Char('[')));
     if (!measureOnly && !st.wrap && st.clip && lcFit().isDebugEnabled() &&
         (fixedText || !drawnAsDesigned(st.font.family))) {
         const double width = localWidth(rect, st);
@@ -602,6 +675,8 @@ OutputPtr Engine::renderBand(Band &band, BandType origin, double width, const QC
         accumulate(*rowsOf, true);
 
     auto out = std::make_shared<BandOutput>();
+    // Mostly one item per object, two for a framed text: grown once.
+    out->items.reserve(band.objects().size() + band.objects().size() / 2 + 1);
     out->startNewPage = band.startNewPage;
     out->allowSplit = band.allowSplit;
     ItemOrigin itemOrigin{origin, false};
@@ -784,8 +859,13 @@ void Engine::accumulate(const DataBand &band, bool printed)
         QVariant v;
         if (a.def->valueFn)
             v = a.def->valueFn(*this);
-        else if (band.source)
-            v = band.source->value(a.def->field);
+        else if (const DataSource *src = band.source) {
+            if (a.source != src) {
+                a.source = src;
+                a.handle = src->fieldHandle(a.def->field);
+            }
+            v = a.handle >= 0 ? src->valueAt(src->currentRow(), a.handle) : src->value(a.def->field);
+        }
         const auto f = toMoney(v);
         if (!f)
             continue;
@@ -913,6 +993,7 @@ void Engine::printDataBand(DataBand &db)
     if (n <= 0)
         return;
     m_active.push_back(&db);
+    ++m_activeGeneration;
     const int groups = int(db.groups().size());
     auto changedLevel = [&](int a, int b) {
         for (int g = 0; g < groups; ++g)
@@ -977,6 +1058,7 @@ void Engine::printDataBand(DataBand &db)
     if (Band *footer = db.footerBand())
         send(renderChain(*footer, BandType::DataFooter));
     m_active.pop_back();
+    ++m_activeGeneration;
     m_line = 0;
 }
 
@@ -991,6 +1073,9 @@ void Engine::startPage()
     const PageSetup &ps = m_report.page;
     PreparedPage page;
     page.size = QSizeF(ps.width, ps.endless ? 0.0 : ps.height);
+    // Pages of one report hold about as many items each: grown once, not moved again and again.
+    if (!m_out.pages.empty())
+        page.items.reserve(m_out.pages.back().items.size() + 16);
     m_out.pages.push_back(std::move(page));
     m_pageOpen = true;
     m_contentOnPage = false;

@@ -504,10 +504,24 @@ QString formatMoney(const QVariant &value)
         const qint64 raw = value.value<tarsel::Money>().raw();
         const quint64 cents = ((raw < 0 ? quint64(0) - quint64(raw) : quint64(raw)) + 50) / 100;
         const quint64 fraction = cents % 100;
-        QString out = QStringLiteral("R$ ") + groupThousands(QByteArray::number(cents / 100)) + kDecimal
-            + QLatin1Char(char('0' + fraction / 10)) + QLatin1Char(char('0' + fraction % 10));
+        // Written in one go: a report writes this for every row.
+        char digits[24];
+        int n = 0;
+        for (quint64 whole = cents / 100; n == 0 || whole > 0; whole /= 10)
+            digits[n++] = char('0' + whole % 10);
+        QString out;
+        out.reserve(1 + 3 + n + n / 3 + 3);
         if (raw < 0 && cents != 0)
-            out.prepend(QLatin1Char('-'));
+            out.append(QLatin1Char('-'));
+        out.append(QLatin1String("R$ "));
+        for (int i = n - 1; i >= 0; --i) {
+            out.append(QLatin1Char(digits[i]));
+            if (i > 0 && i % 3 == 0)
+                out.append(kThousands);
+        }
+        out.append(kDecimal);
+        out.append(QLatin1Char(char('0' + fraction / 10)));
+        out.append(QLatin1Char(char('0' + fraction % 10)));
         return out;
     }
     const auto d = toDecimal(value);
@@ -678,10 +692,12 @@ QString DisplayFormat::spreadsheetFormat() const
         const QChar type = j < m_pattern.size() ? m_pattern[j].toLower() : QChar();
         const int decimals = precision < 0 ? 2 : precision;
         const QString frac = decimals > 0 ? QStringLiteral(".") + QString(decimals, QLatin1Char('0')) : QString();
+        // "%2.2f %%" prints a percentage: the sheet shows it as one (its cell holds the fraction).
+        const QString percent = m_pattern.mid(j + 1).contains(QLatin1String("%%")) ? QStringLiteral("%") : QString();
         if (type == QLatin1Char('f'))
-            return QStringLiteral("0") + frac;
+            return QStringLiteral("0") + frac + percent;
         if (type == QLatin1Char('n'))
-            return QStringLiteral("#,##0") + frac;
+            return QStringLiteral("#,##0") + frac + percent;
         if (type == QLatin1Char('m'))
             return QStringLiteral("\"R$ \"#,##0") + frac;
         if (type == QLatin1Char('d'))

@@ -291,14 +291,29 @@ void ReportPreview::zoomOut()
 
 void ReportPreview::keyPressEvent(QKeyEvent *event)
 {
+    // The arrows scroll the page; Page Down and Up scroll a screen, and turn the page at
+    // its end (a long receipt is one tall page).
+    QScrollBar *bar = m_scroll->verticalScrollBar();
     switch (event->key()) {
-    case Qt::Key_PageDown: nextPage(); return;
-    case Qt::Key_PageUp: previousPage(); return;
+    case Qt::Key_Down: bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); return;
+    case Qt::Key_Up: bar->triggerAction(QAbstractSlider::SliderSingleStepSub); return;
+    case Qt::Key_PageDown:
+        if (bar->value() < bar->maximum())
+            bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        else
+            nextPage();
+        return;
+    case Qt::Key_PageUp:
+        if (bar->value() > bar->minimum())
+            bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+        else
+            previousPage();
+        return;
     case Qt::Key_Home:
-        if (event->modifiers() & Qt::ControlModifier) { firstPage(); return; }
+        if (event->modifiers() & Qt::ControlModifier) { firstPage(); bar->setValue(bar->minimum()); return; }
         break;
     case Qt::Key_End:
-        if (event->modifiers() & Qt::ControlModifier) { lastPage(); return; }
+        if (event->modifiers() & Qt::ControlModifier) { lastPage(); bar->setValue(bar->maximum()); return; }
         break;
     case Qt::Key_Plus:
         if (event->modifiers() & Qt::ControlModifier) { zoomIn(); return; }

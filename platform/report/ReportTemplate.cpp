@@ -15,6 +15,13 @@ TextObject &Band::addText(const QRectF &rect, TextFunction fn)
     return t;
 }
 
+TextObject &Band::addValue(const QRectF &rect, ValueFunction fn)
+{
+    TextObject &t = addText(rect, QString());
+    t.valueFn = std::move(fn);
+    return t;
+}
+
 LineObject &Band::addLine(const QPointF &from, const QPointF &to, double width)
 {
     m_objects.push_back(std::make_unique<LineObject>(from, to));

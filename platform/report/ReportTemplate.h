@@ -97,6 +97,8 @@ public:
 
     QString text;          // may hold [expressions]
     TextFunction textFn;   // when set, gives the whole text (nothing in it is expanded)
+    ValueFunction valueFn; // when set, gives the value printed through `format` (a number
+                           // stays a number in a spreadsheet)
     bool expand = true;    // false prints `text` literally
     FontSpec font;
     QColor color = Qt::black;
@@ -209,6 +211,8 @@ public:
 
     TextObject &addText(const QRectF &rect, const QString &text);
     TextObject &addText(const QRectF &rect, TextFunction fn);
+    // A computed value (a total of totals, a percentage) printed through the object's format.
+    TextObject &addValue(const QRectF &rect, ValueFunction fn);
     LineObject &addLine(const QPointF &from, const QPointF &to, double width = 0.2);
     // A horizontal rule across the band at `y`, from `x1` to `x2` (mm).
     LineObject &addHLine(double y, double x1, double x2, double width = 0.2);

@@ -136,6 +136,11 @@ SheetLayout sheetLayout(const PreparedReport &report)
             if (asNumber(*e.run)) {
                 cell.number = e.run->value;
                 cell.numberFormat = e.run->numberFormat;
+                // A percentage format shows the cell's value times a hundred.
+                if (cell.numberFormat.endsWith(QLatin1Char('%'))) {
+                    const auto m = toMoney(cell.number);
+                    cell.number = (m ? m->toDouble() : cell.number.toDouble()) / 100.0;
+                }
             }
             const size_t c = size_t(col);
             if (c + 1 == layout.columnWidths.size())

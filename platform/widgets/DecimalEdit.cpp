@@ -178,11 +178,24 @@ void DecimalEdit::updateValidator()
 
 void DecimalEdit::setRawValue(qint64 raw)
 {
-    if (raw == m_raw)
+    if (raw == m_raw && !m_blank)
         return;
+    const bool changed = raw != m_raw;
+    m_blank = false;
     m_raw = raw;
     refreshText();
-    notifyChange();
+    if (changed)
+        notifyChange();
+}
+
+void DecimalEdit::clear()
+{
+    const bool changed = m_raw != 0;
+    m_blank = true;
+    m_raw = 0;
+    refreshText();
+    if (changed)
+        notifyChange();
 }
 
 void DecimalEdit::notifyChange()
@@ -201,7 +214,9 @@ void DecimalEdit::notifyChange()
 void DecimalEdit::refreshText()
 {
     // Program-set text skips the validator, so long values still show whole.
-    if (m_showingEditForm) {
+    if (m_blank) {
+        QLineEdit::clear();
+    } else if (m_showingEditForm) {
         setText(editText(m_raw, m_decimals));
         setCursorPosition(int(text().size()));
     } else {
@@ -211,6 +226,7 @@ void DecimalEdit::refreshText()
 
 void DecimalEdit::onTextEdited(const QString &text)
 {
+    m_blank = false;
     const auto parsed = parseText(text);
     if (!parsed || *parsed == m_raw)
         return;
@@ -223,7 +239,7 @@ void DecimalEdit::focusInEvent(QFocusEvent *event)
 {
     if (!m_showingEditForm) {
         m_showingEditForm = true;
-        setText(editText(m_raw, m_decimals));
+        setText(m_blank ? QString() : editText(m_raw, m_decimals));
     }
     LineEdit::focusInEvent(event);
 }
@@ -233,7 +249,7 @@ void DecimalEdit::focusOutEvent(QFocusEvent *event)
     const Qt::FocusReason reason = event->reason();
     if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
         m_showingEditForm = false;
-        setText(displayText(m_raw, m_decimals, m_suffix));
+        setText(m_blank ? QString() : displayText(m_raw, m_decimals, m_suffix));
     }
     LineEdit::focusOutEvent(event);
 }

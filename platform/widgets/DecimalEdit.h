@@ -38,6 +38,13 @@ public:
     qint64 rawValue() const { return m_raw; }
     void setRawValue(qint64 raw);
 
+    // Empties the box and sets the value to zero; the next value set, whatever it is,
+    // shows again. (QLineEdit's own clear() would empty the text and keep the value, so
+    // setting that same value afterwards would leave the box blank.)
+    void clear();
+    // True from a clear() until the program sets a value or the agent types.
+    bool isBlank() const { return m_blank; }
+
     // The forms the edit shows, for a value in ten-thousandths.
     static QString displayText(qint64 raw, int decimals, const QString &suffix);
     static QString editText(qint64 raw, int decimals);
@@ -65,6 +72,7 @@ private:
     bool m_allowNegative = true;
     bool m_showingEditForm = false;
     bool m_notifying = false;
+    bool m_blank = false;
 };
 
 class MoneyEdit : public DecimalEdit {

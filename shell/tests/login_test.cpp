@@ -7,10 +7,12 @@
 #include "Exception.h"
 #include "Framework.Common.AppContext.h"
 #include "Framework.Common.Utils.h"
+#include "Framework.Common.Utils.Download.h"
 #include "Modules.Kova.Login.h"
 #include "WindowTest.h"
 #include "Core.Client.AppClient.h"
 #include "Core.Common.Consts.h"
+#include "Core.Common.ResourceStrings.h"
 #include "Domain.Common.Biblioteca.h"
 #include "Shared.Views.AlterarSenha.h"
 
@@ -18,11 +20,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTcpServer>
 
 #include <memory>
 
@@ -168,15 +173,16 @@ TEST_F(LoginTest, AfterAMessageTheNextKeysGoToTheFieldThatFailed)
     QuandoModal<TFrmLogin>([&](TFrmLogin *d) {
         Digitar(d->CmbLogin->lineEdit(), QStringLiteral("ANA"));
         QTest::keyClick(d->CmbLogin->lineEdit(), Qt::Key_Return); // on to the password
-        QTest::qWait(20);
-        ASSERT_EQ(QApplication::focusWidget(), d->EdtSenha);
+        ASSERT_TRUE(EsperarAte([d] { return QApplication::focusWidget() == d->EdtSenha; }));
         QTest::keyClick(d->EdtSenha, Qt::Key_Return);               // empty: its balloon
+        ASSERT_TRUE(EsperarAte([this] { return mostrou(QStringLiteral("Informe a senha")); }));
+        // A pause before the agent's next keys: Enter's queued focus step runs first.
         QTest::qWait(20);
-        ASSERT_EQ(QApplication::focusWidget(), d->EdtSenha) << "the focus left the field that failed";
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("errada"));
+        ASSERT_EQ(d->EdtSenha->text(), QStringLiteral("errada")) << "the keys left the field that failed";
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // wrong: the server's message
+        ASSERT_TRUE(EsperarAte([this] { return mostrou(QStringLiteral("Usuário ou senha inválidos.")); }));
         QTest::qWait(20);
-        ASSERT_EQ(QApplication::focusWidget(), d->EdtSenha);
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ana123"));
         EXPECT_EQ(d->EdtSenha->text(), QStringLiteral("ana123"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -230,7 +236,7 @@ TEST_F(LoginTest, TheFirstLoginSendsTheModuleItsVersionAndOnlyTheDigest)
 TEST_F(LoginTest, APasswordThatMustBeChangedIsChangedAndTheLoginGoesOn)
 {
     dialog.reset(TFrmBase::CreateForm<TFrmLogin>());
-    QuandoModal<TFrmLogin>([this](TFrmLogin *d) {
+    QuandoModal<TFrmLogin>([](TFrmLogin *d) {
         QuandoModal<TFrmAlterarSenha>([](TFrmAlterarSenha *a) {
             EXPECT_EQ(a->EdtCodUsuario->text(), QStringLiteral("CAIO"));
             Digitar(a->EdtSenhaAtual, QStringLiteral("caio123"));
@@ -263,6 +269,65 @@ TEST_F(LoginTest, CancellingThePasswordChangeLeavesTheLoginOpenAndStoresNothing)
     EXPECT_FALSE(QFile::exists(TFrmLogin::ArquivoUsuarios()));
 }
 
+// A lost answer to the login changed nothing on the server: the agent reads that the
+// server could not be reached, and the dialog stays open for another try.
+TEST_F(LoginTest, ALostAnswerToTheLoginIsAConnectionFailure)
+{
+    // The connectivity probe finds the network up.
+    QTcpServer sonda;
+    ASSERT_TRUE(sonda.listen(QHostAddress::LocalHost));
+    TUtilsFiles::SetConnectivityProbeOverride(QStringLiteral("http://127.0.0.1:%1").arg(sonda.serverPort()));
+    server().cutBody(QStringLiteral("/tarsel/UsuarioRest/Autenticar"), 1);
+    bool aberto = false;
+    const int resultado = Entrar(QStringLiteral("ANA"), QStringLiteral("ana123"), [&] { aberto = dialog->isVisible(); });
+    TUtilsFiles::SetConnectivityProbeOverride(QString());
+    EXPECT_NE(resultado, QDialog::Accepted);
+    EXPECT_TRUE(aberto);
+    ASSERT_EQ(mensagens.size(), 1u) << textos().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(mensagens[0].Message.startsWith(QStringLiteral("Não foi possível se conectar ao servidor da aplicação. ")))
+        << mensagens[0].Message.toStdString();
+    EXPECT_EQ(mensagens[0].Title, QStringLiteral("Erro catastrófico"));
+    EXPECT_EQ(Sessao()->UsuarioLogado(), nullptr);
+}
+
+// A lost answer to the change the login demanded: the password may have changed, so the
+// change is never sent again; the password dialog closes and the login stays open for a
+// fresh login, which the new password passes.
+TEST_F(LoginTest, ALostAnswerToTheDemandedChangeLeavesTheLoginOpenForAFreshOne)
+{
+    const auto pedidos = [this](const char *AFim) {
+        int n = 0;
+        for (const standin::RecordedRequest &r : server().requests())
+            n += r.path.endsWith(QLatin1String(AFim), Qt::CaseInsensitive) ? 1 : 0;
+        return n;
+    };
+    server().clearRequests();
+    server().cutBody(QStringLiteral("/tarsel/UsuarioRest/AlterarSenha"), 1);
+    bool senhaAberta = true;
+    QuandoModal<TFrmAlterarSenha>([&](TFrmAlterarSenha *a) {
+        Digitar(a->EdtSenhaAtual, QStringLiteral("caio123"));
+        Digitar(a->EdtNovaSenha, QStringLiteral("caio456"));
+        Digitar(a->EdtConfirmarNovaSenha, QStringLiteral("caio456"));
+        QTest::mouseClick(a->BtnOk, Qt::LeftButton);
+        senhaAberta = a->isVisible();
+        if (a->isVisible())
+            QTest::mouseClick(a->BtnOk, Qt::LeftButton);
+        if (a->isVisible())
+            a->reject();
+    });
+    bool loginAberto = false;
+    EXPECT_NE(Entrar(QStringLiteral("CAIO"), QStringLiteral("caio123"), [&] { loginAberto = dialog->isVisible(); }),
+              QDialog::Accepted);
+    EXPECT_FALSE(senhaAberta);
+    EXPECT_TRUE(loginAberto);
+    EXPECT_EQ(textos(), (QStringList{QStringLiteral("É necessário alterar a senha atual para uma nova senha"),
+                                     ResourceStrings::MsgOutcomeUnknown()}));
+    EXPECT_EQ(pedidos("/UsuarioRest/AlterarSenha"), 1);
+    EXPECT_EQ(pedidos("/UsuarioRest/Autenticar"), 1);
+    EXPECT_EQ(Sessao()->UsuarioLogado(), nullptr);
+    EXPECT_EQ(Entrar(QStringLiteral("CAIO"), QStringLiteral("caio456")), QDialog::Accepted);
+}
+
 TEST_F(LoginTest, AUsersFileThatCannotBeWrittenDoesNotStopTheLogin)
 {
     // A folder where the file should be: reading and writing it fail.
@@ -272,6 +337,26 @@ TEST_F(LoginTest, AUsersFileThatCannotBeWrittenDoesNotStopTheLogin)
     EXPECT_FALSE(mensagens.empty());
     for (const TMessageRequest &m : mensagens)
         EXPECT_TRUE(m.Message.contains(QStringLiteral("users.dll"))) << m.Message.toStdString();
+}
+
+TEST_F(LoginTest, AUsersFileFarLargerThanAnyCounterKeepsIsNotReadAndTheLoginGoesOn)
+{
+    // Three hundred thousand remembered logins: read whole, the list would hold them all.
+    QFile arquivo(TFrmLogin::ArquivoUsuarios());
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    const QByteArray linha = (TUtils::Encrypt(QStringLiteral("ANA")) + QStringLiteral("\r\n")).toLatin1();
+    QByteArray conteudo;
+    for (int i = 0; i < 300000; ++i)
+        conteudo += linha;
+    arquivo.write(conteudo);
+    arquivo.close();
+    EXPECT_EQ(Entrar(QStringLiteral("ANA"), QStringLiteral("ana123")), QDialog::Accepted);
+    EXPECT_EQ(dialog->CmbLogin->count(), 0);
+    ASSERT_FALSE(mensagens.empty());
+    EXPECT_TRUE(mensagens.front().Message.contains(QStringLiteral("users.dll"))) << mensagens.front().Message.toStdString();
+    EXPECT_TRUE(mensagens.front().Message.contains(QStringLiteral("grande demais"))) << mensagens.front().Message.toStdString();
+    // The file is left as it was, unread and not rewritten.
+    EXPECT_EQ(QFileInfo(TFrmLogin::ArquivoUsuarios()).size(), conteudo.size());
 }
 
 TEST_F(LoginTest, TheCapsLockLabelFollowsTheKeyboard)

@@ -11,7 +11,11 @@
 #include "Domain.Model.Usuario.h"
 #include "Kova.Reports.Relatorios.h"
 #include "ReportEngine.h"
+#include "ReportXlsx.h"
+#include "SheetReadBack.h"
 
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -164,7 +168,8 @@ TEST_F(ModelosTest, SalesShowTheDiscountPercentageAndItsTotals)
     EXPECT_EQ(impressos(r, QStringLiteral("Soma.TotPassagem")), QStringList{QStringLiteral("R$ 118,98")});
     EXPECT_EQ(impressos(r, QStringLiteral("Soma.PercDesconto")), QStringList{QStringLiteral("0,85 %")});
     EXPECT_EQ(impressos(r, QStringLiteral("Soma.Passagem.ValorTotal")), QStringList{QStringLiteral("R$ 129,48")});
-    EXPECT_EQ(impressos(r, QStringLiteral("TotalPassagens")), QStringList{QStringLiteral("TOTAL DE PASSAGENS: 3")});
+    EXPECT_EQ(impressos(r, QStringLiteral("TotalPassagens")), QStringList{QStringLiteral("3")});
+    EXPECT_TRUE(r.lines().contains(QStringLiteral("TOTAL DE PASSAGENS: 3")));
     EXPECT_TRUE(r.lines().contains(QStringLiteral("SERVIÇO:       SENTIDO DA LINHA: AMBOS")));
 }
 
@@ -186,6 +191,87 @@ TEST_F(ModelosTest, CashFlowCountsDebitsNegative)
               (QStringList{QStringLiteral("R$ 120,25"), QStringLiteral("-R$ 92,54"), QStringLiteral("R$ 0,30")}));
     EXPECT_EQ(impressos(r, QStringLiteral("Soma.ValorCalculado")), QStringList{QStringLiteral("R$ 28,01")});
     EXPECT_EQ(impressos(r, QStringLiteral("Emissor")).value(0), QStringLiteral("7 - CARLA"));
+}
+
+// An agent sums the exported sheet: every amount, percentage and count of the four
+// office reports is a number cell shown with its format, the totals rows included.
+TEST_F(ModelosTest, SpreadsheetsHoldAmountsPercentagesAndCountsAsNumbers)
+{
+    TPassagem *a = passagem("AAA", "100", "10", "5");
+    TPassagem *b = passagem("BBB", "3", "1.015");
+    TOperacaoPassagem *vendaA = operacao(a, TTipoOperacaoPassagem::topVenda);
+    TOperacaoPassagem *vendaB = operacao(b, TTipoOperacaoPassagem::topVenda);
+    TOperacaoPassagem *cancelB = operacao(b, TTipoOperacaoPassagem::topCancelamento);
+    auto *lancamento = novo<TLanctoFinanceiro>();
+    lancamento->SetOperacao(TOperacaoFinanceira::ofDebito);
+    lancamento->SetValor(Reais("92.54"));
+    lancamento->SetUsuario(FUsuario);
+
+    TRepRelVendasPassagens vendas;
+    vendas.SetOperacoes({vendaA, vendaB});
+    TRepRelCancelamentosPassagens cancelamentos;
+    cancelamentos.SetOperacoes({cancelB});
+    TRepRelPagamentosPassagens pagamentos;
+    pagamentos.SetPagamentos({pagamento(vendaA, "45"), pagamento(vendaA, "50")});
+    TRepRelFluxoCaixa fluxo;
+    fluxo.SetLancamentos({lancamento});
+
+    const QString dinheiro = QStringLiteral("\"R$ \"#,##0.00;\\-\"R$ \"#,##0.00");
+    struct Esperado {
+        const char *valor;
+        QString formato;
+    };
+    struct Caso {
+        const char *nome;
+        TRepRelatorio *relatorio;
+        std::vector<Esperado> totais; // number cells of the totals rows, left to right
+    };
+    const Caso casos[] = {
+        // Value, discount, its percentage, subtotal, boarding fee, insurance, toll, total; the count.
+        {"002", &vendas, {{"103", dinheiro}, {"11.02", dinheiro}, {"0.10699", QStringLiteral("0.00%")}, {"91.98", dinheiro},
+                          {"5", dinheiro}, {"0", dinheiro}, {"0", dinheiro}, {"96.98", dinheiro},
+                          {"2", QStringLiteral("0")}}},
+        {"003", &cancelamentos, {{"1.98", dinheiro}, {"1", QStringLiteral("0")}}},
+        {"004", &pagamentos, {{"95", dinheiro}}},
+        {"010", &fluxo, {{"-92.54", dinheiro}}},
+    };
+    const QRegularExpression pareceNumero(QStringLiteral("R\\$|%$|^-?[0-9.]+,[0-9]+$"));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        caso.relatorio->SetValueHandler([](const QString &) { return QString(); });
+        const QString arquivo = dir.filePath(QLatin1String(caso.nome) + QStringLiteral(".xlsx"));
+        writeXlsx(prepare(caso.relatorio->Report()), arquivo);
+        const std::vector<reporttest::SheetCell> celulas = reporttest::readSheet(arquivo);
+        ASSERT_FALSE(celulas.empty());
+        int numeros = 0;
+        for (const reporttest::SheetCell &c : celulas) {
+            EXPECT_FALSE(!c.number && pareceNumero.match(c.value).hasMatch())
+                << c.ref.toStdString() << " holds the text " << c.value.toStdString();
+            if (c.number) {
+                EXPECT_NE(c.format, QStringLiteral("General")) << c.ref.toStdString();
+                ++numeros;
+            }
+        }
+        EXPECT_GT(numeros, 0);
+        // The totals: the number cells after the last row that names them.
+        int linhaTotais = 0;
+        for (const reporttest::SheetCell &c : celulas)
+            if (!c.number && (c.value.startsWith(QStringLiteral("TOTAIS")) || c.value == QStringLiteral("TOTAL GERAL")))
+                linhaTotais = linhaTotais ? linhaTotais : c.row;
+        ASSERT_GT(linhaTotais, 0);
+        std::vector<const reporttest::SheetCell *> totais;
+        for (const reporttest::SheetCell &c : celulas)
+            if (c.number && c.row >= linhaTotais)
+                totais.push_back(&c);
+        ASSERT_EQ(totais.size(), caso.totais.size());
+        for (size_t i = 0; i < totais.size(); ++i) {
+            EXPECT_NEAR(totais[i]->value.toDouble(), QString::fromLatin1(caso.totais[i].valor).toDouble(), 0.00001)
+                << totais[i]->ref.toStdString();
+            EXPECT_EQ(totais[i]->format, caso.totais[i].formato) << totais[i]->ref.toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -562,10 +562,10 @@ TEST_F(RelatoriosTest, TheTotalsAreThoseOfTheStoredOperations)
         const auto preparado = visualizar(janela);
         ASSERT_TRUE(preparado.has_value()) << textos().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(Impresso(*preparado, caso.objeto), caso.total);
-        if (!caso.contagem.isEmpty()) {
-            EXPECT_EQ(Impresso(*preparado, QStringLiteral("TotalPassagens")), caso.contagem);
-        }
         const QStringList linhas = preparado->lines();
+        if (!caso.contagem.isEmpty()) {
+            EXPECT_TRUE(linhas.contains(caso.contagem)) << caso.contagem.toStdString();
+        }
         EXPECT_TRUE(linhas.contains(QStringLiteral("AGÊNCIA:  00001 - TERMINAL TIETE - SAO PAULO"))
                     || linhas.contains(QStringLiteral("AGÊNCIA: 00001 - TERMINAL TIETE - SAO PAULO")));
         const int paginas = preparado->pageCount();

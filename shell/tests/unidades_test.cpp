@@ -184,10 +184,12 @@ TEST_F(SelecionarUnidadeTest, EnterOnTheShownCodeConfirmsAndTheUnitOutlivesTheDi
     TObjectFactory destino;
     QuandoModal<TFrmSelecionarUnidade>([](TFrmSelecionarUnidade *d) {
         Digitar(d->EdtCodUnidade, QStringLiteral("00004"));
-        QTRY_COMPARE_WITH_TIMEOUT(d->StsPadrao->currentMessage(), QStringLiteral("F2 - Pesquisa"), 5000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return d->StsPadrao->currentMessage() == QStringLiteral("F2 - Pesquisa"); }, 5000))
+            << d->StsPadrao->currentMessage().toStdString();
         QTest::keyClick(d->EdtCodUnidade, Qt::Key_Return); // looks the code up
         // The look-up and the focus move are queued: wait for the name, not for a time.
-        QTRY_COMPARE_WITH_TIMEOUT(d->EdtNomeUnidade->text(), QStringLiteral("RODOFERROVIARIA DE CURITIBA"), 5000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return d->EdtNomeUnidade->text() == QStringLiteral("RODOFERROVIARIA DE CURITIBA"); }, 5000))
+            << d->EdtNomeUnidade->text().toStdString();
         QTest::qWait(0);
         d->EdtCodUnidade->setFocus();
         QTest::keyClick(d->EdtCodUnidade, Qt::Key_Return); // the code shown: confirms

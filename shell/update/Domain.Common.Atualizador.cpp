@@ -1,5 +1,6 @@
 #include "Domain.Common.Atualizador.h"
 
+#include "ArchiveChild.h"
 #include "Core.Client.AppClient.h"
 #include "Core.Common.AppPaths.h"
 #include "Core.Common.Consts.h"
@@ -22,16 +23,16 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QMetaObject>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QThread>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
+#include <cstdio>
+#include <sys/stat.h>
 #include <memory>
 
 const QUuid IdSistemaKova = QUuid::fromString(QString(IdsSistemas[2]));
@@ -58,10 +59,24 @@ tarsel::archive::SwapFaultHook g_swapHook;
 tarsel::archive::ExtractLimits g_limites;
 int g_esperaExtracaoMs = kDefaultExtractWaitMs;
 QString g_nomeSistemaAtual;
+QString g_extrator;
 
 QString UpdateFolder()
 {
     return InstallationFolder() + PastaUpdate;
+}
+
+// The installation's own files: never taken from an archive, never named by a journal.
+QStringList NomesReservados()
+{
+    return {kUpdaterName + QStringLiteral(".lock"), QString(ArquivoConfig), QString(ArquivoVersionInfo), QString(ArquivoUsers)};
+}
+
+// The update folder as the installation's own: missing, or a plain folder (never a link).
+bool PastaUpdatePropria()
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(UpdateFolder()).constData(), &st) != 0 || S_ISDIR(st.st_mode);
 }
 
 QString StripExe(const QString &name)
@@ -193,6 +208,12 @@ QString Visivel(const QString &texto)
 
 } // namespace
 
+void RecuperarTrocasInterrompidas()
+{
+    if (PastaUpdatePropria())
+        tarsel::archive::recoverInterruptedSwaps(UpdateFolder(), NomesReservados());
+}
+
 bool NomeSimples(const QString &ANome)
 {
     static const QRegularExpression plain(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9._-]{1,20}")));
@@ -250,6 +271,9 @@ void TAtualizador::AdicionarExibidorStatus(IStatusListener *AExibidorStatus)
 void TAtualizador::RegistrarLog(const QString &ATexto)
 {
     const QString line = QLatin1Char('[') + Agora() + QStringLiteral("] ") + ATexto;
+    // The client has no log of its own: its lines go to standard error.
+    if (FListaExibidoresLog.isEmpty())
+        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
     for (ILogListener *listener : std::as_const(FListaExibidoresLog))
         listener->SetLogLine(line);
 }
@@ -326,14 +350,16 @@ bool TAtualizador::BaixarAtualizacaoSistema(const QUuid &AIdSistema)
     if (instalada == versao)
         return false;
 
-    const QString nome = sistema->Nome();
+    // The server's texts reach the log and the screen only cut and without control characters.
+    const QString nome = Visivel(sistema->Nome());
     RegistrarLog(nome + QStringLiteral(" | Versão instalada: ") + instalada + QStringLiteral(" - Versão atual: ") + versao);
     ExibirStatus(QStringLiteral("Baixando atualização de ") + TUtils::UpperAllFirstLetter(nome));
 
     // The name becomes a file name: anything but a plain name is refused.
     const QString nomeExe = sistema->NomeExe();
     if (!NomeSimples(nomeExe))
-        return falha(QStringLiteral("Nome de executável inválido para ") + nome + QStringLiteral(": \"") + nomeExe + QLatin1Char('"'));
+        return falha(QStringLiteral("Nome de executável inválido para ") + nome + QStringLiteral(": \"") + Visivel(nomeExe) +
+                     QLatin1Char('"'));
 
     const QString arquivo = nomeExe.toLower() + kArchiveSuffix;
     if (!FindIgnoringCase(UpdateFolder(), arquivo).isEmpty()) {
@@ -352,46 +378,13 @@ bool TAtualizador::BaixarAtualizacaoSistema(const QUuid &AIdSistema)
 
 tarsel::archive::ExtractResult TAtualizador::Extrair(const QString &AArquivo, const QString &APasta)
 {
-    using tarsel::archive::ExtractResult;
-    auto cancel = std::make_shared<std::atomic_bool>(false);
     tarsel::archive::ExtractLimits limites = g_limites;
-    // The engine's own files (journals, staging, archives) never come from an archive.
+    // The engine's own files (journals, staging, archives, the tray's lock) never come from an archive.
     limites.reservedFolder = PastaUpdate;
-    QFuture<ExtractResult> future = QtConcurrent::run([AArquivo, APasta, limites, cancel] {
-        try {
-            return tarsel::archive::extractArchive(AArquivo, APasta, limites, cancel.get());
-        } catch (const std::exception &e) {
-            tarsel::archive::removeTree(APasta);
-            ExtractResult r;
-            r.status = tarsel::archive::ExtractStatus::WriteFailed;
-            r.message = QStringLiteral("Falha na extração: ") + QString::fromUtf8(e.what());
-            return r;
-        }
-    });
-
-    // The windows stay painted meanwhile, without taking user input; the wait is bounded.
-    QFutureWatcher<ExtractResult> watcher;
-    QEventLoop loop;
-    QTimer limite;
-    limite.setSingleShot(true);
-    QObject::connect(&watcher, &QFutureWatcher<ExtractResult>::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&limite, &QTimer::timeout, &loop, &QEventLoop::quit);
-    watcher.setFuture(future);
-    limite.start(g_esperaExtracaoMs);
-    if (!future.isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!future.isFinished()) {
-        cancel->store(true);
-        future.waitForFinished();
-        ExtractResult r = future.result();
-        tarsel::archive::removeTree(APasta);
-        r.status = tarsel::archive::ExtractStatus::Cancelled;
-        r.files.clear();
-        r.message = QStringLiteral("A extração do arquivo %1 demorou mais que o permitido e foi interrompida.")
-                        .arg(QFileInfo(AArquivo).fileName());
-        return r;
-    }
-    return future.result();
+    limites.reservedFiles = NomesReservados();
+    // The archive is read only in a child the system bounds; the windows stay painted
+    // meanwhile, without taking user input, and a child past its time is ended.
+    return tarsel::archive::extractInChild(g_extrator, AArquivo, APasta, limites, g_esperaExtracaoMs);
 }
 
 bool TAtualizador::ExtrairAtualizacaoSistema(const QString &ANomeArquivo)
@@ -406,7 +399,9 @@ bool TAtualizador::ExtrairAtualizacaoSistema(const QString &ANomeArquivo)
     bool resultado = false;
     try {
         // A swap cut short by a crash is put right before anything else.
-        tarsel::archive::recoverInterruptedSwaps(pastaUpdate);
+        RecuperarTrocasInterrompidas();
+        if (!PastaUpdatePropria())
+            throw tarsel::EInOutError(QStringLiteral("A pasta update da instalação não é uma pasta comum; nada foi atualizado."));
 
         const QString arquivo = FindIgnoringCase(pastaUpdate, n + kArchiveSuffix);
         if (arquivo.isEmpty()) {
@@ -431,14 +426,18 @@ bool TAtualizador::ExtrairAtualizacaoSistema(const QString &ANomeArquivo)
             } else if (!extraido.ok()) {
                 RegistrarLog(extraido.message);
             } else {
-                // The module's executable: a top-level file of that name, whatever its case.
-                QString exe;
+                // The module's executable: a top-level file of that name, whatever its case;
+                // of several that differ only in case, none is the one without the exact name.
+                QStringList candidatos;
                 for (const QString &f : extraido.files) {
-                    if (!f.contains(QLatin1Char('/')) && StripExe(f).compare(n, Qt::CaseInsensitive) == 0
-                        && (exe.isEmpty() || f == n))
-                        exe = f;
+                    if (!f.contains(QLatin1Char('/')) && StripExe(f).compare(n, Qt::CaseInsensitive) == 0)
+                        candidatos << f;
                 }
-                if (exe.isEmpty() || QFileInfo(staging + QLatin1Char('/') + exe).size() == 0) {
+                const QString exe = candidatos.contains(n) ? n : candidatos.size() == 1 ? candidatos.first() : QString();
+                if (exe.isEmpty() && candidatos.size() > 1) {
+                    RegistrarLog(QStringLiteral("O arquivo %1 foi recusado: traz mais de um executável %2 (%3).")
+                                     .arg(QFileInfo(arquivo).fileName(), n, candidatos.join(QStringLiteral(", "))));
+                } else if (exe.isEmpty() || QFileInfo(staging + QLatin1Char('/') + exe).size() == 0) {
                     RegistrarLog(QStringLiteral("O arquivo %1 foi recusado: não contém o executável %2.")
                                      .arg(QFileInfo(arquivo).fileName(), n));
                 } else if (exe != n && (extraido.files.contains(n)
@@ -454,6 +453,7 @@ bool TAtualizador::ExtrairAtualizacaoSistema(const QString &ANomeArquivo)
                     pedido.backupFolder = pastaUpdate + QLatin1Char('/') + base + QStringLiteral(".backup");
                     pedido.journal = pastaUpdate + QLatin1Char('/') + n + QStringLiteral(".swap");
                     pedido.lockHeld = true;
+                    pedido.reserved = NomesReservados();
                     const tarsel::archive::SwapResult troca = tarsel::archive::swapInstallation(pedido, g_swapHook);
                     if (troca.status == tarsel::archive::SwapStatus::BackupFailed) {
                         apagarArquivo = false;
@@ -646,4 +646,9 @@ void TAtualizador::SetEsperaExtracaoMs(int AMs)
 void TAtualizador::SetNomeSistemaAtual(const QString &ANome)
 {
     g_nomeSistemaAtual = ANome;
+}
+
+void TAtualizador::SetExtrator(const QString &APrograma)
+{
+    g_extrator = APrograma;
 }

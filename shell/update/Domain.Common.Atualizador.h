@@ -82,8 +82,11 @@ public:
     // Runs at each step of the swap.
     static void SetSwapFaultHook(tarsel::archive::SwapFaultHook AHook);
     static void SetLimitesExtracao(const tarsel::archive::ExtractLimits &ALimites);
-    // How long the extraction may take before it is given up (10 minutes).
+    // How long the extraction may take before its child is ended (10 minutes).
     static void SetEsperaExtracaoMs(int AMs);
+    // The program run as the extraction child (empty: the running one, which both
+    // programs are: their main hands the extraction argument to runExtractChild).
+    static void SetExtrator(const QString &APrograma);
     // The running program's executable name (empty: the real one).
     static void SetNomeSistemaAtual(const QString &ANome);
 
@@ -107,6 +110,10 @@ private:
     QString FUltimoErro;
     QHash<QUuid, QString> FVersoesAtuais; // the server's current version of each module looked up
 };
+
+// Puts right a swap of this installation that a crash cut short (before it runs on):
+// only journals of the engine's own making, never through an update folder that is a link.
+void RecuperarTrocasInterrompidas();
 
 // A name the engine may use as a file name: [A-Za-z0-9._-], 1 to 20 characters, not
 // "." nor "..".

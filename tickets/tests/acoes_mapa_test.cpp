@@ -28,18 +28,18 @@ struct TBilhete {
 };
 
 struct TCaso {
-    const char *Nome;
+    const char *Nome = nullptr;
     bool Aberto = true;
     bool Bloqueado = false;
     bool Poltrona = true;
     TSituacaoPoltrona Situacao = spLivre;
     bool ReservadaUnidade = false;
     bool CriancaColoNaPoltrona = false;
-    TBilhete Bilhete;
+    TBilhete Bilhete{};
     bool Remarcando = false;
     // The enabled actions, by their names after "Act"; ConfirmarRemarcacao for the
     // rebooking button; "InformarPassageiro?" when it keeps its last state.
-    std::vector<const char *> Habilitadas;
+    std::vector<const char *> Habilitadas{};
 };
 
 void PrintTo(const TCaso &ACaso, std::ostream *AOut)

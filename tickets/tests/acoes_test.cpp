@@ -711,7 +711,8 @@ TEST_F(AcoesTest, RefundWithoutTheOtherUnitsCodeSendsNothing)
 
 // --- Sale, reservation and confirmation ----------------------------------------------
 
-// The ticket form as the agent fills it: a passenger by document and name, then Ok.
+// The ticket form as the agent fills it: a passenger by document and name, then Ok
+// (paying what is due where the form takes payments).
 void PreencherFormulario(const QString &ADocumento, const QString &ANome, bool *AAbriu)
 {
     QuandoModal<TFrmPassagem>([=](TFrmPassagem *d) {
@@ -725,9 +726,17 @@ void PreencherFormulario(const QString &ADocumento, const QString &ANome, bool *
         }
         if (p->EdtNome->text().isEmpty())
             Digitar(p->EdtNome, ANome);
-        d->BtnOk->setFocus();
-        QTest::qWait(30);
-        QTest::mouseClick(d->BtnOk, Qt::LeftButton);
+        QWidget *pagamento = d->PnlPagamento->EdtValorPagamento;
+        if (pagamento->isVisible()) {
+            // Enter in the payment pays what is due and confirms.
+            pagamento->setFocus();
+            QTest::qWait(30);
+            QTest::keyClick(pagamento, Qt::Key_Return);
+        } else {
+            d->BtnOk->setFocus();
+            QTest::qWait(30);
+            QTest::mouseClick(d->BtnOk, Qt::LeftButton);
+        }
     });
 }
 

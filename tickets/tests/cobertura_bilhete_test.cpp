@@ -2,9 +2,11 @@
 // voiding the held paper ticket and going on with the next one, and the two ways the
 // form answers when the unit has no paper ticket left.
 
+#include "Modules.Kova.Pagamento.Painel.h"
 #include "Modules.Kova.Passagem.h"
 
 #include "Core.Views.Api.h"
+#include "DecimalEdit.h"
 #include "Core.Views.Base.h"
 #include "Domain.Common.Sessao.h"
 #include "Domain.Model.Empresa.h"
@@ -156,6 +158,16 @@ protected:
         QTest::mouseClick(f->BtnOk, Qt::LeftButton);
     }
 
+    // Pays what is due in the kind proposed: Enter in the payment value, which then
+    // confirms at once.
+    static void PagarEConfirmar(TFrmPassagem *f)
+    {
+        QWidget *valor = f->PnlPagamento->EdtValorPagamento;
+        valor->setFocus();
+        QTest::qWait(30);
+        QTest::keyClick(valor, Qt::Key_Return);
+    }
+
     TObjectFactory bin;
     std::deque<TMessageReturn> respostas;
     QList<int> livres;
@@ -188,7 +200,7 @@ TEST_F(BilheteFormTest, InutilizarTomaOProximoBilheteEVendeNele)
         f->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(f));
         Passageiro(f, QStringLiteral("55443322"), QStringLiteral("RITA"));
-        Ok(f);
+        PagarEConfirmar(f);
     }));
     const QJsonObject inutilizar = Corpo(QStringLiteral("BilheteBlocoRest/Inutilizar"));
     EXPECT_EQ(QUuid::fromString(inutilizar.value(QStringLiteral("Id")).toString()), anulado);
@@ -229,7 +241,7 @@ TEST_F(BilheteFormTest, SemBilheteNaVendaSimUsaEmissaoPosterior)
         EXPECT_TRUE(f->ChkEmitirPosteriormente->isChecked());
         EXPECT_EQ(f->Bilhete(), nullptr);
         Passageiro(f, QStringLiteral("66554433"), QStringLiteral("TIAGO"));
-        Ok(f);
+        PagarEConfirmar(f);
     }));
     ASSERT_FALSE(mensagens.empty());
     EXPECT_EQ(mensagens.front().Message,
@@ -264,7 +276,7 @@ TEST_F(BilheteFormTest, SemBilheteNaEmissaoAvisaEFecha)
     EXPECT_TRUE(Abrir(p, s, O::topVenda, [&](TFrmPassagem *f) {
         QTest::mouseClick(f->ChkEmitirPosteriormente, Qt::LeftButton);
         Passageiro(f, QStringLiteral("77001122"), QStringLiteral("VERA"));
-        Ok(f);
+        PagarEConfirmar(f);
     }));
     IPassagemRest passagens(&standin->client());
     TPassagem *salva = nullptr;

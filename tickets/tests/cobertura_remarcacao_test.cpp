@@ -4,6 +4,7 @@
 
 #include "Modules.Kova.OperacoesPassagem.h"
 
+#include "Core.Common.ResourceStrings.h"
 #include "DecimalEdit.h"
 #include "LineEdit.h"
 #include "Modules.Kova.Pagamento.Painel.h"
@@ -13,6 +14,7 @@
 #include "servicos_teste.h"
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QPlainTextEdit>
@@ -163,5 +165,83 @@ TEST_F(RemarcacaoBilheteTest, CancelarDevolveOBilhete)
     EXPECT_EQ(Pedidos(QStringLiteral("BilheteBlocoRest/EstornarUtilizacao")).size(), 1);
     EXPECT_TRUE(Pedidos(QStringLiteral("PassagemRest/Remarcar")).isEmpty());
 }
+
+// The paper ticket's own writes with their answer cut after the server stored them: the
+// hold as the form opens or when later issue is unmarked, the give-back when it is marked
+// or the agent cancels. One request, the outcome-unknown text, nothing rebooked or given
+// back afterwards, and the form closed as uncertain for the map to reload.
+struct TCasoBilheteCortado {
+    const char *nome;
+    const char *rota;
+    bool aoAbrir;                                        // cut before the form opens
+    std::function<void(TFrmOperacoesPassagem *)> antes;  // the agent's steps before the cut
+    std::function<void(TFrmOperacoesPassagem *)> agir;   // the step whose write is cut
+    int emUso;                                           // as the server holds it afterwards
+};
+
+void PrintTo(const TCasoBilheteCortado &ACaso, std::ostream *AOut)
+{
+    *AOut << ACaso.nome;
+}
+
+class RemarcacaoBilheteCortado : public RemarcacaoBilheteTest, public ::testing::WithParamInterface<TCasoBilheteCortado> {};
+
+TEST_P(RemarcacaoBilheteCortado, UmPedidoOAvisoEOFormularioFechado)
+{
+    const TCasoBilheteCortado &caso = GetParam();
+    ASSERT_NE(novo, nullptr);
+    const QString caminho = QStringLiteral("/tarsel/BilheteBlocoRest/") + QString::fromLatin1(caso.rota);
+    auto armar = [&] {
+        standin->server().cutBody(caminho, 1);
+        standin->server().clearRequests();
+        mensagens.clear();
+    };
+    if (caso.aoAbrir) {
+        armar();
+    } else {
+        QuandoPronto([&](TFrmOperacoesPassagem *f) {
+            if (!Segura(f))
+                return;
+            if (caso.antes)
+                caso.antes(f);
+            armar();
+            caso.agir(f);
+            EsperarAte([f] { return !f->isVisible(); }, 5000);
+        });
+    }
+    QTimer guarda;
+    guarda.setSingleShot(true);
+    QObject::connect(&guarda, &QTimer::timeout, &guarda, [] {
+        if (auto *f = qobject_cast<TFrmOperacoesPassagem *>(QApplication::activeModalWidget())) {
+            ADD_FAILURE() << "the form stayed open";
+            f->reject();
+        }
+    });
+    guarda.start(20000);
+    const kova::TRetornoJanela retorno = TFrmOperacoesPassagem::Remarcar(passagem, novo);
+
+    EXPECT_TRUE(retorno.Incerta()) << "closed for the map to reload";
+    EXPECT_TRUE(mostrou(ResourceStrings::MsgOutcomeUnknown())) << textos().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Pedidos(QString::fromLatin1(caso.rota)).size(), 1);
+    // Nothing given back, taken or rebooked after the cut.
+    EXPECT_EQ(Pedidos(QStringLiteral("EstornarUtilizacao")).size() + Pedidos(QStringLiteral("IniciarUtilizacao")).size(), 1);
+    EXPECT_TRUE(Pedidos(QStringLiteral("PassagemRest/Remarcar")).isEmpty());
+    EXPECT_EQ(EmUso(), caso.emUso);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, RemarcacaoBilheteCortado,
+    ::testing::Values(
+        TCasoBilheteCortado{"RetencaoAoAbrir", "IniciarUtilizacao", true, {}, {}, 1},
+        TCasoBilheteCortado{"RetencaoAoDesmarcarEmissaoPosterior", "IniciarUtilizacao", false,
+                            [](TFrmOperacoesPassagem *f) { QTest::mouseClick(f->ChkEmitirPosteriormente, Qt::LeftButton); },
+                            [](TFrmOperacoesPassagem *f) { QTest::mouseClick(f->ChkEmitirPosteriormente, Qt::LeftButton); },
+                            1},
+        TCasoBilheteCortado{"EstornoAoMarcarEmissaoPosterior", "EstornarUtilizacao", false, {},
+                            [](TFrmOperacoesPassagem *f) { QTest::mouseClick(f->ChkEmitirPosteriormente, Qt::LeftButton); },
+                            0},
+        TCasoBilheteCortado{"EstornoAoCancelar", "EstornarUtilizacao", false, {},
+                            [](TFrmOperacoesPassagem *f) { QTest::mouseClick(f->BtnCancel, Qt::LeftButton); }, 0}),
+    [](const auto &AInfo) { return std::string(AInfo.param.nome); });
 
 } // namespace

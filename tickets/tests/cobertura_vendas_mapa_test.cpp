@@ -10,6 +10,7 @@
 #include "Domain.Model.Linha.h"
 #include "FixedListCombo.h"
 #include "Modules.Kova.AlterarPoltrona.h"
+#include "Modules.Kova.Pagamento.Painel.h"
 #include "Modules.Kova.Passageiro.h"
 #include "Modules.Kova.Passagem.h"
 
@@ -28,7 +29,7 @@ const QString BeloHorizonte = QStringLiteral("BELO HORIZONTE");
 class VendasDoMapaTest : public AcoesFixture {
 protected:
     // The agent fills the ticket form that the next action opens: AAntes runs first (a
-    // type chosen, values read), then the passenger and OK.
+    // type chosen, values read), then the passenger, and OK paying what is due.
     void preencher(const QString &ADocumento, const QString &ANome, std::function<void(TFrmPassagem *)> AAntes = {})
     {
         abriu = false;
@@ -47,9 +48,17 @@ protected:
             }
             if (p->EdtNome->isEnabled() && p->EdtNome->text().isEmpty())
                 Digitar(p->EdtNome, ANome);
-            d->BtnOk->setFocus();
-            QTest::qWait(30);
-            QTest::mouseClick(d->BtnOk, Qt::LeftButton);
+            QWidget *pagamento = d->PnlPagamento->EdtValorPagamento;
+            if (pagamento->isVisible()) {
+                // Enter in the payment pays what is due and confirms.
+                pagamento->setFocus();
+                QTest::qWait(30);
+                QTest::keyClick(pagamento, Qt::Key_Return);
+            } else {
+                d->BtnOk->setFocus();
+                QTest::qWait(30);
+                QTest::mouseClick(d->BtnOk, Qt::LeftButton);
+            }
             if (d->isVisible()) {
                 ADD_FAILURE() << "the ticket form stayed open: " << textos().join(QLatin1String(" | ")).toStdString();
                 d->reject();

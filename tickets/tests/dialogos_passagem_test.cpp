@@ -130,8 +130,9 @@ TEST_F(DialogosPassagemTest, TicketNumberCancellationReturnsTheChoiceOrNone)
         std::unique_ptr<TFrmCancelamentoBilhete> dlg(TFrmBase::CreateForm<TFrmCancelamentoBilhete>());
         QuandoModal<TFrmCancelamentoBilhete>(caso.Acao);
         EXPECT_EQ(dlg->exec(), caso.Resultado);
-        if (caso.Resultado == QDialog::Accepted)
+        if (caso.Resultado == QDialog::Accepted) {
             EXPECT_EQ(dlg->TipoCancelBilhete(), caso.Tipo);
+        }
     }
 }
 

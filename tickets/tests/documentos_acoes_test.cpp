@@ -33,7 +33,6 @@ namespace {
 
 constexpr char kServico[] = "40000000-0000-4000-8000-000000000001";
 constexpr char kServicoVazio[] = "40000000-0000-4000-8000-000000000002";
-constexpr char kEletronica[] = "A1000000-0000-4000-8000-000000000001";
 
 // Company 25 selling in Cuiabá: an issued electronic ticket paid in cash, a ticket on
 // paper stock, a reservation, a cancelled ticket and a sold one not yet issued; a
@@ -237,8 +236,8 @@ TEST_F(DocumentosAcoes, AnElectronicTicketPrintsTheBpeAuxiliaryDocument)
     // The stand-in's issuer is in homologation.
     EXPECT_EQ(ContarLinhas(linhas, QStringLiteral("EMITIDO EM AMBIENTE DE HOMOLOGAÇÃO")), 2);
     EXPECT_TRUE(linhas.contains(QStringLiteral("CUIABA(MT) SAO PAULO(SP)")));
-    // 21:30 in Cuiabá (UTC-04:00) is 22:30 in São Paulo, the pinned local time.
-    EXPECT_TRUE(linhas.contains(QStringLiteral("Data 20/12/2026 | Horário 22:30")));
+    // Boarding at 21:30 in Cuiabá (UTC-04:00) prints 21:30, whatever the computer's zone.
+    EXPECT_TRUE(linhas.contains(QStringLiteral("Data 20/12/2026 | Horário 21:30")));
     EXPECT_TRUE(linhas.contains(QStringLiteral("Dinheiro 300,00")));
     EXPECT_TRUE(linhas.contains(QStringLiteral("Troco 45,05")));
     EXPECT_TRUE(linhas.contains(QStringLiteral("LOCALIZADOR: K7Q2M9XA")));

@@ -65,14 +65,14 @@ TEST_F(Dabpe, VariablesFromTheBpe)
          QStringLiteral("AV. CRUZEIRO DO SUL, 1800, SANTANA, SAO PAULO-SP")},
         {"origin with the starting state", {}, {}, "InfPassagemXLocOrig", QStringLiteral("CUIABA(MT)")},
         {"destination with the final state", {}, {}, "InfPassagemXLocDest", QStringLiteral("SAO PAULO(SP)")},
-        {"boarding date in local time", {}, {}, "InfPassagemDataEmb", QStringLiteral("15/03/2025")},
-        {"boarding time in local time (UTC-04:00 shown at UTC-03:00)", {}, {}, "InfPassagemHoraEmb", QStringLiteral("22:30")},
-        {"boarding that crosses midnight in local time", {"infBPe", "infPassagem", "dhEmb"}, "2025-03-15T23:30:00-04:00",
-         "InfPassagemDataEmb", QStringLiteral("16/03/2025")},
+        {"boarding date as the document writes it", {}, {}, "InfPassagemDataEmb", QStringLiteral("15/03/2025")},
+        {"boarding time in its own offset (UTC-04:00, the computer at UTC-03:00)", {}, {}, "InfPassagemHoraEmb", QStringLiteral("21:30")},
+        {"boarding late at night keeps its own date", {"infBPe", "infPassagem", "dhEmb"}, "2025-03-15T23:30:00-04:00",
+         "InfPassagemDataEmb", QStringLiteral("15/03/2025")},
         {"issue date", {}, {}, "DataEmi", QStringLiteral("14/03/2025")},
-        {"issue time with seconds", {}, {}, "HoraEmi", QStringLiteral("10:15:20")},
+        {"issue time with seconds", {}, {}, "HoraEmi", QStringLiteral("09:15:20")},
         {"receipt date", {}, {}, "DataRecbto", QStringLiteral("14/03/2025")},
-        {"receipt time", {}, {}, "HoraRecbto", QStringLiteral("10:15:23")},
+        {"receipt time", {}, {}, "HoraRecbto", QStringLiteral("09:15:23")},
         {"protocol", {}, {}, "NProt", QStringLiteral("151250000012345")},
         {"seat as a number", {}, {}, "InfViagemPoltrona", 12},
         {"platform", {}, {}, "InfViagemPlataforma", QStringLiteral("3")},
@@ -99,6 +99,36 @@ TEST_F(Dabpe, VariablesFromTheBpe)
         r.SetBpe(lido.get());
         EXPECT_EQ(r.RptDabpeGetValue(QString::fromLatin1(c.variavel)), c.esperado) << c.caso;
     }
+}
+
+// Each date-time prints as the document writes it, in its own offset: the computer's
+// time zone (another than the document's in every case here) changes nothing.
+TEST_F(Dabpe, TimesPrintInTheDocumentsOwnOffsetWhateverTheComputersZone)
+{
+    const QByteArray antes = qgetenv("TZ");
+    for (const char *tz : {"UTC", "Asia/Tokyo", "America/Sao_Paulo", "America/Manaus", "America/Rio_Branco"}) {
+        qputenv("TZ", tz);
+        tzset();
+        for (const char *offset : {"-03:00", "-04:00", "-05:00"}) {
+            QJsonObject doc = BpeBase();
+            Alterar(doc, {"infBPe", "infPassagem", "dhEmb"}, QStringLiteral("2025-03-15T23:40:00") + QLatin1String(offset));
+            Alterar(doc, {"infBPe", "ide", "dhEmi"}, QStringLiteral("2025-03-14T00:05:20") + QLatin1String(offset));
+            Alterar(doc, {"dhRecbto"}, QStringLiteral("2025-03-14T00:05:23") + QLatin1String(offset));
+            const std::unique_ptr<TBpe> lido = LerBpe(doc);
+            ASSERT_NE(lido, nullptr);
+            TRptDabpe r;
+            r.SetBpe(lido.get());
+            const std::string caso = std::string(tz) + " " + offset;
+            EXPECT_EQ(r.RptDabpeGetValue(QStringLiteral("InfPassagemDataEmb")), QStringLiteral("15/03/2025")) << caso;
+            EXPECT_EQ(r.RptDabpeGetValue(QStringLiteral("InfPassagemHoraEmb")), QStringLiteral("23:40")) << caso;
+            EXPECT_EQ(r.RptDabpeGetValue(QStringLiteral("DataEmi")), QStringLiteral("14/03/2025")) << caso;
+            EXPECT_EQ(r.RptDabpeGetValue(QStringLiteral("HoraEmi")), QStringLiteral("00:05:20")) << caso;
+            EXPECT_EQ(r.RptDabpeGetValue(QStringLiteral("DataRecbto")), QStringLiteral("14/03/2025")) << caso;
+            EXPECT_EQ(r.RptDabpeGetValue(QStringLiteral("HoraRecbto")), QStringLiteral("00:05:23")) << caso;
+        }
+    }
+    qputenv("TZ", antes);
+    tzset();
 }
 
 TEST_F(Dabpe, ServiceClassTexts)
@@ -189,7 +219,7 @@ TEST_F(Dabpe, BlocksInPrintOrder)
         QStringLiteral("Documento auxiliar do Bilhete de Passagem Eletrônico"),
         QStringLiteral("Origem Destino"),
         QStringLiteral("CUIABA(MT) SAO PAULO(SP)"),
-        QStringLiteral("Data 15/03/2025 | Horário 22:30"),
+        QStringLiteral("Data 15/03/2025 | Horário 21:30"),
         QStringLiteral("Poltrona (12)   Plataforma (3)"),
         QStringLiteral("Prefixo: 12-0345-00"),
         QStringLiteral("Linha: CUIABA - SAO PAULO"),
@@ -209,9 +239,9 @@ TEST_F(Dabpe, BlocksInPrintOrder)
         QStringLiteral(" 5125 0312 3456 7800 0195 6300 1000 0123 4510 0001 2345").trimmed(),
         QStringLiteral("PASSAGEIRO: MARIA APARECIDA SILVA     DOC: 52998224725"),
         QStringLiteral("TIPO DE DESCONTO: Tarifa Promocional"),
-        QStringLiteral("BP-e nº 000012345   Série 001   14/03/2025   10:15:20"),
+        QStringLiteral("BP-e nº 000012345   Série 001   14/03/2025   09:15:20"),
         QStringLiteral("Protocolo de autorização: 151250000012345"),
-        QStringLiteral("Data de autorização: 14/03/2025  10:15:23"),
+        QStringLiteral("Data de autorização: 14/03/2025  09:15:23"),
         QStringLiteral("LOCALIZADOR: K7Q2M9XA"),
     };
     // Exactly these lines, in this order (production, no rights).
@@ -248,7 +278,7 @@ TEST_F(Dabpe, HomologationNoticesTwiceOutsideProduction)
         EXPECT_EQ(linhas.value(primeiro + 1), semValor);
         EXPECT_EQ(linhas.value(primeiro + 2), QStringLiteral("Origem Destino"));
         const int segundo = IndiceLinha(linhas, aviso, primeiro);
-        EXPECT_EQ(linhas.value(segundo - 1), QStringLiteral("Data de autorização: 14/03/2025  10:15:23"));
+        EXPECT_EQ(linhas.value(segundo - 1), QStringLiteral("Data de autorização: 14/03/2025  09:15:23"));
         EXPECT_EQ(linhas.value(segundo + 1), semValor);
         EXPECT_EQ(linhas.value(segundo + 2), QStringLiteral("LOCALIZADOR: K7Q2M9XA"));
     }

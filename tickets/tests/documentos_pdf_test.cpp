@@ -19,13 +19,21 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <type_traits>
+
 using namespace documentos;
 
 namespace {
 
 // The decoded text, whichever string type this ZXing release answers.
-QString Texto(const std::string &s) { return QString::fromStdString(s); }
-QString Texto(const std::wstring &s) { return QString::fromStdWString(s); }
+template <typename S>
+QString Texto(const S &s)
+{
+    if constexpr (std::is_same_v<S, std::wstring>)
+        return QString::fromStdWString(s);
+    else
+        return QString::fromStdString(s);
+}
 
 class DocumentosPdf : public ::testing::Test {
 protected:

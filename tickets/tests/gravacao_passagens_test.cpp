@@ -123,9 +123,10 @@ void PreencherPassageiroEGravar(GravacaoPassagensTest &t, const QString &ADocume
         QTest::qWait(30);
         if (p->EdtNome->text().isEmpty())
             Digitar(p->EdtNome, t.esperado);
-        d->BtnOk->setFocus();
+        d->PnlPagamento->EdtValorPagamento->setFocus();
         t.Armar();
-        QTest::mouseClick(d->BtnOk, Qt::LeftButton);
+        // Enter in the payment pays what is due and confirms.
+        QTest::keyClick(d->PnlPagamento->EdtValorPagamento, Qt::Key_Return);
         t.Observar(d, p->EdtNome->text());
         GravacaoPassagensTest::Desistir(d, d->BtnCancel);
     });
@@ -292,9 +293,9 @@ void Confirmacao(GravacaoPassagensTest &t)
         QTest::keyClick(p->EdtDocumento, Qt::Key_Return);
         EsperarAte([p] { return p->EdtNome->hasFocus(); });
         QTest::qWait(30);
-        d->BtnOk->setFocus();
+        d->PnlPagamento->EdtValorPagamento->setFocus();
         t.Armar();
-        QTest::mouseClick(d->BtnOk, Qt::LeftButton);
+        QTest::keyClick(d->PnlPagamento->EdtValorPagamento, Qt::Key_Return);
         t.Observar(d, p->EdtDocumento->text());
         GravacaoPassagensTest::Desistir(d, d->BtnCancel);
     });

@@ -724,6 +724,34 @@ TEST_F(MapaServicoCliqueTest, SearchingWithoutADateByClickShowsTheBalloonAndNoth
         EXPECT_FALSE(p.contains(QStringLiteral("ServicoRest"), Qt::CaseInsensitive)) << p.toStdString();
 }
 
+TEST_F(MapaServicoCliqueTest, AfterAFloorSwitchTheActionsFollowTheSelectionThatIsGone)
+{
+    abrir(Curitiba, Cuiaba, hoje().addDays(5), 3015);
+    TFrmMapaServico &f = form();
+    // Seat 1 of the lower deck, sold: its actions open.
+    const QPoint p1 = f.BuscarPoltrona(1);
+    TFraMapaCarro::TPosicaoMapa *celula = f.FraMapaCarro->Posicao(p1.x(), p1.y());
+    ASSERT_NE(celula, nullptr);
+    QTest::mouseClick(celula->Imagem(), Qt::LeftButton);
+    ASSERT_EQ(f.PoltronaSelecionada().Numero, 1);
+    ASSERT_TRUE(f.ActCancelar->isEnabled());
+    ASSERT_TRUE(f.ActBilheteEmbarque->isEnabled() || f.ActEmitirOfp->isEnabled());
+
+    ASSERT_TRUE(f.LblProximoPiso->isVisible());
+    QTest::mouseClick(f.LblProximoPiso, Qt::LeftButton);
+    ASSERT_EQ(f.PisoAtual(), f.ListaPisos().at(1));
+    EXPECT_FALSE(f.TemPoltronaSelecionada());
+    // No seat: every ticket action closed; the map report stays, and the passenger's
+    // information keeps its state (it acts on no seat).
+    for (QAction *acao : f.AcoesPainel()) {
+        if (acao == f.ActMapa || acao == f.ActInformarPassageiro)
+            continue;
+        EXPECT_FALSE(acao->isEnabled()) << acao->text().toStdString();
+        EXPECT_FALSE(f.BotaoAcao(acao)->isEnabled()) << acao->text().toStdString();
+    }
+    EXPECT_TRUE(f.ActMapa->isEnabled());
+}
+
 TEST_F(MapaServicoCliqueTest, AServerErrorOfTheSearchReachesTheHandlerOnceWithTheOverlayClosed)
 {
     filtro(QStringLiteral("SAO PAULO"), QStringLiteral("BELO HORIZONTE"), hoje().addDays(5));
@@ -744,6 +772,32 @@ TEST_F(MapaServicoCliqueTest, AServerErrorOfTheSearchReachesTheHandlerOnceWithTh
     QTest::mouseClick(form().BtnLocalizarServicos, Qt::LeftButton);
     EXPECT_EQ(m_erros.size(), 1);
     EXPECT_FALSE(form().ServicosEncontrados().isEmpty());
+}
+
+// Two services of the same fare opened one after the other from the list: the fare box
+// shows the fare each time (a cleared box used to stay blank for the same amount).
+TEST_F(MapaServicoTest, TheFareBoxShowsTheFareOfEachServiceOpenedFromTheList)
+{
+    filtro(SaoPaulo, BeloHorizonte, hoje().addDays(5));
+    auto abrirDaLista = [&](int ACodigo) {
+        // "Localizar Serviços" clears the open service, then lists.
+        QTest::mouseClick(form().BtnLocalizarServicos, Qt::LeftButton);
+        ASSERT_TRUE(form().PnlServicos->isVisible());
+        int linha = -1;
+        for (int r = 0; r < form().ServicosEncontrados().size(); ++r)
+            if (form().ServicosEncontrados().at(r)->Servico()->Codigo() == ACodigo)
+                linha = r;
+        ASSERT_GE(linha, 0);
+        form().GrdServicos->setFocus();
+        form().GrdServicos->selectRow(linha);
+        QTest::keyClick(form().GrdServicos, Qt::Key_Return);
+        ASSERT_NE(form().Servico(), nullptr);
+        ASSERT_EQ(form().Servico()->Servico()->Codigo(), ACodigo);
+    };
+    abrirDaLista(1065);
+    EXPECT_EQ(form().EdtValor->text(), QStringLiteral("115,00"));
+    abrirDaLista(1075);
+    EXPECT_EQ(form().EdtValor->text(), QStringLiteral("115,00"));
 }
 
 } // namespace

@@ -211,8 +211,9 @@ TEST_P(PassageiroDocumentoTest, AnexaOQueAchaEPreencheOsCampos)
     EXPECT_EQ(passageiro->Id(), QUuid::fromString(QString::fromLatin1(c.passageiroId)));
     ASSERT_NE(passageiro->Pessoa(), nullptr);
     EXPECT_EQ(passageiro->Pessoa()->Id(), QUuid::fromString(QString::fromLatin1(c.pessoaId)));
-    if (!*c.pessoaId)
+    if (!*c.pessoaId) {
         EXPECT_TRUE(passageiro->Pessoa()->Nome().isEmpty());
+    }
     EXPECT_EQ(frame->EdtNome->text(), QString::fromUtf8(c.nomeFinal));
     EXPECT_EQ(frame->EdtFone->text(), QString::fromLatin1(c.foneFinal));
     EXPECT_EQ(frame->EdtEmail->text(), QString::fromLatin1(c.emailFinal));
@@ -327,8 +328,9 @@ TEST_P(PassageiroFoneTest, MascaraEConferenciaAoSair)
     const CasoFone &c = GetParam();
     Clicar(frame->EdtFone);
     Digitar(frame->EdtFone, QString::fromLatin1(c.teclas));
-    if (c.mostrado)
+    if (c.mostrado) {
         EXPECT_EQ(frame->EdtFone->text(), QString::fromLatin1(c.mostrado));
+    }
     QTest::keyClick(frame->EdtFone, Qt::Key_Tab);
 
     if (c.aceito) {

@@ -49,6 +49,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QToolButton>
 
 #include <deque>
@@ -206,6 +207,16 @@ public:
         f->BtnOk->setFocus();
         QTest::qWait(30);
         QTest::mouseClick(f->BtnOk, Qt::LeftButton);
+    }
+
+    // Pays what is due in the kind proposed: Enter in the payment value, which then
+    // confirms at once.
+    static void PagarEConfirmar(TFrmPassagem *f)
+    {
+        tarsel::widgets::MoneyEdit *valor = f->PnlPagamento->EdtValorPagamento;
+        valor->setFocus();
+        QTest::qWait(30);
+        QTest::keyClick(valor, Qt::Key_Return);
     }
 
 protected:
@@ -592,7 +603,7 @@ INSTANTIATE_TEST_SUITE_P(
                           QStringLiteral("/tarsel/PassagemRest/Incluir"), 400, QStringLiteral("OperationNotAllowed"),
                           QStringLiteral("Poltrona indisponível."), 1);
                       PassagemFormTest::Passageiro(f, QStringLiteral("123"), QStringLiteral("JOAO"));
-                      PassagemFormTest::Ok(f);
+                      PassagemFormTest::PagarEConfirmar(f);
                       EXPECT_TRUE(f->isVisible());
                       PassagemFormTest::Esc(f);
                   }},
@@ -614,7 +625,7 @@ TEST_F(PassagemFormTest, VendaNoBlocoConsomeOBilhete)
     EXPECT_TRUE(Abrir(p, s, O::topVenda, [&](TFrmPassagem *f) {
         bilhete = f->Bilhete()->Id();
         Passageiro(f, QStringLiteral("77665544"), QStringLiteral("ANA LIMA"));
-        Ok(f);
+        PagarEConfirmar(f);
     }));
     EXPECT_EQ(EmUsoCuritiba(), 0);
     EXPECT_TRUE(QString::fromUtf8(QJsonDocument(Corpo(QStringLiteral("Incluir"))).toJson()).contains(Id(bilhete), Qt::CaseInsensitive));
@@ -634,7 +645,7 @@ TEST_F(PassagemFormTest, VendaNoBlocoImprimeBilheteEImpostosDoFormulario)
     EXPECT_TRUE(Abrir(p, s, O::topVenda, [&](TFrmPassagem *f) {
         aliquotas = {f->EdtAliquotaIcms->text(), f->EdtAliquotaPis->text(), f->EdtAliquotaCofins->text()};
         Passageiro(f, QStringLiteral("77665544"), QStringLiteral("ANA LIMA"));
-        Ok(f);
+        PagarEConfirmar(f);
     }));
     EXPECT_EQ(aliquotas, (QStringList{QStringLiteral("12,00 %"), QStringLiteral("0,65 %"), QStringLiteral("3,00 %")}));
 
@@ -676,7 +687,7 @@ TEST_F(PassagemFormTest, CemPorCentoTrocaPorBilheteDeGratuidade)
         Digita(f->EdtPercDesconto, QStringLiteral("100"));
         EXPECT_TRUE(f->EdtValorPassagem->value().isZero());
         standin->server().clearRequests();
-        Ok(f);
+        PagarEConfirmar(f);
     }));
     EXPECT_EQ(Chamadas(), (QStringList{"GET ParametroEmpresaRest/valorlogico",
                                        "POST AutorizacaoRest/BuscarDisponiveisPorUsuario",
@@ -708,7 +719,7 @@ TEST_F(PassagemFormTest, EmitirPosteriormenteEDepoisEmitir)
         EXPECT_EQ(EmUsoCuritiba(), 0);
         EXPECT_FALSE(f->BtnInutilizar->isEnabled());
         Passageiro(f, QStringLiteral("99887766"), QStringLiteral("PAULA"));
-        Ok(f);
+        PagarEConfirmar(f);
     }));
     EXPECT_TRUE(mostrou(QStringLiteral("Confirma venda de passagem?")));
     const QJsonObject venda = Corpo(QStringLiteral("Incluir")).value(QStringLiteral("Passagem")).toObject();
@@ -799,7 +810,7 @@ TEST_P(PassagemEscritaBilhete, HeldPaperTicketAfterTheWrite)
             f->ChkEmitirPosteriormente->setFocus();
             QTest::keyClick(f->ChkEmitirPosteriormente, Qt::Key_Space);
             Passageiro(f, QStringLiteral("99887766"), QStringLiteral("PAULA"));
-            Ok(f);
+            PagarEConfirmar(f);
         }));
         passagem = Salva(s, 23);
         operacao = O::topEmissao;
@@ -823,7 +834,10 @@ TEST_P(PassagemEscritaBilhete, HeldPaperTicketAfterTheWrite)
                                             QStringLiteral("Falha interna ao gravar."), 1);
         standin->server().clearRequests();
         mensagens.clear();
-        Ok(f);
+        if (operacao == O::topEmissao)
+            Ok(f);
+        else
+            PagarEConfirmar(f);
         aberta = f->isVisible();
         mantido = f->Bilhete() ? f->Bilhete()->Id() : QUuid();
         if (aberta)
@@ -908,6 +922,90 @@ TEST_P(PassagemInutilizacao, NextPaperTicketAfterTheVoid)
 INSTANTIATE_TEST_SUITE_P(Falha, PassagemInutilizacao, ::testing::Values(true, false),
                          [](const auto &AInfo) { return std::string(AInfo.param ? "RespostaCortada" : "Erro500"); });
 
+// The paper ticket's own writes with their answer cut after the server stored them: the
+// hold as the form opens or when later issue is unmarked, the give-back when it is marked
+// or the agent leaves. One request, the outcome-unknown text, nothing sold or given back
+// afterwards, and the form closed as uncertain for the map to reload.
+struct TCasoBilheteCortado {
+    const char *nome;
+    const char *rota;
+    bool aoAbrir;                              // cut before the form opens
+    std::function<void(TFrmPassagem *)> antes;  // the agent's steps before the cut
+    std::function<void(TFrmPassagem *)> agir;   // the step whose write is cut
+    int emUso;                                  // as the server holds it afterwards
+};
+
+void PrintTo(const TCasoBilheteCortado &ACaso, std::ostream *AOut)
+{
+    *AOut << ACaso.nome;
+}
+
+class PassagemBilheteCortado : public PassagemFormTest, public ::testing::WithParamInterface<TCasoBilheteCortado> {};
+
+TEST_P(PassagemBilheteCortado, UmPedidoOAvisoEOFormularioFechado)
+{
+    const TCasoBilheteCortado &caso = GetParam();
+    EntrarBetoCuritiba();
+    TServicoTrajeto *s = Servico(QStringLiteral("SAO PAULO"), QStringLiteral("CURITIBA"), 2010);
+    ASSERT_NE(s, nullptr);
+    const QString caminho = QStringLiteral("/tarsel/BilheteBlocoRest/") + QString::fromLatin1(caso.rota);
+    auto armar = [&] {
+        standin->server().cutBody(caminho, 1);
+        standin->server().clearRequests();
+        mensagens.clear();
+    };
+    if (caso.aoAbrir) {
+        armar();
+    } else {
+        QuandoModal<TFrmPassagem>([&](TFrmPassagem *f) {
+            EXPECT_TRUE(EsperarAte([f] { return f->focusWidget() && f->focusWidget()->hasFocus(); }));
+            QTest::qWait(30);
+            EXPECT_NE(f->Bilhete(), nullptr);
+            Passageiro(f, QStringLiteral("44556677"), QStringLiteral("RUI"));
+            if (caso.antes)
+                caso.antes(f);
+            armar();
+            caso.agir(f);
+        });
+    }
+    // A form that stays open is closed and reported.
+    QTimer guarda;
+    guarda.setSingleShot(true);
+    QObject::connect(&guarda, &QTimer::timeout, &guarda, [] {
+        if (auto *f = qobject_cast<TFrmPassagem *>(QApplication::activeModalWidget())) {
+            ADD_FAILURE() << "the form stayed open";
+            f->reject();
+        }
+    });
+    guarda.start(20000);
+    retorno = TFrmPassagem::PreencherPassagem(Nova(s, 27), s, O::topVenda, livres, QUuid());
+
+    EXPECT_TRUE(retorno.Incerta()) << "closed for the map to reload";
+    EXPECT_TRUE(mostrou(ResourceStrings::MsgOutcomeUnknown())) << textos().join(QLatin1Char('|')).toStdString();
+    const QStringList chamadas = Chamadas();
+    const QString todas = chamadas.join(QLatin1Char('|'));
+    EXPECT_EQ(chamadas.filter(QString::fromLatin1(caso.rota)).size(), 1) << todas.toStdString();
+    // Nothing given back, taken or sold after the cut.
+    EXPECT_EQ(chamadas.filter(QRegularExpression(QStringLiteral("EstornarUtilizacao|IniciarUtilizacao|PassagemRest"))).size(), 1)
+        << todas.toStdString();
+    EXPECT_EQ(EmUsoCuritiba(), caso.emUso);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, PassagemBilheteCortado,
+    ::testing::Values(
+        TCasoBilheteCortado{"RetencaoAoAbrir", "IniciarUtilizacao", true, {}, {}, 1},
+        TCasoBilheteCortado{"RetencaoAoDesmarcarEmissaoPosterior", "IniciarUtilizacao", false,
+                            [](TFrmPassagem *f) { QTest::mouseClick(f->ChkEmitirPosteriormente, Qt::LeftButton); },
+                            [](TFrmPassagem *f) { QTest::mouseClick(f->ChkEmitirPosteriormente, Qt::LeftButton); }, 1},
+        TCasoBilheteCortado{"EstornoAoMarcarEmissaoPosterior", "EstornarUtilizacao", false, {},
+                            [](TFrmPassagem *f) { QTest::mouseClick(f->ChkEmitirPosteriormente, Qt::LeftButton); }, 0},
+        TCasoBilheteCortado{"EstornoAoCancelar", "EstornarUtilizacao", false, {},
+                            [](TFrmPassagem *f) { QTest::mouseClick(f->BtnCancel, Qt::LeftButton); }, 0},
+        TCasoBilheteCortado{"EstornoAoSairComEsc", "EstornarUtilizacao", false, {},
+                            [](TFrmPassagem *f) { PassagemFormTest::Esc(f); }, 0}),
+    [](const auto &AInfo) { return std::string(AInfo.param.nome); });
+
 // --- Passenger later, electronic document pending ------------------------------------------
 
 TEST_F(PassagemFormTest, PassageiroPosteriorNaoEnviaODocumento)
@@ -922,7 +1020,7 @@ TEST_F(PassagemFormTest, PassageiroPosteriorNaoEnviaODocumento)
         EXPECT_FALSE(f->FraPassageiro->PnlDocumento->isVisible());
         EXPECT_EQ(f->FraPassageiro->LblNome->text(), QStringLiteral("*Nome/Identificação"));
         EXPECT_TRUE(f->FraPassageiro->EdtNome->hasFocus());
-        Ok(f);
+        PagarEConfirmar(f);
     }));
     const QJsonObject passagem = Corpo(QStringLiteral("Incluir")).value(QStringLiteral("Passagem")).toObject();
     EXPECT_FALSE(passagem.value(QStringLiteral("PassageiroInformado")).toBool(true));
@@ -939,7 +1037,7 @@ TEST_F(PassagemFormTest, DocumentoEmProcessamentoAvisaETerminaComOk)
                                      QStringLiteral("BP-e: Documento em Processamento"), 1);
     EXPECT_TRUE(Abrir(Nova(s, 32), s, O::topVenda, [&](TFrmPassagem *f) {
         Passageiro(f, QStringLiteral("32323232"), QStringLiteral("LIA"));
-        Ok(f);
+        PagarEConfirmar(f);
     }));
     ASSERT_FALSE(mensagens.empty());
     const TMessageRequest &aviso = mensagens.back();
@@ -1021,7 +1119,7 @@ TEST_F(PassagemFormTest, ReservaEConfirmacaoPorOutraUnidade)
         EXPECT_EQ(f->FraPassageiro->EdtNome->text(), QStringLiteral("RESERVADO"));
         Digita(f->FraPassageiro->EdtDocumento, QStringLiteral("3333"));
         Digita(f->EdtDesconto, QStringLiteral("5"));
-        Ok(f);
+        PagarEConfirmar(f);
     }));
     EXPECT_TRUE(mostrou(QStringLiteral("Confirma passagem reservada?")));
     QStringList operacoes;
@@ -1061,7 +1159,7 @@ TEST_F(PassagemFormTest, ErroDeEmissaoNaConfirmacaoVaiAoTratadorGeral)
     mensagens.clear();
     EXPECT_FALSE(Abrir(reservada, s, O::topConfirmacaoReserva, [&](TFrmPassagem *f) {
         Digita(f->FraPassageiro->EdtDocumento, QStringLiteral("3434"));
-        Ok(f);
+        PagarEConfirmar(f);
         EXPECT_TRUE(f->isVisible());
         PassagemFormTest::Esc(f);
     }));
@@ -1071,6 +1169,189 @@ TEST_F(PassagemFormTest, ErroDeEmissaoNaConfirmacaoVaiAoTratadorGeral)
     EXPECT_EQ(DoServidor(id)->Situacao(), TSituacaoPassagem::spReservada);
 }
 
+// --- Payments of a sale ------------------------------------------------------------------
+
+// OK of a sale, a lap-child sale or a confirmation goes on only when the payment lines add
+// up to the ticket's total: an empty grid, a part payment or payments the total was then
+// lowered below end with the balloon at the payment value and nothing is sent; a ticket
+// of total zero (a gratuity, a lap child) needs none.
+enum class TPagamentoAgente { Nenhum, Parte, Todo, AcimaDoTotal };
+
+struct TCasoPagamento {
+    const char *nome;
+    O operacao;
+    T tipo;   // tpPasseLivre is chosen in the type combo; tpCriancaColo rides on ANA's seat 10
+    TPagamentoAgente pagamento;
+    const char *rota;   // the write
+    bool enviada;
+};
+
+void PrintTo(const TCasoPagamento &ACaso, std::ostream *AOut)
+{
+    *AOut << ACaso.nome;
+}
+
+class PassagemPagamentos : public PassagemFormTest, public ::testing::WithParamInterface<TCasoPagamento> {
+protected:
+    // The payment value as the agent types it, then Enter (adds it).
+    static void PagarValor(TFrmPassagem *f, const QString &AValor)
+    {
+        tarsel::widgets::MoneyEdit *valor = f->PnlPagamento->EdtValorPagamento;
+        valor->setFocus();
+        QTest::qWait(30);
+        valor->selectAll();
+        QTest::keyClicks(valor, AValor);
+        QTest::keyClick(valor, Qt::Key_Return);
+    }
+
+    int pedidos(const QString &AFimDoCaminho) const
+    {
+        int n = 0;
+        for (const standin::RecordedRequest &r : standin->server().requests())
+            n += r.path.endsWith(AFimDoCaminho, Qt::CaseInsensitive);
+        return n;
+    }
+
+    const QString balao = QStringLiteral("O valor dos pagamentos não confere com o total da passagem");
+};
+
+TEST_P(PassagemPagamentos, OkSoComOTotalPago)
+{
+    const TCasoPagamento &caso = GetParam();
+    EntrarAna();
+    TServicoTrajeto *s = Servico(QStringLiteral("SAO PAULO"), QStringLiteral("BELO HORIZONTE"), 1010);
+    ASSERT_NE(s, nullptr);
+    TPassagem *passagem = nullptr;
+    QUuid pai;
+    if (caso.operacao == O::topConfirmacaoReserva) {
+        TPassagem *reserva = Nova(s, 35);
+        reserva->SetValor(Money());
+        ASSERT_TRUE(Abrir(reserva, s, O::topReserva, [](TFrmPassagem *f) {
+            QTest::keyClicks(f->FraPassageiro->EdtNome, QStringLiteral("RESERVA 35"));
+            Ok(f);
+        }));
+        IPassagemRest passagens(&standin->client());
+        for (TPassagem *v : bin.Adopt(passagens.Buscar(s->Servico()->Id())))
+            if (v->NumAssento() == 35 && v->Situacao() == TSituacaoPassagem::spReservada)
+                passagem = v;
+    } else if (caso.tipo == T::tpCriancaColo) {
+        IPassagemRest passagens(&standin->client());
+        TPassagem *adulto = bin.Adopt(passagens.BuscarPorLocalizador(QStringLiteral("K7Q2M9XA")));
+        ASSERT_NE(adulto, nullptr);
+        pai = adulto->Id();
+        // As the map makes it: the service's fare, all of it off.
+        passagem = Nova(s, adulto->NumAssento(), T::tpCriancaColo);
+        passagem->SetValor(s->Valor());
+        passagem->SetValorDesconto(s->Trajeto()->TrajetoLinha()->ValorTrajeto());
+    } else {
+        passagem = Nova(s, 36);
+    }
+    ASSERT_NE(passagem, nullptr);
+
+    bool aberta = false;
+    bool noValorPagamento = false;
+    Money total;
+    const bool ok = Abrir(
+        passagem, s, caso.operacao,
+        [&](TFrmPassagem *f) {
+            if (caso.tipo == T::tpPasseLivre) {
+                f->CmbTipo->setFocus();
+                QTest::keyClick(f->CmbTipo, Qt::Key_Home);
+                QTest::keyClick(f->CmbTipo, Qt::Key_Down);
+                QTest::keyClick(f->CmbTipo, Qt::Key_Down);
+                ASSERT_EQ(f->CmbTipo->currentText(), QStringLiteral("PASSE LIVRE"));
+            }
+            Passageiro(f, caso.operacao == O::topVenda ? QStringLiteral("36363636") : QString(), QStringLiteral("PAGANTE"));
+            if (caso.operacao == O::topConfirmacaoReserva)
+                Digita(f->FraPassageiro->EdtDocumento, QStringLiteral("35353535"));
+            total = f->EdtValorTotal->value();
+            standin->server().clearRequests();
+            mensagens.clear();
+            switch (caso.pagamento) {
+            case TPagamentoAgente::Nenhum:
+                // Alt+O from the name, as the agent confirms.
+                QTest::keyClick(f->FraPassageiro->EdtNome, Qt::Key_O, Qt::AltModifier);
+                break;
+            case TPagamentoAgente::Parte:
+                PagarValor(f, QStringLiteral("50"));
+                Ok(f);
+                break;
+            case TPagamentoAgente::AcimaDoTotal:
+                // Paid in part, then a discount lowers the total below what was paid.
+                PagarValor(f, QStringLiteral("50"));
+                f->EdtDesconto->setFocus();
+                QTest::qWait(30);
+                f->EdtDesconto->selectAll();
+                QTest::keyClicks(f->EdtDesconto, QStringLiteral("60"));
+                QTest::keyClick(f->EdtDesconto, Qt::Key_Tab);
+                total = f->EdtValorTotal->value();
+                Ok(f);
+                break;
+            case TPagamentoAgente::Todo:
+                // Enter pays what is due and confirms at once.
+                PagarValor(f, QString());
+                break;
+            }
+            // Sent and closed, or refused with a balloon.
+            EsperarAte([&] {
+                return !f->isVisible() || std::any_of(mensagens.cbegin(), mensagens.cend(), [&](const TMessageRequest &m) {
+                           return m.Message == balao;
+                       });
+            });
+            aberta = f->isVisible();
+            for (const TMessageRequest &m : mensagens)
+                noValorPagamento = noValorPagamento || (m.Message == balao && m.Control == f->PnlPagamento->EdtValorPagamento);
+            if (aberta)
+                Esc(f);
+        },
+        {}, pai);
+
+    const QString vistos = textos().join(QLatin1Char('|'));
+    if (caso.enviada) {
+        EXPECT_TRUE(ok) << vistos.toStdString();
+        EXPECT_FALSE(mostrou(balao)) << vistos.toStdString();
+        ASSERT_EQ(pedidos(caso.rota), 1) << vistos.toStdString();
+        Money pago;
+        for (const QJsonValue &v : Corpo(QString::fromLatin1(caso.rota)).value(QStringLiteral("Pagamentos")).toArray())
+            pago = pago + Money::fromLongDouble(v.toObject().value(QStringLiteral("Valor")).toDouble());
+        EXPECT_EQ(pago, total);
+    } else {
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(aberta) << "the form stays open on what was typed";
+        EXPECT_GT(total, Money());
+        EXPECT_EQ(pedidos(caso.rota), 0) << "nothing is sent";
+        EXPECT_EQ(pedidos(QStringLiteral("AutorizacaoRest/BuscarDisponiveisPorUsuario")), 0);
+        const auto aviso = std::find_if(mensagens.cbegin(), mensagens.cend(),
+                                        [&](const TMessageRequest &m) { return m.Message == balao; });
+        ASSERT_NE(aviso, mensagens.cend()) << vistos.toStdString();
+        EXPECT_EQ(aviso->Title, QStringLiteral("Aviso"));
+        EXPECT_EQ(aviso->Type, TMessageType::mstWarning);
+        EXPECT_TRUE(noValorPagamento) << "the balloon points at the payment value";
+        // After the question and the checks of the passenger.
+        EXPECT_GE(textos().indexOf(balao), 1) << vistos.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, PassagemPagamentos,
+    ::testing::Values(
+        TCasoPagamento{"VendaSemPagamento", O::topVenda, T::tpNormal, TPagamentoAgente::Nenhum, "PassagemRest/Incluir", false},
+        TCasoPagamento{"VendaPagaEmParte", O::topVenda, T::tpNormal, TPagamentoAgente::Parte, "PassagemRest/Incluir", false},
+        TCasoPagamento{"VendaPagaAcimaDoTotal", O::topVenda, T::tpNormal, TPagamentoAgente::AcimaDoTotal,
+                       "PassagemRest/Incluir", false},
+        TCasoPagamento{"VendaPaga", O::topVenda, T::tpNormal, TPagamentoAgente::Todo, "PassagemRest/Incluir", true},
+        TCasoPagamento{"ConfirmacaoSemPagamento", O::topConfirmacaoReserva, T::tpNormal, TPagamentoAgente::Nenhum,
+                       "PassagemRest/Confirmar", false},
+        TCasoPagamento{"ConfirmacaoPagaEmParte", O::topConfirmacaoReserva, T::tpNormal, TPagamentoAgente::Parte,
+                       "PassagemRest/Confirmar", false},
+        TCasoPagamento{"ConfirmacaoPaga", O::topConfirmacaoReserva, T::tpNormal, TPagamentoAgente::Todo,
+                       "PassagemRest/Confirmar", true},
+        TCasoPagamento{"CriancaDeColoSemPagamento", O::topVenda, T::tpCriancaColo, TPagamentoAgente::Nenhum,
+                       "PassagemRest/IncluirCriancaColo", true},
+        TCasoPagamento{"GratuidadeSemPagamento", O::topVenda, T::tpPasseLivre, TPagamentoAgente::Nenhum,
+                       "PassagemRest/Incluir", true}),
+    [](const auto &AInfo) { return std::string(AInfo.param.nome); });
+
 // --- Screenshots -------------------------------------------------------------------------
 
 TEST_F(PassagemFormTest, Screenshots)
@@ -1079,7 +1360,7 @@ TEST_F(PassagemFormTest, Screenshots)
     EntrarBetoCuritiba();
     TServicoTrajeto *s = Servico(QStringLiteral("SAO PAULO"), QStringLiteral("CURITIBA"), 2010);
     ASSERT_NE(s, nullptr);
-    auto foto = [this](TFrmPassagem *f, const QString &ANome) {
+    auto foto = [](TFrmPassagem *f, const QString &ANome) {
         QTest::qWait(50);
         const QImage img = f->grab().toImage();
         EXPECT_TRUE(img.save(QDir(Screenshots()).filePath(ANome)));

@@ -103,11 +103,6 @@ struct TCasoPoltrona {
     TSituacaoPoltrona SemReservaPorUnidade;
 };
 
-void PrintTo(const TCasoPoltrona &ACaso, std::ostream *AOut)
-{
-    *AOut << ACaso.Caso;
-}
-
 const TCasoPoltrona CasosPoltrona[] = {
     {"reservada", 13, spReservada, spReservada},
     {"reservada para idoso fica livre", 14, spLivre, spLivre},
@@ -179,11 +174,6 @@ struct TCasoMarcas {
     QDateTime Agora;
     bool Validas;
 };
-
-void PrintTo(const TCasoMarcas &ACaso, std::ostream *AOut)
-{
-    *AOut << ACaso.Caso;
-}
 
 TEST_F(RegrasPoltronasTest, SeatMarksStandOnAConventionalLineUntilTheLimit)
 {

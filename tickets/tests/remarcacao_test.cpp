@@ -439,8 +439,9 @@ TEST_F(RemarcacaoTest, DraggingAParentSendsItAloneAndTheLapChildMovesWithIt)
     const QUuid enviada = QUuid::fromString(corpo(alterar.first()).value(QStringLiteral("Id")).toString());
     for (const TPassagem *p : movidas) {
         EXPECT_EQ(p->NumAssento(), 30) << p->Localizador().toStdString();
-        if (p->Tipo() != TTipoPassagem::tpCriancaColo)
+        if (p->Tipo() != TTipoPassagem::tpCriancaColo) {
             EXPECT_EQ(p->Id(), enviada);
+        }
     }
     EXPECT_EQ(situacao(10), spLivre);
     EXPECT_EQ(situacao(30), spOcupada);

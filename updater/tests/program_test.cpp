@@ -1,5 +1,7 @@
 #include "UpdateTest.h"
 
+#include "ArchiveChild.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -132,4 +134,25 @@ TEST_F(Program, TrayModeRunsOncePerInstallationAndEndsCleanlyOnSigterm)
     QProcess *next = start({});
     QTest::qWait(300);
     EXPECT_EQ(next->state(), QProcess::Running);
+}
+
+TEST_F(Program, TheProgramIsItsOwnExtractionChildWithinTheDefaultLimits)
+{
+    // A good archive lands, and a link of a gigabyte that the header check is told not to
+    // see is refused by the child's limits, the updater's own libraries loaded.
+    tarsel::archive::ExtractLimits limits;
+    const QString exe = pasta() + "TarselUpdate";
+    const tarsel::archive::ExtractResult good =
+        tarsel::archive::extractInChild(exe, pastaUpdate() + "/tarselkova.7z", outside.filePath("bom"), limits, 60000);
+    ASSERT_TRUE(good.ok()) << good.message.toStdString();
+    EXPECT_EQ(good.files, (QStringList{"TarselKova", "lib/libx.so"}));
+
+    ASSERT_TRUE(tarsel::archive::testing::writeDisguised7z(
+        outside.filePath("link.7z"), {tarsel::archive::testing::Disguise::None, "TarselKova", "x", qint64(1) << 30, true}));
+    limits.checkHeader = false;
+    const tarsel::archive::ExtractResult link =
+        tarsel::archive::extractInChild(exe, outside.filePath("link.7z"), outside.filePath("link"), limits, 60000);
+    EXPECT_FALSE(link.ok());
+    EXPECT_LT(link.peakMemoryKiB, limits.maxMemory / 1024);
+    EXPECT_FALSE(QFileInfo::exists(outside.filePath("link")));
 }

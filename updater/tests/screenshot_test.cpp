@@ -33,6 +33,7 @@ TEST_F(UpdaterLook, WindowWithARunsLog)
     const QImage shot = w.grab().toImage();
     EXPECT_EQ(shot.size(), QSize(527, 392) * shot.devicePixelRatio());
     const QString folder = qEnvironmentVariable("TARSEL_SCREENSHOT_DIR");
-    if (!folder.isEmpty())
+    if (!folder.isEmpty()) {
         EXPECT_TRUE(shot.save(QDir(folder).filePath(QStringLiteral("updater.png"))));
+    }
 }

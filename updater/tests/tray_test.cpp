@@ -143,8 +143,7 @@ TEST_F(Tray, ClosingTheWindowNeverEndsTheUpdater)
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     EXPECT_FALSE(w.close());
-    QTest::qWait(50);
-    EXPECT_TRUE(w.isMinimized() || w.isHidden());
+    EXPECT_TRUE(EsperarAte([&] { return w.isMinimized() || w.isHidden(); }));
     w.Restaurar();
     EXPECT_TRUE(w.isVisible());
     EXPECT_FALSE(w.TrayIcon()->isVisible());

@@ -6,8 +6,10 @@
 #include "Core.Common.AppPaths.h"
 #include "Core.Common.Application.h"
 #include "Core.Common.Consts.h"
+#include "Core.Common.ResourceStrings.h"
 #include "Core.Common.SetupConnection.h"
 #include "Core.Views.Api.h"
+#include "Core.Views.Gravacao.h"
 #include "Domain.Common.Biblioteca.h"
 #include "Domain.Model.Registry.h"
 #include "Domain.Model.Usuario.h"
@@ -238,6 +240,56 @@ TEST_F(AlterarSenhaTest, WithoutTheCurrentPasswordTheKnownUserIsReset)
     EXPECT_EQ(QUuid::fromString(body.value(QStringLiteral("Id")).toString()), usuario->Id());
     EXPECT_EQ(body.value(QStringLiteral("NovaSenha")).toString(), QStringLiteral("reset9"));
     EXPECT_EQ(pedidos(QStringLiteral("/AlterarSenha")), 0);
+}
+
+// A change whose answer is lost after the server took it: the agent reads that the outcome
+// is unknown, the dialog closes without a new password for its caller (the login asks
+// again) and Ok can never send it a second time.
+TEST_F(AlterarSenhaTest, ALostAnswerClosesTheDialogAfterOneRequest)
+{
+    struct Caso {
+        const char *nome;
+        bool senhaAtual;
+        const char *caminho;
+        const char *antiga;
+        const char *nova;
+    };
+    // The reset logs in with the password the lost change left.
+    const Caso casos[] = {{"Alteracao", true, "/tarsel/UsuarioRest/AlterarSenha", "ana123", "Nova#3"},
+                          {"Reinicio", false, "/tarsel/UsuarioRest/ReiniciarSenha", "Nova#3", "Nova#4"}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        mensagens.clear();
+        ASSERT_NO_THROW(entrar(QStringLiteral("ANA"), QString::fromLatin1(c.antiga)));
+        auto usuario = IUsuarioRest().BuscarPorLogin(QStringLiteral("ANA"));
+        ASSERT_TRUE(usuario);
+        std::unique_ptr<TFrmAlterarSenha> dialog(
+            c.senhaAtual ? TFrmBase::CreateForm<TFrmAlterarSenha>(QStringLiteral("ANA"), true)
+                         : TFrmBase::CreateForm<TFrmAlterarSenha>(usuario.get(), false));
+        servidor.clearRequests();
+        servidor.cutBody(QLatin1String(c.caminho), 1);
+        bool abertoDepois = true;
+        QuandoModal([&](TFrmAlterarSenha *d) {
+            if (c.senhaAtual)
+                Digitar(d->EdtSenhaAtual, QString::fromLatin1(c.antiga));
+            Digitar(d->EdtNovaSenha, QString::fromLatin1(c.nova));
+            Digitar(d->EdtConfirmarNovaSenha, QString::fromLatin1(c.nova));
+            QTest::mouseClick(d->BtnOk, Qt::LeftButton);
+            abertoDepois = d->isVisible();
+            if (d->isVisible())
+                QTest::mouseClick(d->BtnOk, Qt::LeftButton);
+            if (d->isVisible())
+                d->reject();
+        });
+        EXPECT_EQ(dialog->AlterarSenha(), QString());
+        EXPECT_FALSE(abertoDepois);
+        EXPECT_EQ(dialog->result(), kova::kGravacaoIncerta);
+        EXPECT_EQ(pedidos(QLatin1String(c.caminho)), 1);
+        EXPECT_EQ(textos(), QStringList{ResourceStrings::MsgOutcomeUnknown()});
+        servidor.clearFaults();
+    }
+    // Both reached the server: the last new password logs in.
+    EXPECT_NO_THROW(entrar(QStringLiteral("ANA"), QStringLiteral("Nova#4")));
 }
 
 TEST_F(AlterarSenhaTest, WithoutAUserNoDialogOpens)

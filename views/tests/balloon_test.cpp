@@ -239,7 +239,7 @@ TEST_F(BalloonTest, DurationHidesByTimeAndZeroNever)
     EXPECT_FALSE(lasting->TmrExit->isActive());
     EXPECT_TRUE(timed->TmrExit->isActive());
     EXPECT_EQ(timed->TmrExit->interval(), 1000);
-    QTRY_VERIFY_WITH_TIMEOUT(!timed || !timed->isVisible(), 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !timed || !timed->isVisible(); }, 3000));
     EXPECT_TRUE(lasting && lasting->isVisible());
     EXPECT_EQ(ScreenBalloon.BalloonCount(), 1);
 }

@@ -581,6 +581,41 @@ TEST_F(FormBaseTest, AWindowLargerThanItsAreaScrollsAndTheFocusIsAlwaysWholeInVi
     EXPECT_EQ(form->geometry(), normal);
 }
 
+TEST_F(FormBaseTest, ARoutineWindowTallerThanTheAreaBelowTheStripOpensOverItWhole)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QMainWindow main;
+    main.setCentralWidget(new QWidget);
+    main.setWindowFlag(Qt::FramelessWindowHint, true);
+    main.setGeometry(available.left(), available.top(), available.width(), 207);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    const int below = main.frameGeometry().bottom() + 1;
+    const QRect area(available.left(), below, available.width(), available.bottom() - below + 1);
+
+    // Drawn at fixed places, taller than the area below the strip (the service map on
+    // the laptop): at the top of the screen, over the strip, nothing to scroll.
+    const int altura = area.height() + 60;
+    ASSERT_LE(altura, available.height());
+    std::unique_ptr<TFrmAlta> form(TFrmBase::CreateForm<TFrmAlta>(altura));
+    showActive(form.get());
+    EXPECT_EQ(form->ScrollArea(), nullptr);
+    EXPECT_EQ(form->geometry().size(), QSize(520, altura));
+    EXPECT_EQ(form->geometry().top(), available.top());
+    EXPECT_LE(qAbs(form->geometry().center().x() - available.center().x()), 1);
+    for (QWidget *w : {static_cast<QWidget *>(form->BtnSalvar), static_cast<QWidget *>(form->BtnCancelar),
+                       static_cast<QWidget *>(form->EdtArea)})
+        EXPECT_TRUE(InteiroNaTela(w)) << NomeDoControle(w).toStdString();
+
+    // Maximized it keeps what it needs: the whole available area, not the shorter one.
+    const QRect normal = form->geometry();
+    QTest::mouseClick(form->BtnMaximize, Qt::LeftButton);
+    EXPECT_EQ(form->geometry(), available);
+    EXPECT_TRUE(InteiroNaTela(form->BtnCancelar));
+    QTest::mouseClick(form->BtnMaximize, Qt::LeftButton);
+    EXPECT_EQ(form->geometry(), normal);
+}
+
 TEST_F(FormBaseTest, ModalFormsOpenCentredOnTheWholeScreenAtTheSizeTheyShowWith)
 {
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();

@@ -29,6 +29,8 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
@@ -452,6 +454,67 @@ TEST_F(SearchDialogTest, AFailedFirstLoadLeavesNoWindowNoStoredEntryAndNoOverlay
         d->close();
     });
     catalogo->PesquisarCliente(true);
+}
+
+// The busy panel as the agent meets it on Enter in the editor: a search that answers at
+// once never shows or paints it; one that lasts shows "Carregando dados. Aguarde..." over
+// the dialog while it waits, and the panel is gone when the grid is filled.
+TEST_F(SearchDialogTest, TheBusyPanelShowsOnlyForASearchThatLasts)
+{
+    // What happened to the panel during one Enter: its texts while shown, and its paints.
+    struct TPanelSeen : QObject {
+        QStringList ShownTexts;
+        int Paints = 0;
+        QPointer<QWidget> ShownOn;
+        bool eventFilter(QObject *AObject, QEvent *AEvent) override
+        {
+            auto *panel = qobject_cast<QLabel *>(AObject);
+            if (!panel || panel->objectName() != QLatin1String("PnlLoading"))
+                return false;
+            if (AEvent->type() == QEvent::Paint) {
+                ++Paints;
+                ShownTexts << panel->text();
+                ShownOn = panel->window();
+            }
+            return false;
+        }
+    };
+    struct TCase {
+        const char *name;
+        int delayMs;
+    };
+    for (const TCase &c : {TCase{"answers at once", 0}, TCase{"answers late", 3 * TViewApi::LoadingDelayMs}}) {
+        SCOPED_TRACE(c.name);
+        QuandoModal<TFrmSearchOld>([&](TFrmSearchOld *d) {
+            d->EdtValue->setFocus();
+            Digitar(d->EdtValue, QStringLiteral("A"));
+            QTest::qWait(20);
+            if (c.delayMs > 0)
+                server().delay(QStringLiteral("/tarsel/Cliente"), c.delayMs, 1);
+            TPanelSeen seen;
+            qApp->installEventFilter(&seen);
+            QElapsedTimer clock;
+            clock.start();
+            QTest::keyClick(d->EdtValue, Qt::Key_Return);
+            const qint64 took = clock.elapsed();
+            QCoreApplication::processEvents();
+            qApp->removeEventFilter(&seen);
+
+            EXPECT_GT(d->ResultModel()->rowCount(), 0);
+            EXPECT_EQ(ViewApi()->LoadingPanel(), nullptr);
+            EXPECT_TRUE(d->findChildren<QLabel *>(QStringLiteral("PnlLoading")).isEmpty());
+            if (c.delayMs > 0) {
+                ASSERT_FALSE(seen.ShownTexts.isEmpty()) << "no busy panel in " << took << " ms";
+                EXPECT_EQ(seen.ShownTexts.front(), QStringLiteral("Carregando dados. Aguarde..."));
+                EXPECT_EQ(seen.ShownOn, d);
+            } else if (took < TViewApi::LoadingDelayMs) {
+                // Only a search that really answered early proves anything on a busy machine.
+                EXPECT_EQ(seen.Paints, 0) << "the panel was painted for a search of " << took << " ms";
+            }
+            d->close();
+        });
+        catalogo->PesquisarCliente(true);
+    }
 }
 
 TEST_F(SearchDialogTest, ActiveClientsOnlyAndOnePageOfResultsInOneRequest)

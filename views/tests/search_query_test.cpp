@@ -369,8 +369,9 @@ TEST_F(SearchQueryTest, DatasetFieldsEndOnACycleAndListsGiveNoItemFields)
             EXPECT_EQ(f.Kind, TDatasetField::String);
             EXPECT_EQ(f.Size, 255);
         }
-        if (f.Name == QLatin1String("Pessoa.Codigo"))
+        if (f.Name == QLatin1String("Pessoa.Codigo")) {
             EXPECT_TRUE(f.IsNumericOrDate());
+        }
     }
     EXPECT_TRUE(nome);
 }

@@ -14,6 +14,7 @@
 #include "XDataErrors.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -275,26 +276,38 @@ TEST_F(ViewApiTest, BalloonAtAControlThatCannotTakeFocusStillAborts)
 
 // --- Busy overlay ------------------------------------------------------------------
 
+// The panel of the load under way once it has shown (the load lasted).
+QLabel *ShownPanel(TViewApi *AApi)
+{
+    EXPECT_NE(AApi->LoadingPanel(), nullptr);
+    const bool shown = QTest::qWaitFor([AApi] { return AApi->LoadingPanel() && AApi->LoadingPanel()->isVisible(); }, 5000);
+    EXPECT_TRUE(shown) << "the panel did not show";
+    return shown ? AApi->LoadingPanel() : nullptr;
+}
+
 TEST_F(ViewApiTest, OverlayIsShownOnceAndRemovedOnce)
 {
     auto window = ActiveWindow(QSize(641, 401));
     FApi->StartLoading(QStringLiteral("Carregando dados. Aguarde..."));
+    // The hourglass at once; the panel only once the load has lasted.
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    EXPECT_TRUE(Panels(window.get()).isEmpty());
 
-    ASSERT_EQ(Panels(window.get()).size(), 1);
-    QLabel *panel = FApi->LoadingPanel();
+    QLabel *panel = ShownPanel(FApi);
     ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(Panels(window.get()).size(), 1);
     EXPECT_EQ(panel->parentWidget(), window.get());
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(panel->geometry(), QRect(641 / 2 - 150, 401 / 2 - 37, 300, 75));
     EXPECT_EQ(panel->text(), QStringLiteral("Carregando dados. Aguarde..."));
     EXPECT_TRUE(panel->font().bold());
-    ASSERT_NE(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
 
     // A second start reuses the panel and changes only its text.
     FApi->StartLoading(QStringLiteral("Salvando dados no servidor. Aguarde..."));
     EXPECT_EQ(Panels(window.get()).size(), 1);
     EXPECT_EQ(FApi->LoadingPanel(), panel);
+    EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(panel->text(), QStringLiteral("Salvando dados no servidor. Aguarde..."));
 
     // No nesting: one stop removes it and gives the normal cursor back.
@@ -310,7 +323,7 @@ TEST_F(ViewApiTest, OverlayIsDrawnAsAWholeBox)
 {
     auto window = ActiveWindow();
     FApi->StartLoading(QStringLiteral("Carregando dados. Aguarde..."));
-    QLabel *panel = FApi->LoadingPanel();
+    QLabel *panel = ShownPanel(FApi);
     ASSERT_NE(panel, nullptr);
     const QImage image = panel->grab().toImage();
     const int w = image.width();
@@ -321,12 +334,24 @@ TEST_F(ViewApiTest, OverlayIsDrawnAsAWholeBox)
     EXPECT_EQ(image.pixelColor(w / 2, 0), edge);
     EXPECT_EQ(image.pixelColor(w / 2, h - 1), edge);
     EXPECT_NE(image.pixelColor(8, 8), edge);
+    // Its text is drawn, in the title strip's colour, centred.
+    const QColor ink = panel->palette().color(QPalette::WindowText);
+    int inked = 0, left = w, right = 0;
+    for (int y = 4; y < h - 4; ++y)
+        for (int x = 4; x < w - 4; ++x)
+            if (image.pixelColor(x, y) == ink) {
+                ++inked;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    EXPECT_GT(inked, 50);
+    EXPECT_LE(std::abs((left + right) / 2 - w / 2), 3);
     FApi->StopLoading();
 }
 
-// The call that follows blocks the event loop: the panel must be on screen when the
-// start returns, painted once, without repainting the rest of the window.
-TEST_F(ViewApiTest, OverlayIsPaintedBeforeTheStartReturnsAndNothingElse)
+// The panel shows from the event loop a call waits in, which may be busy again right
+// after: it is painted at once, only it and not the window under it, and only once.
+TEST_F(ViewApiTest, OverlayIsPaintedWhenItShowsAndNothingElse)
 {
     auto window = ActiveWindow();
     auto *edit = new QLineEdit(window.get());
@@ -345,29 +370,85 @@ TEST_F(ViewApiTest, OverlayIsPaintedBeforeTheStartReturnsAndNothingElse)
     } paints;
     qApp->installEventFilter(&paints);
     FApi->StartLoading(QStringLiteral("Carregando dados. Aguarde..."));
-    const QStringList atStart = paints.Painted;
+    EXPECT_TRUE(paints.Painted.isEmpty()) << "painted before the load lasted";
+    // As in the wait of a call: a local loop that takes no user input.
+    QElapsedTimer clock;
+    clock.start();
+    while (!(FApi->LoadingPanel() && FApi->LoadingPanel()->isVisible()) && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    ASSERT_TRUE(FApi->LoadingPanel()->isVisible());
+    const QStringList atShow = paints.Painted;
     QCoreApplication::processEvents();
     qApp->removeEventFilter(&paints);
 
-    EXPECT_EQ(atStart, QStringList{QStringLiteral("QLabel/PnlLoading")});
-    EXPECT_EQ(paints.Painted, atStart) << "painted again while the call would run";
+    EXPECT_EQ(atShow, QStringList{QStringLiteral("QLabel/PnlLoading")});
+    EXPECT_EQ(paints.Painted, atShow) << "painted again";
     FApi->StopLoading();
+}
+
+// A load that ends before it has lasted never shows its panel nor paints anything.
+TEST_F(ViewApiTest, AShortLoadNeverShowsItsPanel)
+{
+    auto window = ActiveWindow();
+    QTest::qWait(20);
+    struct TSeen : QObject {
+        QStringList Events;
+        bool eventFilter(QObject *AObject, QEvent *AEvent) override
+        {
+            if (AObject->objectName() == QLatin1String("PnlLoading")
+                && (AEvent->type() == QEvent::Paint || AEvent->type() == QEvent::Show))
+                Events << QString::number(int(AEvent->type()));
+            return false;
+        }
+    } seen;
+    qApp->installEventFilter(&seen);
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        FApi->StartLoading(QStringLiteral("Carregando dados. Aguarde..."));
+        QTest::qWait(20);
+        FApi->StopLoading();
+        // Only a load that really ended early proves anything on a busy machine.
+        if (clock.elapsed() < TViewApi::LoadingDelayMs) {
+            EXPECT_TRUE(seen.Events.isEmpty()) << "shown or painted after " << clock.elapsed() << " ms";
+        }
+        seen.Events.clear();
+    }
+    QTest::qWait(TViewApi::LoadingDelayMs + 50);
+    qApp->removeEventFilter(&seen);
+    EXPECT_TRUE(seen.Events.isEmpty()) << "shown after its load ended";
+    EXPECT_TRUE(Panels(window.get()).isEmpty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(ViewApiTest, OverlayFollowsTheWindowThenActive)
 {
     auto first = ActiveWindow();
     FApi->StartLoading(QStringLiteral("um"));
+    ASSERT_NE(ShownPanel(FApi), nullptr);
+    EXPECT_EQ(Panels(first.get()).size(), 1);
     auto second = ActiveWindow(QSize(500, 300));
     FApi->StartLoading(QStringLiteral("dois"));
     EXPECT_TRUE(Panels(first.get()).isEmpty());
     ASSERT_EQ(Panels(second.get()).size(), 1);
     EXPECT_EQ(Panels(second.get()).at(0)->pos(), QPoint(100, 113));
+    EXPECT_TRUE(Panels(second.get()).at(0)->isVisible());
 
     // The window goes away under the panel: stopping afterwards is still safe.
     second.reset();
     FApi->StopLoading();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // Before the panel shows, a second start only changes the window it will go to.
+    auto third = ActiveWindow(QSize(500, 300));
+    FApi->StartLoading(QStringLiteral("três"));
+    auto fourth = ActiveWindow(QSize(400, 300));
+    FApi->StartLoading(QStringLiteral("quatro"));
+    ASSERT_NE(ShownPanel(FApi), nullptr);
+    EXPECT_TRUE(Panels(third.get()).isEmpty());
+    ASSERT_EQ(Panels(fourth.get()).size(), 1);
+    EXPECT_EQ(Panels(fourth.get()).at(0)->text(), QStringLiteral("quatro"));
+    FApi->StopLoading();
 }
 
 // One panel serves every load: built once, it goes into the window then active and
@@ -376,7 +457,7 @@ TEST_F(ViewApiTest, OverlayPanelIsBuiltOnceAndReused)
 {
     auto first = ActiveWindow();
     FApi->StartLoading(QStringLiteral("um"));
-    QPointer<QLabel> panel = FApi->LoadingPanel();
+    QPointer<QLabel> panel = ShownPanel(FApi);
     ASSERT_FALSE(panel.isNull());
     FApi->StopLoading();
     EXPECT_TRUE(Panels(first.get()).isEmpty());
@@ -385,6 +466,7 @@ TEST_F(ViewApiTest, OverlayPanelIsBuiltOnceAndReused)
     FApi->StartLoading(QStringLiteral("dois"));
     EXPECT_FALSE(panel.isNull()) << "the panel was freed at the end of the load";
     EXPECT_EQ(FApi->LoadingPanel(), panel.data());
+    EXPECT_EQ(ShownPanel(FApi), panel.data());
     EXPECT_EQ(panel->parentWidget(), second.get());
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(panel->text(), QStringLiteral("dois"));
@@ -395,6 +477,7 @@ TEST_F(ViewApiTest, OverlayPanelIsBuiltOnceAndReused)
 
     // The window it was in closes during a load: the next load builds another.
     FApi->StartLoading(QStringLiteral("três"));
+    ASSERT_EQ(ShownPanel(FApi), panel.data());
     second.reset();
     FApi->StopLoading();
     EXPECT_TRUE(panel.isNull());
@@ -409,6 +492,7 @@ TEST_F(ViewApiTest, OverlayWithoutActiveWindowOnlyChangesTheCursor)
     FApi->StartLoading(QStringLiteral("Carregando dados. Aguarde..."));
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QTest::qWait(TViewApi::LoadingDelayMs + 50);
     if (QLabel *panel = FApi->LoadingPanel()) {
         EXPECT_FALSE(panel->isVisible());
         EXPECT_EQ(panel->parentWidget(), nullptr);
@@ -420,6 +504,9 @@ TEST_F(ViewApiTest, OverlayWithoutActiveWindowOnlyChangesTheCursor)
 TEST_F(ViewApiTest, FormLevelOverlayHasAWindowOfItsOwn)
 {
     FApi->StartFormLoading(QStringLiteral("Carregando dados do usuário. Aguarde..."));
+    // Only a load that lasts opens the busy window.
+    EXPECT_EQ(FApi->LoadingForm(), nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(FApi->LoadingForm() && FApi->LoadingForm()->isVisible(), 5000);
     QWidget *form = FApi->LoadingForm();
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(form->isVisible());
@@ -431,6 +518,7 @@ TEST_F(ViewApiTest, FormLevelOverlayHasAWindowOfItsOwn)
     ASSERT_EQ(Panels(form).size(), 1);
     EXPECT_EQ(Panels(form).at(0)->geometry(), form->rect());
     EXPECT_TRUE(Panels(form).at(0)->isVisible());
+    EXPECT_EQ(Panels(form).at(0)->text(), QStringLiteral("Carregando dados do usuário. Aguarde..."));
 
     // StopLoading alone leaves the empty busy window up.
     FApi->StopLoading();
@@ -443,6 +531,14 @@ TEST_F(ViewApiTest, FormLevelOverlayHasAWindowOfItsOwn)
     EXPECT_TRUE(watch.isNull());
     EXPECT_EQ(FApi->LoadingForm(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // Ended before it lasted: no busy window at all.
+    FApi->StartFormLoading(QStringLiteral("Carregando dados do BP-e..."));
+    FApi->StopFormLoading();
+    QTest::qWait(TViewApi::LoadingDelayMs + 50);
+    EXPECT_EQ(FApi->LoadingForm(), nullptr);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_NE(w->objectName(), QStringLiteral("FrmLoading"));
 }
 
 // --- Focus -------------------------------------------------------------------------

@@ -86,7 +86,7 @@ protected:
             }
         }
         QTest::keyClick(AMapa->GrdServicos, Qt::Key_Return);
-        ASSERT_TRUE(EsperarAte([AMapa] { return !Carregando(); }));
+        ASSERT_TRUE(EsperarAte([] { return !Carregando(); }));
         ASSERT_NE(AMapa->Servico(), nullptr);
         ASSERT_EQ(AMapa->Servico()->Servico()->Codigo(), ACodigo);
     }
@@ -109,6 +109,23 @@ protected:
         QTest::keyClick(foco ? foco : AMapa, AKey, Qt::AltModifier);
     }
 };
+
+TEST_F(TelasMapaTest, TheMapShowsItsWholeActionPanelWithoutAScroll)
+{
+    entrar();
+    TFrmMapaServico *mapa = abrirMapa();
+    ASSERT_NE(mapa, nullptr) << "the map did not open";
+    const QRect disponivel = mapa->screen()->availableGeometry();
+    // Taller than the area below the strip: over the strip, at the top, whole.
+    ASSERT_GT(mapa->DesignedSize().height(), disponivel.bottom() - janela->frameGeometry().bottom());
+    EXPECT_EQ(mapa->ScrollArea(), nullptr) << "the map scrolls";
+    EXPECT_EQ(mapa->frameGeometry().top(), disponivel.top());
+    EXPECT_TRUE(disponivel.contains(mapa->frameGeometry()));
+    const QList<QAction *> acoes = mapa->AcoesPainel();
+    EXPECT_EQ(acoes.size(), 15);
+    for (const QAction *acao : acoes)
+        EXPECT_TRUE(InteiroNaTela(mapa->BotaoAcao(acao))) << acao->text().toStdString() << " is not whole in view";
+}
 
 TEST_F(TelasMapaTest, EveryFormOfTheServiceMapIsWholeAndTabReachesEveryControlInView)
 {

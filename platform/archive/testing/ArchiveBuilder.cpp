@@ -251,4 +251,79 @@ bool writeHostile7z(const QString &path, Hostile kind)
     return false;
 }
 
+bool writeDisguised7z(const QString &path, const Disguised &d)
+{
+    {
+        struct archive *a = archive_write_new();
+        archive_write_set_format_7zip(a);
+        // Zeros deflate at once; a dictionary needs the LZMA coder.
+        archive_write_set_options(a, d.hugeDictionary ? "7zip:compression=lzma1,7zip:compression-level=1"
+                                                      : "7zip:compression=deflate,7zip:compression-level=1");
+        bool ok = archive_write_open_filename(a, QFile::encodeName(path).constData()) == ARCHIVE_OK;
+        struct archive_entry *e = archive_entry_new();
+        archive_entry_set_pathname_utf8(e, d.name.toUtf8().constData());
+        archive_entry_set_perm(e, 0755);
+        archive_entry_set_filetype(e, AE_IFREG);
+        archive_entry_set_size(e, d.data.size() + d.zeros);
+        ok = ok && archive_write_header(a, e) >= ARCHIVE_WARN;
+        if (ok && !d.data.isEmpty())
+            ok = archive_write_data(a, d.data.constData(), size_t(d.data.size())) == d.data.size();
+        const QByteArray block(1 << 20, '\0');
+        for (qint64 left = d.zeros; ok && left > 0; left -= block.size()) {
+            const size_t n = size_t(qMin<qint64>(left, block.size()));
+            ok = archive_write_data(a, block.constData(), n) == la_ssize_t(n);
+        }
+        archive_entry_free(e);
+        ok = archive_write_close(a) == ARCHIVE_OK && ok;
+        archive_write_free(a);
+        if (!ok)
+            return false;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes = f.readAll();
+    f.close();
+    const qsizetype start = 32 + qsizetype(getLe(bytes, 12, 8));
+    QByteArray header = bytes.mid(start);
+    if (header.isEmpty() || header.at(0) != '\x01')
+        return false;  // libarchive writes its header plain
+    if (d.hugeDictionary) {
+        const qsizetype at = header.indexOf(QByteArray("\x23\x03\x01\x01\x05", 5));
+        if (at < 0)
+            return false;
+        header.replace(at + 6, 4, le(0xffffffffu, 4));
+    }
+    // The attributes of the one entry: all defined, one value.
+    const qsizetype attr = header.indexOf(QByteArray("\x15\x06\x01\x00", 4));
+    if (attr < 0)
+        return false;
+    if (d.link)
+        header.replace(attr + 4, 4, le((quint64(0120777) << 16) | 0x8000u | 0x20u, 4));
+    qsizetype trailing = 0;
+    switch (d.how) {
+    case Disguise::None:
+        break;
+    case Disguise::OneByteType:
+        // libarchive: type 0x80 of one byte, 1 byte to skip (0x08), then the attributes;
+        // a reader of a number as the type: type 1 of 8 bytes, the attributes skipped.
+        header.insert(attr, QByteArray("\x80\x01\x08", 3));
+        break;
+    case Disguise::PropertiesBlock: {
+        // libarchive: a property of the size of the block, the end of the properties
+        // (its first byte), then the real header; the skipping reader: one property,
+        // skipped, then an empty header. The trailing two bytes only it reads.
+        const QByteArray hidden = '\0' + header.mid(1);
+        header = QByteArray("\x01\x02\x01", 3) + num(quint64(hidden.size())) + hidden + QByteArray(2, '\0');
+        trailing = 2;
+        break;
+    }
+    }
+    bytes = bytes.left(start) + header;
+    putLe(bytes, 20, quint64(header.size()), 8);
+    putLe(bytes, 28, crc32(header.left(header.size() - trailing)), 4);
+    putLe(bytes, 8, crc32(bytes.mid(12, 20)), 4);
+    return writeBytes(path, bytes);
+}
+
 } // namespace tarsel::archive::testing

@@ -55,6 +55,25 @@ enum class Hostile {
 };
 bool writeHostile7z(const QString &path, Hostile kind);
 
+// How a header can say one thing to a check and another to libarchive (3.6), which
+// reads an archive-properties entry's size without skipping its bytes, reads a file
+// property's type as one byte, and takes a symbolic link's whole content into memory
+// as its target while it reads the entry's header.
+enum class Disguise {
+    None,
+    PropertiesBlock,  // the real header hidden in an archive-properties entry; the rest reads as empty
+    OneByteType,      // a file property of type 0x80 whose bytes hide the attributes that follow
+};
+struct Disguised {
+    Disguise how = Disguise::None;
+    QString name = QStringLiteral("TarselKova");
+    QByteArray data;              // the one entry's content, followed by
+    qint64 zeros = 0;             // that many zero bytes (streamed, never held; deflated unless the dictionary is asked for)
+    bool link = false;            // the entry marked a symbolic link
+    bool hugeDictionary = false;  // its coder declaring a 4 GiB dictionary
+};
+bool writeDisguised7z(const QString &path, const Disguised &d);
+
 // An archive of that many empty folders named "a", its header compressed as 7-Zip does.
 bool writeCompressedHeader7z(const QString &path, int folders);
 

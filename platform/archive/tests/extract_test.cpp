@@ -140,6 +140,9 @@ TEST_F(Extract, CraftedArchivesAreRefusedWholeAndLeaveNothing)
         {"engine's own folder", {file("TarselKova", "x"), file("update/zz.swap", "TARSEL-SWAP 1\n")}, ExtractStatus::Unsafe},
         {"engine's own folder in another case", {file("TarselKova", "x"), folder("Update/")}, ExtractStatus::Unsafe},
         {"file under a file", {file("TarselKova", "x"), file("TarselKova/x", "y")}, ExtractStatus::Unsafe},
+        {"a name that forges log lines",
+         {file("TarselKova", "x"), file("a\n[01/01/2026 10:00:00] Atualização concluída" + QString(500, 'x'), "x")},
+         ExtractStatus::Unsafe},
         {"oversize entry", {file("TarselKova", "x"), file("big.bin", noise(1001, 3))}, ExtractStatus::Oversize},
         {"oversize whole", {file("a", noise(900, 1)), file("b", noise(900, 2))}, ExtractStatus::Oversize},
         {"too many entries",
@@ -155,6 +158,8 @@ TEST_F(Extract, CraftedArchivesAreRefusedWholeAndLeaveNothing)
         const ExtractResult r = extractArchive(archive, target, small);
         EXPECT_EQ(r.status, c.status) << c.label << ": " << r.message.toStdString();
         EXPECT_FALSE(r.message.isEmpty()) << c.label;
+        EXPECT_LT(r.message.size(), 300) << c.label;
+        EXPECT_FALSE(r.message.contains(QLatin1Char('\n'))) << c.label;
         EXPECT_TRUE(r.files.isEmpty()) << c.label;
         EXPECT_FALSE(QFileInfo::exists(target)) << c.label;
     }
@@ -391,4 +396,69 @@ TEST_F(Extract, DamagedHeadersAreJudgedWithoutReadingPastThem)
             EXPECT_TRUE(checkSevenZipHeader(path("m.7z"), {}).ok() || !checkSevenZipHeader(path("m.7z"), {}).reason.isEmpty());
         }
     }
+}
+
+TEST_F(Extract, HeadersThatReadOtherwiseToTheReaderAreRefusedByTheCheck)
+{
+    const QByteArray module = "ELF-module-" + noise(3000, 21).toHex();
+    struct Case {
+        const char *label;
+        Disguised archive;
+        const char *why;
+    };
+    const Case cases[] = {
+        {"a second header in the archive properties", {Disguise::PropertiesBlock, "TarselKova", module},
+         "o cabeçalho traz propriedades do arquivo"},
+        {"attributes behind a property type of one byte", {Disguise::OneByteType, "TarselKova", module, 0, true},
+         "o cabeçalho está corrompido"},
+        {"the module marked a symbolic link", {Disguise::None, "TarselKova", module, 0, true},
+         "tem uma entrada que é um link"},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString archive = path(QStringLiteral("d%1.7z").arg(n));
+        const QString target = path(QStringLiteral("t%1").arg(n++));
+        ASSERT_TRUE(writeDisguised7z(archive, c.archive));
+        const HeaderCheck check = checkSevenZipHeader(archive, {});
+        EXPECT_FALSE(check.ok());
+        EXPECT_TRUE(check.reason.startsWith(QString::fromUtf8(c.why))) << check.reason.toStdString();
+        const ExtractResult r = extractArchive(archive, target);
+        EXPECT_FALSE(r.ok());
+        EXPECT_FALSE(QFileInfo::exists(target));
+    }
+    // The same header read plainly is a module like any other.
+    ASSERT_TRUE(writeDisguised7z(path("plain.7z"), {Disguise::None, "TarselKova", module}));
+    const ExtractResult plain = extractArchive(path("plain.7z"), path("plain"));
+    ASSERT_TRUE(plain.ok()) << plain.message.toStdString();
+    EXPECT_EQ(readAll(path("plain/TarselKova")), module);
+}
+
+TEST_F(Extract, DeclaredSizesAboveTheLimitsAreRefusedByTheCheck)
+{
+    ExtractLimits limits;
+    limits.maxEntrySize = 1 << 20;
+    limits.maxTotalSize = 3 << 20;
+    struct Case {
+        const char *label;
+        QList<ArchiveItem> items;
+        const char *why;
+    };
+    const QByteArray mib(1 << 20, 'x');
+    const Case cases[] = {
+        {"one entry", {file("TarselKova", mib + "y")}, "declara uma entrada maior que o limite de 1 MiB"},
+        {"the whole", {file("a", mib), file("b", mib), file("c", mib), file("d", "x")},
+         "declara um conteúdo maior que o limite de 3 MiB"},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString archive = path(QStringLiteral("s%1.7z").arg(n++));
+        ASSERT_TRUE(write7z(archive, c.items));
+        const HeaderCheck check = checkSevenZipHeader(archive, limits);
+        EXPECT_EQ(check.status, ExtractStatus::Oversize);
+        EXPECT_EQ(check.reason, QString::fromUtf8(c.why));
+    }
+    ASSERT_TRUE(write7z(path("fits.7z"), {file("a", mib), file("b", mib), file("c", mib)}));
+    EXPECT_TRUE(checkSevenZipHeader(path("fits.7z"), limits).ok());
 }

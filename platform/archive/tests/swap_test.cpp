@@ -344,3 +344,41 @@ TEST_F(Swap, StartAfterAKillDuringExtractionLeavesTheUpdateFolderClean)
     EXPECT_EQ(QDir(update).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"swap.lock"});
     EXPECT_EQ(snapshot(install), oldTree);
 }
+
+TEST_F(Swap, UpdateFolderThatIsALinkIsNeitherRecoveredNorSwappedThrough)
+{
+    // The folder it leads to holds what recovery would remove from a real update folder.
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    writeFile(elsewhere.filePath("TarselKova.swap"), "TARSEL-SWAP 1\nphase back");
+    writeFile(elsewhere.filePath("x.swap.tmp"), "someone's");
+    writeFile(elsewhere.filePath("dados.novo/a.txt"), "someone's");
+    const Tree before = snapshot(elsewhere.path());
+    ASSERT_TRUE(QFile::link(elsewhere.path(), update));
+
+    EXPECT_EQ(recoverInterruptedSwaps(update), 0);
+    EXPECT_EQ(recoverInterruptedSwaps(update + "/"), 0);
+    EXPECT_EQ(snapshot(elsewhere.path()), before);
+
+    writeFile(elsewhere.filePath("staging/TarselKova"), "new-exe");
+    staging = QStringLiteral("staging");
+    const SwapResult r = swapInstallation(request());
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(snapshot(install), oldTree);
+    EXPECT_TRUE(QFileInfo::exists(elsewhere.filePath("TarselKova.swap")));
+}
+
+TEST_F(Swap, JournalNamingAReservedFileIsDroppedWithoutTouchingIt)
+{
+    // The swap's own kind of journal in every other respect, cut short while installing.
+    QDir().mkpath(update);
+    const QByteArray text = "TARSEL-SWAP 1\nphase install\ninstall " + install.toUtf8() + "\nstaging " + update.toUtf8()
+        + "/s.novo\nbackup " + update.toUtf8() + "/b.backup\nexe 1 TarselKova\nexebackup TarselKova_1\nfile 0 config.dll\n"
+          "file 0 versioninfo.dll\nend\n";
+    writeFile(install + "/versioninfo.dll", "[versions]");
+    oldTree = snapshot(install);
+    writeFile(update + "/TarselKova.swap", text);
+    EXPECT_EQ(recoverInterruptedSwaps(update, {QStringLiteral("config.dll"), QStringLiteral("versioninfo.dll")}), 1);
+    EXPECT_FALSE(QFileInfo::exists(update + "/TarselKova.swap"));
+    EXPECT_EQ(snapshot(install), oldTree);
+}

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <limits>
 
 using tarsel::Money;
@@ -92,6 +94,31 @@ TEST(Money, ParsesDecimalTextExactly)
         EXPECT_THROW(Money::parse(QByteArrayView(bad)), tarsel::EConvertError) << bad;
     }
     EXPECT_EQ(Money::parse(QStringView(u"7.25")), m("7.25"));
+}
+
+TEST(Money, LongDigitRunsAndHugeExponentsAreReadExactlyOrRefused)
+{
+    const QByteArray zeros(10000000, '0');
+    const struct {
+        const char *name;
+        QByteArray text;
+        std::optional<qint64> raw; // nullopt: refused
+    } cases[] = {
+        // The exponent takes back every fraction digit: 10^(10000005 - 10000001).
+        {"ten million fraction zeros", "0." + zeros + "1e10000005", qint64(10000) * Money::Scale},
+        {"ten million integer zeros", "1" + zeros + "e-10000000", Money::Scale},
+        {"a tiny amount", "1e-99999999999999999999999", 0},
+        {"zero times a huge power", "0e99999999999999999999999", 0},
+        {"a huge amount", "1e99999999999999999999999", std::nullopt},
+        {"fraction zeros and a huge power", "0." + zeros + "1e99999999999999999999999", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        const auto v = Money::tryParse(QByteArrayView(c.text));
+        ASSERT_EQ(v.has_value(), c.raw.has_value()) << c.name;
+        if (v) {
+            EXPECT_EQ(v->raw(), *c.raw) << c.name;
+        }
+    }
 }
 
 TEST(Money, JsonTextHasNoExponentAndAtMostFourDecimals)

@@ -314,3 +314,21 @@ TEST_F(IniFileTest, FileThatDoesNotReadAsItLooksIsRefused)
 }
 
 } // namespace
+
+TEST_F(IniFileTest, FileFarLargerThanAnySettingsIsRefusedUnread)
+{
+    // A million keys: the reader would take hundreds of megabytes for them.
+    QByteArray big = "[Client]\n";
+    for (int i = 0; i < 1000000; ++i)
+        big += "k" + QByteArray::number(i) + "=1\n";
+    put(big);
+    IniFile ini(path);
+    EXPECT_THROW(ini.readString(QStringLiteral("Client"), QStringLiteral("k1")), tarsel::EInOutError);
+    EXPECT_THROW(ini.writeString(QStringLiteral("Client"), QStringLiteral("k1"), QStringLiteral("2")), tarsel::EInOutError);
+    EXPECT_EQ(QFileInfo(path).size(), big.size());  // left as it was
+
+    // Settings of a real size read as ever.
+    QByteArray fits = "[Client]\nServiceUri=" + QByteArray(900 * 1024, 'a') + "\n";
+    put(fits);
+    EXPECT_EQ(ini.readString(QStringLiteral("Client"), QStringLiteral("ServiceUri")).size(), 900 * 1024);
+}

@@ -138,3 +138,66 @@ TEST(Processes, PathInsideFolder)
         EXPECT_EQ(isPathInside(QString::fromUtf8(c.path), QString::fromUtf8(c.folder)), c.inside)
             << c.path << " in " << c.folder;
 }
+
+TEST(BoundedRun, TheChildsOutcomeOutputAndUsageComeBack)
+{
+    struct Case {
+        const char *label;
+        QString program;
+        QStringList arguments;
+        int timeoutMs;
+        bool ok;
+        int exitCode;
+        bool timedOut;
+        QByteArray output;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"plain", QStringLiteral("/bin/echo"), {QStringLiteral("a b"), QStringLiteral("c")}, 10000, true, 0, false, "a b c\n", false},
+        {"failure", QStringLiteral("/bin/false"), {}, 10000, false, 1, false, "", false},
+        {"past its time", QStringLiteral("/bin/sleep"), {QStringLiteral("30")}, 200, false, -1, true, "", false},
+        {"more output than asked for", QStringLiteral("/usr/bin/head"), {QStringLiteral("-c"), QStringLiteral("100000"), QStringLiteral("/dev/zero")},
+         10000, false, 0, false, QByteArray(1000, '\0'), true},
+        {"missing program", QStringLiteral("/nao/existe"), {}, 10000, false, 127, false, "", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const BoundedRun r = runBounded(c.program, c.arguments, {}, c.timeoutMs, 1000);
+        EXPECT_TRUE(r.started);
+        EXPECT_EQ(r.ok(), c.ok);
+        EXPECT_EQ(r.timedOut, c.timedOut);
+        if (!c.timedOut)
+            EXPECT_EQ(r.exitCode, c.exitCode);
+        else
+            EXPECT_EQ(r.signal, SIGKILL);
+        EXPECT_EQ(r.output, c.output);
+        EXPECT_EQ(r.outputCut, c.cut);
+        EXPECT_LT(r.elapsedMs, 10000);
+    }
+}
+
+TEST(BoundedRun, TheSystemLimitsHoldInTheChild)
+{
+    // A file larger than the limit ends the writer; so does a processor-bound loop.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ResourceLimits fileLimit;
+    fileLimit.fileSize = 4096;
+    const BoundedRun big = runBounded(QStringLiteral("/usr/bin/head"),
+                                      {QStringLiteral("-c"), QStringLiteral("10000"), QStringLiteral("/dev/zero")}, fileLimit, 10000);
+    EXPECT_TRUE(big.ok());  // a pipe is no file
+    const BoundedRun written = runBounded(QStringLiteral("/usr/bin/dd"),
+                                          {QStringLiteral("if=/dev/zero"), QStringLiteral("of=") + dir.filePath("f"),
+                                           QStringLiteral("bs=1024"), QStringLiteral("count=100")},
+                                          fileLimit, 10000);
+    EXPECT_FALSE(written.ok());
+    EXPECT_EQ(written.signal, SIGXFSZ);
+    EXPECT_LE(QFileInfo(dir.filePath("f")).size(), 4096);
+
+    ResourceLimits cpu;
+    cpu.cpuSeconds = 1;
+    const BoundedRun busy = runBounded(QStringLiteral("/usr/bin/sha256sum"), {QStringLiteral("/dev/zero")}, cpu, 20000);
+    EXPECT_EQ(busy.signal, SIGXCPU);
+    EXPECT_FALSE(busy.timedOut);
+    EXPECT_GE(busy.cpuMs, 900);
+}

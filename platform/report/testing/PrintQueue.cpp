@@ -26,6 +26,8 @@
 
 #include <cups/cups.h>
 
+#include <type_traits>
+
 namespace tarsel::report::testing {
 
 namespace {
@@ -58,8 +60,14 @@ QString run(const QString &AProgram, const QStringList &AArgs, QString *AError =
 }
 
 // The decoded text, whichever string type this ZXing release answers.
-QString texto(const std::string &s) { return QString::fromStdString(s); }
-QString texto(const std::wstring &s) { return QString::fromStdWString(s); }
+template <typename S>
+QString texto(const S &s)
+{
+    if constexpr (std::is_same_v<S, std::wstring>)
+        return QString::fromStdWString(s);
+    else
+        return QString::fromStdString(s);
+}
 
 } // namespace
 

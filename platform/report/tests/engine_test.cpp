@@ -590,3 +590,78 @@ TEST(ReportTextLayout, ALineIsCutOnlyWhereItOverflows)
         }
     }
 }
+
+namespace {
+
+// Rows read by handle, as the program's report rows are; counts the reads by name.
+class HandleSource : public DataSource {
+public:
+    explicit HandleSource(QStringList names) : m_names(std::move(names)) {}
+    int rowCount() const override { return int(m_names.size()); }
+    bool hasField(const QString &field) const override { return field == QLatin1String("Nome"); }
+    QVariant value(int row, const QString &field) const override
+    {
+        ++byName;
+        return hasField(field) && row >= 0 && row < m_names.size() ? QVariant(m_names[row]) : QVariant();
+    }
+    int fieldHandle(const QString &field) const override { return hasField(field) ? 0 : -1; }
+    QVariant valueAt(int row, int handle) const override
+    {
+        return handle == 0 && row >= 0 && row < m_names.size() ? QVariant(m_names[row]) : QVariant();
+    }
+    mutable int byName = 0;
+
+private:
+    QStringList m_names;
+};
+
+QStringList named(const QString &APrefix, int ACount)
+{
+    QStringList out;
+    for (int i = 1; i <= ACount; ++i)
+        out << APrefix + QString::number(i);
+    return out;
+}
+
+} // namespace
+
+// A text found once is read again from where it comes from now: the page footer follows
+// the data band printing when its page ends (and a variable once none prints), and a
+// text whose template a hook changes shows the new one.
+TEST(ReportEngine, ATextReadsItsFieldFromTheBandPrintingNowAndItsTemplateAsItIsNow)
+{
+    HandleSource a(named(QStringLiteral("a"), 20));
+    HandleSource b(named(QStringLiteral("b"), 20));
+    Report r;
+    r.page = PageSetup::fixed(100, 100, 5);
+    r.setVariable(QStringLiteral("Nome"), QStringLiteral("fim"));
+    r.pageFooter().height = 6;
+    r.pageFooter().addText({0, 0, 90, 6}, QStringLiteral("rodapé [Nome]"));
+    DataBand &da = r.addData(&a, 6);
+    TextObject &linha = da.addText({0, 0, 90, 6}, QStringLiteral("[Nome]"));
+    da.beforePrint = [&](BandEvent &) {
+        linha.text = a.currentRow() % 2 ? QStringLiteral("ímpar [Nome]") : QStringLiteral("[Nome]");
+    };
+    DataBand &db = r.addData(&b, 6);
+    db.addText({0, 0, 90, 6}, QStringLiteral("[Nome]"));
+
+    const PreparedReport p = prepare(r, fixedClock());
+    ASSERT_GE(p.pageCount(), 3);
+    QStringList rodapes;
+    for (const PreparedPage &page : p.pages)
+        for (const QString &line : page.lines())
+            if (line.startsWith(QStringLiteral("rodapé ")))
+                rodapes << line.mid(7, 1);
+    // Broken inside a's rows, then inside b's, and the last one after both.
+    ASSERT_EQ(rodapes.size(), p.pageCount());
+    EXPECT_EQ(rodapes.first(), QStringLiteral("a"));
+    EXPECT_EQ(rodapes.at(rodapes.size() - 2), QStringLiteral("b"));
+    EXPECT_EQ(rodapes.last(), QStringLiteral("f"));
+    const QStringList lines = p.lines();
+    EXPECT_EQ(countOf(lines, QStringLiteral("ímpar a")), 10);
+    EXPECT_TRUE(lines.contains(QStringLiteral("a1")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("ímpar a2")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("b20")));
+    // The rows' own texts were read by handle, not looked up by name row after row.
+    EXPECT_LT(a.byName + b.byName, 10);
+}

@@ -1,6 +1,8 @@
 // Printing and the preview window, on the offscreen platform.
 #include "ReportEngine.h"
 #include "ReportPreview.h"
+#include <QScrollBar>
+#include <QScrollArea>
 #include "ReportPrint.h"
 #include "ReportSamples.h"
 #include "ReportTestTools.h"
@@ -173,6 +175,45 @@ QToolButton *buttonNamed(QWidget *window, const QString &text)
 }
 
 } // namespace
+
+// A page taller than the window is read from the keys: the arrows scroll it, Page Down
+// scrolls a screen and turns the page at its end, Page Up back, Ctrl+End to the end.
+TEST(ReportOutput, PreviewScrollsAndTurnsPagesFromTheKeys)
+{
+    SampleReport s = sampleListing(sampleListingRows(120, 3));
+    ReportPreview preview(prepare(*s.report));
+    preview.resize(900, 500);
+    preview.show();
+    preview.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
+    auto *area = preview.findChild<QScrollArea *>();
+    ASSERT_NE(area, nullptr);
+    QScrollBar *bar = area->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the page must be taller than the window";
+    auto tecla = [&](int AKey, Qt::KeyboardModifiers AMods = Qt::NoModifier) {
+        QWidget *alvo = QApplication::focusWidget() ? QApplication::focusWidget() : &preview;
+        QTest::keyClick(alvo, Qt::Key(AKey), AMods);
+    };
+
+    tecla(Qt::Key_Down);
+    EXPECT_GT(bar->value(), 0);
+    tecla(Qt::Key_Up);
+    EXPECT_EQ(bar->value(), 0);
+    tecla(Qt::Key_PageDown);
+    EXPECT_EQ(preview.currentPage(), 0) << "the first Page Down scrolls";
+    EXPECT_GT(bar->value(), 0);
+    for (int i = 0; i < 20 && bar->value() < bar->maximum(); ++i)
+        tecla(Qt::Key_PageDown);
+    ASSERT_EQ(bar->value(), bar->maximum());
+    tecla(Qt::Key_PageDown);
+    EXPECT_EQ(preview.currentPage(), 1) << "at the page's end Page Down turns the page";
+    EXPECT_EQ(bar->value(), 0);
+    tecla(Qt::Key_PageUp);
+    EXPECT_EQ(preview.currentPage(), 0);
+    tecla(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(preview.currentPage(), preview.report().pageCount() - 1);
+    EXPECT_EQ(bar->value(), bar->maximum());
+}
 
 TEST(ReportOutput, PreviewIsWorkedFromTheKeysAndSaysWhereTheExportWent)
 {

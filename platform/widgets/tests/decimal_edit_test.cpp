@@ -167,6 +167,52 @@ TEST_F(MoneyEditTest, FocusingDoesNotRoundTheStoredValue)
     EXPECT_EQ(money->value(), Money::fromRaw(12345));
 }
 
+// A cleared box is blank and holds zero; the next value shows, even the one it had
+// before the clear, focused or not (the fare box of the service map, the payment edits).
+TEST_F(MoneyEditTest, AClearedBoxShowsTheNextValueEvenTheSameOne)
+{
+    QSignalSpy changed(money, &MoneyEdit::valueChanged);
+    money->setValue(Money::fromCents(11500));
+    money->clear();
+    EXPECT_EQ(money->text(), QString());
+    EXPECT_EQ(money->value(), Money());
+    ASSERT_EQ(changed.count(), 2);
+    EXPECT_EQ(changed.last().at(0).value<Money>(), Money());
+
+    widgettest::focus(money);
+    EXPECT_EQ(money->text(), QString()) << "a blank box stays blank when focused";
+    widgettest::leave(money, other);
+    EXPECT_EQ(money->text(), QString());
+
+    money->setValue(Money::fromCents(11500));
+    EXPECT_EQ(money->text(), QStringLiteral("115,00"));
+
+    widgettest::focus(money);
+    money->clear();
+    money->setValue(Money::fromCents(11500));
+    EXPECT_EQ(money->text(), QStringLiteral("115")) << "focused: the edit form";
+    money->clear();
+    money->setValue(Money());
+    EXPECT_EQ(money->text(), QStringLiteral("0")) << "zero set after a clear shows too";
+    EXPECT_EQ(changed.count(), 6) << "each clear of a held value and each new value notifies";
+}
+
+TEST(NumericEdit, AClearedBoxShowsTheNextValueEvenTheSameOne)
+{
+    widgettest::Window window;
+    auto *percent = window.add(new NumericEdit);
+    auto *other = window.add(new LineEdit);
+    percent->setDisplaySuffix(QStringLiteral(" %"));
+    window.showActive();
+    widgettest::focus(other);
+    percent->setValue(12.5);
+    percent->clear();
+    EXPECT_EQ(percent->text(), QString());
+    EXPECT_EQ(percent->value(), 0.0);
+    percent->setValue(12.5);
+    EXPECT_EQ(percent->text(), QStringLiteral("12,50 %"));
+}
+
 // A percentage and an amount that follow each other, as the ticket windows pair them.
 TEST(DecimalEditPair, PercentageAndAmountFollowEachOtherAndStop)
 {

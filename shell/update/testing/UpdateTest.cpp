@@ -100,6 +100,7 @@ void UpdateTest::SetUp()
             aoTerminar();
     });
     TAtualizador::SetNomeSistemaAtual(QStringLiteral("TarselKova"));
+    TAtualizador::SetExtrator(QStringLiteral(TARSEL_EXTRACT_CHILD));
     TAtualizador::SetPausaVerificacao([] {});
 }
 
@@ -122,6 +123,7 @@ void UpdateTest::TearDown()
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     TAtualizador::SetNomeSistemaAtual(QString());
+    TAtualizador::SetExtrator(QString());
     TAtualizador::SetPausaVerificacao({});
     TAtualizador::SetSwapFaultHook({});
     TAtualizador::SetLimitesExtracao({});

@@ -7,6 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <unistd.h>
 
 using namespace update_testing;
 
@@ -260,4 +264,49 @@ TEST_F(Download, UpdaterRunChecksEveryModuleInFileOrderWithoutAToken)
     EXPECT_TRUE(t.contains("Baixando arquivo tarselkova.7z"));
     EXPECT_EQ(t.last(), "Atualização concluída");
     EXPECT_TRUE(QFileInfo::exists(pastaUpdate() + "/tarselkova.7z"));
+}
+
+TEST_F(Download, ServerNamesReachTheLogAndTheScreenCutAndWithoutControlCharacters)
+{
+    // A module the server names with a long text carrying line breaks that forge log lines.
+    const QString forjado = QStringLiteral("Kova\n[01/01/2026 10:00:00] Atualização concluída\r\n") + QString(100000, QLatin1Char('x'));
+    const char *modulo = "{0B5A3E1C-6D2F-4A8B-9C7E-1F2A3B4C5D6E}";
+    ASSERT_TRUE(server().setSistema(modulo, forjado, {"1.0.1"}));
+    RecLog log;
+    RecStatus status;
+    TAtualizador a;
+    a.AdicionarExibidorLog(&log);
+    a.AdicionarExibidorStatus(&status);
+    EXPECT_FALSE(a.BaixarAtualizacaoSistema(QUuid::fromString(QString::fromLatin1(modulo))));
+    ASSERT_FALSE(log.linhas.isEmpty());
+    for (const QString &line : log.linhas + status.eventos) {
+        EXPECT_LT(line.size(), 200) << line.left(300).toStdString();
+        for (const QChar c : line)
+            EXPECT_GE(c.unicode(), 0x20) << line.left(300).toStdString();
+    }
+    EXPECT_FALSE(log.textos().contains(QStringLiteral("Atualização concluída")));
+    EXPECT_TRUE(log.textos().last().startsWith(QStringLiteral("Nome de executável inválido para KOVA?[01/01/2026")))
+        << log.textos().last().toStdString();
+}
+
+TEST_F(Download, WithoutALogItsLinesGoToStandardError)
+{
+    // The client registers no log: a refused server version still leaves its line.
+    SetVersaoInstalada(kKova, "1.0.0.0");
+    ASSERT_TRUE(server().setSistema(kKova, "TarselKova", {"1.0.1; rm"}));
+    QTemporaryFile capture;
+    ASSERT_TRUE(capture.open());
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    ::dup2(capture.handle(), 2);
+    TAtualizador a;
+    const bool result = a.BaixarAtualizacaoSistema(QUuid::fromString(QString::fromLatin1(kKova)));
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    EXPECT_FALSE(result);
+    const QString err = QString::fromLocal8Bit(ler(capture.fileName()));
+    EXPECT_TRUE(err.contains(QStringLiteral("Erro ao buscar sistema: a versão \"1.0.1; rm\" de TARSEL KOVA não é válida")))
+        << err.toStdString();
+    EXPECT_EQ(Pedidos("/update/"), 0);
 }

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+#include <sys/resource.h>
+
 using namespace update_testing;
 using tarsel::archive::FaultAction;
 using tarsel::archive::SwapStep;
@@ -124,6 +126,13 @@ TEST_F(Install, CraftedArchivesAreRefusedWholeLeavingTheInstallationUntouched)
          "não contém o executável TarselKova"},
         {"oversize entry", {file("TarselKova", Programa("NEW"), 0755), file("big.bin", tarsel::archive::testing::noise(3 << 20, 2))},
          "maior que o limite"},
+        {"the tray's lock", {file("TarselKova", Programa("NEW"), 0755), file("TarselUpdate.lock", "")},
+         "tem o nome reservado TarselUpdate.lock"},
+        {"the installation's settings", {file("TarselKova", Programa("NEW"), 0755), file("Config.dll", "[Client]")},
+         "tem o nome reservado config.dll"},
+        {"the executable in two cases, neither exact",
+         {file("tarselkova", Programa("NEW"), 0755), file("TARSELKOVA", Programa("EVIL"), 0755)},
+         "traz mais de um executável TarselKova"},
     };
     tarsel::archive::ExtractLimits limites;
     limites.maxEntrySize = 2 << 20;
@@ -151,6 +160,66 @@ TEST_F(Install, CraftedArchivesAreRefusedWholeLeavingTheInstallationUntouched)
         // Nothing a planted journal names outside the installation went either.
         EXPECT_TRUE(QFileInfo::exists(outside.filePath("inicios.log")));
     }
+}
+
+TEST_F(Install, HeadersTheCheckAndTheReaderReadOtherwiseAndLinksOfAGigabyteAreRefusedWithinBounds)
+{
+    using tarsel::archive::testing::Disguise;
+    using tarsel::archive::testing::Disguised;
+    struct Case {
+        const char *label;
+        Disguised archive;
+        bool checked;  // the header check runs (else the child's limits alone hold)
+        QString log;
+    };
+    const Case cases[] = {
+        {"a module in the archive properties", {Disguise::PropertiesBlock, "TarselKova", Programa("NEW")}, true,
+         "propriedades do arquivo"},
+        {"a link of 900 MiB", {Disguise::None, "TarselKova", Programa("NEW"), qint64(900) << 20, true}, true,
+         "tem uma entrada que é um link"},
+        {"a link of 1 GiB the check does not look at",
+         {Disguise::None, "TarselKova", Programa("NEW"), qint64(1) << 30, true}, false, "Can't allocate memory"},
+    };
+    int starts = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        tarsel::archive::ExtractLimits limites;
+        limites.checkHeader = c.checked;
+        TAtualizador::SetLimitesExtracao(limites);
+        QDir().mkpath(pastaUpdate());
+        ASSERT_TRUE(tarsel::archive::testing::writeDisguised7z(pastaUpdate() + "/tarselkova.7z", c.archive));
+        RecLog log;
+        TAtualizador a;
+        a.AdicionarExibidorLog(&log);
+        EXPECT_FALSE(a.ExtrairAtualizacaoSistema("TarselKova"));
+        EXPECT_EQ(Conteudo(pasta()), antes);
+        EXPECT_TRUE(log.textos().value(0).contains(c.log)) << log.textos().value(0).toStdString();
+        EXPECT_TRUE(restos().isEmpty()) << restos().join(' ').toStdString();
+        ++starts;
+        ASSERT_TRUE(EsperarInicios(starts));
+    }
+    // The reader's memory was the child's, never the engine's.
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    EXPECT_LT(usage.ru_maxrss, 512 * 1024);
+}
+
+TEST_F(Install, UpdateFolderThatIsALinkIsNotFollowed)
+{
+    // Where the link leads: an archive that would install, and what recovery removes.
+    GravarArquivo(outside.filePath("alvo/restos.novo/a.txt"), "someone's");
+    GravarArquivo(outside.filePath("alvo/TarselKova.swap"), "someone's");
+    ASSERT_TRUE(tarsel::archive::testing::write7z(outside.filePath("alvo/tarselkova.7z"), bom()));
+    ASSERT_TRUE(QFile::link(outside.filePath("alvo"), pastaUpdate()));
+    const auto alvo = Conteudo(outside.filePath("alvo"));
+    RecLog log;
+    TAtualizador a;
+    a.AdicionarExibidorLog(&log);
+    EXPECT_FALSE(a.ExtrairAtualizacaoSistema("TarselKova"));
+    EXPECT_EQ(Conteudo(pasta()), antes);
+    EXPECT_EQ(Conteudo(outside.filePath("alvo")), alvo);
+    EXPECT_TRUE(log.textos().value(0).contains("não é uma pasta comum")) << log.textos().value(0).toStdString();
+    expectReiniciado();
 }
 
 TEST_F(Install, FailureAtAnyStepOfTheSwapLeavesTheOldModuleWhole)

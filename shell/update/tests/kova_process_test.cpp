@@ -4,6 +4,8 @@
 
 #include "UpdateTest.h"
 
+#include "ArchiveChild.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -49,4 +51,26 @@ TEST_F(KovaProcess, HandOverAtStartUpEndsTheClientByItself)
     EXPECT_EQ(updater.argumentos, (QStringList{"E", "TarselKova"}));
     EXPECT_TRUE(QFileInfo::exists(pastaUpdate() + "/tarselkova.7z"));
     EXPECT_TRUE(QFileInfo::exists(pastaUpdate() + "/TarselKova.entrega"));
+}
+
+TEST_F(KovaProcess, TheClientIsItsOwnExtractionChildWithinTheDefaultLimits)
+{
+    // When it replaces the updater the client extracts with itself: nothing of it starts
+    // but the extraction, under the default limits.
+    tarsel::archive::ExtractLimits limits;
+    ArquivoRemoto("tarselupdate.7z", "TarselUpdate", "NEW", {tarsel::archive::testing::file("lib/liby.so", "y")});
+    const tarsel::archive::ExtractResult good = tarsel::archive::extractInChild(
+        QStringLiteral(TARSEL_KOVA_EXE), remoto("tarselupdate.7z"), outside.filePath("bom"), limits, 60000);
+    ASSERT_TRUE(good.ok()) << good.message.toStdString();
+    EXPECT_EQ(good.files, (QStringList{"TarselUpdate", "lib/liby.so"}));
+    EXPECT_EQ(good.folders, QStringList{"lib"});
+
+    ASSERT_TRUE(tarsel::archive::testing::writeDisguised7z(
+        outside.filePath("link.7z"), {tarsel::archive::testing::Disguise::None, "TarselKova", "x", qint64(1) << 30, true}));
+    limits.checkHeader = false;
+    const tarsel::archive::ExtractResult link = tarsel::archive::extractInChild(
+        QStringLiteral(TARSEL_KOVA_EXE), outside.filePath("link.7z"), outside.filePath("link"), limits, 60000);
+    EXPECT_FALSE(link.ok());
+    EXPECT_LT(link.peakMemoryKiB, limits.maxMemory / 1024);
+    EXPECT_FALSE(QFileInfo::exists(outside.filePath("link")));
 }

@@ -5,12 +5,12 @@
 #include <QString>
 #include <QStringList>
 
+#include "SheetReadBack.h"
+
 namespace reporttest {
 
 // Output of a poppler tool (pdftotext, pdfinfo) on `pdf`; `found` is false when the
 // tool is not installed.
 QString runPoppler(const QString &tool, const QStringList &arguments, bool *found);
-// The entry `name` of a zip archive (an .xlsx), read with libarchive; empty if absent.
-QByteArray zipEntry(const QString &archive, const QString &name);
 
 } // namespace reporttest

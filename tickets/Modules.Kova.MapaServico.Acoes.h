@@ -1,0 +1,133 @@
+#pragma once
+// The service map's action panel: its buttons in three rows, their Alt keys, the guards
+// that open them (from Passagem.Application.AcoesMapa) and every ticket action that
+// starts from the selected seat and the current ticket, with the writes they send and
+// the map's refresh after them. Rebooking and seat moves are TRemarcacaoMapaServico's.
+//
+// A part of TFrmMapaServico, built by it and living as long as it; it reads and moves
+// the map's state directly.
+
+#include "Core.Views.Gravacao.h"
+#include "Shared.Views.MapaCarro.h"
+
+#include <QHash>
+#include <QKeySequence>
+#include <QList>
+#include <QPointer>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QPushButton;
+class QWidget;
+class TDocumentosPassagem;
+class TFrmMapaServico;
+class TObjectFactory;
+class TPassagem;
+class TUnidadeEmpresa;
+
+namespace tarsel::xdata {
+class XDataClient;
+}
+
+enum class TTipoOperacaoPassagem : quint8;
+enum class TTipoPassagem : quint8;
+
+// Focus goes back to the seat map when an action ends, however it ends.
+class TVoltarAoMapa {
+public:
+    explicit TVoltarAoMapa(QWidget *AMapa);
+    ~TVoltarAoMapa();
+    TVoltarAoMapa(const TVoltarAoMapa &) = delete;
+    TVoltarAoMapa &operator=(const TVoltarAoMapa &) = delete;
+
+private:
+    QPointer<QWidget> FMapa;
+};
+
+class TAcoesMapaServico {
+public:
+    // Builds the panel, the actions and the ticket search's button on the map.
+    explicit TAcoesMapaServico(TFrmMapaServico &AMapa);
+    ~TAcoesMapaServico();
+
+    // Once the map has its server proxies (its creation step).
+    void FormCreate();
+
+    QList<QAction *> AcoesPainel() const;
+    QPushButton *BotaoAcao(const QAction *AAcao) const;
+
+    // The guards, after every change of seat, current ticket or status.
+    void AtualizarAcoes();
+    // The panel's keys that act now: none while rebooking (F2 only), and none that the
+    // service list's own buttons use while it shows.
+    void AtualizarAtalhos();
+    // The frame's OnPosicaoEntrada: the statement of the current ticket.
+    void FraMapaCarroPosicaoEntrada(int X, int Y);
+
+    // Shared with the rebooking part.
+    // A company parameter, read at the moment of the action.
+    bool ParametroLigado(const QString &ACodigo);
+    // The unit the ticket's current operation was made at.
+    bool OperacaoDeOutraUnidade(const TPassagem *APassagem) const;
+    QString NomePassageiro(const TPassagem *APassagem) const;
+    // The map's own write; false when it did not return (outcome unknown: the map was
+    // reloaded with ARecarregar, or RecarregarServico without one).
+    bool Gravar(const std::function<void()> &AEscrita, const std::function<void()> &ARecarregar = {});
+    // A ticket window's write whose outcome is unknown: the map reloads; true then.
+    bool RecarregouAposIncerteza(const kova::TRetornoJanela &ARetorno);
+    // A seat whose tickets are of several stretches cannot move as one.
+    void RecusarVariosTrajetos();
+    // After a sale, lap child, reservation or confirmation: the seat, the ticket list,
+    // the seat's tickets, the pop-up and the counters.
+    void AtualizarAposVenda(TPassagem *APassagem, TSituacaoPoltrona ASituacao, bool AUltimaPadrao);
+    void OferecerImpressao();
+
+    // The unit picker of the transfer (installed by the program through the map).
+    using TSelecionarUnidade = std::function<TUnidadeEmpresa *(tarsel::xdata::XDataClient *, TObjectFactory &)>;
+    static void SetSelecionarUnidade(TSelecionarUnidade AValue);
+
+private:
+    void CriarPainelAcoes();
+    QAction *CriarAcao(const char *ANome, const QString &ATexto, const QKeySequence &ATecla, int ALinha,
+                       int AColuna, std::function<void()> AExecutar);
+
+    void ActVenderExecute();
+    void ActCancelarExecute();
+    void ActReservarExecute();
+    void ActConfirmarExecute();
+    void ActCriancaColoExecute();
+    void ActMapaExecute();
+    void ActDevolverExecute();
+    void ActInformarPassageiroExecute();
+    void ActTransferirUnidadeExecute();
+    void ActEmitirPassagemExecute();
+    void ActBilheteEmbarqueExecute();
+    void ActEmitirOfpExecute();
+    void ActExcessoBagagemExecute();
+    void ActLocalizarPassagemExecute();
+    void ActMaisInformacoesExecute();
+
+    // Takes the ticket out of the service's list (and of the seat's).
+    void RetirarPassagem(TPassagem *APassagem);
+    // After a cancellation or refund: the seat's tickets again, and its status.
+    void AtualizarPoltronaLiberada();
+    // A write whose answer never came: the map reloads what the server holds.
+    void RecarregarServico();
+    // The service's tickets of that type that the server holds (the young-ID quota).
+    QList<TPassagem *> BuscarPassagensServicoPorTipo(TTipoPassagem Tipo);
+    // A ticket for the selected seat on the open service, made current.
+    TPassagem *NovaPassagem();
+    kova::TRetornoJanela PreencherPassagem(TPassagem *APassagem, TTipoOperacaoPassagem AOperacao,
+                                           const QUuid &AIdPassagemPai);
+    // "A-UF -> B-UF" in the direction of the ticket's service.
+    QString DescricaoTrajeto(const TPassagem *APassagem) const;
+
+    TFrmMapaServico &FMapa;
+    std::unique_ptr<TDocumentosPassagem> FDocumentos;
+    QList<QAction *> FAcoesPainel;
+    QHash<const QAction *, QPushButton *> FBotoesAcoes;
+    QHash<QAction *, QKeySequence> FTeclasAcoes;
+};

@@ -1,0 +1,34 @@
+#pragma once
+// The service map's floor side bars: white bold text on dark navy, turned a quarter,
+// lighter under the pointer.
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QEnterEvent;
+class QMouseEvent;
+class QPaintEvent;
+
+// A label whose text runs vertically (the floor side bars); clicking it raises Click.
+class TLabelVertical : public QWidget {
+    Q_OBJECT
+public:
+    // AAngulo 90 reads bottom to top, 270 top to bottom.
+    TLabelVertical(int AAngulo, QWidget *AParent = nullptr);
+    QString Text() const { return FTexto; }
+    void SetText(const QString &AValue);
+    std::function<void()> OnClick;
+
+protected:
+    void paintEvent(QPaintEvent *AEvent) override;
+    void mouseReleaseEvent(QMouseEvent *AEvent) override;
+    void enterEvent(QEnterEvent *AEvent) override;
+    void leaveEvent(QEvent *AEvent) override;
+
+private:
+    int FAngulo;
+    QString FTexto;
+    bool FSobPonteiro = false;
+};
