@@ -9,7 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
-  xvfb xauth libxcb1-dev poppler-utils
+  xvfb xauth libxcb1-dev poppler-utils openbox xdotool imagemagick
   libcups2-dev cups printer-driver-cups-pdf
 )
 missing=()

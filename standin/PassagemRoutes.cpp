@@ -217,60 +217,6 @@ double totalPassagem(const QJsonObject &p)
            + cents(p.value(QStringLiteral("ValorPedagio")).toDouble());
 }
 
-// The taxes of an operation that earns revenue, from the company's rates: ICMS of the
-// state of origin at the rate of the destination, PIS and COFINS. The base is the
-// ticket's subtotal for a sale or confirmation, the fee for a rebooking or refund.
-void registrarImpostos(ServiceCall &call, const QString &operacao)
-{
-    const QJsonObject op = call.record(kOperacao, operacao);
-    const QJsonObject p = call.record(kPassagem, text(op, "Passagem"));
-    const QString tipo = text(op, "Tipo");
-    double base = 0;
-    if (tipo == QLatin1String("topVenda") || tipo == QLatin1String("topConfirmacaoReserva"))
-        base = subTotalPassagem(p);
-    else if (tipo == QLatin1String("topRemarcacao") || tipo == QLatin1String("topDevolucao"))
-        base = op.value(QStringLiteral("ValorTaxa")).toDouble();
-    if (base <= 0)
-        return;
-    auto uf = [&](const char *ponta) {
-        const QJsonObject t = call.record(QStringLiteral("TrajetoLinha"), text(p, "Trajeto"));
-        const QJsonObject c = call.record(QStringLiteral("Cidade"), text(call.record(QStringLiteral("CidadeLinha"), text(t, ponta)), "Cidade"));
-        return text(call.record(QStringLiteral("Estado"), text(c, "Estado")), "Uf");
-    };
-    const QString sentido = text(call.record(kServico, text(p, "Servico")), "SentidoLinha");
-    const bool ida = sentido == QLatin1String("Ida");
-    const bool volta = sentido == QLatin1String("Volta");
-    const QString origem = ida ? uf("CidadeA") : volta ? uf("CidadeB") : QString();
-    const QString destino = ida ? uf("CidadeB") : volta ? uf("CidadeA") : QString();
-    auto valor = [base](double aliquota) { return std::round(aliquota / 100.0 * base * 100.0) / 100.0; };
-
-    QJsonObject imposto{{QStringLiteral("Id"), EntityStore::newGuid()}, {QStringLiteral("Operacao"), operacao}};
-    for (const QString &k : call.store().keys(QStringLiteral("Icms"))) {
-        if (text(call.record(QStringLiteral("Icms"), k), "Estado") != origem)
-            continue;
-        double aliquota = 0;
-        for (const QString &a : call.store().keys(QStringLiteral("AliquotaIcms"))) {
-            const QJsonObject r = call.record(QStringLiteral("AliquotaIcms"), a);
-            if (text(r, "Icms") == k && text(r, "Estado") == destino) {
-                aliquota = r.value(QStringLiteral("Aliquota")).toDouble();
-                break;
-            }
-        }
-        imposto.insert(QStringLiteral("AliquotaIcms"), aliquota);
-        imposto.insert(QStringLiteral("ValorIcms"), valor(aliquota));
-        break;
-    }
-    for (const char *tributo : {"Pis", "Cofins"}) {
-        const QStringList keys = call.store().keys(QLatin1String(tributo));
-        if (keys.isEmpty())
-            continue;
-        const double aliquota = call.record(QLatin1String(tributo), keys.first()).value(QStringLiteral("Aliquota")).toDouble();
-        imposto.insert(QStringLiteral("Aliquota") + QLatin1String(tributo), aliquota);
-        imposto.insert(QStringLiteral("Valor") + QLatin1String(tributo), valor(aliquota));
-    }
-    call.store().put(QStringLiteral("ImpostoPassagem"), imposto);
-}
-
 // ------------------------------------------------------------ new tickets
 
 struct NovaPassagem {
@@ -326,7 +272,7 @@ Reply incluir(ServiceCall &call, const NovaPassagem &nova)
     if (!call.store().add(kPassagem, p, &why))
         ServiceCall::fail(400, QStringLiteral("InvalidFieldValue"), why);
     const QString operacao = addOperacao(call, id, nova.tipoOperacao, obs);
-    registrarImpostos(call, operacao);
+    call.state().registerTaxes(operacao);
     addPagamentos(call, operacao, pagamentos, QStringLiteral("clVendaPassagem"), QStringLiteral("VENDA DA PASSAGEM ") + text(p, "Localizador"));
     if (!pai.isEmpty())
         call.store().put(QStringLiteral("PassagemVinculada"), QJsonObject{{QStringLiteral("Id"), EntityStore::newGuid()},
@@ -379,7 +325,7 @@ Reply confirmar(ServiceCall &call)
     merge(call, p, sent);
     call.store().update(kPassagem, id, QStringLiteral("PassageiroInformado"), call.record(kPassagem, id).value(QStringLiteral("Passageiro")).isString());
     const QString operacao = addOperacao(call, id, QStringLiteral("topConfirmacaoReserva"), call.text(QStringLiteral("Obs"), QString()));
-    registrarImpostos(call, operacao);
+    call.state().registerTaxes(operacao);
     addPagamentos(call, operacao, pagamentos, QStringLiteral("clVendaPassagem"), QStringLiteral("VENDA DA PASSAGEM ") + text(p, "Localizador"));
     return ServiceCall::noContent();
 }
@@ -420,7 +366,7 @@ Reply remarcar(ServiceCall &call)
                                  {QStringLiteral("DtEmbarqueAnterior"), antes.value(QStringLiteral("DtEmbarque"))},
                                  {QStringLiteral("NovaDtEmbarque"), call.record(kPassagem, id).value(QStringLiteral("DtEmbarque"))}});
     const QString operacao = addOperacao(call, id, QStringLiteral("topRemarcacao"), call.text(QStringLiteral("Obs"), QString()), taxa);
-    registrarImpostos(call, operacao);
+    call.state().registerTaxes(operacao);
     addPagamentos(call, operacao, pagamentos, QStringLiteral("clRemarcacaoPassagem"), QStringLiteral("REMARCAÇÃO DA PASSAGEM ") + text(antes, "Localizador"));
     for (const QString &filho : filhos(call, id)) {
         QJsonObject f = call.record(kPassagem, filho);
@@ -444,7 +390,7 @@ void encerrar(ServiceCall &call, const QString &id, const QString &tipo, const Q
         p.insert(QStringLiteral("Situacao"), QStringLiteral("spCancelada"));
         call.store().put(kPassagem, p);
         const QString operacao = addOperacao(call, k, tipo, obs, k == id ? taxa : 0);
-        registrarImpostos(call, operacao);
+        call.state().registerTaxes(operacao);
         if (devolverBilhete && p.value(QStringLiteral("Bilhete")).isString())
             call.store().update(QStringLiteral("BilheteBloco"), text(p, "Bilhete"), QStringLiteral("Situacao"), QStringLiteral("sbDisponivel"));
         // A refund hands back the fare less the fee; a cancellation the whole ticket.

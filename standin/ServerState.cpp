@@ -132,6 +132,60 @@ QJsonObject recordOf(const EntityStore &store, const char *type, const QJsonValu
 }
 } // namespace
 
+void ServerState::registerTaxes(const QString &operacao)
+{
+    auto rec = [this](const char *type, const QJsonValue &key) { return recordOf(m_store, type, key); };
+    auto text = [](const QJsonObject &o, const char *name) { return o.value(QLatin1String(name)).toString(); };
+    const QJsonObject op = rec("OperacaoPassagem", operacao);
+    const QJsonObject p = rec("Passagem", op.value(QStringLiteral("Passagem")));
+    const QString tipo = text(op, "Tipo");
+    double base = 0;
+    if (tipo == QLatin1String("topVenda") || tipo == QLatin1String("topConfirmacaoReserva"))
+        base = std::nearbyint((std::nearbyint(p.value(QStringLiteral("Valor")).toDouble() * 100.0) / 100.0
+                               - std::nearbyint(p.value(QStringLiteral("ValorDesconto")).toDouble() * 100.0) / 100.0) * 100.0) / 100.0;
+    else if (tipo == QLatin1String("topRemarcacao") || tipo == QLatin1String("topDevolucao"))
+        base = op.value(QStringLiteral("ValorTaxa")).toDouble();
+    if (base <= 0)
+        return;
+    auto uf = [&](const char *ponta) {
+        const QJsonObject t = rec("TrajetoLinha", p.value(QStringLiteral("Trajeto")));
+        const QJsonObject c = rec("Cidade", rec("CidadeLinha", t.value(QLatin1String(ponta))).value(QStringLiteral("Cidade")));
+        return text(rec("Estado", c.value(QStringLiteral("Estado"))), "Uf");
+    };
+    const QString sentido = text(rec("Servico", p.value(QStringLiteral("Servico"))), "SentidoLinha");
+    const bool ida = sentido == QLatin1String("Ida");
+    const bool volta = sentido == QLatin1String("Volta");
+    const QString origem = ida ? uf("CidadeA") : volta ? uf("CidadeB") : QString();
+    const QString destino = ida ? uf("CidadeB") : volta ? uf("CidadeA") : QString();
+    auto valor = [base](double aliquota) { return std::round(aliquota / 100.0 * base * 100.0) / 100.0; };
+
+    QJsonObject imposto{{QStringLiteral("Id"), EntityStore::newGuid()}, {QStringLiteral("Operacao"), operacao}};
+    for (const QString &k : m_store.keys(QStringLiteral("Icms"))) {
+        if (text(rec("Icms", k), "Estado") != origem)
+            continue;
+        double aliquota = 0;
+        for (const QString &a : m_store.keys(QStringLiteral("AliquotaIcms"))) {
+            const QJsonObject r = rec("AliquotaIcms", a);
+            if (text(r, "Icms") == k && text(r, "Estado") == destino) {
+                aliquota = r.value(QStringLiteral("Aliquota")).toDouble();
+                break;
+            }
+        }
+        imposto.insert(QStringLiteral("AliquotaIcms"), aliquota);
+        imposto.insert(QStringLiteral("ValorIcms"), valor(aliquota));
+        break;
+    }
+    for (const char *tributo : {"Pis", "Cofins"}) {
+        const QStringList keys = m_store.keys(QLatin1String(tributo));
+        if (keys.isEmpty())
+            continue;
+        const double aliquota = rec(tributo, keys.first()).value(QStringLiteral("Aliquota")).toDouble();
+        imposto.insert(QStringLiteral("Aliquota") + QLatin1String(tributo), aliquota);
+        imposto.insert(QStringLiteral("Valor") + QLatin1String(tributo), valor(aliquota));
+    }
+    m_store.put(QStringLiteral("ImpostoPassagem"), imposto);
+}
+
 QDateTime ServerState::boarding(const QString &servico, const QString &trajeto) const
 {
     const QJsonObject s = recordOf(m_store, "Servico", servico);
@@ -207,7 +261,12 @@ bool ServerState::generateWeek(const QJsonObject &semana, QString *error)
         p.insert(QStringLiteral("Id"), id);
         p.insert(QStringLiteral("Servico"), servico);
         p.insert(QStringLiteral("Empresa"), s->value(QStringLiteral("Empresa")));
-        p.insert(QStringLiteral("Numero"), next(QStringLiteral("Passagem.Numero")));
+        // A ticket on a paper ticket carries that ticket's number, as a sale on paper does.
+        const QJsonObject *papel = p.value(QStringLiteral("Bilhete")).isString()
+                                       ? m_store.find(QStringLiteral("BilheteBloco"), p.value(QStringLiteral("Bilhete")).toString())
+                                       : nullptr;
+        p.insert(QStringLiteral("Numero"), papel ? papel->value(QStringLiteral("Numero")).toInteger()
+                                                 : next(QStringLiteral("Passagem.Numero")));
         p.insert(QStringLiteral("ValorTarifa"), fare(p.value(QStringLiteral("Trajeto")).toString()));
         p.insert(QStringLiteral("DtEmbarque"), boarding(servico, p.value(QStringLiteral("Trajeto")).toString()).toString(Qt::ISODate));
         p.insert(QStringLiteral("Emitida"), p.value(QStringLiteral("Situacao")).toString() != QLatin1String("spReservada"));
@@ -226,6 +285,7 @@ bool ServerState::generateWeek(const QJsonObject &semana, QString *error)
             o.insert(QStringLiteral("Data"), data.toString(Qt::ISODate));
             if (!m_store.add(QStringLiteral("OperacaoPassagem"), o, error))
                 return false;
+            registerTaxes(o.value(QStringLiteral("Id")).toString());
             // Each payment books its entry: money in for sales, rebookings and charges,
             // money handed back for refunds and cancellations.
             const QString tipo = o.value(QStringLiteral("Tipo")).toString();

@@ -72,6 +72,11 @@ public:
     QString book(const QString &categoria, const QString &operacao, double valor, const QString &historico,
                  const QString &formaPagto, const QString &usuario, const QString &unidade, const QDateTime &data = {});
 
+    // The taxes of an operation that earns revenue, from the company's rates: ICMS of the
+    // state of origin at the rate of the destination, PIS and COFINS. The base is the
+    // ticket's subtotal for a sale or confirmation, the fee for a rebooking or refund.
+    void registerTaxes(const QString &operacao);
+
     // A stable key for records the data file describes by template.
     static QString derivedGuid(const QString &name);
 

@@ -2,6 +2,9 @@
 #include "Core.Common.AppPaths.h"
 #include "Core.Common.SetupConnection.h"
 #include "Shared.Classes.ConfigLocal.h"
+#include "Core.Client.AppClient.h"
+#include "Core.Common.Consts.h"
+#include "TarselVersion.h"
 
 #include <QFile>
 #include <QProcess>
@@ -107,6 +110,33 @@ TEST_F(InstallToolTest, CreatesTheFolder)
     TClientConnectionData data;
     LoadClientConnectionData(data);
     EXPECT_EQ(data.UpdateInterval, 900000);
+}
+
+// The updater goes beside the client with its version recorded where the client's
+// start-up looks for it, so the start fetches no updater it already has.
+TEST_F(InstallToolTest, InstallsTheUpdaterAndRecordsItsVersion)
+{
+    QTemporaryDir build;
+    const QString source = build.filePath(QStringLiteral("TarselUpdate"));
+    const QByteArray program("\x7f" "ELF atualizador de teste\n");
+    WriteTestFile(source, program);
+    const RunResult r = run(required() + QStringList{QStringLiteral("--updater"), source});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+
+    const QString installed = dir.filePath(QStringLiteral("TarselUpdate"));
+    EXPECT_EQ(ReadTestFile(installed), program);
+    EXPECT_TRUE(QFile::permissions(installed) & QFileDevice::ExeOwner);
+    SetInstallationFolderForTests(dir.path());
+    const QUuid updater = QUuid::fromString(QString(IdsSistemas[IdxSistemaUpdate]));
+    EXPECT_EQ(TAppClient::GetInstance()->GetAppVersion(updater, true), QStringLiteral(TARSEL_VERSION));
+    TClientConnectionData data;
+    LoadClientConnectionData(data);
+    EXPECT_EQ(data.UpdateInterval, 900000);
+
+    // An updater that cannot be read fails the run and says so.
+    const RunResult missing = run(required() + QStringList{QStringLiteral("--updater"), build.filePath(QStringLiteral("nada"))});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("atualizador"))) << missing.err.toStdString();
 }
 
 // Zero or less means no timed runs: written as given, read back as given.

@@ -1,13 +1,19 @@
 // tarsel-install: prepares section Client of config.dll in an installation folder,
 // values scrambled as the programs read them. Every other section and key of the
-// file stays as it was.
+// file stays as it was. With --updater it also installs this build's updater and
+// records its version, as the updater records its own when it runs: without that
+// record the client's start would fetch an updater it already has.
 
 #include "Core.Common.Consts.h"
 #include "Core.Common.SetupConnection.h"
 #include "Exception.h"
+#include "IniFile.h"
+#include "LocalFile.h"
+#include "TarselVersion.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QMap>
 #include <QRegularExpression>
 #include <QTextStream>
@@ -43,13 +49,15 @@ const char *const Usage =
     "                            (padrão: 1800000, meia hora)\n"
     "  --download-min-rate <B/s> taxa média mínima de um download depois do seu\n"
     "                            primeiro minuto, em bytes por segundo (padrão: 8192)\n"
+    "  --updater <arquivo>       instala o TarselUpdate desta mesma compilação na\n"
+    "                            pasta e registra sua versão no versioninfo.dll\n"
     "  --help                    mostra esta ajuda\n";
 
 const QStringList KnownOptions{
     QStringLiteral("dir"),           QStringLiteral("service-uri"),   QStringLiteral("update-uri"),
     QStringLiteral("update-interval"), QStringLiteral("java-uri"),    QStringLiteral("product-label"),
     QStringLiteral("api-label"),     QStringLiteral("probe-uri"),     QStringLiteral("download-max-time"),
-    QStringLiteral("download-min-rate"),
+    QStringLiteral("download-min-rate"), QStringLiteral("updater"),
 };
 
 struct BadArguments {
@@ -130,6 +138,25 @@ QString checkedLabel(const QString &name, const QString &value)
     return value;
 }
 
+// The updater beside the client, executable, and its version where the client's
+// start-up looks it up.
+void installUpdater(const QString &AFolder, const QString &AUpdater)
+{
+    QFile source(AUpdater);
+    if (!source.open(QIODevice::ReadOnly))
+        throw tarsel::Exception(QStringLiteral("Não foi possível ler o atualizador %1: %2").arg(AUpdater, source.errorString()));
+    const QByteArray program = source.readAll();
+    if (source.error() != QFileDevice::NoError)
+        throw tarsel::Exception(QStringLiteral("Não foi possível ler o atualizador %1: %2").arg(AUpdater, source.errorString()));
+    const QString target = QDir(AFolder).absoluteFilePath(QStringLiteral("TarselUpdate"));
+    tarsel::files::writeFile(target, program);
+    if (!QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ExeOwner | QFileDevice::ExeGroup
+                                           | QFileDevice::ExeOther | QFileDevice::ReadGroup | QFileDevice::ReadOther))
+        throw tarsel::Exception(QStringLiteral("Não foi possível tornar %1 executável").arg(target));
+    tarsel::IniFile(QDir(AFolder).absoluteFilePath(ArquivoVersionInfo))
+        .writeString(QString(IdsSistemas[IdxSistemaUpdate]), QStringLiteral("CurrentyVersion"), QStringLiteral(TARSEL_VERSION));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -144,6 +171,7 @@ int main(int argc, char **argv)
     }
 
     QString folder;
+    QString updater;
     TClientConnectionData data;
     data.ProbeUri.clear(); // written only when given
     data.DownloadMaxTime = 0;
@@ -172,6 +200,8 @@ int main(int argc, char **argv)
         if (options.contains(QStringLiteral("download-min-rate")))
             data.DownloadMinRate = checkedBound(QStringLiteral("download-min-rate"),
                                                 required(options, QStringLiteral("download-min-rate")));
+        if (options.contains(QStringLiteral("updater")))
+            updater = required(options, QStringLiteral("updater"));
         const bool hasProduct = options.contains(QStringLiteral("product-label"));
         const bool hasApi = options.contains(QStringLiteral("api-label"));
         if (hasProduct != hasApi)
@@ -190,6 +220,8 @@ int main(int argc, char **argv)
 
     try {
         SaveClientConnectionData(folder, data);
+        if (!updater.isEmpty())
+            installUpdater(folder, updater);
     } catch (const tarsel::Exception &e) {
         printErr(e.message());
         return 1;

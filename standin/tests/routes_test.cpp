@@ -712,3 +712,33 @@ TEST_F(RoutesTest, CancellationAndRefundAskTheCodesTheMapAsksFor)
     EXPECT_EQ(refund(ana, "K7Q2M9XA", "").code(), QStringLiteral("OperationNotAllowed"));
     EXPECT_EQ(cancel(ana, "H2CW6Y3E", "551204").code(), QStringLiteral("OperationNotAllowed"));
 }
+
+// The week's seed tickets are documents like the ones the routes record: a ticket on a
+// paper ticket carries that ticket's number, and every sale its taxes at the company's
+// rates (2020, Curitiba to São Paulo: ICMS of PR at 12 % to SP, PIS 0.65 %, COFINS 3 %).
+TEST_F(RoutesTest, SeedTicketsCarryTheirPaperNumberAndTaxes)
+{
+    const QString beto = login("BETO", "beto123", kUnidadeCuritiba);
+    struct Case {
+        const char *localizador;
+        qint64 numero;   // 0: any number but a paper ticket's
+    };
+    for (const Case c : {Case{"Q9PB4T1L", 4010001}, Case{"E5BP7C2K", 0}}) {
+        const Answer p = get(QStringLiteral("/tarsel/PassagemRest/localizador?Localizador='%1'").arg(QLatin1String(c.localizador)), beto);
+        ASSERT_EQ(p.status, 200) << p.body.constData();
+        const QString id = p.json.value(QStringLiteral("Id")).toString();
+        const QString venda = get(QStringLiteral("/tarsel/Passagem(%1)/Operacoes").arg(id), beto).list().at(0)[QStringLiteral("Id")].toString();
+        const Answer pass = get(QStringLiteral("/tarsel/PassagemRest/bilheteembarque?IdOperacao=") + venda, beto);
+        ASSERT_EQ(pass.status, 200) << pass.body.constData();
+        const qint64 numero = pass.json.value(QStringLiteral("Passagem")).toObject().value(QStringLiteral("Numero")).toInteger();
+        if (c.numero)
+            EXPECT_EQ(numero, c.numero) << c.localizador;
+        else
+            EXPECT_LT(numero, 4010001) << c.localizador;
+        const QJsonObject imposto = pass.json.value(QStringLiteral("Imposto")).toObject();
+        EXPECT_DOUBLE_EQ(imposto.value(QStringLiteral("AliquotaIcms")).toDouble(), 12.0) << c.localizador << pass.body.constData();
+        EXPECT_DOUBLE_EQ(imposto.value(QStringLiteral("ValorIcms")).toDouble(), 13.71) << c.localizador;
+        EXPECT_DOUBLE_EQ(imposto.value(QStringLiteral("ValorPis")).toDouble(), 0.74) << c.localizador;
+        EXPECT_DOUBLE_EQ(imposto.value(QStringLiteral("ValorCofins")).toDouble(), 3.43) << c.localizador;
+    }
+}
