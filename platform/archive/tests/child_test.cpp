@@ -124,7 +124,10 @@ TEST_F(ExtractChild, ArchivesTheCheckCannotSeeThroughAreBoundedByTheSystem)
 
 TEST_F(ExtractChild, ChildPastItsTimeOrProcessorIsEndedAndTheArchiveRefused)
 {
+    // A link's content is read whole; the processor case reads more than a fast machine
+    // reads in its one second.
     ASSERT_TRUE(writeDisguised7z(path("link.7z"), {Disguise::None, "TarselKova", "x", qint64(1) << 30, true}));
+    ASSERT_TRUE(writeDisguised7z(path("longo.7z"), {Disguise::None, "TarselKova", "x", qint64(6) << 30, true}));
     ExtractLimits roomy;
     roomy.checkHeader = false;
     roomy.maxMemory = qint64(8) << 30;
@@ -132,13 +135,14 @@ TEST_F(ExtractChild, ChildPastItsTimeOrProcessorIsEndedAndTheArchiveRefused)
     roomy.maxTotalSize = qint64(8) << 30;
     struct Case {
         const char *label;
+        const char *archive;
         int cpuSeconds;
         int timeoutMs;
         const char *why;
     };
     const Case cases[] = {
-        {"wall clock", 60, 500, "a extração demorou mais que o permitido (500 ms) e foi interrompida"},
-        {"processor", 1, 60000, "a extração passou do limite de 1 s de processador"},
+        {"wall clock", "link.7z", 60, 500, "a extração demorou mais que o permitido (500 ms) e foi interrompida"},
+        {"processor", "longo.7z", 1, 60000, "a extração passou do limite de 1 s de processador"},
     };
     int n = 0;
     for (const Case &c : cases) {
@@ -146,7 +150,7 @@ TEST_F(ExtractChild, ChildPastItsTimeOrProcessorIsEndedAndTheArchiveRefused)
         ExtractLimits limits = roomy;
         limits.maxCpuSeconds = c.cpuSeconds;
         const QString target = path(QStringLiteral("t%1").arg(n++));
-        const ExtractResult r = extractInChild(kChild, path("link.7z"), target, limits, c.timeoutMs);
+        const ExtractResult r = extractInChild(kChild, path(c.archive), target, limits, c.timeoutMs);
         EXPECT_EQ(r.status, ExtractStatus::LimitExceeded) << r.message.toStdString();
         EXPECT_TRUE(r.message.contains(QString::fromUtf8(c.why))) << r.message.toStdString();
         EXPECT_FALSE(QFileInfo::exists(target));
