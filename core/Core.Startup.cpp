@@ -138,13 +138,17 @@ private:
             back.Control->setFocus(Qt::OtherFocusReason);
         FPending = back;
         // Once the hide is through: a dialog's loop may show the next one first, which
-        // then has the keyboard.
+        // then has the keyboard. Only the last close hands over: a form that closes right
+        // after its last message sends the keyboard on from where the message sent it.
         const quint64 shown = FShown;
-        QTimer::singleShot(0, this, [this, shown] { HandOver(shown); });
+        const quint64 close = ++FCloses;
+        QTimer::singleShot(0, this, [this, shown, close] { HandOver(shown, close); });
     }
 
-    void HandOver(quint64 AShown)
+    void HandOver(quint64 AShown, quint64 AClose)
     {
+        if (AClose != FCloses)
+            return;
         const TPlace back = std::exchange(FPending, TPlace());
         if (AShown != FShown)
             return;
@@ -166,6 +170,7 @@ private:
     QHash<const QObject *, TPlace> FOpeners;
     TPlace FPending;
     quint64 FShown = 0;
+    quint64 FCloses = 0;
 };
 
 QPointer<TKeyboardKeeper> &keeper()

@@ -449,6 +449,17 @@ INSTANTIATE_TEST_SUITE_P(
                   AbrirFormulario(ARotina, [](TFrmJanela *) { Mensagem(QStringLiteral("Informe o CPF.")); });
               },
               {{"Formulario.EdtB", Qt::Key_F8}, {"BtnOk", Qt::Key_Return}, {"Formulario.EdtB", Qt::Key_Escape}}},
+        // A form that closes itself right after its last message (a posting's final
+        // question): the keyboard goes on from the form to the routine, not to the main
+        // window.
+        TCaso{"FormularioFechaAposMensagem",
+              [](TFrmJanela *ARotina) {
+                  AbrirFormulario(ARotina, [](TFrmJanela *AForm) {
+                      Mensagem(QStringLiteral("Deseja imprimir o Termo de Entrega?"));
+                      AForm->close();
+                  });
+              },
+              {{"Formulario.EdtB", Qt::Key_F8}, {"BtnOk", Qt::Key_Return}}},
         // What the action does with the focus after the dialog has returned stands.
         TCaso{"EscolhaDoChamador",
               [](TFrmJanela *ARotina) {
