@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Kova.Reports.Encomendas.h"
+#include "PrintQueue.h"
 #include "ReportPdf.h"
 
 #include <ZXing/ReadBarcode.h>
@@ -17,21 +18,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <type_traits>
-
 using namespace encomendas;
 
 namespace {
-
-// The decoded text, whichever string type this ZXing release answers.
-template <typename S>
-QString Texto(const S &s)
-{
-    if constexpr (std::is_same_v<S, std::wstring>)
-        return QString::fromStdWString(s);
-    else
-        return QString::fromStdString(s);
-}
 
 class EtiquetasPdf : public ::testing::Test {
 protected:
@@ -51,7 +40,7 @@ protected:
             hints.setFormats(ZXing::BarcodeFormat::QRCode | ZXing::BarcodeFormat::Code93);
             QStringList out;
             for (const ZXing::Result &r : ZXing::ReadBarcodes(view, hints))
-                out << QString::fromUtf8(ZXing::ToString(r.format())) + QStringLiteral(": ") + Texto(r.text());
+                out << QString::fromUtf8(ZXing::ToString(r.format())) + QStringLiteral(": ") + tarsel::report::testing::decodedText(r.text());
             out.sort();
             paginas << out;
             QFile::remove(dir.filePath(png));

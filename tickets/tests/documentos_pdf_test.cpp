@@ -8,6 +8,7 @@
 #include "EntityReader.h"
 #include "Kova.Reports.BilheteEmbarque.h"
 #include "Kova.Reports.Dabpe.h"
+#include "PrintQueue.h"
 #include "ReportPdf.h"
 
 #include <ZXing/ReadBarcode.h>
@@ -19,21 +20,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <type_traits>
-
 using namespace documentos;
 
 namespace {
-
-// The decoded text, whichever string type this ZXing release answers.
-template <typename S>
-QString Texto(const S &s)
-{
-    if constexpr (std::is_same_v<S, std::wstring>)
-        return QString::fromStdWString(s);
-    else
-        return QString::fromStdString(s);
-}
 
 class DocumentosPdf : public ::testing::Test {
 protected:
@@ -63,7 +52,7 @@ protected:
             ZXing::DecodeHints hints;
             hints.setFormats(ZXing::BarcodeFormat::QRCode | ZXing::BarcodeFormat::PDF417);
             for (const ZXing::Result &r : ZXing::ReadBarcodes(view, hints))
-                out << QString::fromUtf8(ZXing::ToString(r.format())) + QStringLiteral(": ") + Texto(r.text());
+                out << QString::fromUtf8(ZXing::ToString(r.format())) + QStringLiteral(": ") + tarsel::report::testing::decodedText(r.text());
             QFile::remove(dir.filePath(png));
         }
         out.sort();

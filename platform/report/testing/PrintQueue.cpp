@@ -59,15 +59,6 @@ QString run(const QString &AProgram, const QStringList &AArgs, QString *AError =
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// The decoded text, whichever string type this ZXing release answers.
-template <typename S>
-QString texto(const S &s)
-{
-    if constexpr (std::is_same_v<S, std::wstring>)
-        return QString::fromStdWString(s);
-    else
-        return QString::fromStdString(s);
-}
 
 } // namespace
 
@@ -107,7 +98,7 @@ QStringList decodePdfCodes(const QString &APdf)
         const QImage cinza = QImage(dir.filePath(png)).convertToFormat(QImage::Format_Grayscale8);
         ZXing::ImageView view(cinza.constBits(), cinza.width(), cinza.height(), ZXing::ImageFormat::Lum, int(cinza.bytesPerLine()));
         for (const ZXing::Result &r : ZXing::ReadBarcodes(view, ZXing::DecodeHints()))
-            out << QString::fromUtf8(ZXing::ToString(r.format())) + QStringLiteral(": ") + texto(r.text());
+            out << QString::fromUtf8(ZXing::ToString(r.format())) + QStringLiteral(": ") + decodedText(r.text());
     }
     out.sort();
     return out;

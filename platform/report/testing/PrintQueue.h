@@ -14,9 +14,21 @@
 #include <QStringList>
 
 #include <memory>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 namespace tarsel::report::testing {
+
+// A decoded bar code's text, whichever string type the installed ZXing answers.
+template <typename S>
+QString decodedText(const S &s)
+{
+    if constexpr (std::is_same_v<S, std::wstring>)
+        return QString::fromStdWString(s);
+    else
+        return QString::fromStdString(s);
+}
 
 struct PrintQueues {
     QString out;        // the folder the PDF printer writes to
