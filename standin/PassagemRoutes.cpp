@@ -217,6 +217,14 @@ double totalPassagem(const QJsonObject &p)
            + cents(p.value(QStringLiteral("ValorPedagio")).toDouble());
 }
 
+// The ticket's passenger carries its person whole (both associations cascade Merge):
+// the name, phone and e-mail the agent left in the form replace the registered ones.
+// The person's company, code and type are never updated.
+void mesclarPessoa(EntityReader &reader)
+{
+    reader.setMergeNested(QStringLiteral("Pessoa"), {QStringLiteral("Empresa"), QStringLiteral("Codigo"), QStringLiteral("Tipo")});
+}
+
 // ------------------------------------------------------------ new tickets
 
 struct NovaPassagem {
@@ -229,6 +237,7 @@ struct NovaPassagem {
 Reply incluir(ServiceCall &call, const NovaPassagem &nova)
 {
     EntityReader reader(call.store());
+    mesclarPessoa(reader);
     QJsonObject p = call.entityParam(kPassagem, kPassagem, reader);
     const QList<QJsonObject> pagamentos = nova.pagamentos ? lerPagamentos(call, reader, QStringLiteral("Pagamentos")) : QList<QJsonObject>();
     const QString obs = call.text(QStringLiteral("Obs"), QString());
@@ -304,6 +313,7 @@ QString unidadeDaOperacao(ServiceCall &call, const QString &passagem);
 Reply confirmar(ServiceCall &call)
 {
     EntityReader reader(call.store());
+    mesclarPessoa(reader);
     const QJsonObject sent = call.entityParam(kPassagem, kPassagem, reader);
     const QList<QJsonObject> pagamentos = lerPagamentos(call, reader, QStringLiteral("Pagamentos"));
     const QString id = text(sent, "Id");
@@ -333,6 +343,7 @@ Reply confirmar(ServiceCall &call)
 Reply remarcar(ServiceCall &call)
 {
     EntityReader reader(call.store());
+    mesclarPessoa(reader);
     const QJsonObject sent = call.entityParam(kPassagem, kPassagem, reader);
     const QList<QJsonObject> pagamentos = lerPagamentos(call, reader, QStringLiteral("Pagamentos"));
     const double taxa = call.number(QStringLiteral("ValorTaxa"));
@@ -524,6 +535,7 @@ Reply cobrarExcessoBag(ServiceCall &call)
 Reply informarPassageiro(ServiceCall &call)
 {
     EntityReader reader(call.store());
+    mesclarPessoa(reader);
     const QString id = call.guid(QStringLiteral("IdPassagem"));
     passagemAtiva(call, id);
     QJsonObject passageiro = call.entityParam(QStringLiteral("Passageiro"), QStringLiteral("Passageiro"), reader);
