@@ -609,6 +609,67 @@ TEST_F(RoutesTest, TheSentPersonReplacesTheRegisteredOne)
     EXPECT_EQ(pessoa(jose).value(QStringLiteral("Nome")).toString(), QStringLiteral("MARIA SOUZA"));
 }
 
+// Whether the passenger was given is kept as the form sent it, also when a passenger
+// travels with a ticket whose passenger is to be given later; a body without the member
+// reads it from the passenger sent.
+TEST_F(RoutesTest, PassengerGivenIsKeptAsSent)
+{
+    const QString ana = login("ANA", "ana123", demo::kUnidadeSaoPaulo);
+    const QJsonObject st = serviceCoded(ana, kSaoPaulo, kBeloHorizonte, 1010);
+    ASSERT_FALSE(st.isEmpty());
+    const QJsonObject novo{{QStringLiteral("Id"), QStringLiteral("00000000-0000-0000-0000-000000000000")},
+                           {QStringLiteral("Pessoa"), QJsonObject{{QStringLiteral("Id"), QStringLiteral("00000000-0000-0000-0000-000000000000")},
+                                                                  {QStringLiteral("Nome"), QStringLiteral("POLTRONA DA JANELA")},
+                                                                  {QStringLiteral("Tipo"), QStringLiteral("Fisica")}}}};
+    auto body = [&](QJsonObject root, const QJsonValue &informado, bool passageiro) {
+        QJsonObject passagem = root.value(QStringLiteral("Passagem")).toObject();
+        if (!informado.isUndefined())
+            passagem.insert(QStringLiteral("PassageiroInformado"), informado);
+        if (passageiro)
+            passagem.insert(QStringLiteral("Passageiro"), novo);
+        root.insert(QStringLiteral("Passagem"), passagem);
+        return QJsonDocument(root).toJson(QJsonDocument::Compact);
+    };
+    auto informado = [&](const QString &id) {
+        return get(QStringLiteral("/tarsel/PassagemRest/id?Id=") + id, ana).json.value(QStringLiteral("PassageiroInformado"));
+    };
+    struct Case {
+        const char *name;
+        bool confirmar;
+        QJsonValue sent;
+        bool passageiro;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"sale, passenger later", false, false, true, false},
+        {"sale, passenger given", false, true, true, true},
+        {"sale, member left out", false, QJsonValue(QJsonValue::Undefined), true, true},
+        {"sale, member and passenger left out", false, QJsonValue(QJsonValue::Undefined), false, false},
+        {"confirmation, passenger later", true, false, true, false},
+        {"confirmation, passenger given", true, true, true, true},
+    };
+    int seat = 30;
+    for (const Case &c : cases) {
+        const QJsonObject venda = QJsonDocument::fromJson(sale(st, seat++)).object();
+        QString id;
+        if (!c.confirmar) {
+            const Answer a = post(QStringLiteral("/tarsel/PassagemRest/Incluir"), body(venda, c.sent, c.passageiro), ana);
+            ASSERT_EQ(a.status, 200) << c.name << a.body.constData();
+            id = a.json.value(QStringLiteral("value")).toString();
+        } else {
+            const Answer r = post(QStringLiteral("/tarsel/PassagemRest/Reservar"), body(venda, true, true), ana);
+            ASSERT_EQ(r.status, 200) << c.name << r.body.constData();
+            id = r.json.value(QStringLiteral("value")).toString();
+            const QJsonObject confirma{{QStringLiteral("Passagem"), QJsonObject{{QStringLiteral("Id"), id}, {QStringLiteral("ValorDesconto"), 0}}},
+                                       {QStringLiteral("Pagamentos"), QJsonArray()}, {QStringLiteral("Autorizacao"), QString()},
+                                       {QStringLiteral("Obs"), QString()}};
+            const Answer a = post(QStringLiteral("/tarsel/PassagemRest/Confirmar"), body(confirma, c.sent, c.passageiro), ana);
+            ASSERT_EQ(a.status, 204) << c.name << a.body.constData();
+        }
+        EXPECT_EQ(informado(id), QJsonValue(c.kept)) << c.name;
+    }
+}
+
 TEST_F(RoutesTest, ARefusedWriteSpendsNoAuthorizationCode)
 {
     const QString ana = login("ANA", "ana123", demo::kUnidadeSaoPaulo);

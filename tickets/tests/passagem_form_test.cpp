@@ -1027,6 +1027,12 @@ TEST_F(PassagemFormTest, PassageiroPosteriorNaoEnviaODocumento)
     EXPECT_FALSE(passagem.value(QStringLiteral("PassageiroInformado")).toBool(true));
     const QString corpo = QString::fromUtf8(QJsonDocument(passagem).toJson());
     EXPECT_FALSE(corpo.contains(QLatin1String("31313131"))) << corpo.toStdString();
+    // The server keeps the ticket as one whose passenger is still to be given, so the map
+    // offers to inform it.
+    IPassagemRest passagens(&standin->client());
+    const auto vendidas = passagens.BuscarPorNomePassageiro(QStringLiteral("PASSAGEIRO 31"));
+    ASSERT_EQ(vendidas.items().size(), 1);
+    EXPECT_FALSE(vendidas.items().first()->PassageiroInformado());
 }
 
 // Every object of a request body by its "$id" (each once in the whole body), and the
