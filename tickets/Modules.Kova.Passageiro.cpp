@@ -129,6 +129,11 @@ void TFraPassageiro::PreencherPessoa(const TPessoa *APessoa)
     }
     if (!APessoa->Email().isEmpty())
         EdtEmail->setText(APessoa->Email());
+    // The focus reached the name before the lookup filled it, and setting the text left
+    // the caret at its end: selected whole, the filled name is retyped, not appended
+    // to, as an edit's text is when the agent enters it by key.
+    if (EdtNome->hasFocus())
+        EdtNome->selectAll();
 }
 
 void TFraPassageiro::EdtFoneEnter()

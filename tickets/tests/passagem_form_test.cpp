@@ -30,6 +30,7 @@
 #include "Modules.Kova.Pagamento.Painel.h"
 #include "Modules.Kova.Passageiro.h"
 #include "Rest.Linha.h"
+#include "Rest.Passageiro.h"
 #include "Rest.Passagem.h"
 #include "Rest.Servico.h"
 #include "Shared.Views.Texto.h"
@@ -1026,6 +1027,134 @@ TEST_F(PassagemFormTest, PassageiroPosteriorNaoEnviaODocumento)
     EXPECT_FALSE(passagem.value(QStringLiteral("PassageiroInformado")).toBool(true));
     const QString corpo = QString::fromUtf8(QJsonDocument(passagem).toJson());
     EXPECT_FALSE(corpo.contains(QLatin1String("31313131"))) << corpo.toStdString();
+    // The server keeps the ticket as one whose passenger is still to be given, so the map
+    // offers to inform it.
+    IPassagemRest passagens(&standin->client());
+    const auto vendidas = passagens.BuscarPorNomePassageiro(QStringLiteral("PASSAGEIRO 31"));
+    ASSERT_EQ(vendidas.items().size(), 1);
+    EXPECT_FALSE(vendidas.items().first()->PassageiroInformado());
+}
+
+// Every object of a request body by its "$id" (each once in the whole body), and the
+// objects that carry an Id by that Id.
+struct TObjetosDoCorpo {
+    QHash<int, QJsonObject> PorId;
+    QMultiHash<QString, QJsonObject> PorEntidade;
+    QStringList Erros;
+
+    explicit TObjetosDoCorpo(const QJsonValue &ACorpo) { Indexar(ACorpo); }
+
+    void Indexar(const QJsonValue &AValor)
+    {
+        if (AValor.isArray()) {
+            for (const QJsonValue &v : AValor.toArray())
+                Indexar(v);
+            return;
+        }
+        if (!AValor.isObject())
+            return;
+        const QJsonObject o = AValor.toObject();
+        if (o.contains(QStringLiteral("$id"))) {
+            const int id = o.value(QStringLiteral("$id")).toInt();
+            if (PorId.contains(id))
+                Erros << QStringLiteral("$id %1 twice").arg(id);
+            PorId.insert(id, o);
+        }
+        if (o.contains(QStringLiteral("Id")))
+            PorEntidade.insert(o.value(QStringLiteral("Id")).toString().toUpper(), o);
+        for (const QJsonValue &v : o)
+            Indexar(v);
+    }
+
+    // The object itself, or the one its "$ref" names.
+    QJsonObject Resolver(const QJsonValue &AValor)
+    {
+        const QJsonObject o = AValor.toObject();
+        if (!o.contains(QStringLiteral("$ref")))
+            return o;
+        const int ref = o.value(QStringLiteral("$ref")).toInt();
+        if (!PorId.contains(ref))
+            Erros << QStringLiteral("$ref %1 names nothing").arg(ref);
+        return PorId.value(ref);
+    }
+};
+
+// The agent types another name over a registered passenger's: the body carries it in the
+// passenger's person, and the server keeps it, so the boarding pass and the searches show
+// the name the agent left.
+TEST_F(PassagemFormTest, NomeDigitadoSobreOCadastradoVaiNaPessoaEFicaNoServidor)
+{
+    EntrarAna();
+    TServicoTrajeto *s = Servico(QStringLiteral("SAO PAULO"), QStringLiteral("BELO HORIZONTE"), 1010);
+    ASSERT_NE(s, nullptr);
+    const QString documento = QStringLiteral("40555666");
+    // The first sale registers the passenger.
+    ASSERT_TRUE(Abrir(Nova(s, 32), s, O::topVenda, [&](TFrmPassagem *f) {
+        Passageiro(f, documento, QStringLiteral("JOAO DA SILVA"));
+        PagarEConfirmar(f);
+    }));
+    IPassageiroRest passageiros(&standin->client());
+    TPassageiro *registrado = bin.Adopt(passageiros.BuscarPorRg(documento));
+    ASSERT_NE(registrado, nullptr);
+    ASSERT_NE(registrado->Pessoa(), nullptr);
+    ASSERT_EQ(registrado->Pessoa()->Nome(), QStringLiteral("JOAO DA SILVA"));
+
+    standin->server().clearRequests();
+    ASSERT_TRUE(Abrir(Nova(s, 33), s, O::topVenda, [&](TFrmPassagem *f) {
+        TFraPassageiro *fp = f->FraPassageiro;
+        Digita(fp->EdtDocumento, documento);
+        QTest::keyClick(fp->EdtDocumento, Qt::Key_Return);
+        ASSERT_TRUE(EsperarAte([fp] { return fp->EdtNome->hasFocus() && fp->EdtNome->text() == QStringLiteral("JOAO DA SILVA"); }));
+        QTest::qWait(30);
+        QTest::keyClick(fp->EdtNome, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(fp->EdtNome, QStringLiteral("maria souza"));
+        Digita(fp->EdtEmail, QStringLiteral("maria@email.com"));
+        PagarEConfirmar(f);
+    }));
+
+    const QJsonObject corpo = Corpo(QStringLiteral("PassagemRest/Incluir"));
+    TObjetosDoCorpo objetos(corpo);
+    const QJsonObject passageiro = objetos.Resolver(corpo.value(QStringLiteral("Passagem")).toObject().value(QStringLiteral("Passageiro")));
+    EXPECT_EQ(QUuid::fromString(passageiro.value(QStringLiteral("Id")).toString()), registrado->Id());
+    // The changed person is written where the passenger refers to it, not named by a "$ref".
+    const QJsonValue pessoaEnviada = passageiro.value(QStringLiteral("Pessoa"));
+    EXPECT_TRUE(pessoaEnviada.toObject().contains(QStringLiteral("$id")))
+        << QJsonDocument(corpo).toJson(QJsonDocument::Compact).constData();
+    const QJsonObject pessoa = objetos.Resolver(pessoaEnviada);
+    EXPECT_EQ(QUuid::fromString(pessoa.value(QStringLiteral("Id")).toString()), registrado->Pessoa()->Id());
+    EXPECT_EQ(pessoa.value(QStringLiteral("Nome")).toString(), QStringLiteral("MARIA SOUZA"));
+    EXPECT_EQ(pessoa.value(QStringLiteral("RgIe")).toString(), documento);
+    EXPECT_EQ(pessoa.value(QStringLiteral("Email")).toString(), QStringLiteral("maria@email.com"));
+    // No other copy of that person in the body says otherwise.
+    for (const QJsonObject &o : objetos.PorEntidade.values(Id(registrado->Pessoa()->Id())))
+        EXPECT_EQ(o.value(QStringLiteral("Nome")).toString(), QStringLiteral("MARIA SOUZA"));
+    EXPECT_TRUE(objetos.Erros.isEmpty()) << objetos.Erros.join(QLatin1Char('|')).toStdString();
+
+    // What the server keeps: both tickets of the document are the person's, by the new name.
+    IPassagemRest passagens(&standin->client());
+    TPassagem *nova = nullptr;
+    const auto doDocumento = passagens.BuscarPorDocumentoPassageiro(documento);
+    ASSERT_EQ(doDocumento.items().size(), 2);
+    for (TPassagem *v : doDocumento.items()) {
+        ASSERT_NE(v->Passageiro(), nullptr);
+        EXPECT_EQ(v->Passageiro()->Id(), registrado->Id());
+        EXPECT_EQ(v->Passageiro()->Pessoa()->Nome(), QStringLiteral("MARIA SOUZA"));
+        if (v->NumAssento() == 33)
+            nova = v;
+    }
+    const auto peloNomeNovo = passagens.BuscarPorNomePassageiro(QStringLiteral("MARIA SOUZA"));
+    EXPECT_EQ(peloNomeNovo.items().size(), 2);
+    const auto peloNomeAntigo = passagens.BuscarPorNomePassageiro(QStringLiteral("JOAO DA SILVA"));
+    EXPECT_TRUE(peloNomeAntigo.items().isEmpty());
+    ASSERT_NE(nova, nullptr);
+    ASSERT_FALSE(nova->Operacoes()->IsEmpty());
+    const auto bilhete = passagens.BuscarBilheteEmbarque(nova->Operacoes()->First()->Id());
+    ASSERT_NE(bilhete.get(), nullptr);
+    EXPECT_EQ(bilhete.get()->Passagem()->Passageiro()->Pessoa()->Nome(), QStringLiteral("MARIA SOUZA"));
+    // The passenger's own columns that never change stay.
+    TPassageiro *depois = bin.Adopt(passageiros.BuscarPorRg(documento));
+    ASSERT_NE(depois, nullptr);
+    EXPECT_EQ(depois->Pessoa()->Codigo(), registrado->Pessoa()->Codigo());
 }
 
 TEST_F(PassagemFormTest, DocumentoEmProcessamentoAvisaETerminaComOk)
