@@ -4,12 +4,12 @@
 // proxy meets error answers, empty answers and answers it cannot read.
 
 #include "Configuracao.Presentation.Rest.BloqueioGerencial.h"
+#include "ContractsTest.h"
 #include "Domain.Model.Empresa.h"
 #include "Domain.Model.Registry.h"
 #include "Rest.Cliente.h"
 #include "Rest.Endereco.h"
 #include "Rest.Pessoa.h"
-#include "StandinSession.h"
 #include "contracts_wire_cases.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,6 @@
 using contracts_wire::expectRequest;
 using contracts_wire::upper;
 using contracts_wire::WireCase;
-using testing_support::StandinSession;
 namespace demo = testing_support::demo;
 
 namespace {
@@ -54,24 +53,9 @@ QString quoted(const QString &text)
     return QLatin1Char('\'') + text + QLatin1Char('\'');
 }
 
-class CadastroContractsTest : public ::testing::Test {
+class CadastroContractsTest : public ContractsTest {
 protected:
-    void SetUp() override
-    {
-        RegisterDomainModel();
-        ASSERT_TRUE(session.ok()) << session.error().toStdString();
-        session.login(QStringLiteral("ANA"), QStringLiteral("ana123"), QLatin1String(demo::kUnidadeSaoPaulo));
-        session.server().clearRequests();
-    }
-
-    standin::RecordedRequest onlyRequest()
-    {
-        const auto seen = session.server().requests();
-        EXPECT_EQ(seen.size(), 1);
-        return seen.isEmpty() ? standin::RecordedRequest() : seen.last();
-    }
-
-    StandinSession session;
+    CadastroContractsTest() : ContractsTest(QLatin1String(demo::kUnidadeSaoPaulo)) {}
 };
 
 // ------------------------------------------------------------------ management blocks
