@@ -37,17 +37,6 @@ const QUuid kCliente6 = QUuid::fromString(QStringLiteral("A13AC19F-1187-5D81-B25
 const QUuid kPessoa5 = QUuid::fromString(QStringLiteral("FC016CF5-8EF2-50C3-B12F-C53B3A394EF3"));    // ANTONIA, no client
 const QUuid kPessoa7 = QUuid::fromString(QStringLiteral("3E011F2E-EDA2-569B-995A-638918589DD9"));    // CARLOS, no client
 
-std::optional<QString> refusal(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const EXDataOperationRequestException &e) {
-        EXPECT_FALSE(e.ErrorMessage().isEmpty());
-        return e.ErrorCode();
-    }
-    return std::nullopt;
-}
-
 QString quoted(const QString &text)
 {
     return QLatin1Char('\'') + text + QLatin1Char('\'');

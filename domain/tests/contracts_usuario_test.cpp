@@ -44,18 +44,6 @@ QJsonObject bodyOf(const standin::RecordedRequest &r)
     return QJsonDocument::fromJson(r.body).object();
 }
 
-// The server's error code of a call, or nothing when it went through.
-std::optional<QString> refusal(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const EXDataOperationRequestException &e) {
-        EXPECT_FALSE(e.ErrorMessage().isEmpty());
-        return e.ErrorCode();
-    }
-    return std::nullopt;
-}
-
 class UsuarioContractsTest : public ContractsTest {
 protected:
     // Autenticar as a window does; the token ends on SessionToken.

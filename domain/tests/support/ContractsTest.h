@@ -5,12 +5,15 @@
 
 #include "Domain.Model.Registry.h"
 #include "StandinSession.h"
+#include "XDataErrors.h"
 
 #include <QLatin1String>
 #include <QString>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <utility>
 
 class ContractsTest : public ::testing::Test {
@@ -49,3 +52,15 @@ private:
     QString m_unit;
     bool m_loginFirst;
 };
+
+// The server's error code of a call, or nothing when it went through.
+inline std::optional<QString> refusal(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const EXDataOperationRequestException &e) {
+        EXPECT_FALSE(e.ErrorMessage().isEmpty());
+        return e.ErrorCode();
+    }
+    return std::nullopt;
+}
