@@ -3,6 +3,7 @@
 // free seats, the office reports' searches, the request shape of the methods no window
 // calls, and how an answer that is an error, no object or unreadable comes back.
 
+#include "ContractsTest.h"
 #include "Domain.Model.FormaPagto.h"
 #include "Domain.Model.Linha.h"
 #include "Domain.Model.Registry.h"
@@ -12,7 +13,6 @@
 #include "Rest.Passageiro.h"
 #include "Rest.Passagem.h"
 #include "Rest.Servico.h"
-#include "StandinSession.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -24,7 +24,6 @@
 #include <functional>
 #include <memory>
 
-using testing_support::StandinSession;
 using tarsel::Money;
 using tarsel::xdata::EntityResult;
 using tarsel::xdata::EXDataInvalidResponse;
@@ -60,15 +59,9 @@ QStringList sorted(QStringList list)
     return list;
 }
 
-class PassagemContractsTest : public ::testing::Test {
+class PassagemContractsTest : public ContractsTest {
 protected:
-    void SetUp() override
-    {
-        RegisterDomainModel();
-        ASSERT_TRUE(session.ok()) << session.error().toStdString();
-        session.login(QStringLiteral("ANA"), QStringLiteral("ana123"), QLatin1String(demo::kUnidadeSaoPaulo));
-        session.server().clearRequests();
-    }
+    PassagemContractsTest() : ContractsTest(QLatin1String(demo::kUnidadeSaoPaulo)) {}
 
     // Objects read here live as long as the test.
     TServico *servico(int codigo)
@@ -138,7 +131,6 @@ protected:
         return m_seen.last();
     }
 
-    StandinSession session;
     IPassagemRest passagens;
 
 private:

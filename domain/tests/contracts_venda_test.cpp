@@ -4,6 +4,7 @@
 // the methods no window calls, the administration parameters under "tarseladmin", and
 // scalar answers that cannot be read.
 
+#include "ContractsTest.h"
 #include "Domain.Model.Pessoa.h"
 #include "Domain.Model.Registry.h"
 #include "Passagem.Presentation.Rest.BlocoPassagem.h"
@@ -13,7 +14,6 @@
 #include "Rest.Parametro.h"
 #include "Rest.Passageiro.h"
 #include "ScriptedCases.h"
-#include "StandinSession.h"
 #include "XDataClient.h"
 
 #include <QJsonArray>
@@ -24,7 +24,6 @@
 
 #include <functional>
 
-using testing_support::StandinSession;
 using tarsel::Money;
 using tarsel::xdata::EXDataInvalidResponse;
 namespace demo = testing_support::demo;
@@ -41,20 +40,14 @@ QUuid id(const char *text)
     return QUuid::fromString(QLatin1String(text));
 }
 
-class VendaContractsTest : public ::testing::Test {
+class VendaContractsTest : public ContractsTest {
 protected:
-    void SetUp() override
-    {
-        RegisterDomainModel();
-        ASSERT_TRUE(session.ok()) << session.error().toStdString();
-        session.login(QStringLiteral("ANA"), QStringLiteral("ana123"), QLatin1String(demo::kUnidadeSaoPaulo));
-        session.server().clearRequests();
-    }
+    VendaContractsTest() : ContractsTest(QLatin1String(demo::kUnidadeSaoPaulo)) {}
+
     standin::RecordedRequest last()
     {
         return session.server().requests().last();
     }
-    StandinSession session;
 };
 
 } // namespace
