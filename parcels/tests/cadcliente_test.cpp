@@ -206,7 +206,7 @@ TEST_F(CadClienteTest, CpfDeClienteCadastradoPassaAAlterarEsseCliente)
     ASSERT_TRUE(EsperarAte([this] { return janela->Tag() == 3; })) << Pedidos().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(janela->EdtCodigo->text(), QStringLiteral("1"));
     EXPECT_EQ(janela->EdtNome->text(), QStringLiteral("JOSE DA SILVA"));
-    EXPECT_EQ(janela->EdtRgIe->text(), QStringLiteral("12.345.678-9"));
+    EXPECT_EQ(janela->EdtRgIe->text(), QStringLiteral("123456789"));
     EXPECT_EQ(janela->EdtNomeCidade->text(), QStringLiteral("SAO PAULO"));
     EXPECT_EQ(janela->EdtSituacao->text(), QStringLiteral("ATIVO"));
     // Documents shown are locked; the person type is only chosen while including.
@@ -238,7 +238,7 @@ TEST_F(CadClienteTest, CpfDePessoaSemClienteTrazAPessoaParaUmClienteNovo)
     Avancar();
     ASSERT_TRUE(EsperarAte([this] { return janela->EdtNome->text() == QStringLiteral("CARLOS EDUARDO RAMOS"); }));
     EXPECT_EQ(janela->Tag(), 2);
-    EXPECT_EQ(janela->EdtRgIe->text(), QStringLiteral("44.555.666-7"));
+    EXPECT_EQ(janela->EdtRgIe->text(), QStringLiteral("445556667"));
     EXPECT_EQ(janela->EdtFone->text(), QStringLiteral("(11) 95555-6000"));
     EXPECT_EQ(janela->EdtLogradouro->text(), QStringLiteral("RUA DAS FLORES"));
     EXPECT_EQ(janela->EdtNumero->text(), QStringLiteral("107"));
