@@ -1157,6 +1157,69 @@ TEST_F(PassagemFormTest, NomeDigitadoSobreOCadastradoVaiNaPessoaEFicaNoServidor)
     EXPECT_EQ(depois->Pessoa()->Codigo(), registrado->Pessoa()->Codigo());
 }
 
+// The document finds a registered passenger and the agent then marks the passenger to be
+// given later: the identification text travels in a passenger of the ticket's own, and the
+// registered passenger keeps its name and document on the server.
+TEST_F(PassagemFormTest, PassageiroPosteriorNaoEscreveSobreOCadastrado)
+{
+    EntrarAna();
+    TServicoTrajeto *s = Servico(QStringLiteral("SAO PAULO"), QStringLiteral("BELO HORIZONTE"), 1010);
+    ASSERT_NE(s, nullptr);
+    const QString documento = QStringLiteral("123456789");
+    IPassageiroRest passageiros(&standin->client());
+    TPassageiro *registrado = bin.Adopt(passageiros.BuscarPorRg(documento));
+    ASSERT_NE(registrado, nullptr);
+    ASSERT_NE(registrado->Pessoa(), nullptr);
+    ASSERT_EQ(registrado->Pessoa()->Nome(), QStringLiteral("JOSE DA SILVA"));
+    const QString identificacao = QStringLiteral("CLIENTE DA POLTRONA 34");
+
+    standin->server().clearRequests();
+    EXPECT_TRUE(Abrir(Nova(s, 34), s, O::topVenda, [&](TFrmPassagem *f) {
+        TFraPassageiro *fp = f->FraPassageiro;
+        Digita(fp->EdtDocumento, documento);
+        QTest::keyClick(fp->EdtDocumento, Qt::Key_Return);
+        ASSERT_TRUE(EsperarAte([fp] { return fp->EdtNome->hasFocus() && fp->EdtNome->text() == QStringLiteral("JOSE DA SILVA"); }));
+        QTest::qWait(30);
+        f->ChkPassageiroPosteriormente->setFocus();
+        QTest::qWait(30);
+        QTest::keyClick(f->ChkPassageiroPosteriormente, Qt::Key_Space);
+        ASSERT_TRUE(EsperarAte([fp] { return fp->EdtNome->hasFocus() && !fp->PnlDocumento->isVisible(); }));
+        QTest::qWait(30);
+        QTest::keyClicks(fp->EdtNome, identificacao.toLower());
+        PagarEConfirmar(f);
+    }));
+
+    const QJsonObject corpo = Corpo(QStringLiteral("PassagemRest/Incluir"));
+    TObjetosDoCorpo objetos(corpo);
+    const QJsonObject passagem = corpo.value(QStringLiteral("Passagem")).toObject();
+    EXPECT_FALSE(passagem.value(QStringLiteral("PassageiroInformado")).toBool(true));
+    const QJsonObject passageiro = objetos.Resolver(passagem.value(QStringLiteral("Passageiro")));
+    EXPECT_TRUE(QUuid::fromString(passageiro.value(QStringLiteral("Id")).toString()).isNull())
+        << QJsonDocument(corpo).toJson(QJsonDocument::Compact).constData();
+    const QJsonObject pessoa = objetos.Resolver(passageiro.value(QStringLiteral("Pessoa")));
+    EXPECT_TRUE(QUuid::fromString(pessoa.value(QStringLiteral("Id")).toString()).isNull());
+    EXPECT_EQ(pessoa.value(QStringLiteral("Nome")).toString(), identificacao);
+    EXPECT_TRUE(pessoa.value(QStringLiteral("RgIe")).toString().isEmpty());
+    // The registered passenger and person are not in the body at all.
+    EXPECT_TRUE(objetos.PorEntidade.values(Id(registrado->Id())).isEmpty());
+    EXPECT_TRUE(objetos.PorEntidade.values(Id(registrado->Pessoa()->Id())).isEmpty());
+    EXPECT_TRUE(objetos.Erros.isEmpty()) << objetos.Erros.join(QLatin1Char('|')).toStdString();
+
+    // On the server the document still finds the registered passenger by its own name.
+    TPassageiro *depois = bin.Adopt(passageiros.BuscarPorRg(documento));
+    ASSERT_NE(depois, nullptr);
+    EXPECT_EQ(depois->Id(), registrado->Id());
+    ASSERT_NE(depois->Pessoa(), nullptr);
+    EXPECT_EQ(depois->Pessoa()->Nome(), QStringLiteral("JOSE DA SILVA"));
+    EXPECT_EQ(depois->Pessoa()->RgIe(), documento);
+    IPassagemRest passagens(&standin->client());
+    const auto vendidas = passagens.BuscarPorNomePassageiro(identificacao);
+    ASSERT_EQ(vendidas.items().size(), 1);
+    EXPECT_FALSE(vendidas.items().first()->PassageiroInformado());
+    ASSERT_NE(vendidas.items().first()->Passageiro(), nullptr);
+    EXPECT_NE(vendidas.items().first()->Passageiro()->Id(), registrado->Id());
+}
+
 TEST_F(PassagemFormTest, DocumentoEmProcessamentoAvisaETerminaComOk)
 {
     EntrarAna();
