@@ -259,6 +259,44 @@ TEST_F(CadClienteTest, CpfDePessoaSemClienteTrazAPessoaParaUmClienteNovo)
     EXPECT_EQ(janela->Cliente()->Pessoa()->Id(), QUuid::fromString(QString::fromLatin1(kPessoaCarlos)));
 }
 
+// A document's look-up runs once the focus has moved on, and fills the edit that has it:
+// the agent's next keys replace the value found instead of being appended to it.
+struct CasoPreenchidoComFoco {
+    const char *nome;
+    bool peloRg;            // the look-up of the RG (else of the CPF)
+    const char *documento;  // a person without client
+    const char *preenchido; // what the look-up puts in the edit that has the focus
+    const char *digitado;
+    const char *esperado;
+};
+
+class CadClientePreenchidoComFocoTest : public CadClienteTest, public ::testing::WithParamInterface<CasoPreenchidoComFoco> {};
+
+TEST_P(CadClientePreenchidoComFocoTest, TeclasSubstituemOValorEncontrado)
+{
+    const CasoPreenchidoComFoco &c = GetParam();
+    Incluir(0);
+    Teclar(QStringLiteral("nome digitado"));
+    Avancar();
+    if (c.peloRg)
+        Avancar();
+    Teclar(QString::fromLatin1(c.documento));
+    Avancar();
+    tarsel::widgets::LineEdit *alvo = c.peloRg ? janela->EdtFone : janela->EdtRgIe;
+    ASSERT_TRUE(EsperarAte([&] { return Foco() == alvo && alvo->text() == QString::fromLatin1(c.preenchido); }))
+        << alvo->text().toStdString();
+    QTest::qWait(20);
+    Teclar(QString::fromLatin1(c.digitado));
+    EXPECT_EQ(alvo->text().toStdString(), c.esperado);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, CadClientePreenchidoComFocoTest,
+    ::testing::Values(CasoPreenchidoComFoco{"RgDepoisDoCpf", false, kCpfCarlos, "445556667", "12", "12"},
+                      CasoPreenchidoComFoco{"FoneDepoisDoRg", true, "334445556", "(65) 96666-4000", "11912345678",
+                                            "(11) 91234-5678"}),
+    [](const ::testing::TestParamInfo<CasoPreenchidoComFoco> &AInfo) { return std::string(AInfo.param.nome); });
+
 TEST_F(CadClienteTest, FalhaNaBuscaDoDocumentoChegaAoTratadorUmaVezSemOverlay)
 {
     server().failWithError(QStringLiteral("/tarsel/ClienteRest/cpfcnpj"), 500, QStringLiteral("SomeError"),
