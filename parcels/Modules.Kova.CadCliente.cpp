@@ -448,19 +448,20 @@ void TFrmCadCliente::ExibirPessoa()
     }
     const TPessoa *pessoa = FPessoa.get();
     CmbTipoPessoa->setItemIndex(pessoa->Tipo() == TTipoPessoa::tpFisica ? 0 : 1);
-    EdtNome->setText(pessoa->Nome());
+    // The look-up runs once the focus has moved on, to an edit it may fill.
+    EdtNome->fill(pessoa->Nome());
     if (DigitosDocumento().isEmpty())
-        EdtCpfCnpj->setText(TUtils::ClearMask(pessoa->CpfCnpj(), true));
+        EdtCpfCnpj->fill(TUtils::ClearMask(pessoa->CpfCnpj(), true));
     if (EdtRgIe->text().isEmpty())
-        EdtRgIe->setText(pessoa->RgIe());
-    EdtFone->setText(pessoa->Fone());
-    EdtEmail->setText(pessoa->Email());
+        EdtRgIe->fill(pessoa->RgIe());
+    EdtFone->fill(pessoa->Fone());
+    EdtEmail->fill(pessoa->Email());
     if (TEndereco *endereco = pessoa->Endereco()) {
-        EdtLogradouro->setText(endereco->Logradouro());
-        EdtNumero->setText(QString::number(endereco->Numero()));
-        EdtComplemento->setText(endereco->Complemento());
-        EdtCep->setText(TUtils::ClearMask(endereco->Cep(), true));
-        EdtBairro->setText(endereco->Bairro());
+        EdtLogradouro->fill(endereco->Logradouro());
+        EdtNumero->fill(QString::number(endereco->Numero()));
+        EdtComplemento->fill(endereco->Complemento());
+        EdtCep->fill(TUtils::ClearMask(endereco->Cep(), true));
+        EdtBairro->fill(endereco->Bairro());
         if (TCidade *cidade = endereco->Cidade())
             FCidade = std::shared_ptr<TCidade>(FPessoa, cidade);
         else

@@ -121,19 +121,16 @@ void TFraPassageiro::PreencherPessoa(const TPessoa *APessoa)
 {
     if (!APessoa)
         return;
-    EdtNome->setText(APessoa->Nome());
+    // The focus reached the name before the lookup filled it: what the agent types
+    // replaces the filled name instead of being appended to it.
+    EdtNome->fill(APessoa->Nome());
     if (!APessoa->Fone().isEmpty()) {
         // The stored phone shows as stored; the mask comes back when the agent enters.
         EdtFone->clearMask();
-        EdtFone->setText(APessoa->Fone());
+        EdtFone->fill(APessoa->Fone());
     }
     if (!APessoa->Email().isEmpty())
-        EdtEmail->setText(APessoa->Email());
-    // The focus reached the name before the lookup filled it, and setting the text left
-    // the caret at its end: selected whole, the filled name is retyped, not appended
-    // to, as an edit's text is when the agent enters it by key.
-    if (EdtNome->hasFocus())
-        EdtNome->selectAll();
+        EdtEmail->fill(APessoa->Email());
 }
 
 void TFraPassageiro::EdtFoneEnter()

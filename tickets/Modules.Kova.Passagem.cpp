@@ -983,7 +983,11 @@ void TFrmPassagem::CopiarParaPassagem()
     FPassagem->SetNumero(ok ? numero : 0);
     if (CmbTipo->isEnabled())
         FPassagem->SetTipo(TipoEscolhido());
-    if (!FPassagem->Passageiro()) {
+    const bool informado = !ChkPassageiroPosteriormente->isChecked();
+    // A passenger given later is nobody registered: the identification text and the empty
+    // document go into a new passenger of this ticket, never over the one the document
+    // found (the server writes the person sent over the stored one).
+    if (!FPassagem->Passageiro() || !informado) {
         auto *passageiro = new TPassageiro;
         auto *pessoa = new TPessoa;
         Factory()->AddObject(passageiro);
@@ -997,7 +1001,6 @@ void TFrmPassagem::CopiarParaPassagem()
         Factory()->AddObject(pessoa);
         passageiro->SetPessoa(pessoa);
     }
-    const bool informado = !ChkPassageiroPosteriormente->isChecked();
     FPassagem->SetPassageiroInformado(informado);
     TPessoa *pessoa = passageiro->Pessoa();
     pessoa->SetNome(FraPassageiro->EdtNome->text());

@@ -127,8 +127,8 @@ TEST_F(CadastroContractsTest, ClienteLookupsAnswerTheClientOfThatDocumentOrCodeO
         std::optional<QUuid> cliente;
     };
     const QString cpfJose = QStringLiteral("529.982.247-25");
-    const QString rgMaria = QStringLiteral("MG-10.200.300");
-    const QString rgAntonia = QStringLiteral("33.444.555-6");
+    const QString rgMaria = QStringLiteral("10200300");
+    const QString rgAntonia = QStringLiteral("334445556");
     const Case cases[] = {
         {"cpf masked", [&] { return IClienteRest().BuscarPorCpfCnpj(cpfJose); }, QStringLiteral("/tarsel/ClienteRest/cpfcnpj"),
          {{QStringLiteral("CpfCnpj"), quoted(cpfJose)}}, kCliente1},
@@ -181,8 +181,8 @@ TEST_F(CadastroContractsTest, PessoaLookupsAnswerThePersonOfThatDocumentOrNone)
         std::optional<QUuid> pessoa;
     };
     const Case cases[] = {
-        {"rg", [] { return IPessoaRest().BuscarPorRgIe(QStringLiteral("33.444.555-6")); }, QStringLiteral("/tarsel/PessoaRest/rg"),
-         {{QStringLiteral("RgIe"), QStringLiteral("'33.444.555-6'")}}, kPessoa5},
+        {"rg", [] { return IPessoaRest().BuscarPorRgIe(QStringLiteral("334445556")); }, QStringLiteral("/tarsel/PessoaRest/rg"),
+         {{QStringLiteral("RgIe"), QStringLiteral("'334445556'")}}, kPessoa5},
         {"rg unknown", [] { return IPessoaRest().BuscarPorRgIe(QStringLiteral("00.000.000-0")); }, QStringLiteral("/tarsel/PessoaRest/rg"),
          {{QStringLiteral("RgIe"), QStringLiteral("'00.000.000-0'")}}, std::nullopt},
         {"cpf", [] { return IPessoaRest().BuscarPorCpfCnpj(QStringLiteral("153.509.460-56")); },
@@ -204,7 +204,7 @@ TEST_F(CadastroContractsTest, PessoaLookupsAnswerThePersonOfThatDocumentOrNone)
     ASSERT_TRUE(carlos);
     EXPECT_EQ(carlos->Nome(), QStringLiteral("CARLOS EDUARDO RAMOS"));
     EXPECT_EQ(carlos->Codigo(), 7);
-    EXPECT_EQ(carlos->RgIe(), QStringLiteral("44.555.666-7"));
+    EXPECT_EQ(carlos->RgIe(), QStringLiteral("445556667"));
 }
 
 TEST_F(CadastroContractsTest, SalvarMakesAPersonWithoutClientAClientThatLaterLookupsFind)

@@ -206,9 +206,9 @@ TEST_F(PassagemContractsTest, LookupsByIdLocatorAndPassenger)
     EXPECT_TRUE(doJose.contains(QStringLiteral("T6VE9K2G")));
     EXPECT_FALSE(doJose.contains(QStringLiteral("P3LZ8W1C")));
 
-    const QStringList doDocumento = localizadores(passagens.BuscarPorDocumentoPassageiro(QStringLiteral("12.345.678-9")));
+    const QStringList doDocumento = localizadores(passagens.BuscarPorDocumentoPassageiro(QStringLiteral("123456789")));
     EXPECT_EQ(last().path, QStringLiteral("/tarsel/PassagemRest/documentopassageiro"));
-    EXPECT_EQ(last().query, (Query{{"NumDocumento", "'12.345.678-9'"}}));
+    EXPECT_EQ(last().query, (Query{{"NumDocumento", "'123456789'"}}));
     EXPECT_EQ(doDocumento, doJose);
 }
 
@@ -292,7 +292,7 @@ TEST_F(PassagemContractsTest, SaleAndTheLaterChangesOfTheTicketShowInTheMap)
     EXPECT_EQ(mapa(s1010), sorted(antes + QStringList{QStringLiteral("13 V ") + loc, QStringLiteral("13 V ") + locColo}));
 
     // The passenger given later.
-    auto docs = IPassageiroRest().BuscarPorRg(QStringLiteral("12.345.678-9"));
+    auto docs = IPassageiroRest().BuscarPorRg(QStringLiteral("123456789"));
     ASSERT_TRUE(docs);
     const auto informada = passagens.InformarPassageiro(vendida, docs.get());
     EXPECT_EQ(last().path, QStringLiteral("/tarsel/PassagemRest/InformarPassageiro"));

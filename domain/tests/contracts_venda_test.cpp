@@ -87,9 +87,9 @@ TEST_F(VendaContractsTest, PaymentKindsPassengerAndAuthorizationCodes)
     nomes.sort();
     EXPECT_EQ(nomes, QStringList({"CARTAO DE CREDITO", "CARTAO DE DEBITO", "DINHEIRO", "PIX", "VALE"}));
 
-    const auto passageiro = IPassageiroRest().BuscarPorRg(QStringLiteral("12.345.678-9"));
+    const auto passageiro = IPassageiroRest().BuscarPorRg(QStringLiteral("123456789"));
     EXPECT_EQ(last().path, QStringLiteral("/tarsel/PassageiroRest/rg"));
-    EXPECT_EQ(last().query, (Query{{"Rg", "'12.345.678-9'"}}));
+    EXPECT_EQ(last().query, (Query{{"Rg", "'123456789'"}}));
     ASSERT_TRUE(passageiro);
     EXPECT_EQ(passageiro->Pessoa()->Nome(), QStringLiteral("JOSE DA SILVA"));
     EXPECT_FALSE(IPassageiroRest().BuscarPorRg(QStringLiteral("00.000.000-0")));

@@ -206,7 +206,7 @@ TEST_F(CadClienteTest, CpfDeClienteCadastradoPassaAAlterarEsseCliente)
     ASSERT_TRUE(EsperarAte([this] { return janela->Tag() == 3; })) << Pedidos().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(janela->EdtCodigo->text(), QStringLiteral("1"));
     EXPECT_EQ(janela->EdtNome->text(), QStringLiteral("JOSE DA SILVA"));
-    EXPECT_EQ(janela->EdtRgIe->text(), QStringLiteral("12.345.678-9"));
+    EXPECT_EQ(janela->EdtRgIe->text(), QStringLiteral("123456789"));
     EXPECT_EQ(janela->EdtNomeCidade->text(), QStringLiteral("SAO PAULO"));
     EXPECT_EQ(janela->EdtSituacao->text(), QStringLiteral("ATIVO"));
     // Documents shown are locked; the person type is only chosen while including.
@@ -238,7 +238,7 @@ TEST_F(CadClienteTest, CpfDePessoaSemClienteTrazAPessoaParaUmClienteNovo)
     Avancar();
     ASSERT_TRUE(EsperarAte([this] { return janela->EdtNome->text() == QStringLiteral("CARLOS EDUARDO RAMOS"); }));
     EXPECT_EQ(janela->Tag(), 2);
-    EXPECT_EQ(janela->EdtRgIe->text(), QStringLiteral("44.555.666-7"));
+    EXPECT_EQ(janela->EdtRgIe->text(), QStringLiteral("445556667"));
     EXPECT_EQ(janela->EdtFone->text(), QStringLiteral("(11) 95555-6000"));
     EXPECT_EQ(janela->EdtLogradouro->text(), QStringLiteral("RUA DAS FLORES"));
     EXPECT_EQ(janela->EdtNumero->text(), QStringLiteral("107"));
@@ -258,6 +258,44 @@ TEST_F(CadClienteTest, CpfDePessoaSemClienteTrazAPessoaParaUmClienteNovo)
     EXPECT_EQ(janela->EdtCodigo->text(), QStringLiteral("7"));
     EXPECT_EQ(janela->Cliente()->Pessoa()->Id(), QUuid::fromString(QString::fromLatin1(kPessoaCarlos)));
 }
+
+// A document's look-up runs once the focus has moved on, and fills the edit that has it:
+// the agent's next keys replace the value found instead of being appended to it.
+struct CasoPreenchidoComFoco {
+    const char *nome;
+    bool peloRg;            // the look-up of the RG (else of the CPF)
+    const char *documento;  // a person without client
+    const char *preenchido; // what the look-up puts in the edit that has the focus
+    const char *digitado;
+    const char *esperado;
+};
+
+class CadClientePreenchidoComFocoTest : public CadClienteTest, public ::testing::WithParamInterface<CasoPreenchidoComFoco> {};
+
+TEST_P(CadClientePreenchidoComFocoTest, TeclasSubstituemOValorEncontrado)
+{
+    const CasoPreenchidoComFoco &c = GetParam();
+    Incluir(0);
+    Teclar(QStringLiteral("nome digitado"));
+    Avancar();
+    if (c.peloRg)
+        Avancar();
+    Teclar(QString::fromLatin1(c.documento));
+    Avancar();
+    tarsel::widgets::LineEdit *alvo = c.peloRg ? janela->EdtFone : janela->EdtRgIe;
+    ASSERT_TRUE(EsperarAte([&] { return Foco() == alvo && alvo->text() == QString::fromLatin1(c.preenchido); }))
+        << alvo->text().toStdString();
+    QTest::qWait(20);
+    Teclar(QString::fromLatin1(c.digitado));
+    EXPECT_EQ(alvo->text().toStdString(), c.esperado);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, CadClientePreenchidoComFocoTest,
+    ::testing::Values(CasoPreenchidoComFoco{"RgDepoisDoCpf", false, kCpfCarlos, "445556667", "12", "12"},
+                      CasoPreenchidoComFoco{"FoneDepoisDoRg", true, "334445556", "(65) 96666-4000", "11912345678",
+                                            "(11) 91234-5678"}),
+    [](const ::testing::TestParamInfo<CasoPreenchidoComFoco> &AInfo) { return std::string(AInfo.param.nome); });
 
 TEST_F(CadClienteTest, FalhaNaBuscaDoDocumentoChegaAoTratadorUmaVezSemOverlay)
 {

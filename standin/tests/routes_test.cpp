@@ -585,7 +585,7 @@ TEST_F(RoutesTest, TheSentPersonReplacesTheRegisteredOne)
     const Answer personOnly = post(QStringLiteral("/tarsel/PassagemRest/Incluir"), withPassenger(sale(st, 41), zero, carlos, "CARLOS RAMOS"), ana);
     ASSERT_EQ(personOnly.status, 200) << personOnly.body.constData();
     expectReplaced(carlos, "CARLOS RAMOS", 7);
-    EXPECT_EQ(get(QStringLiteral("/tarsel/PassageiroRest/rg?Rg='44.555.666-7'"), ana).json[QStringLiteral("Pessoa")][QStringLiteral("Id")].toString(), carlos);
+    EXPECT_EQ(get(QStringLiteral("/tarsel/PassageiroRest/rg?Rg='445556667'"), ana).json[QStringLiteral("Pessoa")][QStringLiteral("Id")].toString(), carlos);
 
     // The passenger given later.
     const QString msa = get(QStringLiteral("/tarsel/PassagemRest/localizador?Localizador='K7Q2M9XA'"), ana).json.value(QStringLiteral("Id")).toString();

@@ -136,29 +136,11 @@ TEST_F(DialogosPassagemTest, TicketNumberCancellationReturnsTheChoiceOrNone)
     }
 }
 
-// The demo's documents carry punctuation the document edit refuses: JOSE DA SILVA's
-// passenger is found under the digits only.
-void JoseSoComDigitos(standin::StandinServer &AServer)
-{
-    AServer.setHandler("GET", QStringLiteral("/tarsel/PassageiroRest/rg"), [](const standin::RecordedRequest &r) {
-        standin::Reply reply;
-        if (!r.rawQuery.contains("123456789")) {
-            reply.status = 204;
-            return reply;
-        }
-        reply.body = R"({"$id":1,"Id":"7B24E6F3-74DC-5D50-9CF2-8BC8BE3829FE","Pessoa":{"$id":2,)"
-                     R"("Id":"7D04F0E7-9A39-5A31-B9DB-F55DB6D08443","Codigo":1,"Tipo":"Fisica","Nome":"JOSE DA SILVA",)"
-                     R"("RgIe":"123456789","Fone":"(11) 98888-1000","Email":"jose.silva@email.com"}})";
-        return reply;
-    });
-}
-
 TEST_F(DialogosPassagemTest, PassengerInformationAttachesTheRegisteredPassengerAndSendsTheEditedData)
 {
     TPassagem *passagem = Passagem(QStringLiteral("MSA19VEN"));
     ASSERT_NE(passagem, nullptr);
     ASSERT_EQ(passagem->Passageiro(), nullptr);
-    JoseSoComDigitos(standin->server());
     standin->server().clearRequests();
 
     QuandoModal<TFrmInformarPassageiro>([&](TFrmInformarPassageiro *dlg) {
@@ -199,7 +181,6 @@ TEST_F(DialogosPassagemTest, PassengerInformationSendsTheNameTypedOverTheRegiste
 {
     TPassagem *passagem = Passagem(QStringLiteral("MSA19VEN"));
     ASSERT_NE(passagem, nullptr);
-    JoseSoComDigitos(standin->server());
     standin->server().clearRequests();
 
     QuandoModal<TFrmInformarPassageiro>([&](TFrmInformarPassageiro *dlg) {
@@ -237,7 +218,6 @@ TEST_F(DialogosPassagemTest, PassengerInformationSendsTheNameTypedOverTheRegiste
 TEST_F(DialogosPassagemTest, PassengerInformationGivenUpLeavesTheTicketAsItWas)
 {
     TPassagem *passagem = Passagem(QStringLiteral("MSA19VEN"));
-    JoseSoComDigitos(standin->server());
     standin->server().clearRequests();
     QuandoModal<TFrmInformarPassageiro>([&](TFrmInformarPassageiro *dlg) {
         Digitar(dlg->FraPassageiro->EdtDocumento, QStringLiteral("123456789"));

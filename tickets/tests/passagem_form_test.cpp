@@ -1157,6 +1157,116 @@ TEST_F(PassagemFormTest, NomeDigitadoSobreOCadastradoVaiNaPessoaEFicaNoServidor)
     EXPECT_EQ(depois->Pessoa()->Codigo(), registrado->Pessoa()->Codigo());
 }
 
+// The ticket's passenger is a registered one (found by the document typed, or the stored
+// reservation's) and the agent then marks the passenger to be given later: the
+// identification text travels in a passenger of the ticket's own, and the registered
+// passenger keeps its name and document on the server.
+struct TCasoPosteriorSobreCadastrado {
+    const char *nome;
+    O operacao;
+    const char *documento;   // the registered passenger's
+    const char *cadastrado;  // its name
+    const char *escrita;     // the call that records the ticket
+};
+
+class PassagemPosteriorSobreCadastrado : public PassagemFormTest,
+                                         public ::testing::WithParamInterface<TCasoPosteriorSobreCadastrado> {};
+
+TEST_P(PassagemPosteriorSobreCadastrado, NaoEscreveSobreOCadastrado)
+{
+    const TCasoPosteriorSobreCadastrado &c = GetParam();
+    const QString documento = QString::fromLatin1(c.documento);
+    const QString cadastrado = QString::fromUtf8(c.cadastrado);
+    EntrarAna();
+    IPassageiroRest passageiros(&standin->client());
+    TPassageiro *registrado = bin.Adopt(passageiros.BuscarPorRg(documento));
+    ASSERT_NE(registrado, nullptr);
+    ASSERT_NE(registrado->Pessoa(), nullptr);
+    ASSERT_EQ(registrado->Pessoa()->Nome(), cadastrado);
+
+    TServicoTrajeto *s = nullptr;
+    TPassagem *passagem = nullptr;
+    if (c.operacao == O::topVenda) {
+        s = Servico(QStringLiteral("SAO PAULO"), QStringLiteral("BELO HORIZONTE"), 1010);
+        ASSERT_NE(s, nullptr);
+        passagem = Nova(s, 34);
+    } else {
+        s = Servico(QStringLiteral("CAMPINAS"), QStringLiteral("BELO HORIZONTE"), 1010);
+        ASSERT_NE(s, nullptr);
+        IPassagemRest passagens(&standin->client());
+        passagem = bin.Adopt(passagens.BuscarPorLocalizador(QStringLiteral("B5NT4R7D")));
+        ASSERT_NE(passagem, nullptr);
+        ASSERT_NE(passagem->Passageiro(), nullptr);
+        ASSERT_EQ(passagem->Passageiro()->Id(), registrado->Id());
+        passagem->SetValor(s->Valor());
+    }
+    const QString identificacao = QStringLiteral("CLIENTE DA POLTRONA %1").arg(passagem->NumAssento());
+
+    standin->server().clearRequests();
+    EXPECT_TRUE(Abrir(passagem, s, c.operacao, [&](TFrmPassagem *f) {
+        TFraPassageiro *fp = f->FraPassageiro;
+        // A sale finds the passenger by the document; a confirmation shows the stored one.
+        if (c.operacao == O::topVenda) {
+            Digita(fp->EdtDocumento, documento);
+            QTest::keyClick(fp->EdtDocumento, Qt::Key_Return);
+            ASSERT_TRUE(EsperarAte([&] { return fp->EdtNome->hasFocus() && fp->EdtNome->text() == cadastrado; }));
+        } else {
+            ASSERT_EQ(fp->EdtDocumento->text(), documento);
+            ASSERT_EQ(fp->EdtNome->text(), cadastrado);
+        }
+        QTest::qWait(30);
+        f->ChkPassageiroPosteriormente->setFocus();
+        QTest::qWait(30);
+        QTest::keyClick(f->ChkPassageiroPosteriormente, Qt::Key_Space);
+        ASSERT_TRUE(EsperarAte([fp] { return fp->EdtNome->hasFocus() && !fp->PnlDocumento->isVisible(); }));
+        QTest::qWait(30);
+        QTest::keyClicks(fp->EdtNome, identificacao.toLower());
+        PagarEConfirmar(f);
+    }));
+
+    const QJsonObject corpo = Corpo(QStringLiteral("PassagemRest/") + QLatin1String(c.escrita));
+    TObjetosDoCorpo objetos(corpo);
+    const QJsonObject enviada = corpo.value(QStringLiteral("Passagem")).toObject();
+    EXPECT_FALSE(enviada.value(QStringLiteral("PassageiroInformado")).toBool(true));
+    const QJsonObject passageiro = objetos.Resolver(enviada.value(QStringLiteral("Passageiro")));
+    EXPECT_TRUE(QUuid::fromString(passageiro.value(QStringLiteral("Id")).toString()).isNull())
+        << QJsonDocument(corpo).toJson(QJsonDocument::Compact).constData();
+    const QJsonObject pessoa = objetos.Resolver(passageiro.value(QStringLiteral("Pessoa")));
+    EXPECT_TRUE(QUuid::fromString(pessoa.value(QStringLiteral("Id")).toString()).isNull());
+    EXPECT_EQ(pessoa.value(QStringLiteral("Nome")).toString(), identificacao);
+    EXPECT_TRUE(pessoa.value(QStringLiteral("RgIe")).toString().isEmpty());
+    // A copy of the registered person elsewhere in the body (the stored reservation that
+    // its operation refers to) carries it as registered.
+    for (const QJsonObject &o : objetos.PorEntidade.values(Id(registrado->Pessoa()->Id()))) {
+        EXPECT_EQ(o.value(QStringLiteral("Nome")).toString(), cadastrado);
+        EXPECT_EQ(o.value(QStringLiteral("RgIe")).toString(), documento);
+    }
+    EXPECT_TRUE(objetos.Erros.isEmpty()) << objetos.Erros.join(QLatin1Char('|')).toStdString();
+
+    // On the server the document still finds the registered passenger by its own name.
+    TPassageiro *depois = bin.Adopt(passageiros.BuscarPorRg(documento));
+    ASSERT_NE(depois, nullptr);
+    EXPECT_EQ(depois->Id(), registrado->Id());
+    ASSERT_NE(depois->Pessoa(), nullptr);
+    EXPECT_EQ(depois->Pessoa()->Nome(), cadastrado);
+    EXPECT_EQ(depois->Pessoa()->RgIe(), documento);
+    IPassagemRest passagens(&standin->client());
+    const auto vendidas = passagens.BuscarPorNomePassageiro(identificacao);
+    ASSERT_EQ(vendidas.items().size(), 1);
+    EXPECT_EQ(vendidas.items().first()->Situacao(), TSituacaoPassagem::spVendida);
+    EXPECT_FALSE(vendidas.items().first()->PassageiroInformado());
+    ASSERT_NE(vendidas.items().first()->Passageiro(), nullptr);
+    EXPECT_NE(vendidas.items().first()->Passageiro()->Id(), registrado->Id());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, PassagemPosteriorSobreCadastrado,
+    ::testing::Values(TCasoPosteriorSobreCadastrado{"VendaComODocumentoDeUmCadastrado", O::topVenda, "123456789",
+                                                    "JOSE DA SILVA", "Incluir"},
+                      TCasoPosteriorSobreCadastrado{"ConfirmacaoDaReservaDeUmCadastrado", O::topConfirmacaoReserva,
+                                                    "987654321", "JOÃO PEDRO D'AVILA", "Confirmar"}),
+    [](const auto &AInfo) { return std::string(AInfo.param.nome); });
+
 TEST_F(PassagemFormTest, DocumentoEmProcessamentoAvisaETerminaComOk)
 {
     EntrarAna();
