@@ -6,6 +6,7 @@
 #include "Core.Views.Layout.h"
 #include "Core.Views.Loading.h"
 #include "Core.Views.Wiring.h"
+#include "Domain.Common.Biblioteca.h"
 #include "Domain.Common.Pesquisa.h"
 #include "Domain.Common.Tipos.h"
 #include "Domain.Model.Cliente.h"
@@ -241,6 +242,19 @@ void TFrmCadCliente::FormToObject()
     if (CmbTipoPessoa->itemIndex() < 0)
         ViewApi()->ShowMessage(QStringLiteral("Informe o TIPO DE PESSOA"), QStringLiteral("Aviso"),
                                TMessageType::mstWarning, TMessageButton::mbOk, true);
+    // A document with wrong check digits could never be found again: the parcel form and
+    // the client picker refuse it before any look-up. Checked only while it can be mended.
+    const QString documento = DigitosDocumento();
+    if (EdtCpfCnpj->isEnabled() && !documento.isEmpty()) {
+        const bool cnpj = CmbTipoPessoa->itemIndex() == 1;
+        const bool valido = cnpj ? documento.size() == 14 && TBibliotecaUtils::ECnpjValido(documento)
+                                 : documento.size() == 11 && TBibliotecaUtils::ECpfValido(documento);
+        if (!valido)
+            ViewApi()->ShowMessage(EdtCpfCnpj,
+                                   (cnpj ? QStringLiteral("CNPJ") : QStringLiteral("CPF")) +
+                                       QStringLiteral(" inválido. Confira o número e digite novamente."),
+                                   QStringLiteral("Aviso"), TMessageType::mstWarning, true);
+    }
     // The address keeps a 16-bit number: a larger one would be stored as another number.
     const int numero = EdtNumero->text().isEmpty() ? 0 : EdtNumero->text().toInt();
     if (numero > std::numeric_limits<qint16>::max())
