@@ -359,6 +359,25 @@ void TFrmCadCliente::LoadTransitionObject()
     FCliente = std::static_pointer_cast<TCliente>(TransitionObj());
     // The handed client's person is the one a save sends.
     FPessoa = FCliente && FCliente->Pessoa() ? std::shared_ptr<TPessoa>(FCliente, FCliente->Pessoa()) : nullptr;
+    // A document handed in already filled (the parcel form and the client picker found
+    // no client for it) is locked here, so it is looked up as if typed: a person the
+    // server already holds (a passenger) becomes the new client's person, where a new
+    // person with the same document would be refused at the save.
+    if (!FCliente || !FCliente->Id().isNull() || !FPessoa || !FPessoa->Id().isNull())
+        return;
+    const QString documento = TUtils::ClearMask(FPessoa->CpfCnpj(), true);
+    if (documento.isEmpty())
+        return;
+    std::shared_ptr<TPessoa> pessoa;
+    {
+        TLoadingScope buscando(QStringLiteral("Buscando cadastro..."));
+        pessoa = Compartilhar(FWebServicePessoa->BuscarPorCpfCnpj(documento));
+    }
+    if (!pessoa)
+        return;
+    FPessoa = std::move(pessoa);
+    FCliente->SetPessoa(FPessoa.get());
+    Anexar(FPessoa);
 }
 
 void TFrmCadCliente::ActSearchExecute()

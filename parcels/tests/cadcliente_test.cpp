@@ -589,6 +589,42 @@ TEST_P(CadClienteExecutarTest, ClientePreenchidoNaInclusao)
     EXPECT_TRUE(novo->Id().isNull());
 }
 
+// The parcel form and the client picker hand in a new client for a CPF that no client
+// has; when a person (a passenger) already has it, that person is shown and the save makes
+// the client for that person, instead of a second person the server refuses.
+TEST_F(ClientesTest, ClientePreenchidoComCpfDePessoaSemClienteUsaEssaPessoa)
+{
+    auto pessoa = std::make_shared<TPessoa>();
+    pessoa->SetTipo(TTipoPessoa::tpFisica);
+    pessoa->SetCpfCnpj(QString::fromLatin1(kCpfCarlos));
+    auto novo = std::make_shared<TCliente>();
+    novo->SetPessoa(pessoa.get());
+    novo = Manter(novo, pessoa);
+    pessoa.reset();
+
+    bool mostrou = false;
+    QuandoModal<TFrmCadCliente>([&](TFrmCadCliente *d) {
+        mostrou = true;
+        EXPECT_EQ(d->Tag(), 2);
+        EXPECT_EQ(d->EdtNome->text(), QStringLiteral("CARLOS EDUARDO RAMOS"));
+        EXPECT_EQ(d->EdtCodigo->text(), QStringLiteral("7"));
+        Tecla(Qt::Key_F8);
+        EXPECT_TRUE(EsperarAte([d] { return d->Tag() == 1; })) << erros.join(QLatin1Char('|')).toStdString();
+        Tecla(Qt::Key_Escape);
+    });
+    std::shared_ptr<TCliente> devolvido = TFrmBase::CreateForm<TFrmCadCliente>(&standin->client())->Executar(novo, 2);
+    ASSERT_TRUE(mostrou);
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(mensagens.empty()) << textos().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(devolvido);
+    EXPECT_FALSE(devolvido->Id().isNull());
+    ASSERT_NE(devolvido->Pessoa(), nullptr);
+    EXPECT_EQ(devolvido->Pessoa()->Codigo(), 7);
+    const QJsonObject enviada =
+        Corpo(QStringLiteral("/ClienteRest/Salvar")).value(QStringLiteral("Cliente")).toObject().value(QStringLiteral("Pessoa")).toObject();
+    EXPECT_EQ(enviada.value(QStringLiteral("Codigo")).toInteger(), 7);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Tabela, CadClienteExecutarTest,
     ::testing::Values(CasoExecutar{"SalvoEFechado", true, Qt::Key_Escape, true},
