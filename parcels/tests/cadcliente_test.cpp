@@ -197,6 +197,57 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoRecusa{"NumeroAlemDoQueOEnderecoGuarda", true, "32768", "O NÚMERO deve ser de no máximo 32767", true}),
     [](const ::testing::TestParamInfo<CasoRecusa> &AInfo) { return std::string(AInfo.param.nome); });
 
+struct CasoDocumento {
+    const char *nome;
+    int tipo;  // 0 "FÍSICA", 1 "JURÍDICA"
+    const char *digitado;
+    const char *mensagem;
+};
+
+void PrintTo(const CasoDocumento &ACaso, std::ostream *AOut)
+{
+    *AOut << ACaso.nome;
+}
+
+class CadClienteDocumentoTest : public CadClienteTest, public ::testing::WithParamInterface<CasoDocumento> {};
+
+// A document whose check digits do not match is refused at the save, at its field, while it
+// can still be mended: a client stored with it could never be found by it again (the parcel
+// form and the client picker refuse it before looking anybody up).
+TEST_P(CadClienteDocumentoTest, DocumentoInvalidoNaoSalva)
+{
+    const CasoDocumento &c = GetParam();
+    Incluir(0);
+    if (c.tipo == 1) {
+        // The choice sends the keyboard to the name: back to the type for the second item.
+        janela->CmbTipoPessoa->setFocus();
+        Tecla(Qt::Key_Down);
+        ASSERT_EQ(janela->CmbTipoPessoa->currentText(), QStringLiteral("JURÍDICA"));
+        ASSERT_TRUE(EsperarAte([this] { return Foco() == janela->EdtNome; }));
+    }
+    Teclar(QStringLiteral("documento errado"));
+    Avancar();
+    ASSERT_EQ(Foco(), janela->EdtCpfCnpj);
+    Teclar(QString::fromLatin1(c.digitado));
+    Avancar();
+    Tecla(Qt::Key_F8);
+    ASSERT_TRUE(EsperarAte([this] { return !mensagens.empty(); })) << erros.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(textos(), QStringList{QString::fromUtf8(c.mensagem)});
+    EXPECT_EQ(mensagens.front().Title, QStringLiteral("Aviso"));
+    EXPECT_TRUE(mensagens.front().Abort);
+    EXPECT_EQ(mensagens.front().Control.data(), static_cast<QWidget *>(janela->EdtCpfCnpj));
+    EXPECT_EQ(janela->Tag(), 2);
+    EXPECT_TRUE(janela->EdtCpfCnpj->isEnabled());
+    EXPECT_EQ(Pedido(QStringLiteral("/ClienteRest/Salvar")), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, CadClienteDocumentoTest,
+    ::testing::Values(CasoDocumento{"CpfComDigitoErrado", 0, "12345678900", "CPF inválido. Confira o número e digite novamente."},
+                      CasoDocumento{"CpfIncompleto", 0, "1234567", "CPF inválido. Confira o número e digite novamente."},
+                      CasoDocumento{"CnpjComDigitoErrado", 1, "11222333000180", "CNPJ inválido. Confira o número e digite novamente."}),
+    [](const ::testing::TestParamInfo<CasoDocumento> &AInfo) { return std::string(AInfo.param.nome); });
+
 TEST_F(CadClienteTest, CpfDeClienteCadastradoPassaAAlterarEsseCliente)
 {
     Incluir(0);
@@ -574,6 +625,42 @@ TEST_P(CadClienteExecutarTest, ClientePreenchidoNaInclusao)
     EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
     // The handed client was never stored, whatever the window did with it.
     EXPECT_TRUE(novo->Id().isNull());
+}
+
+// The parcel form and the client picker hand in a new client for a CPF that no client
+// has; when a person (a passenger) already has it, that person is shown and the save makes
+// the client for that person, instead of a second person the server refuses.
+TEST_F(ClientesTest, ClientePreenchidoComCpfDePessoaSemClienteUsaEssaPessoa)
+{
+    auto pessoa = std::make_shared<TPessoa>();
+    pessoa->SetTipo(TTipoPessoa::tpFisica);
+    pessoa->SetCpfCnpj(QString::fromLatin1(kCpfCarlos));
+    auto novo = std::make_shared<TCliente>();
+    novo->SetPessoa(pessoa.get());
+    novo = Manter(novo, pessoa);
+    pessoa.reset();
+
+    bool mostrou = false;
+    QuandoModal<TFrmCadCliente>([&](TFrmCadCliente *d) {
+        mostrou = true;
+        EXPECT_EQ(d->Tag(), 2);
+        EXPECT_EQ(d->EdtNome->text(), QStringLiteral("CARLOS EDUARDO RAMOS"));
+        EXPECT_EQ(d->EdtCodigo->text(), QStringLiteral("7"));
+        Tecla(Qt::Key_F8);
+        EXPECT_TRUE(EsperarAte([d] { return d->Tag() == 1; })) << erros.join(QLatin1Char('|')).toStdString();
+        Tecla(Qt::Key_Escape);
+    });
+    std::shared_ptr<TCliente> devolvido = TFrmBase::CreateForm<TFrmCadCliente>(&standin->client())->Executar(novo, 2);
+    ASSERT_TRUE(mostrou);
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(mensagens.empty()) << textos().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(devolvido);
+    EXPECT_FALSE(devolvido->Id().isNull());
+    ASSERT_NE(devolvido->Pessoa(), nullptr);
+    EXPECT_EQ(devolvido->Pessoa()->Codigo(), 7);
+    const QJsonObject enviada =
+        Corpo(QStringLiteral("/ClienteRest/Salvar")).value(QStringLiteral("Cliente")).toObject().value(QStringLiteral("Pessoa")).toObject();
+    EXPECT_EQ(enviada.value(QStringLiteral("Codigo")).toInteger(), 7);
 }
 
 INSTANTIATE_TEST_SUITE_P(
