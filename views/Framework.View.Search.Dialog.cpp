@@ -812,10 +812,14 @@ void TFrmSearchDialog::RetireAnswer(std::shared_ptr<void> AAnswer)
 
 void TFrmSearchDialog::ShowResults(const QList<QObject *> &AObjects)
 {
-    FResultModel->setObjects(AObjects);
+    // The new rows take the place of the old ones: a grid whose count of rows stays
+    // keeps its layout instead of being reset and laid out again.
+    FResultModel->replaceObjects(AObjects);
     if (FResultModel->rowCount() > 0) {
         GrdSearch->setCurrentIndex(FResultModel->index(0, 0));
         GrdSearch->selectRow(0);
+        // The first row was current already when the grid had been scrolled by hand.
+        GrdSearch->scrollTo(FResultModel->index(0, 0));
     }
 }
 
@@ -862,8 +866,11 @@ void TFrmSearchDialog::LoadAll()
 
 void TFrmSearchDialog::Search()
 {
-    FQueryString = BuildQueryText(false);
-    if (BuildFilter(false) != BuildFilter(true))
+    // Each filter is built once: the editor's criterion is read from its controls.
+    const QString filter = BuildFilter(false);
+    FQueryString = TSearchQuery::BuildQuery(Dialect(), *FSearchObj, filter,
+                                            TSearchQuery::BuildOrderBy(Dialect(), *FSearchObj), ResultLimit);
+    if (filter != BuildFilter(true))
         Run(FQueryString);
     else
         LoadAll();
