@@ -141,7 +141,7 @@ QString GetRelationalOperatorCaption(TRelationalOperator AOperator)
 TRelationalOperator GetRelationalOperatorTypeByCaption(const QString &AOperatorCaption)
 {
     for (int i = 0; i < RelationalOperatorCount; ++i)
-        if (AOperatorCaption == QString::fromUtf16(kCaptions[size_t(i)]))
+        if (AOperatorCaption == QStringView(kCaptions[size_t(i)]))
             return TRelationalOperator(i);
     return roEqual;
 }

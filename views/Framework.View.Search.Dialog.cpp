@@ -825,13 +825,14 @@ void TFrmSearchDialog::ShowResults(const QList<QObject *> &AObjects)
 
 void TFrmSearchDialog::Run(const QString &AQuery)
 {
-    // The grid is painted once, with the answer: not emptied on screen first, nor again
-    // under the busy overlay while the call runs.
-    GrdSearch->setUpdatesEnabled(false);
+    // The grid's rows are painted once, with the answer: not emptied on screen first, nor
+    // again under the busy overlay while the call runs. Only the rows' area holds its
+    // paints; the headers and bars have nothing new to show until the answer is in.
+    GrdSearch->viewport()->setUpdatesEnabled(false);
     struct TRepaint {
-        QWidget *Grid;
-        ~TRepaint() { Grid->setUpdatesEnabled(true); }
-    } repaint{GrdSearch};
+        QWidget *Rows;
+        ~TRepaint() { Rows->setUpdatesEnabled(true); }
+    } repaint{GrdSearch->viewport()};
     // The previous answer stays on the grid while the call runs: emptying the grid first
     // would lay it out and paint it twice. A failed call leaves it empty.
     TLoadingScope carregando(kLoading);
