@@ -316,6 +316,9 @@ HttpResult SyncHttp::send(QNetworkAccessManager &nam, QNetworkRequest request, c
             r->abort();
             return;
         }
+        // Room for the whole announced body at once (never more than the cap).
+        if (!streaming && announcedBytes > 0)
+            result.body.reserve(announcedBytes);
         if (options.onBegin)
             guarded([&] { options.onBegin(announcedBytes); });
     };
@@ -325,25 +328,33 @@ HttpResult SyncHttp::send(QNetworkAccessManager &nam, QNetworkRequest request, c
             return; // aborted or failed: nothing more to read
         if (sinkFailed || tooLarge)
             return;
-        const QByteArray chunk = r->readAll();
-        if (chunk.isEmpty())
-            return;
-        bodyBytes += chunk.size();
-        if (!streaming && bodyBytes > cap) {
-            tooLarge = true;
-            result.body.clear();
-            r->abort();
-            return;
-        }
         if (streaming) {
+            const QByteArray chunk = r->readAll();
+            if (chunk.isEmpty())
+                return;
+            bodyBytes += chunk.size();
             if (options.sink->write(chunk) != chunk.size()) {
                 sinkFailed = true;
                 sinkError = options.sink->errorString();
                 r->abort();
             }
-        } else {
-            result.body += chunk;
+            return;
         }
+        const qint64 available = r->bytesAvailable();
+        if (available <= 0)
+            return;
+        if (bodyBytes + available > cap) {
+            tooLarge = true;
+            result.body.clear();
+            r->abort();
+            return;
+        }
+        // Straight into the body: one copy of what came, and no chunk in between.
+        const qsizetype at = result.body.size();
+        result.body.resize(at + available);
+        const qint64 got = std::max<qint64>(r->read(result.body.data() + at, available), 0);
+        result.body.resize(at + got);
+        bodyBytes += got;
     };
 
     QElapsedTimer clock;
