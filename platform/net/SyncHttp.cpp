@@ -236,6 +236,10 @@ HttpResult SyncHttp::send(QNetworkAccessManager &nam, QNetworkRequest request, c
         request.setTransferTimeout(options.timeoutMs);
     // An answer trickling a byte at a time never sits idle: the whole call has its own bound.
     const qint64 baseDeadlineMs = options.deadlineMs > 0 ? options.deadlineMs : request.transferTimeout();
+    // The idle limit is watched by the call's own timer below, kept current by a time
+    // stamp at each arrival; Qt's own would post a restart of a timer for every piece.
+    const qint64 idleMs = request.transferTimeout();
+    request.setTransferTimeout(0);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          options.followRedirects ? QNetworkRequest::UserVerifiedRedirectPolicy
                                                  : QNetworkRequest::ManualRedirectPolicy);
@@ -297,7 +301,11 @@ HttpResult SyncHttp::send(QNetworkAccessManager &nam, QNetworkRequest request, c
     };
 
     auto statusOf = [r] { return r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); };
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastActivity = 0; // since the start
     auto begin = [&] {
+        lastActivity = clock.elapsed();
         if (begun)
             return;
         const int status = statusOf();
@@ -357,8 +365,6 @@ HttpResult SyncHttp::send(QNetworkAccessManager &nam, QNetworkRequest request, c
         bodyBytes += got;
     };
 
-    QElapsedTimer clock;
-    clock.start();
     // One timer wakes the wait for every bound of the call and for the look at its
     // headers: the fewer objects a call sets up, the less it costs.
     QTimer wake;
@@ -401,6 +407,11 @@ HttpResult SyncHttp::send(QNetworkAccessManager &nam, QNetworkRequest request, c
     // waited for again.
     auto arm = [&] {
         const qint64 now = clock.elapsed();
+        // Nothing moved for the idle limit: ended as Qt ends it, the way it always was.
+        if (idleMs > 0 && now - lastActivity >= idleMs) {
+            r->abort();
+            return;
+        }
         if (baseDeadlineMs > 0 && now >= baseDeadlineMs) {
             deadlinePassed = true;
             r->abort();
@@ -414,6 +425,8 @@ HttpResult SyncHttp::send(QNetworkAccessManager &nam, QNetworkRequest request, c
         qint64 at = baseDeadlineMs > 0 ? baseDeadlineMs : std::numeric_limits<qint64>::max();
         if (minRate > 0)
             at = std::min(at, rateAt());
+        if (idleMs > 0)
+            at = std::min(at, lastActivity + idleMs);
         if (watchingHeaders && !begun)
             at = std::min(at, nextHeaderLook);
         if (at == std::numeric_limits<qint64>::max())
@@ -430,6 +443,7 @@ HttpResult SyncHttp::send(QNetworkAccessManager &nam, QNetworkRequest request, c
     });
 
     QObject::connect(r, &QNetworkReply::redirected, &loop, [&](const QUrl &target) {
+        lastActivity = clock.elapsed();
         if (sameOrigin(origin, target)) {
             emit r->redirectAllowed();
             return;
@@ -438,6 +452,8 @@ HttpResult SyncHttp::send(QNetworkAccessManager &nam, QNetworkRequest request, c
         r->abort();
     });
     QObject::connect(r, &QNetworkReply::metaDataChanged, &loop, begin);
+    if (oneShot)
+        QObject::connect(r, &QNetworkReply::uploadProgress, &loop, [&] { lastActivity = clock.elapsed(); });
     QObject::connect(r, &QNetworkReply::readyRead, &loop, drain);
     if (options.onProgress) {
         QObject::connect(r, &QNetworkReply::downloadProgress, &loop,
