@@ -420,6 +420,8 @@ int TFrmSearchDialog::CriteriaGridHeight(int ARows)
 void TFrmSearchDialog::Prepare(TSearchDefinition &ASearch)
 {
     FSearchObj = &ASearch;
+    FOrderBy = TSearchQuery::BuildOrderBy(Dialect(), ASearch);
+    FExpand = Dialect() == TSearchDialect::XData ? TSearchQuery::ExpandPaths(ASearch) : QStringList();
     SetTitle(ASearch.Title());
     BuildDatasetFields();
     BuildGridColumns();
@@ -851,8 +853,7 @@ QString TFrmSearchDialog::BuildFilter(bool AFixedOnly) const
 
 QString TFrmSearchDialog::BuildQueryText(bool AFixedOnly) const
 {
-    return TSearchQuery::BuildQuery(Dialect(), *FSearchObj, BuildFilter(AFixedOnly),
-                                    TSearchQuery::BuildOrderBy(Dialect(), *FSearchObj), ResultLimit);
+    return TSearchQuery::BuildQuery(Dialect(), *FSearchObj, BuildFilter(AFixedOnly), FOrderBy, ResultLimit, FExpand);
 }
 
 void TFrmSearchDialog::LoadAll()
@@ -869,8 +870,7 @@ void TFrmSearchDialog::Search()
 {
     // Each filter is built once: the editor's criterion is read from its controls.
     const QString filter = BuildFilter(false);
-    FQueryString = TSearchQuery::BuildQuery(Dialect(), *FSearchObj, filter,
-                                            TSearchQuery::BuildOrderBy(Dialect(), *FSearchObj), ResultLimit);
+    FQueryString = TSearchQuery::BuildQuery(Dialect(), *FSearchObj, filter, FOrderBy, ResultLimit, FExpand);
     if (filter != BuildFilter(true))
         Run(FQueryString);
     else
