@@ -34,6 +34,7 @@
 #include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimeEdit>
@@ -544,6 +545,30 @@ TEST_F(SearchDialogTest, ActiveClientsOnlyAndOnePageOfResultsInOneRequest)
         d->close();
     });
     catalogo->PesquisarCliente(false);
+}
+
+// A new page of results, as many rows as the one before, shows from its first row,
+// current and selected, also after the agent scrolled the grid down by its bar.
+TEST_F(SearchDialogTest, ANewPageOfResultsShowsFromItsFirstRow)
+{
+    QuandoModal<TFrmSearchOld>([&](TFrmSearchOld *d) {
+        EXPECT_EQ(d->ResultModel()->rowCount(), 100);
+        QScrollBar *bar = d->GrdSearch->verticalScrollBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - bar->width() - 4));
+        EXPECT_TRUE(EsperarAte([&] { return bar->value() > 0; }));
+        EXPECT_EQ(d->GrdSearch->currentIndex().row(), 0);
+        // Enter in the empty editor loads the fixed criteria's page again.
+        server().clearRequests();
+        d->EdtValue->setFocus();
+        QTest::keyClick(d->EdtValue, Qt::Key_Return);
+        EXPECT_EQ(entityQueries(QStringLiteral("Cliente")).size(), 1);
+        EXPECT_EQ(d->ResultModel()->rowCount(), 100);
+        EXPECT_EQ(bar->value(), 0);
+        EXPECT_EQ(d->GrdSearch->currentIndex().row(), 0);
+        EXPECT_EQ(d->GrdSearch->selectionModel()->selectedRows(), QModelIndexList{d->ResultModel()->index(0, 0)});
+        d->close();
+    });
+    catalogo->PesquisarCliente(true);
 }
 
 // A new search keeps the answer on screen until its own is shown; the one it replaced
