@@ -267,9 +267,7 @@ Reply incluir(ServiceCall &call, const NovaPassagem &nova)
     p.insert(QStringLiteral("DtEmbarque"), call.state().boarding(servico, trajeto).toString(Qt::ISODate));
     if (!p.contains(QStringLiteral("Emitida")))
         p.insert(QStringLiteral("Emitida"), nova.situacao == QLatin1String("spVendida"));
-    // A sale whose passenger is to be informed later says so; the server keeps what it is sent.
-    if (!p.value(QStringLiteral("PassageiroInformado")).isBool())
-        p.insert(QStringLiteral("PassageiroInformado"), p.value(QStringLiteral("Passageiro")).isString());
+    p.insert(QStringLiteral("PassageiroInformado"), p.value(QStringLiteral("Passageiro")).isString());
     QString why;
     if (!call.store().add(kPassagem, p, &why))
         ServiceCall::fail(400, QStringLiteral("InvalidFieldValue"), why);
@@ -325,8 +323,7 @@ Reply confirmar(ServiceCall &call)
     if (numeroBilhete > 0)
         p.insert(QStringLiteral("Numero"), numeroBilhete);
     merge(call, p, sent);
-    if (!sent.value(QStringLiteral("PassageiroInformado")).isBool())
-        call.store().update(kPassagem, id, QStringLiteral("PassageiroInformado"), call.record(kPassagem, id).value(QStringLiteral("Passageiro")).isString());
+    call.store().update(kPassagem, id, QStringLiteral("PassageiroInformado"), call.record(kPassagem, id).value(QStringLiteral("Passageiro")).isString());
     const QString operacao = addOperacao(call, id, QStringLiteral("topConfirmacaoReserva"), call.text(QStringLiteral("Obs"), QString()));
     call.state().registerTaxes(operacao);
     addPagamentos(call, operacao, pagamentos, QStringLiteral("clVendaPassagem"), QStringLiteral("VENDA DA PASSAGEM ") + text(p, "Localizador"));

@@ -276,46 +276,6 @@ TEST_F(RoutesTest, ReservationIsConfirmedIntoASale)
     EXPECT_EQ(livres.size(), 44 - 2);   // seats 10 and 11 stay taken
 }
 
-TEST_F(RoutesTest, ASaleOrConfirmationWithThePassengerToInformLaterKeepsItSo)
-{
-    const QString ana = login("ANA", "ana123", demo::kUnidadeSaoPaulo);
-    const QJsonObject st = serviceCoded(ana, kSaoPaulo, kBeloHorizonte, 1010);
-    // As the ticket form sends it: a passenger named for the trip, not yet informed.
-    auto comPassageiro = [](const QByteArray &ABody, bool AInformado) {
-        QJsonObject corpo = QJsonDocument::fromJson(ABody).object();
-        QJsonObject passagem = corpo.value(QStringLiteral("Passagem")).toObject();
-        passagem.insert(QStringLiteral("Passageiro"),
-                        QJsonObject{{QStringLiteral("Id"), QStringLiteral("00000000-0000-0000-0000-000000000000")},
-                                    {QStringLiteral("Pessoa"), QJsonObject{{QStringLiteral("Id"), QStringLiteral("00000000-0000-0000-0000-000000000000")},
-                                                                           {QStringLiteral("Nome"), QStringLiteral("PASSAGEIRO DA POLTRONA")},
-                                                                           {QStringLiteral("Tipo"), QStringLiteral("Fisica")}}}});
-        passagem.insert(QStringLiteral("PassageiroInformado"), AInformado);
-        corpo.insert(QStringLiteral("Passagem"), passagem);
-        return QJsonDocument(corpo).toJson(QJsonDocument::Compact);
-    };
-    auto informado = [&](const QString &AId) {
-        return get(QStringLiteral("/tarsel/PassagemRest/id?Id=") + AId, ana).json.value(QStringLiteral("PassageiroInformado"));
-    };
-    struct Caso {
-        int Poltrona;
-        bool Informado;
-    };
-    for (const Caso c : {Caso{23, false}, Caso{24, true}}) {
-        const Answer vendida = post(QStringLiteral("/tarsel/PassagemRest/Incluir"), comPassageiro(sale(st, c.Poltrona), c.Informado), ana);
-        ASSERT_EQ(vendida.status, 200) << vendida.body.constData();
-        EXPECT_EQ(informado(vendida.json.value(QStringLiteral("value")).toString()), QJsonValue(c.Informado)) << c.Poltrona;
-    }
-    const Answer reservada = post(QStringLiteral("/tarsel/PassagemRest/Reservar"), comPassageiro(sale(st, 25), true), ana);
-    ASSERT_EQ(reservada.status, 200) << reservada.body.constData();
-    const QString id = reservada.json.value(QStringLiteral("value")).toString();
-    const QByteArray confirmar =
-        QStringLiteral(R"({"Passagem": {"Id": "%1", "ValorDesconto": 0, "PassageiroInformado": false}, "Pagamentos": [], "Autorizacao": "", "Obs": ""})")
-            .arg(id)
-            .toUtf8();
-    ASSERT_EQ(post(QStringLiteral("/tarsel/PassagemRest/Confirmar"), confirmar, ana).status, 204);
-    EXPECT_EQ(informado(id), QJsonValue(false));
-}
-
 TEST_F(RoutesTest, ParametersTaxesPaymentKindsAndClockFollowTheToken)
 {
     const QString ana = login("ANA", "ana123", demo::kUnidadeSaoPaulo);
