@@ -598,7 +598,8 @@ void TFrmPassagem::DescontoPelaPorcentagem()
 {
     const long double fator = static_cast<long double>(EdtPercDesconto->value()) / 100.0L;
     const QSignalBlocker bloqueio(EdtDesconto);
-    EdtDesconto->setValue(Money::fromLongDouble(fator * EdtValorPromocional->value().toLongDouble()));
+    // In cents, as the ticket takes it: the edit then shows the discount the totals use.
+    EdtDesconto->setValue(R(Money::fromLongDouble(fator * EdtValorPromocional->value().toLongDouble())));
 }
 
 void TFrmPassagem::EdtPercDescontoPropertiesChange()

@@ -319,6 +319,13 @@ TEST_F(PassagemFormTest, TarifaDoExemploTaxaSeguroEPedagio)
         EXPECT_EQ(f->EdtValorPassagem->value(), Money::fromCents(8127));
         EXPECT_EQ(f->EdtValorTotal->value(), Money::fromCents(9097));
         EXPECT_EQ(f->EdtDescontoTotal->value(), f->EdtDescontoPadrao->value() + Money::fromCents(903));
+        // 15 % is 13.545: shown as the 13.54 the ticket takes, so what is shown adds up.
+        f->EdtPercDesconto->selectAll();
+        Digita(f->EdtPercDesconto, QStringLiteral("15"));
+        EXPECT_EQ(f->EdtDesconto->text(), QStringLiteral("13,54"));
+        EXPECT_EQ(f->EdtValorPassagem->text(), QStringLiteral("76,76"));
+        EXPECT_EQ(f->EdtValorTarifa->value() - f->EdtDescontoTotal->value(), f->EdtValorPassagem->value());
+        EXPECT_DOUBLE_EQ(f->EdtPercDesconto->value(), 15);
         PassagemFormTest::Esc(f);
     }));
 }
