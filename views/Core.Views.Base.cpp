@@ -902,8 +902,15 @@ void TFrmBase::FormResize()
 void TFrmBase::FormKeyPress(QChar &AKey)
 {
     if (AKey == QChar(13)) {
-        if (isVisible())
-            QueueFocusNext(); // the key goes on to the control
+        if (!isVisible())
+            return;
+        // Queued: the key goes on to the control first, so its own handler runs.
+        QueueFocusNext();
+        // Except to a multi-line box, which would take it as a line break as well as
+        // moving on: the text sent would carry a stray break.
+        QWidget *focused = focusWidget();
+        if (qobject_cast<QPlainTextEdit *>(focused) || qobject_cast<QTextEdit *>(focused))
+            AKey = QChar();
     } else if (AKey == QChar(27)) {
         AKey = QChar();
         close();
