@@ -5,7 +5,11 @@
 #include "NewApiProbe.h"
 #include "StandinServer.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +171,80 @@ TEST_F(BpeTest, TicketsWithoutAnAuthorizedBpeAnswerTheErrorBody)
     const ApiReply other = bpeDaPassagem(QByteArray(kVendida).toLower());
     EXPECT_EQ(other.status, 404);
     EXPECT_EQ(other.message(), QStringLiteral("Passagem não encontrada."));
+}
+
+// A rebooking of the sold ticket, with what it charged; the rest of the demo as it is.
+TEST(BpeRemarcacao, TheValueToPayIsWhatThePaymentsCover)
+{
+    struct Case {
+        const char *name;
+        double taxa;                        // the rebooking fee
+        QList<double> pagoNaRemarcacao;     // cash paid in the rebooking
+        const char *vBP, *vPgto;
+        QList<QPair<const char *, const char *>> pag;   // tPag, vPag
+    };
+    // The ticket: fare 260.00 promoted to 250.00, discount 10.00, toll, boarding fee and
+    // insurance (274.95 less 20.00 to pay).
+    const Case cases[] = {
+        {"difference and fee paid in cash", 5.0, {28.0}, "279.95", "259.95", {{"99", "231.95"}, {"01", "28.00"}}},
+        {"nothing to pay", 0.0, {}, "274.95", "254.95", {{"99", "254.95"}}},
+    };
+    QFile file(QStringLiteral(TARSEL_VENDA_CUIABA));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject demo = QJsonDocument::fromJson(file.readAll()).object();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QJsonObject entities = demo.value("entities").toObject();
+        QJsonArray operacoes = entities.value("OperacaoPassagem").toArray();
+        operacoes.append(QJsonObject{{"Id", "A2000000-0000-4000-8000-0000000000A1"}, {"Passagem", kVendida},
+                                     {"Tipo", "topRemarcacao"}, {"Data", "2026-12-17T10:00:00"}, {"ValorTaxa", c.taxa},
+                                     {"Unidade", "B0000000-0000-4000-8000-000000000001"}});
+        entities.insert("OperacaoPassagem", operacoes);
+        QJsonArray pagamentos = entities.value("PagtoPassagem").toArray();
+        for (const double valor : c.pagoNaRemarcacao)
+            pagamentos.append(QJsonObject{{"Id", "A3000000-0000-4000-8000-0000000000A1"}, {"Operacao", "A2000000-0000-4000-8000-0000000000A1"},
+                                          {"FormaPagto", "70000000-0000-4000-8000-000000000001"}, {"Valor", valor}});
+        entities.insert("PagtoPassagem", pagamentos);
+        QJsonObject data = demo;
+        data.insert("entities", entities);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        QFile out(dir.filePath(QStringLiteral("remarcada.json")));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QJsonDocument(data).toJson());
+        out.close();
+
+        StandinServer server(out.fileName());
+        ASSERT_TRUE(server.start()) << server.errorString().toStdString();
+        ApiProbe api(server.baseUrl());
+        ASSERT_TRUE(api.login(QStringLiteral("ANA"), QStringLiteral("ana123")));
+        const ApiReply r = api.get("/fiscal/documentos/bpe/passagem/" + QByteArray(kVendida).toLower());
+        ASSERT_EQ(r.status, 200) << r.body.constData();
+        const QJsonObject infBPe = r.object().value("infBPe").toObject();
+        EXPECT_EQ(at(infBPe, "ide").value("dhEmi").toString(), QStringLiteral("2026-12-17T10:00:00-04:00"));
+        const QJsonObject valor = at(infBPe, "infValorBPe");
+        EXPECT_EQ(valor.value("vBP").toString().toStdString(), c.vBP);
+        EXPECT_EQ(valor.value("vDesconto").toString().toStdString(), "20.00");
+        EXPECT_EQ(valor.value("vPgto").toString().toStdString(), c.vPgto);
+        EXPECT_EQ(valor.value("vTroco").toString().toStdString(), "0.00");
+        QStringList comps;
+        for (const QJsonValue &v : valor.value("Comp").toArray())
+            comps.append(v["tpComp"].toString() + QLatin1Char('=') + v["vComp"].toString());
+        QStringList esperados{"01=260.00", "02=7.10", "03=5.50", "04=2.35"};
+        if (c.taxa > 0)
+            esperados.append(QStringLiteral("99=") + standin::bpeMoney(c.taxa));
+        EXPECT_EQ(comps.join(QLatin1Char(' ')).toStdString(), esperados.join(QLatin1Char(' ')).toStdString());
+        QStringList pag, pagEsperado;
+        double soma = 0;
+        for (const QJsonValue &v : infBPe.value("pag").toArray()) {
+            pag.append(v["tPag"].toString() + QLatin1Char('=') + v["vPag"].toString());
+            soma += v["vPag"].toString().toDouble();
+        }
+        for (const auto &e : c.pag)
+            pagEsperado.append(QString::fromLatin1(e.first) + QLatin1Char('=') + QString::fromLatin1(e.second));
+        EXPECT_EQ(pag.join(QLatin1Char(' ')).toStdString(), pagEsperado.join(QLatin1Char(' ')).toStdString());
+        EXPECT_EQ(standin::bpeMoney(soma).toStdString(), valor.value("vPgto").toString().toStdString()) << "the payments cover the value to pay";
+    }
 }
 
 TEST(BpeText, MoneyDatesAndCheckDigit)
