@@ -493,17 +493,24 @@ INSTANTIATE_TEST_SUITE_P(Transferencia, TransferenciaTest, ::testing::ValuesIn(C
 
 // --- Cancellation --------------------------------------------------------------------
 
-// The agent's answers in the dialogs of a cancellation.
-void Motivo(const QString &ATexto)
+// The agent's answers in the dialogs of a cancellation; by the keys, Enter after the
+// reason goes on to Ok and Enter there confirms.
+void Motivo(const QString &ATexto, bool APorTeclado = false)
 {
-    QuandoModal<TFrmSolicitarTexto>([ATexto](TFrmSolicitarTexto *d) {
+    QuandoModal<TFrmSolicitarTexto>([ATexto, APorTeclado](TFrmSolicitarTexto *d) {
         EXPECT_EQ(d->LblTitulo->text(), QStringLiteral("Informe o motivo de cancelamento"));
         if (ATexto.isEmpty()) {
             QTest::mouseClick(d->BtnCancel, Qt::LeftButton);
             return;
         }
         Digitar(d->MemTexto, ATexto);
-        QTest::mouseClick(d->BtnOk, Qt::LeftButton);
+        if (!APorTeclado) {
+            QTest::mouseClick(d->BtnOk, Qt::LeftButton);
+            return;
+        }
+        QTest::keyClick(d->MemTexto, Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget(), d->BtnOk);
+        QTest::keyClick(d->BtnOk, Qt::Key_Return);
     });
 }
 
@@ -627,7 +634,7 @@ TEST_P(CancelamentoColoTest, ParentIsCancelledAloneAndTakesTheLapChild)
     server().clearRequests();
     responder = [confirma](const TMessageRequest &) { return confirma ? TMessageReturn::msrYes : TMessageReturn::msrNo; };
     if (confirma)
-        Motivo(QStringLiteral("viagem adiada"));
+        Motivo(QStringLiteral("viagem adiada"), true);
     clicar(f.ActCancelar);
 
     ASSERT_FALSE(mensagens.empty());
@@ -645,6 +652,8 @@ TEST_P(CancelamentoColoTest, ParentIsCancelledAloneAndTakesTheLapChild)
     // One request, for the parent.
     ASSERT_EQ(cancelar.size(), 1);
     EXPECT_EQ(QUuid::fromString(corpo(cancelar.first()).value(QStringLiteral("Id")).toString()), pai->Id());
+    // The reason as typed: the Enter that went on to Ok left no line break in it.
+    EXPECT_EQ(corpo(cancelar.first()).value(QStringLiteral("Obs")).toString().toStdString(), "viagem adiada");
     EXPECT_EQ(situacao(10), spLivre);
     EXPECT_TRUE(f.PassagensSelecionadas().isEmpty());
     EXPECT_EQ(f.Passagem(), nullptr);
