@@ -435,6 +435,45 @@ TEST_F(AcoesTest, AfterARefundAndAResaleThePopupOpensOnTheLiveTicket)
     popup->close();
 }
 
+// --- Seats of five days' 1065, SAO PAULO - BELO HORIZONTE -------------------------------
+
+// Seat 14 holds an elderly reservation (MSA14IDO) and seat 15 a young-ID one (MSA15JOV):
+// each holds its seat like any reservation, opens in the pop-up and is confirmed with
+// Alt+F; nothing hands back or issues an unpaid reservation.
+TEST_F(AcoesTest, ElderlyAndYoungIdReservationsAreShownAndConfirmed)
+{
+    TFrmMapaServico::SetMostrarDetalhesPassagens([](QWidget *, const QPoint &APosicao, const QList<TPassagem *> &APassagens,
+                                                    TPassagem *APadrao, std::function<void(TPassagem *)> ASelecionar) {
+        TFrmDetalhesPassagens::Mostrar(APosicao, APassagens, std::move(ASelecionar), APadrao ? APadrao->Id() : QUuid());
+    });
+    abrir(SaoPaulo, BeloHorizonte, hoje().addDays(5), 1065);
+    TFrmMapaServico &f = form();
+    responder = [](const TMessageRequest &) { return TMessageReturn::msrNo; };
+    for (const auto &[poltrona, localizador] : {std::pair{14, "MSA14IDO"}, std::pair{15, "MSA15JOV"}}) {
+        SCOPED_TRACE(localizador);
+        clicarPoltrona(poltrona);
+        EXPECT_EQ(situacao(poltrona), spReservada);
+        TFrmDetalhesPassagens *popup = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<TFrmDetalhesPassagens *>(w); d && d->isVisible())
+                popup = d;
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->LblLocalizador->text(), QString::fromLatin1(localizador));
+        ASSERT_NE(f.Passagem(), nullptr);
+        EXPECT_EQ(f.Passagem()->Localizador(), QString::fromLatin1(localizador));
+        for (QAction *a : {f.ActConfirmar, f.ActCancelar})
+            EXPECT_TRUE(f.BotaoAcao(a)->isEnabled()) << a->objectName().toStdString();
+        for (QAction *a : {f.ActVender, f.ActReservar, f.ActDevolver, f.ActEmitirPassagem})
+            EXPECT_FALSE(f.BotaoAcao(a)->isEnabled()) << a->objectName().toStdString();
+        mensagens.clear();
+        f.FraMapaCarro->setFocus();
+        QTest::keyClick(&f, Qt::Key_F, Qt::AltModifier);
+        ASSERT_EQ(mensagens.size(), 1u);
+        EXPECT_EQ(mensagens.back().Message, QStringLiteral("Tem certeza que deseja confirmar esta reserva?"));
+        popup->close();
+    }
+}
+
 // --- Transfer of a held seat -----------------------------------------------------------
 
 struct TCasoTransferencia {
