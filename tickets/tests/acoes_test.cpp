@@ -17,6 +17,7 @@
 #include "Modules.Kova.CancelamentoBilhete.h"
 #include "Modules.Kova.DetalhesPassagens.h"
 #include "Modules.Kova.ExtratoPassagem.h"
+#include "Modules.Kova.LocalizarPassagem.h"
 #include "Modules.Kova.Passageiro.h"
 #include "Modules.Kova.Pagamento.Painel.h"
 #include "Modules.Kova.Passagem.h"
@@ -472,6 +473,62 @@ TEST_F(AcoesTest, ElderlyAndYoungIdReservationsAreShownAndConfirmed)
         EXPECT_EQ(mensagens.back().Message, QStringLiteral("Tem certeza que deseja confirmar esta reserva?"));
         popup->close();
     }
+}
+
+// Seat 19 holds MSA19VEN, sold without a passenger, and a reservation of another
+// stretch: the questions of a seat of several tickets name the ticket by its locator.
+TEST_F(AcoesTest, QuestionsOnASeatOfSeveralTicketsNameATicketWithoutPassengerByItsLocator)
+{
+    abrir(SaoPaulo, BeloHorizonte, hoje().addDays(5), 1065);
+    TFrmMapaServico &f = form();
+    struct TCaso {
+        Qt::Key Tecla;
+        const char *Pergunta;
+    };
+    const TCaso casos[] = {
+        {Qt::Key_C, "Confirma o cancelamento da passagem?"},
+        {Qt::Key_D, "Confirma a devolução da passagem?"},
+        {Qt::Key_G, "Confirma a remarcação da passagem?"},
+    };
+    responder = [](const TMessageRequest &) { return TMessageReturn::msrNo; };
+    for (const TCaso &c : casos) {
+        SCOPED_TRACE(c.Pergunta);
+        clicarPoltrona(19);
+        ASSERT_NE(f.Passagem(), nullptr);
+        ASSERT_EQ(f.Passagem()->Localizador(), QStringLiteral("MSA19VEN"));
+        ASSERT_EQ(f.Passagem()->Passageiro(), nullptr);
+        mensagens.clear();
+        QTest::keyClick(&f, c.Tecla, Qt::AltModifier);
+        ASSERT_EQ(mensagens.size(), 1u);
+        EXPECT_EQ(mensagens.back().Message, QStringLiteral("A passagem atual selecionada é a de localizador MSA19VEN.\r")
+                                                + QString::fromUtf8(c.Pergunta));
+        EXPECT_FALSE(f.EmModoDeRemarcacao());
+    }
+}
+
+// F2 given up: the seat's ticket stays current and its buttons still act on it.
+TEST_F(AcoesTest, AGivenUpTicketSearchLeavesTheSeatsTicketAndButtons)
+{
+    abrir1010();
+    TFrmMapaServico &f = form();
+    clicarPoltrona(10);
+    ASSERT_NE(f.Passagem(), nullptr);
+    ASSERT_EQ(f.Passagem()->Localizador(), QStringLiteral("K7Q2M9XA"));
+    bool abriu = false;
+    QuandoModal<TFrmLocalizarPassagem>([&](TFrmLocalizarPassagem *d) {
+        abriu = true;
+        QTest::mouseClick(d->BtnCancel, Qt::LeftButton);
+    });
+    QTest::keyClick(&f, Qt::Key_F2);
+    ASSERT_TRUE(abriu);
+    ASSERT_NE(f.Passagem(), nullptr);
+    EXPECT_EQ(f.Passagem()->Localizador(), QStringLiteral("K7Q2M9XA"));
+    EXPECT_TRUE(f.BotaoAcao(f.ActCancelar)->isEnabled());
+    responder = [](const TMessageRequest &) { return TMessageReturn::msrNo; };
+    mensagens.clear();
+    clicar(f.ActCancelar);
+    ASSERT_EQ(mensagens.size(), 1u) << "the enabled cancellation did nothing";
+    EXPECT_EQ(mensagens.back().Title, QStringLiteral("Confirmação"));
 }
 
 // --- Transfer of a held seat -----------------------------------------------------------
