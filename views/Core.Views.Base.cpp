@@ -966,19 +966,11 @@ bool TFrmBase::PreviewKey(QKeyEvent *AEvent)
             return true;
         }
     }
-    // Qt's push buttons hand the focus on with the arrow keys, so an arrow then Enter
-    // would press the neighbour unseen; here only Tab moves between buttons.
-    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
-    bool arrowOnButton = false;
-    if (arrow) {
-        auto *button = qobject_cast<QPushButton *>(focusWidget());
-        arrowOnButton = button && !button->autoExclusive() && !button->group() && !button->menu();
-    }
     if (!FKeyPreview)
-        return arrowOnButton;
+        return false;
     int code = key;
     FormKeyDown(code, mods);
-    if (code == 0 || arrowOnButton)
+    if (code == 0)
         return true;
     QChar ch;
     if (enter) {

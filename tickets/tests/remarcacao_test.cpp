@@ -189,28 +189,6 @@ TEST_F(RemarcacaoTest, RebookingWalksItsStepsAndCancellingBringsTheSavedServiceB
     EXPECT_TRUE(pedidos(QStringLiteral("PassagemRest/Remarcar")).isEmpty());
 }
 
-// Step 3 leaves the keyboard on "Confirmar Remarcação": no arrow takes it to "Cancelar
-// Remarcação" behind the agent's back, so an arrow and then Enter never ends the mode.
-TEST_F(RemarcacaoTest, ArrowsNeverMoveTheKeyboardBetweenTheRebookingButtons)
-{
-    abrir1010();
-    TFrmMapaServico &f = form();
-    ASSERT_NO_FATAL_FAILURE(remarcarPara1011());
-    clicarPoltrona(30);
-    ASSERT_TRUE(f.BtnConfirmarRemarcacao->isEnabled());
-    f.BtnConfirmarRemarcacao->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(f.BtnConfirmarRemarcacao->hasFocus());
-    for (Qt::Key seta : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up}) {
-        QTest::keyClick(QApplication::focusWidget(), seta);
-        EXPECT_TRUE(f.BtnConfirmarRemarcacao->hasFocus()) << "arrow " << seta;
-    }
-    f.BtnCancelarRemarcacao->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
-    EXPECT_TRUE(f.BtnCancelarRemarcacao->hasFocus());
-    EXPECT_TRUE(f.EmModoDeRemarcacao());
-    EXPECT_TRUE(pedidos(QStringLiteral("PassagemRest/Remarcar")).isEmpty());
-}
-
 TEST_F(RemarcacaoTest, RebookingFromAWiderStretchClearsTheMapAndKeepsTheDate)
 {
     // The ticket of seat 11 sold SAO PAULO - CAMPINAS, seen on the whole line.

@@ -304,32 +304,6 @@ TEST_F(FormBaseTest, KeyPreviewOffLeavesEnterAndEscWithoutMeaning)
     EXPECT_EQ(form->CloseQueries, 0);
 }
 
-// Two buttons side by side: an arrow never hands the keyboard from one to the other
-// (Enter after it would press the neighbour), with the key preview on or off; Tab does.
-TEST_F(FormBaseTest, ArrowsLeaveTheFocusOnAPushButton)
-{
-    for (const bool preview : {true, false}) {
-        SCOPED_TRACE(preview ? "key preview on" : "key preview off");
-        std::unique_ptr<TFrmAmostra> form(TFrmBase::CreateForm<TFrmAmostra>());
-        form->SetKeyPreview(preview);
-        auto *outro = new QPushButton(QStringLiteral("Outro"), form->BtnSalvar->parentWidget());
-        form->BtnSalvar->parentWidget()->layout()->addWidget(outro);
-        int outros = 0;
-        QObject::connect(outro, &QPushButton::clicked, [&] { ++outros; });
-        showActive(form.get());
-        focus(form->BtnSalvar);
-        for (Qt::Key seta : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up}) {
-            press(seta);
-            EXPECT_EQ(QApplication::focusWidget(), form->BtnSalvar) << "arrow " << seta;
-        }
-        press(Qt::Key_Return);
-        EXPECT_EQ(form->Saved, 1);
-        EXPECT_EQ(outros, 0);
-        press(Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), outro);
-    }
-}
-
 TEST_F(FormBaseTest, StylingPassCasesAndFocusedColour)
 {
     auto *form = TFrmBase::CreateForm<TFrmBase>();
