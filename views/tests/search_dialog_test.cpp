@@ -785,3 +785,41 @@ TEST_F(SearchDialogTest, FreightAndCityResultsShowWholeInTheirColumns)
     EXPECT_TRUE(cidades.contains(QStringLiteral("BELO HORIZONTE")));
     EXPECT_TRUE(cidades.contains(QStringLiteral("SÃO JOSÉ DOS CAMPOS")));
 }
+
+// The first arrow in the results moves from the row the agent sees selected, also when the
+// grid's current cell is unset or on another row: Qt moves from the current cell, and its
+// first arrow only set that cell.
+TEST_F(SearchDialogTest, TheFirstArrowInTheResultsMovesFromTheSelectedRow)
+{
+    struct TCase {
+        const char *Name;
+        int Selected;
+        int Current; // -1: none
+        Qt::Key Key;
+        int Expected;
+    };
+    const TCase cases[] = {
+        {"no current cell", 0, -1, Qt::Key_Down, 1},
+        {"current cell on another row", 1, 0, Qt::Key_Down, 2},
+        {"up from the selected row", 2, 0, Qt::Key_Up, 1},
+    };
+    for (const TCase &c : cases) {
+        QuandoModal<TFrmSearchOld>([&](TFrmSearchOld *d) {
+            QTableView *grid = d->GrdSearch;
+            const auto *model = d->ResultModel();
+            ASSERT_GE(model->rowCount(), 3);
+            QItemSelectionModel *selection = grid->selectionModel();
+            selection->setCurrentIndex(c.Current < 0 ? QModelIndex() : model->index(c.Current, 0),
+                                       QItemSelectionModel::NoUpdate);
+            selection->select(model->index(c.Selected, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            d->BtnSearch->setFocus();
+            QTest::keyClick(d->BtnSearch, Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), grid) << c.Name;
+            QTest::keyClick(grid, c.Key);
+            EXPECT_EQ(grid->currentIndex().row(), c.Expected) << c.Name;
+            EXPECT_TRUE(selection->isRowSelected(c.Expected, {})) << c.Name;
+            d->close();
+        });
+        catalogo->PesquisarFrete(true);
+    }
+}
