@@ -574,6 +574,18 @@ struct CasoExecutar {
     bool devolveCliente;
 };
 
+// A new, unsaved client of a natural person with that CPF, as the parcel form and the
+// client picker hand one to the register; the client keeps its person alive.
+std::shared_ptr<TCliente> ClienteNovoComCpf(const char *ACpf)
+{
+    auto pessoa = std::make_shared<TPessoa>();
+    pessoa->SetTipo(TTipoPessoa::tpFisica);
+    pessoa->SetCpfCnpj(QString::fromLatin1(ACpf));
+    auto novo = std::make_shared<TCliente>();
+    novo->SetPessoa(pessoa.get());
+    return Manter(novo, std::move(pessoa));
+}
+
 void PrintTo(const CasoExecutar &ACaso, std::ostream *AOut)
 {
     *AOut << ACaso.nome;
@@ -584,13 +596,7 @@ class CadClienteExecutarTest : public ClientesTest, public ::testing::WithParamI
 TEST_P(CadClienteExecutarTest, ClientePreenchidoNaInclusao)
 {
     const CasoExecutar &c = GetParam();
-    auto pessoa = std::make_shared<TPessoa>();
-    pessoa->SetTipo(TTipoPessoa::tpFisica);
-    pessoa->SetCpfCnpj(QString::fromLatin1(kCpfNovo));
-    auto novo = std::make_shared<TCliente>();
-    novo->SetPessoa(pessoa.get());
-    novo = Manter(novo, pessoa);
-    pessoa.reset();
+    std::shared_ptr<TCliente> novo = ClienteNovoComCpf(kCpfNovo);
 
     bool mostrou = false;
     QuandoModal<TFrmCadCliente>([&](TFrmCadCliente *d) {
@@ -632,13 +638,7 @@ TEST_P(CadClienteExecutarTest, ClientePreenchidoNaInclusao)
 // the client for that person, instead of a second person the server refuses.
 TEST_F(ClientesTest, ClientePreenchidoComCpfDePessoaSemClienteUsaEssaPessoa)
 {
-    auto pessoa = std::make_shared<TPessoa>();
-    pessoa->SetTipo(TTipoPessoa::tpFisica);
-    pessoa->SetCpfCnpj(QString::fromLatin1(kCpfCarlos));
-    auto novo = std::make_shared<TCliente>();
-    novo->SetPessoa(pessoa.get());
-    novo = Manter(novo, pessoa);
-    pessoa.reset();
+    std::shared_ptr<TCliente> novo = ClienteNovoComCpf(kCpfCarlos);
 
     bool mostrou = false;
     QuandoModal<TFrmCadCliente>([&](TFrmCadCliente *d) {
