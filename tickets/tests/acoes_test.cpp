@@ -204,6 +204,52 @@ TEST_F(AcoesTest, ArrowsWalkTheSeatsAndEnterOpensTheTicket)
     EXPECT_EQ(entrada.count(), 1);
 }
 
+// A service just opened: no seat is selected and the first seat marks the keyboard's
+// place. The first arrow moves on from that seat; with no seat that way it selects it.
+TEST_F(AcoesTest, TheFirstArrowStartsFromTheSeatThatMarksTheKeys)
+{
+    enum class TEsperado { ADireita, Abaixo, AMarcada };
+    struct TCaso {
+        Qt::Key Seta;
+        TEsperado Esperado;
+    };
+    // The marked seat is the front one of the top row: nothing lies left of it or above it.
+    const TCaso casos[] = {{Qt::Key_Right, TEsperado::ADireita},
+                           {Qt::Key_Down, TEsperado::Abaixo},
+                           {Qt::Key_Left, TEsperado::AMarcada},
+                           {Qt::Key_Up, TEsperado::AMarcada}};
+    for (const TCaso &caso : casos) {
+        SCOPED_TRACE(QTest::toString(caso.Seta));
+        abrir1010();
+        TFrmMapaServico &f = form();
+        ASSERT_TRUE(EsperarAte([&] { return f.FraMapaCarro->hasFocus(); }, 3000));
+        ASSERT_TRUE(f.FraMapaCarro->PosicoesSelecionadas().isEmpty());
+        ASSERT_NE(f.FraMapaCarro->PosicaoFoco(), nullptr);
+        const QPoint marcada = f.FraMapaCarro->PosicaoFoco()->Localizacao();
+
+        QTest::keyClick(f.FraMapaCarro, caso.Seta);
+        const QPoint agora = f.PoltronaSelecionada().Localizacao;
+        ASSERT_EQ(f.FraMapaCarro->PosicoesSelecionadas(), QList<QPoint>{agora});
+        EXPECT_EQ(f.FraMapaCarro->GetElementoPosicao(agora.x(), agora.y()), epPoltrona);
+        switch (caso.Esperado) {
+        case TEsperado::ADireita:
+            EXPECT_EQ(agora.y(), marcada.y());
+            EXPECT_GT(agora.x(), marcada.x());
+            break;
+        case TEsperado::Abaixo:
+            EXPECT_EQ(agora.x(), marcada.x());
+            EXPECT_LT(agora.y(), marcada.y());
+            break;
+        case TEsperado::AMarcada:
+            EXPECT_EQ(agora, marcada);
+            break;
+        }
+        EXPECT_EQ(f.LblPoltrona->text(), QString::number(f.PoltronaSelecionada().Numero));
+        // Another service clears the selection; the next case opens this one again.
+        f.LimparServico();
+    }
+}
+
 TEST_F(AcoesTest, ActionKeysRunOnlyEnabledActionsAndTheMapGetsTheFocusBack)
 {
     abrir1010();
