@@ -33,10 +33,46 @@ function(tarsel_tests prefix)
     target_link_libraries(${exe} PRIVATE ${A_LIBS} tarsel_testmain GTest::gtest GTest::gmock)
     set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     tarsel_warnings(${exe})
-    gtest_discover_tests(${exe}
-      TEST_PREFIX "${prefix}."
-      DISCOVERY_MODE PRE_TEST
-      DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8" TIMEOUT 300)
+    tarsel_discover_tests(${exe} PREFIX "${prefix}."
+      ENVIRONMENT QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 PROPERTIES TIMEOUT 300)
   endforeach()
+endfunction()
+
+# tarsel_discover_tests(<exe> PREFIX <prefix> [FILTER <gtest filter>]
+#                       [ENVIRONMENT VAR=value...] [PROPERTIES name value...])
+# Registers each GoogleTest case of <exe> with ctest, discovered before the run, and
+# gives every case the environment and the properties. gtest_discover_tests flattens
+# its PROPERTIES into one list, so an ENVIRONMENT of two variables there comes out as
+# pairs that no longer match and ctest drops them and the properties after them; the
+# properties are set here instead, by a ctest script that runs after the discovery, on
+# the list of the cases found.
+function(tarsel_discover_tests exe)
+  cmake_parse_arguments(A "" "PREFIX;FILTER" "ENVIRONMENT;PROPERTIES" ${ARGN})
+  string(MAKE_C_IDENTIFIER "tarsel_${A_PREFIX}${exe}" list)
+  set(filter)
+  if(A_FILTER)
+    set(filter TEST_FILTER "${A_FILTER}")
+  endif()
+  gtest_discover_tests(${exe}
+    TEST_PREFIX "${A_PREFIX}"
+    ${filter}
+    TEST_LIST ${list}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60)
+  set(props "")
+  if(A_ENVIRONMENT)
+    string(APPEND props " ENVIRONMENT [==[${A_ENVIRONMENT}]==]")
+  endif()
+  foreach(p ${A_PROPERTIES})
+    string(APPEND props " [==[${p}]==]")
+  endforeach()
+  if(props STREQUAL "")
+    return()
+  endif()
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/${list}_properties.cmake")
+  file(WRITE "${script}"
+    "if(${list})\n"
+    "  set_tests_properties(\${${list}} PROPERTIES${props})\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
 endfunction()

@@ -91,6 +91,14 @@ std::unique_ptr<tarsel::xdata::XDataClient> TAppClient::GetNewXDataClient() cons
 void TAppClient::RequestHook(QNetworkRequest &ARequest)
 {
     ARequest.setTransferTimeout(RequestTimeoutMs);
-    if (!SessionToken.isEmpty())
-        ARequest.setRawHeader("Authorization", QStringLiteral("Bearer %1").arg(SessionToken).toUtf8());
+    if (SessionToken.isEmpty())
+        return;
+    // Written again only when the token changes (login, unit choice), not on every call.
+    thread_local QString headerToken;
+    thread_local QByteArray header;
+    if (header.isEmpty() || headerToken != SessionToken) {
+        header = QStringLiteral("Bearer %1").arg(SessionToken).toUtf8();
+        headerToken = SessionToken;
+    }
+    ARequest.setRawHeader("Authorization", header);
 }

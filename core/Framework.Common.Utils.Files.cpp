@@ -25,7 +25,10 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <exception>
+#include <functional>
 #include <limits>
+#include <memory>
 
 #include <sys/stat.h>
 #if defined(__GLIBC__)
@@ -74,13 +77,70 @@ void ResetDownloadInfo()
     DownloadInfo = TFileDownloadInfo();
 }
 
+// The body on its way to the file, counted as each piece reaches it. Qt's own progress
+// signal comes at most every 100 ms and only with more data: the pieces read just before a
+// stall were never reported, and the bar stayed where it was until the download failed.
+class TCountingSink : public QIODevice {
+public:
+    TCountingSink(QIODevice *ATarget, std::function<void(qint64)> AWritten)
+        : FTarget(ATarget), FWritten(std::move(AWritten))
+    {
+        QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *AData, qint64 ASize) override
+    {
+        const qint64 written = FTarget->write(AData, ASize);
+        if (written != ASize)
+            setErrorString(FTarget->errorString());
+        if (written > 0) {
+            FTotal += written;
+            // The listener runs inside the transfer's event handling: what it throws stops
+            // the transfer here and is raised again once the call is over.
+            try {
+                FWritten(FTotal);
+            } catch (...) {
+                Failure = std::current_exception();
+                setErrorString(QStringLiteral("Falha ao informar o progresso do download"));
+                return -1;
+            }
+        }
+        return written;
+    }
+
+public:
+    std::exception_ptr Failure;
+
+private:
+    QIODevice *FTarget;
+    std::function<void(qint64)> FWritten;
+    qint64 FTotal = 0;
+};
+
 // The three transfer handlers. Progress of a redirect hop comes before the final
-// answer's headers and is left out, so the listener sees begin, progress, end.
+// answer's headers and is left out (only the final answer's body reaches the sink), so
+// the listener sees begin, progress, end.
 struct TDownloadEvents {
     bool begun = false;
+    std::unique_ptr<TCountingSink> counted;
 
-    tarsel::net::HttpOptions Options(QIODevice *sink)
+    void RaiseListenerFailure() const
     {
+        if (counted && counted->Failure)
+            std::rethrow_exception(counted->Failure);
+    }
+
+    tarsel::net::HttpOptions Options(QIODevice *target)
+    {
+        counted = std::make_unique<TCountingSink>(target, [this](qint64 received) {
+            if (!begun)
+                return;
+            DownloadInfo.DownloadedFileSize = received;
+            NotifyListener();
+        });
+        QIODevice *sink = counted.get();
         TClientConnectionData bounds;
         try {
             LoadClientConnectionData(bounds);
@@ -98,12 +158,6 @@ struct TDownloadEvents {
         o.onBegin = [this](qint64 announced) {
             begun = true;
             DownloadInfo.FileSize = announced < 0 ? 0 : announced; // no size announced: 0
-            NotifyListener();
-        };
-        o.onProgress = [this](qint64 received, qint64) {
-            if (!begun)
-                return;
-            DownloadInfo.DownloadedFileSize = received;
             NotifyListener();
         };
         o.onEnd = [this] {
@@ -247,6 +301,7 @@ bool TUtils::FileDownload(const QString &AUrl, const QString &AFileName, const Q
         QNetworkAccessManager nam;
         const tarsel::net::HttpResult r =
             tarsel::net::SyncHttp::send(nam, QNetworkRequest(url), "GET", {}, events.Options(&file));
+        events.RaiseListenerFailure();
         if (!IsSuccess(r)) {
             file.cancel();
             return false;
@@ -278,6 +333,7 @@ bool TUtils::FileDownload(const QString &AUrl, QIODevice *Stream)
     QNetworkAccessManager nam;
     const tarsel::net::HttpResult r =
         tarsel::net::SyncHttp::send(nam, QNetworkRequest(url), "GET", {}, events.Options(Stream));
+    events.RaiseListenerFailure();
     r.throwIfTransportFailed(DisplayUrl(url));
     if (!IsSuccess(r)) {
         throw tarsel::EInOutError(QStringLiteral("Não foi possível baixar o arquivo: o servidor respondeu %1 %2.\n%3")

@@ -6,6 +6,7 @@
 #include "Core.Views.Layout.h"
 #include "Core.Views.Loading.h"
 #include "Core.Views.Wiring.h"
+#include "Domain.Common.Biblioteca.h"
 #include "Domain.Common.Pesquisa.h"
 #include "Domain.Common.Tipos.h"
 #include "Domain.Model.Cliente.h"
@@ -241,6 +242,19 @@ void TFrmCadCliente::FormToObject()
     if (CmbTipoPessoa->itemIndex() < 0)
         ViewApi()->ShowMessage(QStringLiteral("Informe o TIPO DE PESSOA"), QStringLiteral("Aviso"),
                                TMessageType::mstWarning, TMessageButton::mbOk, true);
+    // A document with wrong check digits could never be found again: the parcel form and
+    // the client picker refuse it before any look-up. Checked only while it can be mended.
+    const QString documento = DigitosDocumento();
+    if (EdtCpfCnpj->isEnabled() && !documento.isEmpty()) {
+        const bool cnpj = CmbTipoPessoa->itemIndex() == 1;
+        const bool valido = cnpj ? documento.size() == 14 && TBibliotecaUtils::ECnpjValido(documento)
+                                 : documento.size() == 11 && TBibliotecaUtils::ECpfValido(documento);
+        if (!valido)
+            ViewApi()->ShowMessage(EdtCpfCnpj,
+                                   (cnpj ? QStringLiteral("CNPJ") : QStringLiteral("CPF")) +
+                                       QStringLiteral(" inválido. Confira o número e digite novamente."),
+                                   QStringLiteral("Aviso"), TMessageType::mstWarning, true);
+    }
     // The address keeps a 16-bit number: a larger one would be stored as another number.
     const int numero = EdtNumero->text().isEmpty() ? 0 : EdtNumero->text().toInt();
     if (numero > std::numeric_limits<qint16>::max())
@@ -345,6 +359,25 @@ void TFrmCadCliente::LoadTransitionObject()
     FCliente = std::static_pointer_cast<TCliente>(TransitionObj());
     // The handed client's person is the one a save sends.
     FPessoa = FCliente && FCliente->Pessoa() ? std::shared_ptr<TPessoa>(FCliente, FCliente->Pessoa()) : nullptr;
+    // A document handed in already filled (the parcel form and the client picker found
+    // no client for it) is locked here, so it is looked up as if typed: a person the
+    // server already holds (a passenger) becomes the new client's person, where a new
+    // person with the same document would be refused at the save.
+    if (!FCliente || !FCliente->Id().isNull() || !FPessoa || !FPessoa->Id().isNull())
+        return;
+    const QString documento = TUtils::ClearMask(FPessoa->CpfCnpj(), true);
+    if (documento.isEmpty())
+        return;
+    std::shared_ptr<TPessoa> pessoa;
+    {
+        TLoadingScope buscando(QStringLiteral("Buscando cadastro..."));
+        pessoa = Compartilhar(FWebServicePessoa->BuscarPorCpfCnpj(documento));
+    }
+    if (!pessoa)
+        return;
+    FPessoa = std::move(pessoa);
+    FCliente->SetPessoa(FPessoa.get());
+    Anexar(FPessoa);
 }
 
 void TFrmCadCliente::ActSearchExecute()
@@ -448,19 +481,20 @@ void TFrmCadCliente::ExibirPessoa()
     }
     const TPessoa *pessoa = FPessoa.get();
     CmbTipoPessoa->setItemIndex(pessoa->Tipo() == TTipoPessoa::tpFisica ? 0 : 1);
-    EdtNome->setText(pessoa->Nome());
+    // The look-up runs once the focus has moved on, to an edit it may fill.
+    EdtNome->fill(pessoa->Nome());
     if (DigitosDocumento().isEmpty())
-        EdtCpfCnpj->setText(TUtils::ClearMask(pessoa->CpfCnpj(), true));
+        EdtCpfCnpj->fill(TUtils::ClearMask(pessoa->CpfCnpj(), true));
     if (EdtRgIe->text().isEmpty())
-        EdtRgIe->setText(pessoa->RgIe());
-    EdtFone->setText(pessoa->Fone());
-    EdtEmail->setText(pessoa->Email());
+        EdtRgIe->fill(pessoa->RgIe());
+    EdtFone->fill(pessoa->Fone());
+    EdtEmail->fill(pessoa->Email());
     if (TEndereco *endereco = pessoa->Endereco()) {
-        EdtLogradouro->setText(endereco->Logradouro());
-        EdtNumero->setText(QString::number(endereco->Numero()));
-        EdtComplemento->setText(endereco->Complemento());
-        EdtCep->setText(TUtils::ClearMask(endereco->Cep(), true));
-        EdtBairro->setText(endereco->Bairro());
+        EdtLogradouro->fill(endereco->Logradouro());
+        EdtNumero->fill(QString::number(endereco->Numero()));
+        EdtComplemento->fill(endereco->Complemento());
+        EdtCep->fill(TUtils::ClearMask(endereco->Cep(), true));
+        EdtBairro->fill(endereco->Bairro());
         if (TCidade *cidade = endereco->Cidade())
             FCidade = std::shared_ptr<TCidade>(FPessoa, cidade);
         else

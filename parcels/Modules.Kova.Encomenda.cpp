@@ -231,7 +231,7 @@ TFrmEncomenda::TFrmEncomenda(QWidget *AOwner) : TFrmWebClientBase(AOwner)
     EdtValorTotal->setAllowNegative(true);
     EdtValorTotal->setFont(tarsel::theme::UiFont(18, true));
 
-    RdgSituacaoPagto = layout.Add<QGroupBox>("RdgSituacaoPagto", {16, 478, 330, 56});
+    RdgSituacaoPagto = layout.Add<QGroupBox>("RdgSituacaoPagto", {16, 470, 330, 56});
     RdgSituacaoPagto->setTitle(QStringLiteral("Situação de Pagamento"));
     GrpSituacaoPagto = new QButtonGroup(this);
     const QStringList situacoes{QStringLiteral("Pago"), QStringLiteral("Pago Parc."), QStringLiteral("À Pagar")};
@@ -242,7 +242,9 @@ TFrmEncomenda::TFrmEncomenda(QWidget *AOwner) : TFrmWebClientBase(AOwner)
         GrpSituacaoPagto->addButton(opcao, i);
     }
 
-    PnlPagamento = layout.Add<QGroupBox>("PnlPagamento", {360, 478, 406, 164});
+    // Tall enough for three whole payment lines above their total, the form still whole
+    // on a 1366x768 screen.
+    PnlPagamento = layout.Add<QGroupBox>("PnlPagamento", {360, 470, 406, 176});
     PnlPagamento->setTitle(QStringLiteral("Pagamento"));
     {
         tarsel::views::TFormLayout painel(PnlPagamento);
@@ -262,9 +264,11 @@ TFrmEncomenda::TFrmEncomenda(QWidget *AOwner) : TFrmWebClientBase(AOwner)
         // Tab stops after the amount: the subtraction has no other way from the keys.
         for (QToolButton *botao : {BtnAdicionarValor, BtnSubtrairValor})
             botao->setFocusPolicy(Qt::StrongFocus);
-        GrdPagamentos = Grade(painel, "GrdPagamentos", {8, 70, 390, 66}, FModelPagamentos);
+        GrdPagamentos = Grade(painel, "GrdPagamentos", {8, 68, 390, 84}, FModelPagamentos);
         GrdPagamentos->setColumnWidth(0, 200);
-        LblTotalPagamentos = painel.Label(QString(), {8, 138, 390, 20}, nullptr, "LblTotalPagamentos");
+        GrdPagamentos->verticalHeader()->setMinimumSectionSize(1);
+        GrdPagamentos->verticalHeader()->setDefaultSectionSize(20);
+        LblTotalPagamentos = painel.Label(QString(), {8, 152, 390, 20}, nullptr, "LblTotalPagamentos");
         LblTotalPagamentos->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         LblTotalPagamentos->setFont(tarsel::theme::UiFont(12, true));
         painel.FinishTabOrder();

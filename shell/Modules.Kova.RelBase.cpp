@@ -61,6 +61,7 @@ TFrmRelBase::TFrmRelBase(TDateOption APreset, bool AComServico)
     PopDatas->SetcxDateEditBegin(EdtDtInicial);
     PopDatas->SetcxDateEditEnd(EdtDtFinal);
     PopDatas->SetDefault(APreset);
+    EdtDtFinal->installEventFilter(this);
 
     EdtCodUsuario = layout.Add<ButtonEdit>("EdtCodUsuario", {16, 80, 100, 24});
     layout.Label(QStringLiteral("Emissor"), {16, 62, 100, 16}, EdtCodUsuario);
@@ -138,9 +139,9 @@ void TFrmRelBase::FormShow()
 
 bool TFrmRelBase::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
-    if ((AWatched == EdtCodUsuario || (EdtCodServico && AWatched == EdtCodServico))) {
+    if ((AWatched == EdtCodUsuario || (EdtCodServico && AWatched == EdtCodServico) || AWatched == EdtDtFinal)) {
         if (AEvent->type() == QEvent::FocusIn)
-            StsPadrao->showMessage(QStringLiteral("F2 - Pesquisa"));
+            StsPadrao->showMessage(AWatched == EdtDtFinal ? QStringLiteral("F3 - Períodos") : QStringLiteral("F2 - Pesquisa"));
         else if (AEvent->type() == QEvent::FocusOut)
             StsPadrao->clearMessage();
     }

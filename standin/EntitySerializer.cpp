@@ -216,11 +216,27 @@ bool EntityReader::association(const PropertyDef &p, const QJsonValue &v, QJsonV
         for (auto it = nested.begin(); it != nested.end(); ++it)
             stored.insert(it.key(), it.value());
         m_store.put(target->name, stored);
+    } else if (const auto merge = m_mergeTypes.constFind(target->name.toLower()); merge != m_mergeTypes.constEnd()) {
+        QJsonObject stored = *m_store.find(target->name, k);
+        const QJsonValue empresa = stored.value(QStringLiteral("Empresa"));
+        if (!m_empresa.isEmpty() && empresa.isString() && empresa.toString() != m_empresa) {
+            *error = QStringLiteral("%1: %2(%3) não existe.").arg(p.name, target->name, k);
+            return false;
+        }
+        for (auto it = nested.begin(); it != nested.end(); ++it)
+            if (!merge->contains(it.key(), Qt::CaseInsensitive))
+                stored.insert(it.key(), it.value());
+        m_store.put(target->name, stored);
     }
     if (o.contains(QStringLiteral("$id")))
         m_refs.insert(o.value(QStringLiteral("$id")).toInt(), k);
     *key = k;
     return true;
+}
+
+void EntityReader::setMergeNested(const QString &type, const QStringList &fixed)
+{
+    m_mergeTypes.insert(type.toLower(), fixed);
 }
 
 void EntityReader::indexIds(const QJsonValue &v)

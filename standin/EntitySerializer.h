@@ -55,6 +55,10 @@ public:
     // Sent members of an inline association that exists are written onto it
     // (the server's merge cascade), as a register's save expects.
     void setMergeNested(bool merge) { m_merge = merge; }
+    // The same for the inline entities of one type only, leaving alone the members
+    // named (columns the server never updates). An entity of another company is not
+    // changed: it reads as one that does not exist.
+    void setMergeNested(const QString &type, const QStringList &fixed);
     // New entities with a company association left out belong to this company.
     void setCompany(const QString &empresa) { m_empresa = empresa; }
 
@@ -77,6 +81,7 @@ private:
     // may come before the object it names; that object is then read at the "$ref".
     QHash<int, QJsonObject> m_pending;
     bool m_merge = false;
+    QHash<QString, QStringList> m_mergeTypes;   // lower-case type -> members left alone
     bool m_begun = false;
     QString m_empresa;
 };

@@ -235,6 +235,9 @@ BpeLookup bpeLookup(const EntityStore &store, const QString &passagemKey, const 
         t.documento = text(pessoa, "RgIe");
 
     const QJsonObject venda = saleOperation(store, passagemKey, &t.operacao);
+    t.remarcacao = venda.value(QStringLiteral("Tipo")).toString() == QLatin1String("topRemarcacao");
+    if (t.remarcacao)
+        t.taxaRemarcacao = number(venda, "ValorTaxa");
     t.emissao = dateTime(venda.value(QStringLiteral("Data")));
     if (!t.emissao.isValid())
         t.emissao = t.embarque.addDays(-1);
@@ -332,15 +335,25 @@ QString bpeAccessKey(const BpeTicket &t, const NewApiConfiguracaoBpe &cfg)
 QByteArray bpeDocument(const BpeTicket &t, const NewApiConfiguracaoBpe &cfg)
 {
     const double tarifa = t.valorTarifa > 0 ? t.valorTarifa : t.valor;
-    const double vBP = cents(tarifa) + cents(t.pedagio) + cents(t.taxaEmbarque) + cents(t.seguro);
+    // A rebooking's document is the ticket's again, with the rebooking fee among its
+    // values; its payments are what the ticket was paid before (carried over from the
+    // document it replaces) and what this operation was paid, so they add up to the
+    // value to pay as a sale's do.
+    const double taxa = t.remarcacao ? std::max(0.0, cents(t.taxaRemarcacao)) : 0.0;
+    const double vBP = cents(tarifa) + cents(t.pedagio) + cents(t.taxaEmbarque) + cents(t.seguro) + taxa;
     const double vDesconto = std::max(0.0, cents(tarifa) - cents(t.valor) + cents(t.valorDesconto));
     const double vPgto = vBP - vDesconto;
     QList<BpePagamento> pagamentos = t.pagamentos;
-    if (pagamentos.isEmpty())
-        pagamentos.append({QStringLiteral("DINHEIRO"), vPgto});
     double pago = 0;
     for (const BpePagamento &p : pagamentos)
         pago += cents(p.valor);
+    if (t.remarcacao && cents(vPgto - pago) > 0) {
+        pagamentos.prepend({QStringLiteral("OUTROS"), cents(vPgto - pago)});
+        pago = vPgto;
+    } else if (pagamentos.isEmpty()) {
+        pagamentos.append({QStringLiteral("DINHEIRO"), vPgto});
+        pago = vPgto;
+    }
     const double vTroco = std::max(0.0, pago - vPgto);
 
     const QString chave = bpeAccessKey(t, cfg);
@@ -414,6 +427,7 @@ QByteArray bpeDocument(const BpeTicket &t, const NewApiConfiguracaoBpe &cfg)
     component("02", t.pedagio, false);
     component("03", t.taxaEmbarque, false);
     component("04", t.seguro, false);
+    component("99", taxa, false);
     w.endArray();
     w.endObject();
 

@@ -42,7 +42,9 @@ struct BpeTicket {
     int poltrona = 0;
     int plataforma = 0;
     double valorTarifa = 0, valor = 0, valorDesconto = 0, taxaEmbarque = 0, seguro = 0, pedagio = 0;
-    QList<BpePagamento> pagamentos;
+    QList<BpePagamento> pagamentos;   // those of the operation the document stands for
+    bool remarcacao = false;          // that operation is a rebooking
+    double taxaRemarcacao = 0;        // the fee it charged
 };
 
 // The ticket's data, or the reason (in Portuguese) why it has no authorized BP-e.

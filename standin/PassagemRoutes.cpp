@@ -217,6 +217,14 @@ double totalPassagem(const QJsonObject &p)
            + cents(p.value(QStringLiteral("ValorPedagio")).toDouble());
 }
 
+// The ticket's passenger carries its person whole (both associations cascade Merge):
+// the name, phone and e-mail the agent left in the form replace the registered ones.
+// The person's company, code and type are never updated.
+void mesclarPessoa(EntityReader &reader)
+{
+    reader.setMergeNested(QStringLiteral("Pessoa"), {QStringLiteral("Empresa"), QStringLiteral("Codigo"), QStringLiteral("Tipo")});
+}
+
 // ------------------------------------------------------------ new tickets
 
 struct NovaPassagem {
@@ -229,6 +237,7 @@ struct NovaPassagem {
 Reply incluir(ServiceCall &call, const NovaPassagem &nova)
 {
     EntityReader reader(call.store());
+    mesclarPessoa(reader);
     QJsonObject p = call.entityParam(kPassagem, kPassagem, reader);
     const QList<QJsonObject> pagamentos = nova.pagamentos ? lerPagamentos(call, reader, QStringLiteral("Pagamentos")) : QList<QJsonObject>();
     const QString obs = call.text(QStringLiteral("Obs"), QString());
@@ -267,7 +276,9 @@ Reply incluir(ServiceCall &call, const NovaPassagem &nova)
     p.insert(QStringLiteral("DtEmbarque"), call.state().boarding(servico, trajeto).toString(Qt::ISODate));
     if (!p.contains(QStringLiteral("Emitida")))
         p.insert(QStringLiteral("Emitida"), nova.situacao == QLatin1String("spVendida"));
-    p.insert(QStringLiteral("PassageiroInformado"), p.value(QStringLiteral("Passageiro")).isString());
+    // As the form sent it: a passenger to be given later still travels with the ticket.
+    if (!p.contains(QStringLiteral("PassageiroInformado")))
+        p.insert(QStringLiteral("PassageiroInformado"), p.value(QStringLiteral("Passageiro")).isString());
     QString why;
     if (!call.store().add(kPassagem, p, &why))
         ServiceCall::fail(400, QStringLiteral("InvalidFieldValue"), why);
@@ -304,6 +315,7 @@ QString unidadeDaOperacao(ServiceCall &call, const QString &passagem);
 Reply confirmar(ServiceCall &call)
 {
     EntityReader reader(call.store());
+    mesclarPessoa(reader);
     const QJsonObject sent = call.entityParam(kPassagem, kPassagem, reader);
     const QList<QJsonObject> pagamentos = lerPagamentos(call, reader, QStringLiteral("Pagamentos"));
     const QString id = text(sent, "Id");
@@ -323,7 +335,8 @@ Reply confirmar(ServiceCall &call)
     if (numeroBilhete > 0)
         p.insert(QStringLiteral("Numero"), numeroBilhete);
     merge(call, p, sent);
-    call.store().update(kPassagem, id, QStringLiteral("PassageiroInformado"), call.record(kPassagem, id).value(QStringLiteral("Passageiro")).isString());
+    if (!sent.contains(QStringLiteral("PassageiroInformado")))
+        call.store().update(kPassagem, id, QStringLiteral("PassageiroInformado"), call.record(kPassagem, id).value(QStringLiteral("Passageiro")).isString());
     const QString operacao = addOperacao(call, id, QStringLiteral("topConfirmacaoReserva"), call.text(QStringLiteral("Obs"), QString()));
     call.state().registerTaxes(operacao);
     addPagamentos(call, operacao, pagamentos, QStringLiteral("clVendaPassagem"), QStringLiteral("VENDA DA PASSAGEM ") + text(p, "Localizador"));
@@ -333,6 +346,7 @@ Reply confirmar(ServiceCall &call)
 Reply remarcar(ServiceCall &call)
 {
     EntityReader reader(call.store());
+    mesclarPessoa(reader);
     const QJsonObject sent = call.entityParam(kPassagem, kPassagem, reader);
     const QList<QJsonObject> pagamentos = lerPagamentos(call, reader, QStringLiteral("Pagamentos"));
     const double taxa = call.number(QStringLiteral("ValorTaxa"));
@@ -524,6 +538,7 @@ Reply cobrarExcessoBag(ServiceCall &call)
 Reply informarPassageiro(ServiceCall &call)
 {
     EntityReader reader(call.store());
+    mesclarPessoa(reader);
     const QString id = call.guid(QStringLiteral("IdPassagem"));
     passagemAtiva(call, id);
     QJsonObject passageiro = call.entityParam(QStringLiteral("Passageiro"), QStringLiteral("Passageiro"), reader);

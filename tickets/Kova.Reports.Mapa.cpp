@@ -17,12 +17,13 @@ struct TColuna {
     double Largura;
 };
 
-// 277 mm across the landscape page.
+// 277 mm across the landscape page; the seat, ticket and type take little, so a unit's
+// name fits its column.
 constexpr TColuna kColunas[] = {
-    {u"N.º", "NumAssento", 10},     {u"PASSAGEIRO", "Passageiro", 55}, {u"N.º DOC.", "Documento", 28},
-    {u"LOCALIZAD.", "Localizador", 20}, {u"BILHETE", "Numero", 20},   {u"TIPO", "Tipo", 15},
-    {u"ORIGEM", "Origem", 34},      {u"DESTINO", "Destino", 34},       {u"AGÊNCIA", "Unidade", 30},
-    {u"OBSERVAÇÕES", "Obs", 31},
+    {u"N.º", "NumAssento", 8},      {u"PASSAGEIRO", "Passageiro", 50}, {u"N.º DOC.", "Documento", 26},
+    {u"LOCALIZAD.", "Localizador", 19}, {u"BILHETE", "Numero", 16},   {u"TIPO", "Tipo", 9},
+    {u"ORIGEM", "Origem", 33},      {u"DESTINO", "Destino", 33},       {u"AGÊNCIA", "Unidade", 44},
+    {u"OBSERVAÇÕES", "Obs", 39},
 };
 
 const QStringList &CamposMapa()
@@ -118,6 +119,7 @@ void TRepMapa::Montar()
 
     DataBand &mapa = r.addData(FMapa.get(), 4.2, QStringLiteral("DstMapa"));
     mapa.name = QStringLiteral("Mapa");
+    mapa.canGrow = true;
     mapa.alternateFill = kListra;
     Group &grupo = mapa.addGroup(QStringLiteral("Situacao"));
     Band &cabecalho = grupo.header();
@@ -134,7 +136,11 @@ void TRepMapa::Montar()
     for (const TColuna &c : kColunas) {
         cabecalho.addText({x, 6.5, c.Largura, 4.2}, QString::fromUtf16(c.Titulo)).setFont(negrito).setExpand(false)
             .setFrame(Frame::bottomLine(0.3));
-        mapa.addText({x, 0, c.Largura, 4.2}, QStringLiteral("[%1]").arg(QLatin1String(c.Campo))).setFont(normal).setWordWrap(false);
+        // What does not fit on the line goes on below it, never cut at the column's edge.
+        mapa.addText({x, 0, c.Largura, 4.2}, QStringLiteral("[%1]").arg(QLatin1String(c.Campo)))
+            .setName(QStringLiteral("Col") + QLatin1String(c.Campo))
+            .setFont(normal)
+            .setCanGrow();
         x += c.Largura;
     }
     r.addCount(QStringLiteral("TotalGrupo"), mapa, &grupo);

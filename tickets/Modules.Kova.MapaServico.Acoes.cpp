@@ -266,11 +266,18 @@ bool TAcoesMapaServico::OperacaoDeOutraUnidade(const TPassagem *APassagem) const
     return (unidadeOperacao ? unidadeOperacao->Id() : QUuid()) != (unidade ? unidade->Id() : QUuid());
 }
 
-QString TAcoesMapaServico::NomePassageiro(const TPassagem *APassagem) const
+QString TAcoesMapaServico::PassagemAtualSelecionada(const TPassagem *APassagem) const
 {
     const TPassageiro *passageiro = APassagem ? APassagem->Passageiro() : nullptr;
     const TPessoa *pessoa = passageiro ? passageiro->Pessoa() : nullptr;
-    return pessoa ? pessoa->Nome() : QString();
+    const QString nome = pessoa ? pessoa->Nome().trimmed() : QString();
+    if (!nome.isEmpty())
+        return QStringLiteral("O passageiro atual selecionado é ") + nome;
+    // A ticket sold without its passenger is told by its locator, never by an empty name.
+    const QString localizador = APassagem ? APassagem->Localizador().trimmed() : QString();
+    if (!localizador.isEmpty())
+        return QStringLiteral("A passagem atual selecionada é a de localizador ") + localizador;
+    return QStringLiteral("A passagem atual selecionada não tem passageiro informado");
 }
 
 void TAcoesMapaServico::RetirarPassagem(TPassagem *APassagem)
@@ -333,11 +340,11 @@ void TAcoesMapaServico::ActCancelarExecute()
     const bool varias = FMapa.FPassagensSelecionadas.size() > 1;
     QString pergunta;
     if (varias && passagem->Tipo() != TTipoPassagem::tpCriancaColo && FMapa.TemPassagemCriancaColo())
-        pergunta = QStringLiteral("O passageiro atual selecionado é ") + NomePassageiro(passagem)
+        pergunta = PassagemAtualSelecionada(passagem)
                    + QStringLiteral(" e possui uma passagem vinculada que também será cancelada.\r"
                                     "Confirma o cancelamento das passagens?");
     else if (varias)
-        pergunta = QStringLiteral("O passageiro atual selecionado é ") + NomePassageiro(passagem)
+        pergunta = PassagemAtualSelecionada(passagem)
                    + QStringLiteral(".\rConfirma o cancelamento da passagem?");
     else
         pergunta = QStringLiteral("Confirma o cancelamento da passagem?");
@@ -389,11 +396,11 @@ void TAcoesMapaServico::ActDevolverExecute()
     if (quantidade > 1) {
         QString pergunta;
         if (FMapa.TemPassagemCriancaColo() && passagem->Tipo() != TTipoPassagem::tpCriancaColo)
-            pergunta = QStringLiteral("O passageiro atual selecionado é ") + NomePassageiro(passagem)
+            pergunta = PassagemAtualSelecionada(passagem)
                        + QStringLiteral(" e possui uma passagem vinculada que também será devolvida.\r"
                                         "Confirma a devolução das passagens?");
         else
-            pergunta = QStringLiteral("O passageiro atual selecionado é ") + NomePassageiro(passagem)
+            pergunta = PassagemAtualSelecionada(passagem)
                        + QStringLiteral(".\rConfirma a devolução da passagem?");
         if (!Sim(ViewApi()->ShowMessage(pergunta, Confirmacao, TMessageType::mstConfirmation,
                                         TMessageButton::mbYesNoFocusNo, false)))
@@ -761,13 +768,15 @@ void TAcoesMapaServico::ActInformarPassageiroExecute()
 void TAcoesMapaServico::ActLocalizarPassagemExecute()
 {
     TPassagem *passagem = TFrmLocalizarPassagem::Executar(FMapa.GetXDataClient());
-    FMapa.FPassagem = passagem;
+    // A search given up, or one that found a cancelled ticket, leaves the map as it was:
+    // the seat's buttons keep acting on the ticket they were opened for.
     if (!passagem)
         return;
     // The search window keeps its answer until the program ends.
     if (passagem->Situacao() == TSituacaoPassagem::spCancelada)
         ViewApi()->ShowMessage(QStringLiteral("Esta passagem está cancelada"), Aviso, TMessageType::mstWarning,
                                TMessageButton::mbOk, true);
+    FMapa.FPassagem = passagem;
 
     TLoadingScope carregando(QStringLiteral("Carregando visualização..."));
     const int codigo = passagem->Servico() ? passagem->Servico()->Codigo() : 0;

@@ -72,7 +72,9 @@ public:
     bool ParametroLigado(const QString &ACodigo);
     // The unit the ticket's current operation was made at.
     bool OperacaoDeOutraUnidade(const TPassagem *APassagem) const;
-    QString NomePassageiro(const TPassagem *APassagem) const;
+    // The opening of the questions on a seat of several tickets: the passenger's name,
+    // or the ticket's locator when it has no passenger.
+    QString PassagemAtualSelecionada(const TPassagem *APassagem) const;
     // The map's own write; false when it did not return (outcome unknown: the map was
     // reloaded with ARecarregar, or RecarregarServico without one).
     bool Gravar(const std::function<void()> &AEscrita, const std::function<void()> &ARecarregar = {});

@@ -120,11 +120,11 @@ void TRemarcacaoMapaServico::ActRemarcarExecute()
     if (FMapa.FPassagensSelecionadas.size() >= 2) {
         QString pergunta;
         if (FMapa.FPassagem->Tipo() != TTipoPassagem::tpCriancaColo && FMapa.TemPassagemCriancaColo())
-            pergunta = QStringLiteral("O passageiro atual selecionado é ") + Acoes().NomePassageiro(FMapa.FPassagem)
+            pergunta = Acoes().PassagemAtualSelecionada(FMapa.FPassagem)
                        + QStringLiteral(" e possui uma passagem vinculada que também será remarcada.\r"
                                         "Confirma a remarcação das passagens?");
         else
-            pergunta = QStringLiteral("O passageiro atual selecionado é ") + Acoes().NomePassageiro(FMapa.FPassagem)
+            pergunta = Acoes().PassagemAtualSelecionada(FMapa.FPassagem)
                        + QStringLiteral(".\rConfirma a remarcação da passagem?");
         if (!Sim(ViewApi()->ShowMessage(pergunta, Confirmacao, TMessageType::mstConfirmation,
                                         TMessageButton::mbYesNoFocusNo, false)))

@@ -46,12 +46,13 @@ Money R(Money AValue)
     return AValue.roundedToCents(tarsel::Rounding::HalfEven);
 }
 
-// APerc % of ABase (four decimals); 0 when the base is not above zero.
+// APerc % of ABase in cents, as it is sent and summed, so that the edit shows the amount
+// the totals use; 0 when the base is not above zero.
 Money Percentual(double APerc, Money ABase)
 {
     if (ABase <= Money())
         return Money();
-    return Money::fromLongDouble(static_cast<long double>(APerc) / 100.0L * ABase.toLongDouble());
+    return R(Money::fromLongDouble(static_cast<long double>(APerc) / 100.0L * ABase.toLongDouble()));
 }
 
 // AValor as a percentage of ABase; 0 when the base is not above zero.

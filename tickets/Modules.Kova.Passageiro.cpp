@@ -121,14 +121,16 @@ void TFraPassageiro::PreencherPessoa(const TPessoa *APessoa)
 {
     if (!APessoa)
         return;
-    EdtNome->setText(APessoa->Nome());
+    // The focus reached the name before the lookup filled it: what the agent types
+    // replaces the filled name instead of being appended to it.
+    EdtNome->fill(APessoa->Nome());
     if (!APessoa->Fone().isEmpty()) {
         // The stored phone shows as stored; the mask comes back when the agent enters.
         EdtFone->clearMask();
-        EdtFone->setText(APessoa->Fone());
+        EdtFone->fill(APessoa->Fone());
     }
     if (!APessoa->Email().isEmpty())
-        EdtEmail->setText(APessoa->Email());
+        EdtEmail->fill(APessoa->Email());
 }
 
 void TFraPassageiro::EdtFoneEnter()

@@ -598,7 +598,8 @@ void TFrmPassagem::DescontoPelaPorcentagem()
 {
     const long double fator = static_cast<long double>(EdtPercDesconto->value()) / 100.0L;
     const QSignalBlocker bloqueio(EdtDesconto);
-    EdtDesconto->setValue(Money::fromLongDouble(fator * EdtValorPromocional->value().toLongDouble()));
+    // In cents, as the ticket takes it: the edit then shows the discount the totals use.
+    EdtDesconto->setValue(R(Money::fromLongDouble(fator * EdtValorPromocional->value().toLongDouble())));
 }
 
 void TFrmPassagem::EdtPercDescontoPropertiesChange()
@@ -983,7 +984,11 @@ void TFrmPassagem::CopiarParaPassagem()
     FPassagem->SetNumero(ok ? numero : 0);
     if (CmbTipo->isEnabled())
         FPassagem->SetTipo(TipoEscolhido());
-    if (!FPassagem->Passageiro()) {
+    const bool informado = !ChkPassageiroPosteriormente->isChecked();
+    // A passenger given later is nobody registered: the identification text and the empty
+    // document go into a new passenger of this ticket, never over the one the document
+    // found (the server writes the person sent over the stored one).
+    if (!FPassagem->Passageiro() || !informado) {
         auto *passageiro = new TPassageiro;
         auto *pessoa = new TPessoa;
         Factory()->AddObject(passageiro);
@@ -997,7 +1002,6 @@ void TFrmPassagem::CopiarParaPassagem()
         Factory()->AddObject(pessoa);
         passageiro->SetPessoa(pessoa);
     }
-    const bool informado = !ChkPassageiroPosteriormente->isChecked();
     FPassagem->SetPassageiroInformado(informado);
     TPessoa *pessoa = passageiro->Pessoa();
     pessoa->SetNome(FraPassageiro->EdtNome->text());

@@ -56,9 +56,11 @@ TAcoesMapa CalcularAcoesMapa(const TEstadoAcoesMapa &AEstado)
     const bool tipoMovel = tipo != TTipoPassagem::tpAgFederal && tipo != TTipoPassagem::tpCriancaColo;
 
     acoes.Cancelar = !p.Embarcada();
-    acoes.Devolver = !p.Embarcada();
+    // Only a sold ticket has something to hand back or a document to issue; a
+    // reservation is confirmed instead.
+    acoes.Devolver = vendida && !p.Embarcada();
     acoes.Remarcar = tipoMovel && vendida && !p.Embarcada();
-    acoes.EmitirPassagem = !p.Emitida();
+    acoes.EmitirPassagem = vendida && !p.Emitida();
     acoes.AlterarPoltrona = tipoMovel && (vendida || situacao == TSituacaoPassagem::spReservada);
     const bool operacaoDeBilhete = OperacaoDeBilhete(p);
     acoes.BilheteEmbarque = operacaoDeBilhete && p.Emitida();

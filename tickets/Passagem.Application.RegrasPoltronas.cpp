@@ -19,8 +19,9 @@ TSituacaoPoltrona TRegrasPoltronas::ObterSituacaoPoltrona(int Numero) const
         case TSituacaoPassagem::spVendida:
             return spOcupada;
         case TSituacaoPassagem::spReservada:
-            if (passagem->Tipo() != TTipoPassagem::tpIdoso && passagem->Tipo() != TTipoPassagem::tpIdJovem)
-                situacao = spReservada;
+            // Elderly and young-ID reservations hold their seat like any other, so the
+            // seat is neither sold again nor left without its confirmation.
+            situacao = spReservada;
             break;
         case TSituacaoPassagem::spReservadaIntegracao:
             situacao = spBloqueada;
@@ -61,8 +62,10 @@ QList<TPassagem *> TRegrasPoltronas::BuscarPassagensPoltrona(int Numero) const
 
 bool TRegrasPoltronas::TemPassagem(int Numero) const
 {
-    return std::any_of(FPassagens.cbegin(), FPassagens.cend(),
-                       [Numero](const TPassagem *p) { return p->NumAssento() == Numero; });
+    // A cancelled ticket no longer takes its seat.
+    return std::any_of(FPassagens.cbegin(), FPassagens.cend(), [Numero](const TPassagem *p) {
+        return p->NumAssento() == Numero && p->Situacao() != TSituacaoPassagem::spCancelada;
+    });
 }
 
 QList<int> TRegrasPoltronas::BuscarPoltronasLivres(const QList<TPiso *> &APisos,

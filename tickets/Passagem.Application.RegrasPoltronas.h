@@ -39,7 +39,7 @@ public:
     bool PoltronaReservadaUnidade(int Numero, bool QualquerUnidade) const;
     // The seat's tickets, in the order of the service's list.
     QList<TPassagem *> BuscarPassagensPoltrona(int Numero) const;
-    // Whether any ticket names the seat (whatever its state).
+    // Whether a ticket that is not cancelled names the seat.
     bool TemPassagem(int Numero) const;
 
     // Free seats of every floor, in ascending order.

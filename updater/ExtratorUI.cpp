@@ -20,11 +20,27 @@ namespace {
 
 constexpr int kModuleEndWaitMs = 10000;
 
-// Extract mode has no log window: what the engine logs goes to the standard error.
+// How long a refusal stays on the window before the program ends.
+constexpr int kRefusalShowMs = 8000;
+
+// Extract mode has no log window: what the engine logs goes to the standard error; the
+// last line is kept, so a refusal can be told on the window.
 class TLogErro : public ILogListener {
 public:
-    void SetLogLine(const QString &ATextoLog) override { std::fprintf(stderr, "%s\n", ATextoLog.toLocal8Bit().constData()); }
+    void SetLogLine(const QString &ATextoLog) override
+    {
+        std::fprintf(stderr, "%s\n", ATextoLog.toLocal8Bit().constData());
+        ultima = ATextoLog;
+    }
+    QString ultima;
 };
+
+// A log line without its "[dd/mm/yyyy hh:mm:ss] " prefix.
+QString SemHora(const QString &ALinha)
+{
+    const qsizetype fim = ALinha.startsWith(QLatin1Char('[')) ? ALinha.indexOf(QStringLiteral("] ")) : -1;
+    return fim < 0 ? ALinha : ALinha.mid(fim + 2);
+}
 
 // This user's processes of the module in this installation folder.
 bool ModuloRodando(const QString &ANome)
@@ -86,7 +102,20 @@ void TFrmExtratorUI::TmrExtratorTimer()
             TLogErro log;
             TAtualizador atualizador;
             atualizador.AdicionarExibidorLog(&log);
-            atualizador.ExtrairAtualizacaoSistema(FNomeArquivo);
+            if (!atualizador.ExtrairAtualizacaoSistema(FNomeArquivo)) {
+                // The module has started again unchanged: the agent is told why before this
+                // window goes, instead of finding the old version without a word.
+                QString motivo = SemHora(log.ultima).trimmed();
+                if (!motivo.isEmpty() && !motivo.endsWith(QLatin1Char('.')))
+                    motivo += QLatin1Char('.');
+                FLblStatus->setText(QStringLiteral("A atualização não foi instalada. ") + motivo +
+                                    QStringLiteral(" O sistema segue na versão instalada."));
+                FLblStatus->setWordWrap(true);
+                FLblStatus->setStyleSheet(QStringLiteral("color: white; background: rgba(0, 0, 0, 170); padding: 6px;"));
+                FLblStatus->setGeometry(16, 250, width() - 32, 90);
+                QTimer::singleShot(kRefusalShowMs, this, [] { Startup::RequestTermination(); });
+                return;
+            }
         }
     }
     Startup::RequestTermination();

@@ -7,6 +7,7 @@
 #include "LineEdit.h"
 #include "Theme.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QActionGroup>
 #include <QApplication>
@@ -42,6 +43,58 @@ const char *const kOwnCaseProperty = "tarselOwnCharCase";
 constexpr int kTitleHeight = 34;
 constexpr int kTitleButtonSide = 22;
 constexpr int kTitleButtonTop = 6;
+
+// A key sent again to a grid by its own window's filter passes that filter untouched.
+bool g_gridKeyAgain = false;
+
+bool selectable(const QAbstractItemView *AGrid, const QModelIndex &AIndex)
+{
+    return AIndex.isValid() && (AIndex.flags() & Qt::ItemIsSelectable) && AGrid->selectionMode() != QAbstractItemView::NoSelection;
+}
+
+// The arrows of every grid start from the row the agent sees selected and pass the rows
+// nobody can select (the caption rows inside a tree). Qt moves from its current index,
+// which may be unset or on another row than the selection, and stops on every enabled
+// row: the first arrow then seemed to do nothing.
+bool moveGridCursor(QAbstractItemView *AGrid, QKeyEvent *AEvent)
+{
+    const int key = AEvent->key();
+    if (AEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier))
+        return false;
+    const bool vertical = key == Qt::Key_Down || key == Qt::Key_Up || key == Qt::Key_PageDown || key == Qt::Key_PageUp;
+    if (!vertical && key != Qt::Key_Left && key != Qt::Key_Right)
+        return false;
+    QItemSelectionModel *selection = AGrid->selectionModel();
+    if (!selection || !AGrid->model())
+        return false;
+    const QModelIndex current = AGrid->currentIndex();
+    const QModelIndexList rows = selection->selectedIndexes();
+    if (!rows.isEmpty() && (!current.isValid() || !selection->isSelected(current))) {
+        const QModelIndex seen = rows.first();
+        const int column = current.isValid() ? current.column() : seen.column();
+        selection->setCurrentIndex(seen.siblingAtColumn(column), QItemSelectionModel::NoUpdate);
+    }
+    if (!vertical)
+        return false;
+    const QModelIndex start = AGrid->currentIndex();
+    g_gridKeyAgain = true;
+    struct TAgain {
+        ~TAgain() { g_gridKeyAgain = false; }
+    } again;
+    QModelIndex before;
+    do {
+        before = AGrid->currentIndex();
+        QKeyEvent copy(AEvent->type(), key, AEvent->modifiers(), AEvent->text(), AEvent->isAutoRepeat(),
+                       ushort(AEvent->count()));
+        QCoreApplication::sendEvent(AGrid, &copy);
+    } while (AGrid->currentIndex() != before && AGrid->currentIndex().isValid()
+             && !selectable(AGrid, AGrid->currentIndex()));
+    // Nothing to select that way (a caption row last): the cursor stays where it was.
+    if (start.isValid() && !selectable(AGrid, AGrid->currentIndex()) && selectable(AGrid, start))
+        AGrid->setCurrentIndex(start);
+    AEvent->accept();
+    return true;
+}
 
 bool isPackWidget(const QWidget *w)
 {
@@ -902,8 +955,15 @@ void TFrmBase::FormResize()
 void TFrmBase::FormKeyPress(QChar &AKey)
 {
     if (AKey == QChar(13)) {
-        if (isVisible())
-            QueueFocusNext(); // the key goes on to the control
+        if (!isVisible())
+            return;
+        // Queued: the key goes on to the control first, so its own handler runs.
+        QueueFocusNext();
+        // Except to a multi-line box, which would take it as a line break as well as
+        // moving on: the text sent would carry a stray break.
+        QWidget *focused = focusWidget();
+        if (qobject_cast<QPlainTextEdit *>(focused) || qobject_cast<QTextEdit *>(focused))
+            AKey = QChar();
     } else if (AKey == QChar(27)) {
         AKey = QChar();
         close();
@@ -1010,12 +1070,18 @@ bool TFrmBase::eventFilter(QObject *AWatched, QEvent *AEvent)
         }
         return QDialog::eventFilter(AWatched, AEvent);
     }
-    if (AEvent->type() == QEvent::KeyPress) {
+    if (AEvent->type() == QEvent::KeyPress && !g_gridKeyAgain) {
         auto *w = qobject_cast<QWidget *>(AWatched);
         // Only at the first receiver of the key (it travels on to the parents when ignored).
         QWidget *first = focusWidget() ? focusWidget() : this;
-        if (w && w == first && w->window() == this)
-            return PreviewKey(static_cast<QKeyEvent *>(AEvent));
+        if (w && w == first && w->window() == this) {
+            auto *key = static_cast<QKeyEvent *>(AEvent);
+            if (PreviewKey(key))
+                return true;
+            if (auto *grid = qobject_cast<QAbstractItemView *>(w))
+                return moveGridCursor(grid, key);
+            return false;
+        }
     }
     return QDialog::eventFilter(AWatched, AEvent);
 }

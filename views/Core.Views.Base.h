@@ -16,7 +16,8 @@
 //   Enter  the focus moves to the next control in tab order, wrapping after the last;
 //          queued, so the focused control's own handler runs first (and when that
 //          handler moved the focus itself, its choice stands). A focused push button
-//          takes Enter as a click instead. No button is ever a dialog default.
+//          takes Enter as a click instead. No button is ever a dialog default. A
+//          multi-line box does not get the key: it moves on without a line break.
 //   Esc    close(): the same close as the close button, so FormCloseQuery runs.
 // SetKeyPreview(false) switches both off (Esc then does nothing at all).
 //

@@ -2,6 +2,7 @@
 
 #include "Core.Common.Components.h"
 
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 
@@ -51,12 +52,31 @@ QPushButton *TFormLayout::Button(const char *AName, const QString &AText, const 
     return button;
 }
 
+// The controls inside a placed panel that take the focus by Tab, in the order the panel
+// gave them (its own chain), so that the panel takes its place on the screen as a whole.
+static QList<QWidget *> TabStopsInside(QWidget *APanel)
+{
+    QList<QWidget *> inside;
+    for (QWidget *w = APanel->nextInFocusChain(); w && w != APanel; w = w->nextInFocusChain()) {
+        if (APanel->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && !inside.contains(w))
+            inside.append(w);
+    }
+    return inside;
+}
+
 QList<QWidget *> TFormLayout::TabOrder() const
 {
     QList<QWidget *> order;
+    QHash<QWidget *, QList<QWidget *>> panels;
     for (const QPointer<QWidget> &w : FPlaced) {
-        if (w && (w->focusPolicy() & Qt::TabFocus))
+        if (!w)
+            continue;
+        if (w->focusPolicy() & Qt::TabFocus) {
             order.append(w);
+        } else if (QList<QWidget *> inside = TabStopsInside(w); !inside.isEmpty()) {
+            panels.insert(w, inside);
+            order.append(w);
+        }
     }
     // Rows first (by top), then each row left to right; a row holds the controls whose
     // tops lie within the tolerance of the row's first one.
@@ -72,7 +92,14 @@ QList<QWidget *> TFormLayout::TabOrder() const
         });
         start = end;
     }
-    return order;
+    QList<QWidget *> stops;
+    for (QWidget *w : std::as_const(order)) {
+        if (const auto inside = panels.constFind(w); inside != panels.cend())
+            stops += *inside;
+        else
+            stops.append(w);
+    }
+    return stops;
 }
 
 void TFormLayout::FinishTabOrder()

@@ -54,6 +54,8 @@ public:
 
     // Sets the tab order of every placed control that takes the focus by Tab, in screen
     // order. Controls placed in the same row (tops within half a row) go left to right.
+    // A placed panel that takes no focus itself (a payment panel, a frame) stands for its
+    // own controls, in the order the panel gave them.
     void FinishTabOrder();
 
     // The placed controls that take the focus by Tab, in the order FinishTabOrder gives.

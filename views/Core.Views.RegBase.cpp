@@ -25,6 +25,7 @@ namespace {
 constexpr int kWidth = 642;
 constexpr int kHeight = 392;
 constexpr int kStatusHeight = 19;
+constexpr int kStatusHintMargin = 6;
 
 // The program's buttons (the theme's colours).
 QString ButtonStyle()
@@ -196,6 +197,8 @@ void TFrmRegBase::BuildControls()
     FStatusHints->setObjectName(QStringLiteral("StsDefaultPanel1"));
     FStatusHints->setTextFormat(Qt::PlainText);
     FStatusHints->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The status bar draws no grip: the hints keep their own margin from the window's edge.
+    FStatusHints->setContentsMargins(0, 0, kStatusHintMargin, 0);
     // At least its designed width; wider when the hints need it.
     FStatusHints->setMinimumWidth(HintPanelWidth);
     StsDefault->setFont(tarsel::theme::UiFont(11));

@@ -141,7 +141,7 @@ QString GetRelationalOperatorCaption(TRelationalOperator AOperator)
 TRelationalOperator GetRelationalOperatorTypeByCaption(const QString &AOperatorCaption)
 {
     for (int i = 0; i < RelationalOperatorCount; ++i)
-        if (AOperatorCaption == QString::fromUtf16(kCaptions[size_t(i)]))
+        if (AOperatorCaption == QStringView(kCaptions[size_t(i)]))
             return TRelationalOperator(i);
     return roEqual;
 }
@@ -435,6 +435,13 @@ QString TSearchQuery::EntityPath(const QMetaObject *AClass)
 QString TSearchQuery::BuildQuery(TSearchDialect ADialect, const TSearchDefinition &ASearch, const QString &AFilter,
                                  const QString &AOrderBy, qint16 ATop)
 {
+    return BuildQuery(ADialect, ASearch, AFilter, AOrderBy, ATop,
+                      ADialect == TSearchDialect::XData ? ExpandPaths(ASearch) : QStringList());
+}
+
+QString TSearchQuery::BuildQuery(TSearchDialect ADialect, const TSearchDefinition &ASearch, const QString &AFilter,
+                                 const QString &AOrderBy, qint16 ATop, const QStringList &AExpand)
+{
     if (ADialect == TSearchDialect::Rest) {
         QString query = EntityPath(ASearch.Entity());
         QString separator = QStringLiteral("?");
@@ -463,9 +470,8 @@ QString TSearchQuery::BuildQuery(TSearchDialect ADialect, const TSearchDefinitio
         append(AOrderBy);
     if (ATop > 0)
         append(QStringLiteral("$top=") + QString::number(ATop));
-    const QStringList expand = ExpandPaths(ASearch);
-    if (!expand.isEmpty())
-        append(QStringLiteral("$expand=") + expand.join(QLatin1Char(',')));
+    if (!AExpand.isEmpty())
+        append(QStringLiteral("$expand=") + AExpand.join(QLatin1Char(',')));
     return query;
 }
 

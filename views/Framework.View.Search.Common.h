@@ -185,6 +185,9 @@ public:
     // "<path>?filter=...&sort=...&size=N".
     static QString BuildQuery(TSearchDialect ADialect, const TSearchDefinition &ASearch, const QString &AFilter,
                               const QString &AOrderBy, qint16 ATop);
+    // The same with the expanded paths given (ExpandPaths of the search, found once).
+    static QString BuildQuery(TSearchDialect ADialect, const TSearchDefinition &ASearch, const QString &AFilter,
+                              const QString &AOrderBy, qint16 ATop, const QStringList &AExpand);
     // The associations the XData query expands, in path form.
     static QStringList ExpandPaths(const TSearchDefinition &ASearch);
     // The REST path segment of a class (Q_CLASSINFO "URIPathSegment"), empty without one.

@@ -423,6 +423,8 @@ int TFrmSearchDialog::CriteriaGridHeight(int ARows)
 void TFrmSearchDialog::Prepare(TSearchDefinition &ASearch)
 {
     FSearchObj = &ASearch;
+    FOrderBy = TSearchQuery::BuildOrderBy(Dialect(), ASearch);
+    FExpand = Dialect() == TSearchDialect::XData ? TSearchQuery::ExpandPaths(ASearch) : QStringList();
     SetTitle(ASearch.Title());
     BuildDatasetFields();
     BuildGridColumns();
@@ -820,22 +822,27 @@ void TFrmSearchDialog::RetireAnswer(std::shared_ptr<void> AAnswer)
 
 void TFrmSearchDialog::ShowResults(const QList<QObject *> &AObjects)
 {
-    FResultModel->setObjects(AObjects);
+    // The new rows take the place of the old ones: a grid whose count of rows stays
+    // keeps its layout instead of being reset and laid out again.
+    FResultModel->replaceObjects(AObjects);
     if (FResultModel->rowCount() > 0) {
         GrdSearch->setCurrentIndex(FResultModel->index(0, 0));
         GrdSearch->selectRow(0);
+        // The first row was current already when the grid had been scrolled by hand.
+        GrdSearch->scrollTo(FResultModel->index(0, 0));
     }
 }
 
 void TFrmSearchDialog::Run(const QString &AQuery)
 {
-    // The grid is painted once, with the answer: not emptied on screen first, nor again
-    // under the busy overlay while the call runs.
-    GrdSearch->setUpdatesEnabled(false);
+    // The grid's rows are painted once, with the answer: not emptied on screen first, nor
+    // again under the busy overlay while the call runs. Only the rows' area holds its
+    // paints; the headers and bars have nothing new to show until the answer is in.
+    GrdSearch->viewport()->setUpdatesEnabled(false);
     struct TRepaint {
-        QWidget *Grid;
-        ~TRepaint() { Grid->setUpdatesEnabled(true); }
-    } repaint{GrdSearch};
+        QWidget *Rows;
+        ~TRepaint() { Rows->setUpdatesEnabled(true); }
+    } repaint{GrdSearch->viewport()};
     // The previous answer stays on the grid while the call runs: emptying the grid first
     // would lay it out and paint it twice. A failed call leaves it empty.
     TLoadingScope carregando(kLoading);
@@ -854,8 +861,7 @@ QString TFrmSearchDialog::BuildFilter(bool AFixedOnly) const
 
 QString TFrmSearchDialog::BuildQueryText(bool AFixedOnly) const
 {
-    return TSearchQuery::BuildQuery(Dialect(), *FSearchObj, BuildFilter(AFixedOnly),
-                                    TSearchQuery::BuildOrderBy(Dialect(), *FSearchObj), ResultLimit);
+    return TSearchQuery::BuildQuery(Dialect(), *FSearchObj, BuildFilter(AFixedOnly), FOrderBy, ResultLimit, FExpand);
 }
 
 void TFrmSearchDialog::LoadAll()
@@ -870,8 +876,10 @@ void TFrmSearchDialog::LoadAll()
 
 void TFrmSearchDialog::Search()
 {
-    FQueryString = BuildQueryText(false);
-    if (BuildFilter(false) != BuildFilter(true))
+    // Each filter is built once: the editor's criterion is read from its controls.
+    const QString filter = BuildFilter(false);
+    FQueryString = TSearchQuery::BuildQuery(Dialect(), *FSearchObj, filter, FOrderBy, ResultLimit, FExpand);
+    if (filter != BuildFilter(true))
         Run(FQueryString);
     else
         LoadAll();

@@ -165,6 +165,9 @@ private:
     bool IsLogicalCell(const QObject *AWidget) const;
 
     QString FQueryString;
+    // What the query takes from the search's declaration alone, found once.
+    QString FOrderBy;
+    QStringList FExpand;
     TSearchDefinition *FSearchObj = nullptr;
     TFilterField *FCurrentField = nullptr;
     QList<TCriteriaRow> FRows;

@@ -117,10 +117,13 @@ void TPopupDate::SetcxDateEditEnd(tarsel::widgets::DateEdit *AEdit)
         QObject::disconnect(FButtonConnection);
         if (FcxDateEditEnd->buttonCount() > 1)
             FcxDateEditEnd->removeButton(1);
+        FcxDateEditEnd->setButtonKey(Qt::Key_F3, -1);
     }
     FcxDateEditEnd = AEdit;
     if (AEdit) {
         AEdit->addButton(tarsel::widgets::Glyph::DropDown, QStringLiteral("Períodos"));
+        // The menu is reached from the keys too, as the calendar is with F4.
+        AEdit->setButtonKey(Qt::Key_F3, 1);
         FButtonConnection = tarsel::views::Connect(AEdit, &tarsel::widgets::ButtonEdit::buttonClicked, this,
                                                    [this](int AIndex) { ButtonClick(AIndex); });
     }

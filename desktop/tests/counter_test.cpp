@@ -208,7 +208,7 @@ TEST_F(Balcao, AClientSavedThenFoundByName)
     ASSERT_TRUE(tela.teclas({QStringLiteral("F7"), QStringLiteral("Down")}));
     ASSERT_TRUE(tela.digitar(QStringLiteral("PAULA DESKTOP")) && tela.tecla(QStringLiteral("Return")));
     ASSERT_TRUE(tela.digitar(QStringLiteral("24681357928")) && tela.tecla(QStringLiteral("Return")));
-    ASSERT_TRUE(tela.digitar(QStringLiteral("12.345.678-9")));
+    ASSERT_TRUE(tela.digitar(QStringLiteral("135792468")));
     qsizetype antes = pedidos();
     ASSERT_TRUE(tela.tecla(QStringLiteral("F8")));
     const auto salvo = pedido(QStringLiteral("/ClienteRest/Salvar"), antes);

@@ -10,43 +10,14 @@
 #include "EntityErrors.h"
 #include "EntityReader.h"
 #include "Exception.h"
-
-#include <QFile>
+#include "PeakMemory.h"
 
 #include <gtest/gtest.h>
-
-#include <functional>
 
 using tarsel::entity::EEntityTooManyObjects;
 using tarsel::entity::EntityReader;
 
 namespace {
-
-// The kibibytes of a line of /proc/self/status ("VmHWM:  123 kB").
-qint64 statusKiB(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-// How much the peak resident memory grows while the call runs (Linux: writing 5 to
-// clear_refs starts a new peak at the present size).
-qint64 peakGrowthKiB(const std::function<void()> &call)
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (!refs.open(QIODevice::WriteOnly) || refs.write("5") != 1)
-        return -1;
-    refs.close();
-    const qint64 before = statusKiB("VmRSS:");
-    call();
-    return statusKiB("VmHWM:") - before;
-}
 
 QByteArray guid(unsigned kind, int n)
 {

@@ -4,12 +4,12 @@
 // proxy meets error answers, empty answers and answers it cannot read.
 
 #include "Configuracao.Presentation.Rest.BloqueioGerencial.h"
+#include "ContractsTest.h"
 #include "Domain.Model.Empresa.h"
 #include "Domain.Model.Registry.h"
 #include "Rest.Cliente.h"
 #include "Rest.Endereco.h"
 #include "Rest.Pessoa.h"
-#include "StandinSession.h"
 #include "contracts_wire_cases.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,6 @@
 using contracts_wire::expectRequest;
 using contracts_wire::upper;
 using contracts_wire::WireCase;
-using testing_support::StandinSession;
 namespace demo = testing_support::demo;
 
 namespace {
@@ -38,40 +37,14 @@ const QUuid kCliente6 = QUuid::fromString(QStringLiteral("A13AC19F-1187-5D81-B25
 const QUuid kPessoa5 = QUuid::fromString(QStringLiteral("FC016CF5-8EF2-50C3-B12F-C53B3A394EF3"));    // ANTONIA, no client
 const QUuid kPessoa7 = QUuid::fromString(QStringLiteral("3E011F2E-EDA2-569B-995A-638918589DD9"));    // CARLOS, no client
 
-std::optional<QString> refusal(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const EXDataOperationRequestException &e) {
-        EXPECT_FALSE(e.ErrorMessage().isEmpty());
-        return e.ErrorCode();
-    }
-    return std::nullopt;
-}
-
 QString quoted(const QString &text)
 {
     return QLatin1Char('\'') + text + QLatin1Char('\'');
 }
 
-class CadastroContractsTest : public ::testing::Test {
+class CadastroContractsTest : public ContractsTest {
 protected:
-    void SetUp() override
-    {
-        RegisterDomainModel();
-        ASSERT_TRUE(session.ok()) << session.error().toStdString();
-        session.login(QStringLiteral("ANA"), QStringLiteral("ana123"), QLatin1String(demo::kUnidadeSaoPaulo));
-        session.server().clearRequests();
-    }
-
-    standin::RecordedRequest onlyRequest()
-    {
-        const auto seen = session.server().requests();
-        EXPECT_EQ(seen.size(), 1);
-        return seen.isEmpty() ? standin::RecordedRequest() : seen.last();
-    }
-
-    StandinSession session;
+    CadastroContractsTest() : ContractsTest(QLatin1String(demo::kUnidadeSaoPaulo)) {}
 };
 
 // ------------------------------------------------------------------ management blocks
@@ -154,8 +127,8 @@ TEST_F(CadastroContractsTest, ClienteLookupsAnswerTheClientOfThatDocumentOrCodeO
         std::optional<QUuid> cliente;
     };
     const QString cpfJose = QStringLiteral("529.982.247-25");
-    const QString rgMaria = QStringLiteral("MG-10.200.300");
-    const QString rgAntonia = QStringLiteral("33.444.555-6");
+    const QString rgMaria = QStringLiteral("10200300");
+    const QString rgAntonia = QStringLiteral("334445556");
     const Case cases[] = {
         {"cpf masked", [&] { return IClienteRest().BuscarPorCpfCnpj(cpfJose); }, QStringLiteral("/tarsel/ClienteRest/cpfcnpj"),
          {{QStringLiteral("CpfCnpj"), quoted(cpfJose)}}, kCliente1},
@@ -208,8 +181,8 @@ TEST_F(CadastroContractsTest, PessoaLookupsAnswerThePersonOfThatDocumentOrNone)
         std::optional<QUuid> pessoa;
     };
     const Case cases[] = {
-        {"rg", [] { return IPessoaRest().BuscarPorRgIe(QStringLiteral("33.444.555-6")); }, QStringLiteral("/tarsel/PessoaRest/rg"),
-         {{QStringLiteral("RgIe"), QStringLiteral("'33.444.555-6'")}}, kPessoa5},
+        {"rg", [] { return IPessoaRest().BuscarPorRgIe(QStringLiteral("334445556")); }, QStringLiteral("/tarsel/PessoaRest/rg"),
+         {{QStringLiteral("RgIe"), QStringLiteral("'334445556'")}}, kPessoa5},
         {"rg unknown", [] { return IPessoaRest().BuscarPorRgIe(QStringLiteral("00.000.000-0")); }, QStringLiteral("/tarsel/PessoaRest/rg"),
          {{QStringLiteral("RgIe"), QStringLiteral("'00.000.000-0'")}}, std::nullopt},
         {"cpf", [] { return IPessoaRest().BuscarPorCpfCnpj(QStringLiteral("153.509.460-56")); },
@@ -231,7 +204,7 @@ TEST_F(CadastroContractsTest, PessoaLookupsAnswerThePersonOfThatDocumentOrNone)
     ASSERT_TRUE(carlos);
     EXPECT_EQ(carlos->Nome(), QStringLiteral("CARLOS EDUARDO RAMOS"));
     EXPECT_EQ(carlos->Codigo(), 7);
-    EXPECT_EQ(carlos->RgIe(), QStringLiteral("44.555.666-7"));
+    EXPECT_EQ(carlos->RgIe(), QStringLiteral("445556667"));
 }
 
 TEST_F(CadastroContractsTest, SalvarMakesAPersonWithoutClientAClientThatLaterLookupsFind)

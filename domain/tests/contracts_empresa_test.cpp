@@ -2,12 +2,12 @@
 // proxies, against the stand-in's two demo companies; the methods no window calls
 // (and the administration ones) through scripted answers on their exact routes.
 
+#include "ContractsTest.h"
 #include "Domain.Model.Registry.h"
 #include "Domain.Model.ServicoSistema.h"
 #include "Framework.Common.AppContext.h"
 #include "Rest.Empresa.h"
 #include "Rest.Sistema.h"
-#include "StandinSession.h"
 #include "XDataClient.h"
 #include "contracts_wire_cases.h"
 
@@ -19,7 +19,6 @@
 using contracts_wire::expectRequest;
 using contracts_wire::upper;
 using contracts_wire::WireCase;
-using testing_support::StandinSession;
 namespace demo = testing_support::demo;
 
 namespace {
@@ -32,28 +31,9 @@ const QUuid kBH = QUuid::fromString(QLatin1String(demo::kUnidadeBH));
 const QUuid kGoiania = QUuid::fromString(QStringLiteral("3C6F07F8-89AD-6C41-684E-4C7920EBA198"));
 const QUuid kLondrina = QUuid::fromString(QStringLiteral("414321F0-07D4-458A-65B6-DF2DA8F02930"));
 
-class EmpresaContractsTest : public ::testing::Test {
+class EmpresaContractsTest : public ContractsTest {
 protected:
-    void SetUp() override
-    {
-        RegisterDomainModel();
-        ASSERT_TRUE(session.ok()) << session.error().toStdString();
-    }
-
-    void loginAs(const char *login, const char *password)
-    {
-        session.login(QLatin1String(login), QLatin1String(password));
-        session.server().clearRequests();
-    }
-
-    standin::RecordedRequest onlyRequest()
-    {
-        const auto seen = session.server().requests();
-        EXPECT_EQ(seen.size(), 1);
-        return seen.isEmpty() ? standin::RecordedRequest() : seen.last();
-    }
-
-    StandinSession session;
+    EmpresaContractsTest() : ContractsTest(QString(), false) {}
 };
 
 // ------------------------------------------------------------------ units

@@ -2,6 +2,7 @@
 // the stand-in's demo parcels: exact requests, decoded answers, and what postings,
 // cancellations and volume movements change in later reads.
 
+#include "ContractsTest.h"
 #include "Domain.Model.Cliente.h"
 #include "Domain.Model.Endereco.h"
 #include "Domain.Model.FormaPagto.h"
@@ -10,7 +11,6 @@
 #include "Domain.Model.Registry.h"
 #include "Rest.Encomenda.h"
 #include "Rest.LanctoFinanceiro.h"
-#include "StandinSession.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -24,7 +24,6 @@
 #include <memory>
 
 using tarsel::Money;
-using testing_support::StandinSession;
 namespace demo = testing_support::demo;
 
 namespace {
@@ -132,22 +131,9 @@ QList<qint64> collect(const QList<T *> &items, F f)
     return out;
 }
 
-class EncomendaContractsTest : public ::testing::Test {
+class EncomendaContractsTest : public ContractsTest {
 protected:
-    void SetUp() override
-    {
-        RegisterDomainModel();
-        ASSERT_TRUE(session.ok()) << session.error().toStdString();
-        session.login(QStringLiteral("ANA"), QStringLiteral("ana123"), QString::fromLatin1(demo::kUnidadeSaoPaulo));
-        session.server().clearRequests();
-    }
-
-    standin::RecordedRequest onlyRequest()
-    {
-        const auto seen = session.server().requests();
-        EXPECT_EQ(seen.size(), 1);
-        return seen.isEmpty() ? standin::RecordedRequest() : seen.last();
-    }
+    EncomendaContractsTest() : ContractsTest(QLatin1String(demo::kUnidadeSaoPaulo)) {}
 
     QList<qint64> locators(const QUuid &encomenda, bool somenteAtivos = false)
     {
@@ -162,8 +148,6 @@ protected:
                 return i;
         return nullptr;
     }
-
-    StandinSession session;
 };
 
 // ------------------------------------------------------------------ searches

@@ -3,6 +3,7 @@
 // free seats, the office reports' searches, the request shape of the methods no window
 // calls, and how an answer that is an error, no object or unreadable comes back.
 
+#include "ContractsTest.h"
 #include "Domain.Model.FormaPagto.h"
 #include "Domain.Model.Linha.h"
 #include "Domain.Model.Registry.h"
@@ -12,7 +13,6 @@
 #include "Rest.Passageiro.h"
 #include "Rest.Passagem.h"
 #include "Rest.Servico.h"
-#include "StandinSession.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -24,7 +24,6 @@
 #include <functional>
 #include <memory>
 
-using testing_support::StandinSession;
 using tarsel::Money;
 using tarsel::xdata::EntityResult;
 using tarsel::xdata::EXDataInvalidResponse;
@@ -60,15 +59,9 @@ QStringList sorted(QStringList list)
     return list;
 }
 
-class PassagemContractsTest : public ::testing::Test {
+class PassagemContractsTest : public ContractsTest {
 protected:
-    void SetUp() override
-    {
-        RegisterDomainModel();
-        ASSERT_TRUE(session.ok()) << session.error().toStdString();
-        session.login(QStringLiteral("ANA"), QStringLiteral("ana123"), QLatin1String(demo::kUnidadeSaoPaulo));
-        session.server().clearRequests();
-    }
+    PassagemContractsTest() : ContractsTest(QLatin1String(demo::kUnidadeSaoPaulo)) {}
 
     // Objects read here live as long as the test.
     TServico *servico(int codigo)
@@ -138,7 +131,6 @@ protected:
         return m_seen.last();
     }
 
-    StandinSession session;
     IPassagemRest passagens;
 
 private:
@@ -214,9 +206,9 @@ TEST_F(PassagemContractsTest, LookupsByIdLocatorAndPassenger)
     EXPECT_TRUE(doJose.contains(QStringLiteral("T6VE9K2G")));
     EXPECT_FALSE(doJose.contains(QStringLiteral("P3LZ8W1C")));
 
-    const QStringList doDocumento = localizadores(passagens.BuscarPorDocumentoPassageiro(QStringLiteral("12.345.678-9")));
+    const QStringList doDocumento = localizadores(passagens.BuscarPorDocumentoPassageiro(QStringLiteral("123456789")));
     EXPECT_EQ(last().path, QStringLiteral("/tarsel/PassagemRest/documentopassageiro"));
-    EXPECT_EQ(last().query, (Query{{"NumDocumento", "'12.345.678-9'"}}));
+    EXPECT_EQ(last().query, (Query{{"NumDocumento", "'123456789'"}}));
     EXPECT_EQ(doDocumento, doJose);
 }
 
@@ -300,7 +292,7 @@ TEST_F(PassagemContractsTest, SaleAndTheLaterChangesOfTheTicketShowInTheMap)
     EXPECT_EQ(mapa(s1010), sorted(antes + QStringList{QStringLiteral("13 V ") + loc, QStringLiteral("13 V ") + locColo}));
 
     // The passenger given later.
-    auto docs = IPassageiroRest().BuscarPorRg(QStringLiteral("12.345.678-9"));
+    auto docs = IPassageiroRest().BuscarPorRg(QStringLiteral("123456789"));
     ASSERT_TRUE(docs);
     const auto informada = passagens.InformarPassageiro(vendida, docs.get());
     EXPECT_EQ(last().path, QStringLiteral("/tarsel/PassagemRest/InformarPassageiro"));

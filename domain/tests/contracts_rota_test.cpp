@@ -1,10 +1,10 @@
 // The route contracts through their typed proxies: the cities the parcel windows offer,
 // read from the stand-in's routes, and the request of every method no window calls.
 
+#include "ContractsTest.h"
 #include "Domain.Model.Endereco.h"
 #include "Domain.Model.Registry.h"
 #include "Rest.Rota.h"
-#include "StandinSession.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,7 +14,6 @@
 
 #include <functional>
 
-using testing_support::StandinSession;
 
 namespace {
 
@@ -27,17 +26,7 @@ QString upper(const QUuid &id)
     return id.toString(QUuid::WithoutBraces).toUpper();
 }
 
-class RotaContractsTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        RegisterDomainModel();
-        ASSERT_TRUE(session.ok()) << session.error().toStdString();
-        session.login(QStringLiteral("ANA"), QStringLiteral("ana123"));
-        session.server().clearRequests();
-    }
-    StandinSession session;
-};
+class RotaContractsTest : public ContractsTest {};
 
 } // namespace
 

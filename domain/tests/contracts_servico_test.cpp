@@ -2,6 +2,7 @@
 // the demo data, a held seat moved by saving the service, and the request shape of
 // every method no window calls (scripted answers).
 
+#include "ContractsTest.h"
 #include "Domain.Model.Empresa.h"
 #include "Domain.Model.Endereco.h"
 #include "Domain.Model.Registry.h"
@@ -9,7 +10,6 @@
 #include "Rest.Linha.h"
 #include "Rest.Servico.h"
 #include "ScriptedCases.h"
-#include "StandinSession.h"
 #include "XDataClient.h"
 
 #include <QJsonArray>
@@ -21,7 +21,6 @@
 
 #include <functional>
 
-using testing_support::StandinSession;
 namespace demo = testing_support::demo;
 
 namespace {
@@ -49,23 +48,15 @@ QString codes(const tarsel::xdata::EntityListResult<T> &list)
     return out.join(QLatin1Char(','));
 }
 
-class ServicoContractsTest : public ::testing::Test {
+class ServicoContractsTest : public ContractsTest {
 protected:
-    void SetUp() override
-    {
-        RegisterDomainModel();
-        ASSERT_TRUE(session.ok()) << session.error().toStdString();
-        session.login(QStringLiteral("ANA"), QStringLiteral("ana123"), QLatin1String(demo::kUnidadeSaoPaulo));
-        session.server().clearRequests();
-    }
+    ServicoContractsTest() : ContractsTest(QLatin1String(demo::kUnidadeSaoPaulo)) {}
 
     TServico *servico(IServicoRest &rest, int codigo, tarsel::xdata::EntityResult<TServico> &keep)
     {
         keep = rest.BuscarPorCodigo(codigo);
         return keep.get();
     }
-
-    StandinSession session;
 };
 
 } // namespace

@@ -2,12 +2,12 @@
 // stand-in's demo agents; the methods no window calls (and the administration ones)
 // through scripted answers on their exact routes.
 
+#include "ContractsTest.h"
 #include "Domain.Common.Biblioteca.h"
 #include "Domain.Model.Registry.h"
 #include "Domain.Model.Sistema.h"
 #include "Framework.Common.AppContext.h"
 #include "Rest.Usuario.h"
-#include "StandinSession.h"
 #include "XDataClient.h"
 #include "contracts_wire_cases.h"
 
@@ -20,7 +20,6 @@
 using contracts_wire::expectRequest;
 using contracts_wire::upper;
 using contracts_wire::WireCase;
-using testing_support::StandinSession;
 namespace demo = testing_support::demo;
 
 namespace {
@@ -45,35 +44,8 @@ QJsonObject bodyOf(const standin::RecordedRequest &r)
     return QJsonDocument::fromJson(r.body).object();
 }
 
-// The server's error code of a call, or nothing when it went through.
-std::optional<QString> refusal(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const EXDataOperationRequestException &e) {
-        EXPECT_FALSE(e.ErrorMessage().isEmpty());
-        return e.ErrorCode();
-    }
-    return std::nullopt;
-}
-
-class UsuarioContractsTest : public ::testing::Test {
+class UsuarioContractsTest : public ContractsTest {
 protected:
-    void SetUp() override
-    {
-        RegisterDomainModel();
-        ASSERT_TRUE(session.ok()) << session.error().toStdString();
-        session.login(QStringLiteral("ANA"), QStringLiteral("ana123"));
-        session.server().clearRequests();
-    }
-
-    standin::RecordedRequest onlyRequest()
-    {
-        const auto seen = session.server().requests();
-        EXPECT_EQ(seen.size(), 1);
-        return seen.isEmpty() ? standin::RecordedRequest() : seen.last();
-    }
-
     // Autenticar as a window does; the token ends on SessionToken.
     QString autenticar(const char *login, const char *password)
     {
@@ -82,8 +54,6 @@ protected:
                                                  QStringLiteral("1.0.0.0"));
         return SessionToken;
     }
-
-    StandinSession session;
 };
 
 // ------------------------------------------------------------------ login

@@ -4,6 +4,7 @@
 // the methods no window calls, the administration parameters under "tarseladmin", and
 // scalar answers that cannot be read.
 
+#include "ContractsTest.h"
 #include "Domain.Model.Pessoa.h"
 #include "Domain.Model.Registry.h"
 #include "Passagem.Presentation.Rest.BlocoPassagem.h"
@@ -13,7 +14,6 @@
 #include "Rest.Parametro.h"
 #include "Rest.Passageiro.h"
 #include "ScriptedCases.h"
-#include "StandinSession.h"
 #include "XDataClient.h"
 
 #include <QJsonArray>
@@ -24,7 +24,6 @@
 
 #include <functional>
 
-using testing_support::StandinSession;
 using tarsel::Money;
 using tarsel::xdata::EXDataInvalidResponse;
 namespace demo = testing_support::demo;
@@ -41,20 +40,14 @@ QUuid id(const char *text)
     return QUuid::fromString(QLatin1String(text));
 }
 
-class VendaContractsTest : public ::testing::Test {
+class VendaContractsTest : public ContractsTest {
 protected:
-    void SetUp() override
-    {
-        RegisterDomainModel();
-        ASSERT_TRUE(session.ok()) << session.error().toStdString();
-        session.login(QStringLiteral("ANA"), QStringLiteral("ana123"), QLatin1String(demo::kUnidadeSaoPaulo));
-        session.server().clearRequests();
-    }
+    VendaContractsTest() : ContractsTest(QLatin1String(demo::kUnidadeSaoPaulo)) {}
+
     standin::RecordedRequest last()
     {
         return session.server().requests().last();
     }
-    StandinSession session;
 };
 
 } // namespace
@@ -94,9 +87,9 @@ TEST_F(VendaContractsTest, PaymentKindsPassengerAndAuthorizationCodes)
     nomes.sort();
     EXPECT_EQ(nomes, QStringList({"CARTAO DE CREDITO", "CARTAO DE DEBITO", "DINHEIRO", "PIX", "VALE"}));
 
-    const auto passageiro = IPassageiroRest().BuscarPorRg(QStringLiteral("12.345.678-9"));
+    const auto passageiro = IPassageiroRest().BuscarPorRg(QStringLiteral("123456789"));
     EXPECT_EQ(last().path, QStringLiteral("/tarsel/PassageiroRest/rg"));
-    EXPECT_EQ(last().query, (Query{{"Rg", "'12.345.678-9'"}}));
+    EXPECT_EQ(last().query, (Query{{"Rg", "'123456789'"}}));
     ASSERT_TRUE(passageiro);
     EXPECT_EQ(passageiro->Pessoa()->Nome(), QStringLiteral("JOSE DA SILVA"));
     EXPECT_FALSE(IPassageiroRest().BuscarPorRg(QStringLiteral("00.000.000-0")));

@@ -1,6 +1,7 @@
 // Register entities: computed members, masks, equality, and entity JSON written by hand
 // in the forms the main server sends.
 
+#include "CountingLoader.h"
 #include "Domain.Model.Contato.h"
 #include "Domain.Model.Empresa.h"
 #include "Domain.Model.Endereco.h"
@@ -32,22 +33,6 @@ using tarsel::entity::EntityWriter;
 using tarsel::entity::ReadOptions;
 
 namespace {
-
-// Answers GETs from a table and records every one.
-class CountingLoader : public tarsel::IEntityLoader {
-public:
-    QByteArray LoadRelative(const QString &relativeUrl) override
-    {
-        calls.append(relativeUrl);
-        const auto it = answers.constFind(relativeUrl);
-        if (it == answers.constEnd())
-            throw tarsel::Exception(QStringLiteral("404 ") + relativeUrl);
-        return *it;
-    }
-    int count(const QString &url) const { return int(calls.count(url)); }
-    QHash<QString, QByteArray> answers;
-    QStringList calls;
-};
 
 class Cadastros : public ::testing::Test {
 protected:

@@ -12,45 +12,15 @@
 #include "Domain.Model.TabelaPreco.h"
 #include "EntityEnums.h"
 #include "EntityErrors.h"
+#include "Grafo.h"
 
 #include <gtest/gtest.h>
-
-#include <memory>
-#include <vector>
 
 using tarsel::Money;
 
 namespace {
 
 Money M(const char *text) { return Money::parse(QByteArrayView(text)); }
-
-// Owns the objects of a hand-built graph (associations do not own what they point at).
-class Grafo {
-public:
-    template<class T>
-    T *Novo()
-    {
-        auto *o = new T();
-        m_objetos.emplace_back(o);
-        return o;
-    }
-
-    TCidadeLinha *Secao(const char *uf, int tempoIda, int tempoVolta = 0)
-    {
-        auto *estado = Novo<TEstado>();
-        estado->SetUf(QString::fromLatin1(uf));
-        auto *cidade = Novo<TCidade>();
-        cidade->SetEstado(estado);
-        auto *secao = Novo<TCidadeLinha>();
-        secao->SetCidade(cidade);
-        secao->SetTempoIda(tempoIda);
-        secao->SetTempoVolta(tempoVolta);
-        return secao;
-    }
-
-private:
-    std::vector<std::unique_ptr<QObject>> m_objetos;
-};
 
 class LinhaServico : public ::testing::Test {
 protected:

@@ -1,6 +1,7 @@
 // People, clients, passengers, parcels and financial entries: display texts, documents,
 // totals, and entity JSON written by hand in the forms the main server sends.
 
+#include "CountingLoader.h"
 #include "Domain.Common.Tipos.h"
 #include "Domain.Model.Cliente.h"
 #include "Domain.Model.Empresa.h"
@@ -32,20 +33,6 @@ using tarsel::entity::ReadOptions;
 
 namespace {
 
-class TableLoader final : public tarsel::IEntityLoader {
-public:
-    QHash<QString, QByteArray> answers;
-    QStringList calls;
-    QByteArray LoadRelative(const QString &relativeUrl) override
-    {
-        calls.append(relativeUrl);
-        const auto it = answers.constFind(relativeUrl);
-        if (it == answers.constEnd())
-            throw tarsel::Exception(QStringLiteral("404 em %1").arg(relativeUrl));
-        return *it;
-    }
-};
-
 class DomainTest : public ::testing::Test {
 protected:
     void SetUp() override { RegisterDomainModel(); }
@@ -55,7 +42,7 @@ protected:
         options.loader = loader;
         return EntityReader(options);
     }
-    std::shared_ptr<TableLoader> loader = std::make_shared<TableLoader>();
+    std::shared_ptr<CountingLoader> loader = std::make_shared<CountingLoader>();
 };
 
 QJsonObject toObject(const QByteArray &json) { return QJsonDocument::fromJson(json).object(); }

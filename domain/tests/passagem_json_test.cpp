@@ -4,6 +4,7 @@
 // then written back and read again. Bad documents give a clear error.
 
 #include "Configuracao.Application.Dto.BloqueioGerencial.h"
+#include "CountingLoader.h"
 #include "Domain.Model.Autorizacao.h"
 #include "Domain.Model.Empresa.h"
 #include "Domain.Model.Endereco.h"
@@ -41,22 +42,6 @@ using tarsel::entity::ReadOptions;
 namespace {
 
 Money M(const char *text) { return Money::parse(QByteArrayView(text)); }
-
-// Answers from a table and counts what it was asked.
-class ContadorLoader final : public tarsel::IEntityLoader {
-public:
-    QHash<QString, QByteArray> respostas;
-    QStringList chamadas;
-
-    QByteArray LoadRelative(const QString &relativeUrl) override
-    {
-        chamadas.append(relativeUrl);
-        const auto it = respostas.constFind(relativeUrl);
-        if (it == respostas.constEnd())
-            throw tarsel::Exception(QStringLiteral("404 em %1").arg(relativeUrl));
-        return *it;
-    }
-};
 
 const char kLinhaProxy[] = "Servico(0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9)/Linha";
 
@@ -120,7 +105,7 @@ protected:
     void SetUp() override
     {
         RegisterDomainModel();
-        loader->respostas.insert(QString::fromLatin1(kLinhaProxy), kLinha);
+        loader->answers.insert(QString::fromLatin1(kLinhaProxy), kLinha);
     }
 
     EntityReader reader() const
@@ -130,7 +115,7 @@ protected:
         return EntityReader(options);
     }
 
-    std::shared_ptr<ContadorLoader> loader = std::make_shared<ContadorLoader>();
+    std::shared_ptr<CountingLoader> loader = std::make_shared<CountingLoader>();
 };
 
 // What the fixture says, checked on a ticket read from it or from our own writing of it.
@@ -192,7 +177,7 @@ TEST_F(PassagemJson, OfpWithTicketServiceOperationsPaymentsAndTaxes)
     ASSERT_NE(ofp, nullptr);
     TPassagem *p = ofp->Passagem();
     conferePassagem(p);
-    EXPECT_TRUE(loader->chamadas.isEmpty());
+    EXPECT_TRUE(loader->calls.isEmpty());
 
     // References to earlier objects of the document are the same instances.
     const TOperacaoPassagem *venda = p->Operacoes()->Items(1);
@@ -260,7 +245,7 @@ TEST_F(PassagemJson, GridPathsReachComputedMembersWithoutLoading)
     EXPECT_EQ(readPath(p, u"ValorTotal", PathMode::Peek).value<Money>(), M("49.47"));
     // A grid column over the unloaded line shows nothing and asks the server nothing.
     EXPECT_EQ(readPath(p, u"Servico.Linha.Prefixo", PathMode::Peek).toString(), QString());
-    EXPECT_TRUE(loader->chamadas.isEmpty());
+    EXPECT_TRUE(loader->calls.isEmpty());
 }
 
 TEST_F(PassagemJson, LineOfTheServiceArrivesAsAProxyAndLoadsOnce)
@@ -268,13 +253,13 @@ TEST_F(PassagemJson, LineOfTheServiceArrivesAsAProxyAndLoadsOnce)
     EntityGraph graph = reader().readObject<TOfp>(kOfp);
     const TServico *servico = graph.rootAs<TOfp>()->Passagem()->Servico();
     ASSERT_NE(servico, nullptr);
-    EXPECT_TRUE(loader->chamadas.isEmpty());
+    EXPECT_TRUE(loader->calls.isEmpty());
     const TLinha *linha = servico->Linha();
     ASSERT_NE(linha, nullptr);
     EXPECT_EQ(linha->Prefixo(), QStringLiteral("X"));
     EXPECT_EQ(linha->TipoServico(), TTipoServicoLinha::tslLeitoComAr);
     EXPECT_EQ(servico->Linha(), linha);
-    EXPECT_EQ(loader->chamadas, QStringList{QString::fromLatin1(kLinhaProxy)});
+    EXPECT_EQ(loader->calls, QStringList{QString::fromLatin1(kLinhaProxy)});
 }
 
 TEST_F(PassagemJson, WrittenBackWithoutComputedOrUnloadedMembersAndReadAgain)
@@ -296,7 +281,7 @@ TEST_F(PassagemJson, WrittenBackWithoutComputedOrUnloadedMembersAndReadAgain)
     EXPECT_TRUE(json.contains("9007199254740993"));
     EXPECT_TRUE(json.contains("\"Tipo\":\"tpIdoso\""));
     EXPECT_TRUE(json.contains("\"Tipo\":\"topVenda\""));
-    EXPECT_TRUE(loader->chamadas.isEmpty());
+    EXPECT_TRUE(loader->calls.isEmpty());
 
     EntityGraph again = reader().readObject<TPassagem>(json);
     conferePassagem(again.rootAs<TPassagem>());
@@ -413,7 +398,7 @@ TEST_F(PassagemJson, BlockWithTicketsAndAVoidedTicket)
     EXPECT_EQ(bloco->Bilhetes()->Items(0)->Bloco(), bloco);
     EXPECT_EQ(bloco->UnidadeStr(), QStringLiteral("002 - RODOVIARIA"));
     EXPECT_EQ(bloco->SituacaoStr(), QStringLiteral("UTILIZADO"));
-    EXPECT_TRUE(loader->chamadas.isEmpty());
+    EXPECT_TRUE(loader->calls.isEmpty());
 
     const QByteArray json = EntityWriter::toJson(bloco);
     EXPECT_FALSE(json.contains("\"Empresa\""));

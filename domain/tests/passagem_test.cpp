@@ -18,11 +18,11 @@
 #include "Domain.Model.TipoPassagem.h"
 #include "EntityEnums.h"
 #include "EntityErrors.h"
+#include "Grafo.h"
 #include "Passagem.Domain.Model.BlocoPassagem.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
 using tarsel::Money;
@@ -31,28 +31,9 @@ namespace {
 
 Money M(const char *text) { return Money::parse(QByteArrayView(text)); }
 
-// Owns the objects of a hand-built graph (associations do not own what they point at).
-class Grafo {
+// The graph of the ticket rules: tickets with their service, stretch and operations.
+class GrafoPassagem : public Grafo {
 public:
-    template<class T>
-    T *Novo()
-    {
-        auto *o = new T();
-        m_objetos.emplace_back(o);
-        return o;
-    }
-
-    TCidadeLinha *Secao(const char *uf)
-    {
-        auto *estado = Novo<TEstado>();
-        estado->SetUf(QString::fromLatin1(uf));
-        auto *cidade = Novo<TCidade>();
-        cidade->SetEstado(estado);
-        auto *secao = Novo<TCidadeLinha>();
-        secao->SetCidade(cidade);
-        return secao;
-    }
-
     // A ticket on a service in the given direction, on a stretch from a state to another.
     TPassagem *Passagem(TSentidoLocomocao sentido, const char *ufA, const char *ufB)
     {
@@ -87,15 +68,12 @@ public:
         }
         return icms;
     }
-
-private:
-    std::vector<std::unique_ptr<QObject>> m_objetos;
 };
 
 class Passagem : public ::testing::Test {
 protected:
     void SetUp() override { RegisterDomainModel(); }
-    Grafo g;
+    GrafoPassagem g;
 };
 
 // --- Subtotal and total: half to even on each operand

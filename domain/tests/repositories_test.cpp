@@ -9,10 +9,8 @@
 #include "Passagem.Infrastructure.Repository.ConfiguracaoBpe.h"
 #include "StandinSession.h"
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -27,73 +25,13 @@ constexpr char kCarroDuplo[] = "{7A2B3C4D-1E5F-4A6B-9C7D-8E9F0A1B2C3D}";   // tw
 constexpr char kEmitenteComConfiguracao[] = "a97e4a6d-e341-4429-a878-78c868637b99";
 constexpr char kEmitenteSemConfiguracao[] = "49836809-e4f5-487b-8579-cfe1290cb001";
 
-// A company selling in Cuiabá: one ticket with an authorized BP-e (sold, no paper
-// stock) and one reserved.
-const char *const kData = R"({"entities": {
-  "Estado": [{"Id": "E0000000-0000-4000-8000-000000000001", "Nome": "SAO PAULO", "Uf": "SP"},
-             {"Id": "E0000000-0000-4000-8000-000000000002", "Nome": "MATO GROSSO", "Uf": "MT"}],
-  "Cidade": [{"Id": "C0000000-0000-4000-8000-000000000001", "Codigo": 3550308, "Nome": "SAO PAULO", "Estado": "E0000000-0000-4000-8000-000000000001"},
-             {"Id": "C0000000-0000-4000-8000-000000000002", "Codigo": 5103403, "Nome": "CUIABA", "Estado": "E0000000-0000-4000-8000-000000000002"}],
-  "Endereco": [{"Id": "D0000000-0000-4000-8000-000000000001", "Logradouro": "AV. CRUZEIRO DO SUL", "Numero": 1800, "Bairro": "SANTANA", "Cidade": "C0000000-0000-4000-8000-000000000001"},
-               {"Id": "D0000000-0000-4000-8000-000000000002", "Logradouro": "AV. MARECHAL DEODORO", "Numero": 0, "Bairro": "ALVORADA", "Cidade": "C0000000-0000-4000-8000-000000000002"}],
-  "Empresa": [{"Id": "7F2026A1-6C83-954C-D708-AD78CEBB7E34", "Codigo": 25, "NomeFantasia": "TARSEL TRANSPORTES", "RazaoSocial": "TARSEL TRANSPORTES RODOVIARIOS LTDA",
-               "Cnpj": "12345678000195", "InscEstadual": "110042490114", "Endereco": "D0000000-0000-4000-8000-000000000001", "Situacao": "Ativo", "DtCadastro": "2015-03-02"},
-              {"Id": "F3E4C5CB-7FA3-FAE3-4DCC-7AA1696C01E9", "Codigo": 31, "NomeFantasia": "VIACAO SERRA AZUL", "RazaoSocial": "VIACAO SERRA AZUL LTDA",
-               "Cnpj": "98765432000110", "Situacao": "Ativo", "DtCadastro": "2018-05-10"}],
-  "UnidadeEmpresa": [{"Id": "B0000000-0000-4000-8000-000000000001", "Empresa": "7F2026A1-6C83-954C-D708-AD78CEBB7E34", "Codigo": "00005", "Nome": "RODOVIARIA DE CUIABA",
-                      "Endereco": "D0000000-0000-4000-8000-000000000002", "Situacao": "Ativo", "DtCadastro": "2015-03-02"}],
-  "Usuario": [{"Id": "F74B2C60-BD2D-ADDC-E1E4-8ACE70BD1F0F", "Codigo": 1, "Nome": "ANA PAULA SOUZA", "Login": "ANA", "Senha": "ana123",
-               "Empresa": "7F2026A1-6C83-954C-D708-AD78CEBB7E34", "Situacao": "Ativo", "DtCadastro": "2023-01-10"},
-              {"Id": "B96BC2D3-9AEF-D25A-44C4-BB300383F0A1", "Codigo": 1, "Nome": "DORA LIMA", "Login": "DORA", "Senha": "dora123",
-               "Empresa": "F3E4C5CB-7FA3-FAE3-4DCC-7AA1696C01E9", "Situacao": "Ativo", "DtCadastro": "2023-01-10"}],
-  "Linha": [{"Id": "10000000-0000-4000-8000-000000000001", "Prefixo": "12-0345-00", "Nome": "CUIABA - SAO PAULO", "Empresa": "7F2026A1-6C83-954C-D708-AD78CEBB7E34",
-             "DtCadastro": "2019-01-01", "Situacao": "Ativo", "ValorKm": 0.158, "TipoServico": "Conv. c/ Sanitário", "Categoria": "clInterestadual"}],
-  "CidadeLinha": [{"Id": "20000000-0000-4000-8000-000000000001", "Cidade": "C0000000-0000-4000-8000-000000000002", "Linha": "10000000-0000-4000-8000-000000000001", "Sequencia": 1, "Situacao": "Ativo"},
-                  {"Id": "20000000-0000-4000-8000-000000000002", "Cidade": "C0000000-0000-4000-8000-000000000001", "Linha": "10000000-0000-4000-8000-000000000001", "Sequencia": 2, "Situacao": "Ativo", "TempoIda": 1500}],
-  "TrajetoLinha": [{"Id": "30000000-0000-4000-8000-000000000001", "CidadeA": "20000000-0000-4000-8000-000000000001", "CidadeB": "20000000-0000-4000-8000-000000000002", "Situacao": "Ativo", "Distancia": 1640}],
-  "Servico": [{"Id": "40000000-0000-4000-8000-000000000001", "Codigo": 1201, "Empresa": "7F2026A1-6C83-954C-D708-AD78CEBB7E34", "IdCarro": "6F1C2A3B-0D4E-4F5A-8B6C-7D8E9F0A1B2C",
-               "Linha": "10000000-0000-4000-8000-000000000001", "SentidoLinha": "Ida", "Data": "2026-12-20", "Hora": "21:30:00", "Situacao": "ssAtivo",
-               "SecaoInicial": "20000000-0000-4000-8000-000000000001", "SecaoFinal": "20000000-0000-4000-8000-000000000002"}],
-  "Pessoa": [{"Id": "50000000-0000-4000-8000-000000000001", "Empresa": "7F2026A1-6C83-954C-D708-AD78CEBB7E34", "Codigo": 77, "Nome": "MARIA APARECIDA SILVA", "Tipo": "Fisica", "CpfCnpj": "52998224725"}],
-  "Passageiro": [{"Id": "60000000-0000-4000-8000-000000000001", "Pessoa": "50000000-0000-4000-8000-000000000001"}],
-  "FormaPagto": [{"Id": "70000000-0000-4000-8000-000000000001", "Nome": "DINHEIRO"}],
-  "BlocoPassagem": [{"Id": "80000000-0000-4000-8000-000000000001", "Numero": 7, "Empresa": "7F2026A1-6C83-954C-D708-AD78CEBB7E34", "DtCadastro": "2026-01-05T08:00:00",
-                     "Situacao": "sblAberto", "NumInicial": 501, "NumFinal": 600, "Tipo": "tblNormal"}],
-  "BilheteBloco": [{"Id": "90000000-0000-4000-8000-000000000001", "Bloco": "80000000-0000-4000-8000-000000000001", "Numero": 501,
-                    "Unidade": "B0000000-0000-4000-8000-000000000001", "Situacao": "sbUtilizado"}],
-  "Passagem": [
-    {"Id": "A1000000-0000-4000-8000-000000000001", "Servico": "40000000-0000-4000-8000-000000000001", "Trajeto": "30000000-0000-4000-8000-000000000001",
-     "Empresa": "7F2026A1-6C83-954C-D708-AD78CEBB7E34", "Numero": 123456, "Valor": 250.0, "ValorDesconto": 10.0, "ValorTarifa": 260.0,
-     "NumAssento": 12, "NumBox": 3, "Situacao": "spVendida", "Tipo": "tpNormal", "TaxaEmb": 5.5, "ValorSeguro": 2.35, "ValorPedagio": 7.1,
-     "Emitida": true, "DtEmbarque": "2026-12-20T21:30:00", "Localizador": "K7Q2M9XA", "Passageiro": "60000000-0000-4000-8000-000000000001", "PassageiroInformado": true},
-    {"Id": "A1000000-0000-4000-8000-000000000002", "Servico": "40000000-0000-4000-8000-000000000001", "Trajeto": "30000000-0000-4000-8000-000000000001",
-     "Empresa": "7F2026A1-6C83-954C-D708-AD78CEBB7E34", "Numero": 501, "Valor": 260.0, "ValorTarifa": 260.0, "NumAssento": 13, "Situacao": "spVendida",
-     "Tipo": "tpNormal", "Emitida": true, "Bilhete": "90000000-0000-4000-8000-000000000001", "DtEmbarque": "2026-12-20T21:30:00", "Localizador": "P4W8N2ZC"},
-    {"Id": "A1000000-0000-4000-8000-000000000003", "Servico": "40000000-0000-4000-8000-000000000001", "Trajeto": "30000000-0000-4000-8000-000000000001",
-     "Empresa": "7F2026A1-6C83-954C-D708-AD78CEBB7E34", "Numero": 123457, "Valor": 260.0, "ValorTarifa": 260.0, "NumAssento": 14, "Situacao": "spReservada",
-     "Tipo": "tpNormal", "DtEmbarque": "2026-12-20T21:30:00", "Localizador": "R2D2C3PO"},
-    {"Id": "A1000000-0000-4000-8000-000000000004", "Servico": "40000000-0000-4000-8000-000000000001", "Trajeto": "30000000-0000-4000-8000-000000000001",
-     "Empresa": "7F2026A1-6C83-954C-D708-AD78CEBB7E34", "Numero": 123458, "Valor": 260.0, "ValorTarifa": 260.0, "NumAssento": 15, "Situacao": "spCancelada",
-     "Tipo": "tpNormal", "Emitida": true, "DtEmbarque": "2026-12-20T21:30:00", "Localizador": "X9Y8Z7W6"},
-    {"Id": "A1000000-0000-4000-8000-000000000005", "Servico": "40000000-0000-4000-8000-000000000001", "Trajeto": "30000000-0000-4000-8000-000000000001",
-     "Empresa": "7F2026A1-6C83-954C-D708-AD78CEBB7E34", "Numero": 123459, "Valor": 260.0, "ValorTarifa": 260.0, "NumAssento": 16, "Situacao": "spVendida",
-     "Tipo": "tpNormal", "Emitida": false, "DtEmbarque": "2026-12-20T21:30:00", "Localizador": "M3N4B5V6"}],
-  "OperacaoPassagem": [{"Id": "A2000000-0000-4000-8000-000000000001", "Passagem": "A1000000-0000-4000-8000-000000000001", "Tipo": "topVenda",
-                        "Unidade": "B0000000-0000-4000-8000-000000000001", "Data": "2026-12-16T09:15:20"}],
-  "PagtoPassagem": [{"Id": "A3000000-0000-4000-8000-000000000001", "FormaPagto": "70000000-0000-4000-8000-000000000001", "Valor": 300.0,
-                     "Operacao": "A2000000-0000-4000-8000-000000000001"}]
-}})";
-
 class RepositoriesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        QFile file(dir.filePath(QStringLiteral("dados.json")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(kData);
-        file.close();
-        session = std::make_unique<StandinSession>(file.fileName());
+        // A company selling in Cuiabá: one ticket with an authorized BP-e (sold, no paper
+        // stock) and one reserved.
+        session = std::make_unique<StandinSession>(QStringLiteral(TARSEL_VENDA_CUIABA));
         ASSERT_TRUE(session->ok()) << session->error().toStdString();
         session->login(QStringLiteral("ANA"), QStringLiteral("ana123"));
         ASSERT_FALSE(SessionToken.isEmpty());
@@ -103,7 +41,6 @@ protected:
     standin::RecordedRequest lastRequest() const { return session->server().requests().last(); }
     QJsonObject lastBody() const { return QJsonDocument::fromJson(lastRequest().body).object(); }
 
-    QTemporaryDir dir;
     std::unique_ptr<StandinSession> session;
     TBaseUrl base;
 };

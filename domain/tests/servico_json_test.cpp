@@ -1,6 +1,7 @@
 // Services sold on a stretch as the main server sends them: inline objects, "$ref" to an
 // earlier object, lazy associations by proxy and by reference, and what goes back.
 
+#include "CountingLoader.h"
 #include "Domain.Common.Tipos.h"
 #include "Domain.Model.Empresa.h"
 #include "Domain.Model.Endereco.h"
@@ -31,20 +32,6 @@ using tarsel::entity::EntityWriter;
 using tarsel::entity::ReadOptions;
 
 namespace {
-
-class Carregador final : public tarsel::IEntityLoader {
-public:
-    QHash<QString, QByteArray> respostas;
-    QStringList chamadas;
-    QByteArray LoadRelative(const QString &url) override
-    {
-        chamadas.append(url);
-        const auto it = respostas.constFind(url);
-        if (it == respostas.constEnd())
-            throw tarsel::Exception(QStringLiteral("404 em %1").arg(url));
-        return *it;
-    }
-};
 
 const char *kServicoUrl = "Servico(6F2A9C1E-3B4D-4E5F-8A9B-0C1D2E3F4A5B)/Linha";
 const char *kSecaoUrl = "CidadeLinha(C0000000-0000-4000-8000-00000000000A)/Linha";
@@ -94,8 +81,8 @@ protected:
     void SetUp() override
     {
         RegisterDomainModel();
-        carregador->respostas.insert(QString::fromLatin1(kServicoUrl), kLinhaJson);
-        carregador->respostas.insert(QString::fromLatin1(kSecaoUrl), kLinhaJson);
+        carregador->answers.insert(QString::fromLatin1(kServicoUrl), kLinhaJson);
+        carregador->answers.insert(QString::fromLatin1(kSecaoUrl), kLinhaJson);
     }
     EntityReader Leitor() const
     {
@@ -103,7 +90,7 @@ protected:
         options.loader = carregador;
         return EntityReader(options);
     }
-    std::shared_ptr<Carregador> carregador = std::make_shared<Carregador>();
+    std::shared_ptr<CountingLoader> carregador = std::make_shared<CountingLoader>();
 };
 
 TEST_F(ServicoJson, ReadsTheRecordAndRecomputesItsMembers)
@@ -120,7 +107,7 @@ TEST_F(ServicoJson, ReadsTheRecordAndRecomputesItsMembers)
     EXPECT_EQ(st->CodigoCarro(), QStringLiteral("1020"));
     ASSERT_NE(st->Trajeto(), nullptr);
     EXPECT_EQ(st->Trajeto()->TrajetoLinha()->CidadeA(), s->SecaoInicial());  // the same instance
-    EXPECT_TRUE(carregador->chamadas.isEmpty());
+    EXPECT_TRUE(carregador->calls.isEmpty());
 
     // Departure in São Paulo at 08:00, arrival two hours later in Manaus' time.
     EXPECT_EQ(st->DtSaida(), QDateTime(QDate(2025, 3, 5), QTime(8, 0)));
@@ -134,22 +121,22 @@ TEST_F(ServicoJson, ReadsTheRecordAndRecomputesItsMembers)
     EXPECT_EQ(s->Descricao(), QStringLiteral("Serviço: 1234 | Linha: SP-AM 01 | Saída: 05/03/2025 às 08:00"));
 
     // One GET per proxy, none after.
-    EXPECT_EQ(carregador->chamadas.count(QString::fromLatin1(kServicoUrl)), 1);
-    EXPECT_EQ(carregador->chamadas.count(QString::fromLatin1(kSecaoUrl)), 1);
-    const qsizetype chamadas = carregador->chamadas.size();
+    EXPECT_EQ(carregador->calls.count(QString::fromLatin1(kServicoUrl)), 1);
+    EXPECT_EQ(carregador->calls.count(QString::fromLatin1(kSecaoUrl)), 1);
+    const qsizetype chamadas = carregador->calls.size();
     EXPECT_EQ(st->Valor(), Money::fromCents(1001));
     EXPECT_EQ(s->Linha()->Categoria(), TCategoriaLinha::clInterestadual);
     EXPECT_EQ(s->Linha()->ValorPedagio(), 1.5);
-    EXPECT_EQ(carregador->chamadas.size(), chamadas);
+    EXPECT_EQ(carregador->calls.size(), chamadas);
 
     // A reference loads its entity by canonical id, once.
     const QString finalUrl = QStringLiteral("CidadeLinha(C0000000-0000-4000-8000-00000000000B)");
-    carregador->respostas.insert(finalUrl, R"j({"$id": 1, "Id": "C0000000-0000-4000-8000-00000000000B",
+    carregador->answers.insert(finalUrl, R"j({"$id": 1, "Id": "C0000000-0000-4000-8000-00000000000B",
       "Sequencia": 9, "TempoIda": 480, "TempoVolta": 0, "Situacao": "Ativo"})j");
     ASSERT_NE(s->SecaoFinal(), nullptr);
     EXPECT_EQ(s->SecaoFinal()->TempoIdaStr(), QStringLiteral("08:00"));
     EXPECT_EQ(s->SecaoFinal()->Sequencia(), 9);
-    EXPECT_EQ(carregador->chamadas.count(finalUrl), 1);
+    EXPECT_EQ(carregador->calls.count(finalUrl), 1);
 }
 
 TEST_F(ServicoJson, WritesOutputMembersAndLeavesUnloadedAssociationsAlone)
@@ -159,7 +146,7 @@ TEST_F(ServicoJson, WritesOutputMembersAndLeavesUnloadedAssociationsAlone)
     ASSERT_NE(st, nullptr);
     // Writing loads nothing: output members that need an unloaded line read as empty.
     const QJsonObject antes = QJsonDocument::fromJson(EntityWriter::toJson(st)).object();
-    EXPECT_TRUE(carregador->chamadas.isEmpty());
+    EXPECT_TRUE(carregador->calls.isEmpty());
     EXPECT_FALSE(antes.contains(QStringLiteral("TipoServico")));
     EXPECT_EQ(antes.value(QStringLiteral("Duracao")).toString(), QStringLiteral("2:00"));
     EXPECT_FALSE(antes.value(QStringLiteral("Servico")).toObject().contains(QStringLiteral("Linha")));
@@ -268,7 +255,7 @@ TEST_F(ServicoJson, LinkedFreightAndSeatsReadFromTheDocument)
     ASSERT_EQ(s->AssentosUnidades()->Count(), 2);
     EXPECT_EQ(s->AssentosUnidades()->Items(1)->NumAssento(), 2);
     EXPECT_EQ(s->AssentosUnidades()->Items(0)->Unidade(), s->AssentosUnidades()->Items(1)->Unidade());
-    EXPECT_TRUE(carregador->chamadas.isEmpty());
+    EXPECT_TRUE(carregador->calls.isEmpty());
 
     // A linked freight that was read goes back inline; the computed members stay home.
     const QJsonObject saida = QJsonDocument::fromJson(EntityWriter::toJson(s)).object();

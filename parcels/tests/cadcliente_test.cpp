@@ -197,6 +197,57 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoRecusa{"NumeroAlemDoQueOEnderecoGuarda", true, "32768", "O NÚMERO deve ser de no máximo 32767", true}),
     [](const ::testing::TestParamInfo<CasoRecusa> &AInfo) { return std::string(AInfo.param.nome); });
 
+struct CasoDocumento {
+    const char *nome;
+    int tipo;  // 0 "FÍSICA", 1 "JURÍDICA"
+    const char *digitado;
+    const char *mensagem;
+};
+
+void PrintTo(const CasoDocumento &ACaso, std::ostream *AOut)
+{
+    *AOut << ACaso.nome;
+}
+
+class CadClienteDocumentoTest : public CadClienteTest, public ::testing::WithParamInterface<CasoDocumento> {};
+
+// A document whose check digits do not match is refused at the save, at its field, while it
+// can still be mended: a client stored with it could never be found by it again (the parcel
+// form and the client picker refuse it before looking anybody up).
+TEST_P(CadClienteDocumentoTest, DocumentoInvalidoNaoSalva)
+{
+    const CasoDocumento &c = GetParam();
+    Incluir(0);
+    if (c.tipo == 1) {
+        // The choice sends the keyboard to the name: back to the type for the second item.
+        janela->CmbTipoPessoa->setFocus();
+        Tecla(Qt::Key_Down);
+        ASSERT_EQ(janela->CmbTipoPessoa->currentText(), QStringLiteral("JURÍDICA"));
+        ASSERT_TRUE(EsperarAte([this] { return Foco() == janela->EdtNome; }));
+    }
+    Teclar(QStringLiteral("documento errado"));
+    Avancar();
+    ASSERT_EQ(Foco(), janela->EdtCpfCnpj);
+    Teclar(QString::fromLatin1(c.digitado));
+    Avancar();
+    Tecla(Qt::Key_F8);
+    ASSERT_TRUE(EsperarAte([this] { return !mensagens.empty(); })) << erros.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(textos(), QStringList{QString::fromUtf8(c.mensagem)});
+    EXPECT_EQ(mensagens.front().Title, QStringLiteral("Aviso"));
+    EXPECT_TRUE(mensagens.front().Abort);
+    EXPECT_EQ(mensagens.front().Control.data(), static_cast<QWidget *>(janela->EdtCpfCnpj));
+    EXPECT_EQ(janela->Tag(), 2);
+    EXPECT_TRUE(janela->EdtCpfCnpj->isEnabled());
+    EXPECT_EQ(Pedido(QStringLiteral("/ClienteRest/Salvar")), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, CadClienteDocumentoTest,
+    ::testing::Values(CasoDocumento{"CpfComDigitoErrado", 0, "12345678900", "CPF inválido. Confira o número e digite novamente."},
+                      CasoDocumento{"CpfIncompleto", 0, "1234567", "CPF inválido. Confira o número e digite novamente."},
+                      CasoDocumento{"CnpjComDigitoErrado", 1, "11222333000180", "CNPJ inválido. Confira o número e digite novamente."}),
+    [](const ::testing::TestParamInfo<CasoDocumento> &AInfo) { return std::string(AInfo.param.nome); });
+
 TEST_F(CadClienteTest, CpfDeClienteCadastradoPassaAAlterarEsseCliente)
 {
     Incluir(0);
@@ -206,7 +257,7 @@ TEST_F(CadClienteTest, CpfDeClienteCadastradoPassaAAlterarEsseCliente)
     ASSERT_TRUE(EsperarAte([this] { return janela->Tag() == 3; })) << Pedidos().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(janela->EdtCodigo->text(), QStringLiteral("1"));
     EXPECT_EQ(janela->EdtNome->text(), QStringLiteral("JOSE DA SILVA"));
-    EXPECT_EQ(janela->EdtRgIe->text(), QStringLiteral("12.345.678-9"));
+    EXPECT_EQ(janela->EdtRgIe->text(), QStringLiteral("123456789"));
     EXPECT_EQ(janela->EdtNomeCidade->text(), QStringLiteral("SAO PAULO"));
     EXPECT_EQ(janela->EdtSituacao->text(), QStringLiteral("ATIVO"));
     // Documents shown are locked; the person type is only chosen while including.
@@ -238,7 +289,7 @@ TEST_F(CadClienteTest, CpfDePessoaSemClienteTrazAPessoaParaUmClienteNovo)
     Avancar();
     ASSERT_TRUE(EsperarAte([this] { return janela->EdtNome->text() == QStringLiteral("CARLOS EDUARDO RAMOS"); }));
     EXPECT_EQ(janela->Tag(), 2);
-    EXPECT_EQ(janela->EdtRgIe->text(), QStringLiteral("44.555.666-7"));
+    EXPECT_EQ(janela->EdtRgIe->text(), QStringLiteral("445556667"));
     EXPECT_EQ(janela->EdtFone->text(), QStringLiteral("(11) 95555-6000"));
     EXPECT_EQ(janela->EdtLogradouro->text(), QStringLiteral("RUA DAS FLORES"));
     EXPECT_EQ(janela->EdtNumero->text(), QStringLiteral("107"));
@@ -258,6 +309,44 @@ TEST_F(CadClienteTest, CpfDePessoaSemClienteTrazAPessoaParaUmClienteNovo)
     EXPECT_EQ(janela->EdtCodigo->text(), QStringLiteral("7"));
     EXPECT_EQ(janela->Cliente()->Pessoa()->Id(), QUuid::fromString(QString::fromLatin1(kPessoaCarlos)));
 }
+
+// A document's look-up runs once the focus has moved on, and fills the edit that has it:
+// the agent's next keys replace the value found instead of being appended to it.
+struct CasoPreenchidoComFoco {
+    const char *nome;
+    bool peloRg;            // the look-up of the RG (else of the CPF)
+    const char *documento;  // a person without client
+    const char *preenchido; // what the look-up puts in the edit that has the focus
+    const char *digitado;
+    const char *esperado;
+};
+
+class CadClientePreenchidoComFocoTest : public CadClienteTest, public ::testing::WithParamInterface<CasoPreenchidoComFoco> {};
+
+TEST_P(CadClientePreenchidoComFocoTest, TeclasSubstituemOValorEncontrado)
+{
+    const CasoPreenchidoComFoco &c = GetParam();
+    Incluir(0);
+    Teclar(QStringLiteral("nome digitado"));
+    Avancar();
+    if (c.peloRg)
+        Avancar();
+    Teclar(QString::fromLatin1(c.documento));
+    Avancar();
+    tarsel::widgets::LineEdit *alvo = c.peloRg ? janela->EdtFone : janela->EdtRgIe;
+    ASSERT_TRUE(EsperarAte([&] { return Foco() == alvo && alvo->text() == QString::fromLatin1(c.preenchido); }))
+        << alvo->text().toStdString();
+    QTest::qWait(20);
+    Teclar(QString::fromLatin1(c.digitado));
+    EXPECT_EQ(alvo->text().toStdString(), c.esperado);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, CadClientePreenchidoComFocoTest,
+    ::testing::Values(CasoPreenchidoComFoco{"RgDepoisDoCpf", false, kCpfCarlos, "445556667", "12", "12"},
+                      CasoPreenchidoComFoco{"FoneDepoisDoRg", true, "334445556", "(65) 96666-4000", "11912345678",
+                                            "(11) 91234-5678"}),
+    [](const ::testing::TestParamInfo<CasoPreenchidoComFoco> &AInfo) { return std::string(AInfo.param.nome); });
 
 TEST_F(CadClienteTest, FalhaNaBuscaDoDocumentoChegaAoTratadorUmaVezSemOverlay)
 {
@@ -536,6 +625,42 @@ TEST_P(CadClienteExecutarTest, ClientePreenchidoNaInclusao)
     EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
     // The handed client was never stored, whatever the window did with it.
     EXPECT_TRUE(novo->Id().isNull());
+}
+
+// The parcel form and the client picker hand in a new client for a CPF that no client
+// has; when a person (a passenger) already has it, that person is shown and the save makes
+// the client for that person, instead of a second person the server refuses.
+TEST_F(ClientesTest, ClientePreenchidoComCpfDePessoaSemClienteUsaEssaPessoa)
+{
+    auto pessoa = std::make_shared<TPessoa>();
+    pessoa->SetTipo(TTipoPessoa::tpFisica);
+    pessoa->SetCpfCnpj(QString::fromLatin1(kCpfCarlos));
+    auto novo = std::make_shared<TCliente>();
+    novo->SetPessoa(pessoa.get());
+    novo = Manter(novo, pessoa);
+    pessoa.reset();
+
+    bool mostrou = false;
+    QuandoModal<TFrmCadCliente>([&](TFrmCadCliente *d) {
+        mostrou = true;
+        EXPECT_EQ(d->Tag(), 2);
+        EXPECT_EQ(d->EdtNome->text(), QStringLiteral("CARLOS EDUARDO RAMOS"));
+        EXPECT_EQ(d->EdtCodigo->text(), QStringLiteral("7"));
+        Tecla(Qt::Key_F8);
+        EXPECT_TRUE(EsperarAte([d] { return d->Tag() == 1; })) << erros.join(QLatin1Char('|')).toStdString();
+        Tecla(Qt::Key_Escape);
+    });
+    std::shared_ptr<TCliente> devolvido = TFrmBase::CreateForm<TFrmCadCliente>(&standin->client())->Executar(novo, 2);
+    ASSERT_TRUE(mostrou);
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(mensagens.empty()) << textos().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(devolvido);
+    EXPECT_FALSE(devolvido->Id().isNull());
+    ASSERT_NE(devolvido->Pessoa(), nullptr);
+    EXPECT_EQ(devolvido->Pessoa()->Codigo(), 7);
+    const QJsonObject enviada =
+        Corpo(QStringLiteral("/ClienteRest/Salvar")).value(QStringLiteral("Cliente")).toObject().value(QStringLiteral("Pessoa")).toObject();
+    EXPECT_EQ(enviada.value(QStringLiteral("Codigo")).toInteger(), 7);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -22,6 +22,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
 #include <QToolButton>
 
 using namespace clientes;
@@ -439,6 +442,28 @@ TEST_F(EncomendaTest, PagamentosSomamESubtraem)
     Situacao(2);
     EXPECT_FALSE(janela->PnlPagamento->isVisible());
     EXPECT_TRUE(Pedidos().isEmpty()) << Pedidos().join(QLatin1Char('|')).toStdString();
+}
+
+// The payment grid shows three lines whole, without scrolling, beside the panel's total.
+TEST_F(EncomendaTest, TresLinhasDePagamentoAparecemInteiras)
+{
+    Abrir();
+    IncluirVolume(QStringLiteral("caixa"), 1, QStringLiteral("50"));
+    Situacao(1);
+    ASSERT_TRUE(janela->PnlPagamento->isVisible());
+    for (const char *valor : {"10", "15", "5"})
+        Pagar(QString(), QLatin1String(valor));
+    QTableView *grade = janela->GrdPagamentos;
+    ASSERT_EQ(Linhas(grade), (QStringList{QStringLiteral("DINHEIRO|10,00"), QStringLiteral("DINHEIRO|15,00"),
+                                          QStringLiteral("DINHEIRO|5,00")}));
+    ASSERT_TRUE(EsperarAte([grade] { return grade->verticalScrollBar()->maximum() == 0; }))
+        << "the grid scrolls: " << grade->verticalScrollBar()->maximum();
+    for (int r = 0; r < 3; ++r) {
+        const QRect linha = grade->visualRect(grade->model()->index(r, 0));
+        EXPECT_TRUE(grade->viewport()->rect().contains(linha)) << r;
+    }
+    EXPECT_EQ(janela->LblTotalPagamentos->text(), QStringLiteral("R$ 30,00"));
+    EXPECT_TRUE(ControlesCortados(janela).isEmpty()) << ControlesCortados(janela).join(QLatin1Char(',')).toStdString();
 }
 
 // A subtraction travels as a negative line and the server nets it.

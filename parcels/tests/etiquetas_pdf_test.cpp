@@ -9,12 +9,7 @@
 #include "PrintQueue.h"
 #include "ReportPdf.h"
 
-#include <ZXing/ReadBarcode.h>
-
-#include <QDir>
 #include <QFile>
-#include <QImage>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -24,30 +19,6 @@ namespace {
 
 class EtiquetasPdf : public ::testing::Test {
 protected:
-    // Per page, the codes found as "FORMAT: text", sorted.
-    QList<QStringList> Codigos(const QString &pdf)
-    {
-        QProcess p;
-        p.start(QStandardPaths::findExecutable(QStringLiteral("pdftoppm")),
-                {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), pdf, dir.filePath(QStringLiteral("pagina"))});
-        EXPECT_TRUE(p.waitForFinished(60000));
-        QList<QStringList> paginas;
-        for (const QString &png : QDir(dir.path()).entryList({QStringLiteral("pagina*.png")}, QDir::Files, QDir::Name)) {
-            const QImage cinza = QImage(dir.filePath(png)).convertToFormat(QImage::Format_Grayscale8);
-            ZXing::ImageView view(cinza.constBits(), cinza.width(), cinza.height(), ZXing::ImageFormat::Lum,
-                                  int(cinza.bytesPerLine()));
-            ZXing::DecodeHints hints;
-            hints.setFormats(ZXing::BarcodeFormat::QRCode | ZXing::BarcodeFormat::Code93);
-            QStringList out;
-            for (const ZXing::Result &r : ZXing::ReadBarcodes(view, hints))
-                out << QString::fromUtf8(ZXing::ToString(r.format())) + QStringLiteral(": ") + tarsel::report::testing::decodedText(r.text());
-            out.sort();
-            paginas << out;
-            QFile::remove(dir.filePath(png));
-        }
-        return paginas;
-    }
-
     QTemporaryDir dir;
     TParcela parcela;
 };
@@ -80,7 +51,7 @@ TEST_F(EtiquetasPdf, BothCodesOfEveryLabelReadBackToItsLocator)
         QList<QStringList> esperado = c.esperado;
         for (QStringList &e : esperado)
             e.sort();
-        EXPECT_EQ(Codigos(pdf), esperado) << c.caso;
+        EXPECT_EQ(tarsel::report::testing::decodePdfPageCodes(pdf), esperado) << c.caso;
     }
 }
 

@@ -359,6 +359,34 @@ TEST_F(MovItensTest, MarcaPeloTecladoEMoveOsMarcados)
     EXPECT_EQ(erros, QStringList{});
 }
 
+// The caption row of a parcel's volumes takes no arrow: Down from the parcel lands on its
+// first volume, selected, and Up from there comes back to the parcel.
+TEST_F(MovItensTest, AsSetasPassamPeloCabecalhoDosVolumes)
+{
+    EscolherFrete(QStringLiteral("5001"));
+    NaMovimentacao([&](TFrmMovItens *j) {
+        QTreeWidget *grade = j->GrdEncomendas;
+        ASSERT_TRUE(EsperarAte([grade] { return QApplication::focusWidget() == grade; }));
+        QTreeWidgetItem *encomenda = grade->topLevelItem(0);
+        ASSERT_NE(encomenda, nullptr);
+        ASSERT_GT(encomenda->childCount(), 1);
+        QTreeWidgetItem *primeiro = encomenda->child(1);
+        ASSERT_EQ(primeiro->data(0, TFrmMovItens::RoleTipoLinha).toInt(), 2);
+        EXPECT_EQ(grade->currentItem(), encomenda);
+        QTest::keyClick(grade, Qt::Key_Down);
+        EXPECT_EQ(grade->currentItem(), primeiro);
+        EXPECT_TRUE(primeiro->isSelected());
+        QTest::keyClick(grade, Qt::Key_Up);
+        EXPECT_EQ(grade->currentItem(), encomenda);
+        EXPECT_TRUE(encomenda->isSelected());
+        QTest::keyClick(grade, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), j->BtnFinalizar);
+        QTest::keyClick(j->BtnFinalizar, Qt::Key_Return);
+    });
+    EXPECT_FALSE(TFrmMovItens::EmbarcarVolumes(QUuid(QString::fromLatin1(kSaoPaulo))));
+    EXPECT_EQ(erros, QStringList{});
+}
+
 TEST_F(MovItensTest, LeitorMoveCadaLocalizadorLidoEFecharDepoisDevolveOk)
 {
     EscolherFrete(QStringLiteral("5001"));

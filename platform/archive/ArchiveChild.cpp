@@ -177,11 +177,7 @@ ExtractResult extractInChild(const QString &program, const QString &archivePath,
     const QString root = QDir::cleanPath(QFileInfo(targetFolder).absoluteFilePath());
     auto fail = [&](ExtractStatus status, const QString &message) {
         removeTree(root);
-        result.status = status;
-        result.message = message;
-        result.files.clear();
-        result.folders.clear();
-        result.bytes = 0;
+        result.setFailed(status, message);
         return result;
     };
     struct stat st {};

@@ -199,11 +199,7 @@ ExtractResult extractArchive(const QString &archivePath, const QString &targetFo
     ExtractResult result;
     const QString archiveName = QFileInfo(archivePath).fileName();
     auto fail = [&](ExtractStatus status, const QString &message) {
-        result.status = status;
-        result.message = message;
-        result.files.clear();
-        result.folders.clear();
-        result.bytes = 0;
+        result.setFailed(status, message);
         return result;
     };
     auto refuse = [&](ExtractStatus status, const QString &entry, const QString &why) {

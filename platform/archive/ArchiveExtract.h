@@ -52,6 +52,15 @@ struct ExtractResult {
     qint64 peakMemoryKiB = -1;
     qint64 elapsedMs = -1;
     bool ok() const { return status == ExtractStatus::Ok; }
+    // A refusal or failure: nothing of the archive counts as written.
+    void setFailed(ExtractStatus why, const QString &text)
+    {
+        status = why;
+        message = text;
+        files.clear();
+        folders.clear();
+        bytes = 0;
+    }
 };
 
 // Why an entry name is refused, or an empty text when it is a safe relative path:

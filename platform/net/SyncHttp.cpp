@@ -31,7 +31,7 @@ qint64 announcedLength(const QNetworkReply &reply)
     if (raw.isEmpty())
         return -1;
     bool ok = false;
-    const qint64 length = raw.split(',').constLast().trimmed().toLongLong(&ok);
+    const qint64 length = QByteArrayView(raw).sliced(raw.lastIndexOf(',') + 1).trimmed().toLongLong(&ok);
     return ok && length >= 0 ? length : -1;
 }
 
@@ -236,6 +236,10 @@ HttpResult SyncHttp::send(QNetworkAccessManager &nam, QNetworkRequest request, c
         request.setTransferTimeout(options.timeoutMs);
     // An answer trickling a byte at a time never sits idle: the whole call has its own bound.
     const qint64 baseDeadlineMs = options.deadlineMs > 0 ? options.deadlineMs : request.transferTimeout();
+    // The idle limit is watched by the call's own timer below, kept current by a time
+    // stamp at each arrival; Qt's own would post a restart of a timer for every piece.
+    const qint64 idleMs = request.transferTimeout();
+    request.setTransferTimeout(0);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          options.followRedirects ? QNetworkRequest::UserVerifiedRedirectPolicy
                                                  : QNetworkRequest::ManualRedirectPolicy);
@@ -253,7 +257,7 @@ HttpResult SyncHttp::send(QNetworkAccessManager &nam, QNetworkRequest request, c
     // came. A write must never be repeated: its body goes out through a device that
     // cannot be rewound, so Qt reports ContentReSendError instead of resending.
     const bool readOnlyVerb = verb == "GET" || verb == "HEAD" || verb == "OPTIONS";
-    OneShotBody oneShot(body);
+    std::optional<OneShotBody> oneShot;
     std::unique_ptr<QNetworkReply> reply;
     if (verb == "GET" && body.isEmpty()) {
         reply.reset(nam.get(request));
@@ -264,7 +268,8 @@ HttpResult SyncHttp::send(QNetworkAccessManager &nam, QNetworkRequest request, c
     } else {
         request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
         request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-        reply.reset(nam.sendCustomRequest(request, verb, &oneShot));
+        oneShot.emplace(body);
+        reply.reset(nam.sendCustomRequest(request, verb, &*oneShot));
     }
 
     QNetworkReply *r = reply.get();
@@ -296,7 +301,11 @@ HttpResult SyncHttp::send(QNetworkAccessManager &nam, QNetworkRequest request, c
     };
 
     auto statusOf = [r] { return r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); };
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastActivity = 0; // since the start
     auto begin = [&] {
+        lastActivity = clock.elapsed();
         if (begun)
             return;
         const int status = statusOf();
@@ -315,6 +324,9 @@ HttpResult SyncHttp::send(QNetworkAccessManager &nam, QNetworkRequest request, c
             r->abort();
             return;
         }
+        // Room for the whole announced body at once (never more than the cap).
+        if (!streaming && announcedBytes > 0)
+            result.body.reserve(announcedBytes);
         if (options.onBegin)
             guarded([&] { options.onBegin(announcedBytes); });
     };
@@ -324,31 +336,39 @@ HttpResult SyncHttp::send(QNetworkAccessManager &nam, QNetworkRequest request, c
             return; // aborted or failed: nothing more to read
         if (sinkFailed || tooLarge)
             return;
-        const QByteArray chunk = r->readAll();
-        if (chunk.isEmpty())
-            return;
-        bodyBytes += chunk.size();
-        if (!streaming && bodyBytes > cap) {
-            tooLarge = true;
-            result.body.clear();
-            r->abort();
-            return;
-        }
         if (streaming) {
+            const QByteArray chunk = r->readAll();
+            if (chunk.isEmpty())
+                return;
+            bodyBytes += chunk.size();
             if (options.sink->write(chunk) != chunk.size()) {
                 sinkFailed = true;
                 sinkError = options.sink->errorString();
                 r->abort();
             }
-        } else {
-            result.body += chunk;
+            return;
         }
+        const qint64 available = r->bytesAvailable();
+        if (available <= 0)
+            return;
+        if (bodyBytes + available > cap) {
+            tooLarge = true;
+            result.body.clear();
+            r->abort();
+            return;
+        }
+        // Straight into the body: one copy of what came, and no chunk in between.
+        const qsizetype at = result.body.size();
+        result.body.resize(at + available);
+        const qint64 got = std::max<qint64>(r->read(result.body.data() + at, available), 0);
+        result.body.resize(at + got);
+        bodyBytes += got;
     };
 
-    QElapsedTimer clock;
-    clock.start();
-    QTimer deadline;
-    deadline.setSingleShot(true);
+    // One timer wakes the wait for every bound of the call and for the look at its
+    // headers: the fewer objects a call sets up, the less it costs.
+    QTimer wake;
+    wake.setSingleShot(true);
     const qint64 minRate = std::max<qint64>(options.minBytesPerSecond, 0);
     const qint64 graceMs = std::max(options.rateGraceMs, 0);
     // The moment (since the start) the body would fall below the minimum rate if nothing
@@ -356,10 +376,42 @@ HttpResult SyncHttp::send(QNetworkAccessManager &nam, QNetworkRequest request, c
     auto rateAt = [&]() -> qint64 {
         return std::max<qint64>(graceMs, bodyBytes * 1000 / minRate + 1);
     };
+    // Qt tells nothing about an answer until its headers are complete: what is read from
+    // the connection meanwhile is looked at now and then. A call answered at once never
+    // looks (redirects keep scheme, host and port: one port holds the whole call).
+    bool watchingHeaders = true;
+    qint64 nextHeaderLook = kHeaderWatchMs;
+    const qint64 headerCap = options.maxHeaderBytes > 0 ? options.maxHeaderBytes : kMaxHeaderBytes;
+    std::optional<ConnectionWatch> connections;
+    auto lookAtHeaders = [&] {
+        if (begun) {
+            watchingHeaders = false;
+            return;
+        }
+        if (!connections) {
+            connections.emplace(origin.port(defaultPort(origin.scheme())));
+            return;
+        }
+        if (connections->bytesReadSince() > headerCap) {
+            // Headers Qt has already passed on may still wait in the queue, with a buffer
+            // of the body read behind them: they count first.
+            QCoreApplication::sendPostedEvents(r, QEvent::MetaCall);
+            watchingHeaders = false;
+            if (begun)
+                return;
+            headersTooLarge = true;
+            r->abort();
+        }
+    };
     // Wakes up at the nearest bound; one that moved on meanwhile (more data came) is
     // waited for again.
-    auto armDeadline = [&] {
+    auto arm = [&] {
         const qint64 now = clock.elapsed();
+        // Nothing moved for the idle limit: ended as Qt ends it, the way it always was.
+        if (idleMs > 0 && now - lastActivity >= idleMs) {
+            r->abort();
+            return;
+        }
         if (baseDeadlineMs > 0 && now >= baseDeadlineMs) {
             deadlinePassed = true;
             r->abort();
@@ -373,42 +425,25 @@ HttpResult SyncHttp::send(QNetworkAccessManager &nam, QNetworkRequest request, c
         qint64 at = baseDeadlineMs > 0 ? baseDeadlineMs : std::numeric_limits<qint64>::max();
         if (minRate > 0)
             at = std::min(at, rateAt());
-        deadline.start(int(std::clamp<qint64>(at - now, 1, 3600 * 1000)));
+        if (idleMs > 0)
+            at = std::min(at, lastActivity + idleMs);
+        if (watchingHeaders && !begun)
+            at = std::min(at, nextHeaderLook);
+        if (at == std::numeric_limits<qint64>::max())
+            return;
+        wake.start(int(std::clamp<qint64>(at - now, 1, 3600 * 1000)));
     };
-    const bool bounded = baseDeadlineMs > 0 || minRate > 0;
-    if (bounded)
-        QObject::connect(&deadline, &QTimer::timeout, &loop, armDeadline);
-
-    // Qt tells nothing about an answer until its headers are complete: what is read from
-    // the connection meanwhile is looked at now and then. A call answered at once never
-    // looks (redirects keep scheme, host and port: one port holds the whole call).
-    QTimer headerWatch;
-    const qint64 headerCap = options.maxHeaderBytes > 0 ? options.maxHeaderBytes : kMaxHeaderBytes;
-    std::optional<ConnectionWatch> connections;
-    QObject::connect(&headerWatch, &QTimer::timeout, &loop, [&] {
-        if (begun) {
-            headerWatch.stop();
-            return;
+    QObject::connect(&wake, &QTimer::timeout, &loop, [&] {
+        if (watchingHeaders && clock.elapsed() >= nextHeaderLook) {
+            lookAtHeaders();
+            nextHeaderLook = clock.elapsed() + kHeaderWatchMs;
         }
-        if (!connections) {
-            connections.emplace(origin.port(defaultPort(origin.scheme())));
-            return;
-        }
-        if (connections->bytesReadSince() > headerCap) {
-            // Headers Qt has already passed on may still wait in the queue, with a buffer
-            // of the body read behind them: they count first.
-            QCoreApplication::sendPostedEvents(r, QEvent::MetaCall);
-            if (begun) {
-                headerWatch.stop();
-                return;
-            }
-            headersTooLarge = true;
-            headerWatch.stop();
-            r->abort();
-        }
+        if (!r->isFinished())
+            arm();
     });
 
     QObject::connect(r, &QNetworkReply::redirected, &loop, [&](const QUrl &target) {
+        lastActivity = clock.elapsed();
         if (sameOrigin(origin, target)) {
             emit r->redirectAllowed();
             return;
@@ -417,6 +452,8 @@ HttpResult SyncHttp::send(QNetworkAccessManager &nam, QNetworkRequest request, c
         r->abort();
     });
     QObject::connect(r, &QNetworkReply::metaDataChanged, &loop, begin);
+    if (oneShot)
+        QObject::connect(r, &QNetworkReply::uploadProgress, &loop, [&] { lastActivity = clock.elapsed(); });
     QObject::connect(r, &QNetworkReply::readyRead, &loop, drain);
     if (options.onProgress) {
         QObject::connect(r, &QNetworkReply::downloadProgress, &loop,
@@ -427,13 +464,10 @@ HttpResult SyncHttp::send(QNetworkAccessManager &nam, QNetworkRequest request, c
     QObject::connect(r, &QNetworkReply::finished, &loop, &QEventLoop::quit);
 
     if (!r->isFinished()) {
-        if (bounded)
-            armDeadline();
-        headerWatch.start(kHeaderWatchMs);
+        arm();
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    deadline.stop();
-    headerWatch.stop();
+    wake.stop();
     const bool cutShort = sinkFailed || callbackError || tooLarge || deadlinePassed || tooSlow || headersTooLarge
         || !refusedRedirect.isEmpty();
     if (!cutShort)

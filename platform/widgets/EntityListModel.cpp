@@ -272,6 +272,42 @@ void EntityListModel::setObjects(const QList<QObject *> &objects)
     endResetModel();
 }
 
+void EntityListModel::replaceObjects(const QList<QObject *> &objects)
+{
+    QList<QObject *> rows;
+    rows.reserve(objects.size());
+    for (QObject *o : objects)
+        if (o)
+            rows.append(o);
+    sortRows(rows);
+    const int before = int(m_objects.size());
+    const int after = int(rows.size());
+    const int kept = std::min(before, after);
+    auto changeKept = [&] {
+        if (kept > 0 && !m_columns.isEmpty())
+            emit dataChanged(index(0, 0), index(kept - 1, columnCount() - 1));
+    };
+    // The rows that stay change their values on their own, apart from the rows that
+    // come or go at the end.
+    if (after > before) {
+        for (int i = 0; i < kept; ++i)
+            m_objects[i] = rows.at(i);
+        changeKept();
+        beginInsertRows({}, before, after - 1);
+        m_objects = std::move(rows);
+        endInsertRows();
+    } else if (after < before) {
+        beginRemoveRows({}, after, before - 1);
+        m_objects.resize(after);
+        endRemoveRows();
+        m_objects = std::move(rows);
+        changeKept();
+    } else {
+        m_objects = std::move(rows);
+        changeKept();
+    }
+}
+
 QObject *EntityListModel::objectAt(int row) const
 {
     return row >= 0 && row < m_objects.size() ? m_objects.at(row) : nullptr;
@@ -329,16 +365,21 @@ QString EntityListModel::text(int row, int column) const
 
 void EntityListModel::sortRows()
 {
-    if (m_sortColumn < 0 || m_sortColumn >= m_columns.size() || m_objects.size() < 2)
+    sortRows(m_objects);
+}
+
+void EntityListModel::sortRows(QList<QObject *> &rows) const
+{
+    if (m_sortColumn < 0 || m_sortColumn >= m_columns.size() || rows.size() < 2)
         return;
     struct Keyed {
         QVariant key;
         QObject *object;
     };
     QList<Keyed> keyed;
-    keyed.reserve(m_objects.size());
+    keyed.reserve(rows.size());
     const entity::PropertyPath &path = m_paths[size_t(m_sortColumn)];
-    for (QObject *o : std::as_const(m_objects))
+    for (QObject *o : std::as_const(rows))
         keyed.append({peek(o, path), o});
     const bool descending = m_sortOrder == Qt::DescendingOrder;
     std::stable_sort(keyed.begin(), keyed.end(), [descending](const Keyed &a, const Keyed &b) {
@@ -346,7 +387,7 @@ void EntityListModel::sortRows()
         return descending ? c > 0 : c < 0;
     });
     for (qsizetype i = 0; i < keyed.size(); ++i)
-        m_objects[i] = keyed.at(i).object;
+        rows[i] = keyed.at(i).object;
 }
 
 void EntityListModel::sort(int column, Qt::SortOrder order)

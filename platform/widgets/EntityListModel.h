@@ -64,6 +64,11 @@ public:
         setObjects(QList<QObject *>(objects.cbegin(), objects.cend()));
     }
     void clear() { setObjects(QList<QObject *>()); }
+    // Replaces the rows without a reset (a sort in effect is applied again): the views
+    // hear of the rows added or removed at the end and of every cell's new value, so they
+    // lay out again only when the count of rows changed, and keep their current row and
+    // selection by row number. A new answer of a full page costs the grid no layout.
+    void replaceObjects(const QList<QObject *> &objects);
     QList<QObject *> objects() const { return m_objects; }
     // The object shown at a row; nullptr outside the rows.
     QObject *objectAt(int row) const;
@@ -109,6 +114,7 @@ private:
     static QVariant alignmentOf(const QVariant &value);
     bool writePath(QObject *object, const QString &path, const QVariant &value);
     void sortRows();
+    void sortRows(QList<QObject *> &rows) const;
 
     QList<Column> m_columns;
     std::vector<entity::PropertyPath> m_paths;  // one per column, resolved once per class

@@ -84,6 +84,14 @@ void LineEdit::pasteFiltered()
         insert(filtered);
 }
 
+void LineEdit::fill(const QString &text)
+{
+    setText(text);
+    // The focus came before the value, and setting it left the caret at its end.
+    if (hasFocus())
+        selectAll();
+}
+
 void LineEdit::forwardKey(QKeyEvent *event, const QString &text)
 {
     if (text == event->text()) {

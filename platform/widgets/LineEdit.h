@@ -35,6 +35,11 @@ public:
     // Pastes the clipboard through the key filter and the case.
     void pasteFiltered();
 
+    // Shows a value the program found (a look-up's answer). When the edit has the focus
+    // already, the value is selected whole, so the agent's next keys replace it instead
+    // of being appended to it, as when the agent enters an edit.
+    void fill(const QString &text);
+
 signals:
     // The focus left the edit for another control of the same window (not for a
     // pop-up or another window), after the edit's own checks accepted its value.

@@ -54,8 +54,10 @@ TokenEdit::TokenEdit(QWidget *parent) : QFrame(parent)
     m_completer->setCompletionMode(QCompleter::PopupCompletion);
     m_input->setCompleter(m_completer);
     connect(m_completer, qOverload<const QString &>(&QCompleter::activated), this, [this](const QString &text) {
+        // The completer writes the chosen text into the edit after this signal: empty
+        // it once that is done, or the next token is typed after this one's text.
         if (addToken(text))
-            m_input->clear();
+            QMetaObject::invokeMethod(m_input, &QLineEdit::clear, Qt::QueuedConnection);
     });
     connect(m_input, &QLineEdit::returnPressed, this, [this] { commitInput(); });
     connect(m_input, &LineEdit::exited, this, [this] { commitInput(); });

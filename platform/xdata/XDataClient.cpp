@@ -210,6 +210,12 @@ QByteArray ServiceRequest::bodyJson() const
 
 // --- XDataClient --------------------------------------------------------------
 
+// Shown in messages: never the query (it may carry a login) nor user information.
+QString XDataClient::shownUrl(const QUrl &url)
+{
+    return url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
+}
+
 XDataClient::XDataClient(const QString &rootUrl, const QString &modelName)
     : m_root(QUrl(rootUrl, QUrl::TolerantMode).toEncoded()),
       m_modelName(modelName),
@@ -226,11 +232,18 @@ XDataClient::Answer XDataClient::send(const QByteArray &encodedUrl, const QByteA
                                       bool hasBody, bool readOnly)
 {
     const QUrl url = QUrl::fromEncoded(encodedUrl, QUrl::StrictMode);
-    QNetworkRequest request(url);
-    request.setRawHeader("Accept", "application/json");
+    // The headers every request carries are set once; the depth is read on each call.
+    const int depth = maxEagerFetchDepth();
+    if (depth != m_templateDepth) {
+        m_template = QNetworkRequest();
+        m_template.setRawHeader("Accept", "application/json");
+        m_template.setRawHeader("xdata-expand-level", QByteArray::number(depth));
+        m_templateDepth = depth;
+    }
+    QNetworkRequest request(m_template);
+    request.setUrl(url);
     if (hasBody)
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json; charset=utf-8"));
-    request.setRawHeader("xdata-expand-level", QByteArray::number(maxEagerFetchDepth()));
     if (m_hook)
         m_hook(request);
 
@@ -242,12 +255,11 @@ XDataClient::Answer XDataClient::send(const QByteArray &encodedUrl, const QByteA
         if (result.networkError == QNetworkReply::ContentReSendError)
             result.networkError = QNetworkReply::RemoteHostClosedError;
     }
-    // Shown in messages: never the query (it may carry a login) nor user information.
-    const QString shown = url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
-    result.throwIfTransportFailed(shown);
+    if (result.transportFailed)
+        result.throwIfTransportFailed(shownUrl(url));
     if (result.status < 200 || result.status > 299)
-        throwErrorAnswer(result.status, result.body, shown);
-    return {result.status, result.body, shown};
+        throwErrorAnswer(result.status, result.body, shownUrl(url));
+    return {result.status, std::move(result.body), url};
 }
 
 XDataClient::Answer XDataClient::sendCall(const ServiceRequest &request)
@@ -269,10 +281,10 @@ QJsonValue XDataClient::callScalar(const ServiceRequest &request)
 {
     const Answer a = sendCall(request);
     if (a.status == 204 || isBlank(a.body))
-        throw EXDataInvalidResponse(QStringLiteral("esperava um valor e a resposta veio vazia"), a.status, a.url);
-    const QJsonDocument doc = parseAnswer(a.body, a.status, a.url);
+        throw EXDataInvalidResponse(QStringLiteral("esperava um valor e a resposta veio vazia"), a.status, a.shown());
+    const QJsonDocument doc = parseAnswer(a.body, a.status, a.shown());
     if (!doc.isObject() || !doc.object().contains(QLatin1String("value")))
-        throw EXDataInvalidResponse(QStringLiteral("esperava um valor"), a.status, a.url, a.body);
+        throw EXDataInvalidResponse(QStringLiteral("esperava um valor"), a.status, a.shown(), a.body);
     return doc.object().value(QLatin1String("value"));
 }
 
@@ -282,9 +294,9 @@ std::optional<QJsonObject> XDataClient::callObject(const ServiceRequest &request
     // QJsonDocument takes only objects and arrays: the body "null" is seen here.
     if (a.status == 204 || isBlank(a.body) || a.body.trimmed() == "null")
         return std::nullopt;
-    const QJsonDocument doc = parseAnswer(a.body, a.status, a.url);
+    const QJsonDocument doc = parseAnswer(a.body, a.status, a.shown());
     if (!doc.isObject())
-        throw EXDataInvalidResponse(QStringLiteral("esperava um objeto"), a.status, a.url, a.body);
+        throw EXDataInvalidResponse(QStringLiteral("esperava um objeto"), a.status, a.shown(), a.body);
     const QJsonObject obj = doc.object();
     if (obj.size() == 1 && obj.contains(QLatin1String("value")) && obj.value(QLatin1String("value")).isNull())
         return std::nullopt;
@@ -311,7 +323,7 @@ QJsonArray listOf(const QByteArray &body, int status, const QString &url)
 QJsonArray XDataClient::callList(const ServiceRequest &request)
 {
     const Answer a = sendCall(request);
-    return listOf(a.body, a.status, a.url);
+    return listOf(a.body, a.status, a.shown());
 }
 
 QByteArray XDataClient::callBody(const ServiceRequest &request)
@@ -342,7 +354,7 @@ QJsonArray XDataClient::List(const QString &entitySet, const QString &queryText)
     if (!query.isEmpty())
         url += '?' + encodeTolerant(query);
     const Answer a = send(url, QByteArrayLiteral("GET"), {}, false);
-    return listOf(a.body, a.status, a.url);
+    return listOf(a.body, a.status, a.shown());
 }
 
 } // namespace tarsel::xdata

@@ -19,6 +19,7 @@
 #include <QPair>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -142,8 +143,10 @@ private:
     struct Answer {
         int status = 0;
         QByteArray body;
-        QString url;
+        QUrl url;
+        QString shown() const { return shownUrl(url); }
     };
+    static QString shownUrl(const QUrl &url);
     Answer send(const QByteArray &encodedUrl, const QByteArray &verb, const QByteArray &body, bool hasBody,
                 bool readOnly = false);
     Answer sendCall(const ServiceRequest &request);
@@ -152,6 +155,8 @@ private:
     QString m_modelName;
     std::unique_ptr<QNetworkAccessManager> m_nam;
     RequestHook m_hook;
+    QNetworkRequest m_template;  // the headers of every request
+    int m_templateDepth = -1;
     std::shared_ptr<tarsel::IEntityLoader> m_loader;
 };
 

@@ -14,6 +14,7 @@
 #include "Modules.Kova.Splash.h"
 #include "Shared.Views.Atualizacao.h"
 #include "Shared.Views.Download.h"
+#include "Framework.Common.Utils.Download.h"
 
 #include "ButtonEdit.h"
 
@@ -24,6 +25,8 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -143,6 +146,37 @@ TEST_F(Rotina9902, NewVersionIsDownloadedWithProgressAndHandedOver)
     ASSERT_TRUE(EsperarInicios(1));
     EXPECT_EQ(Inicios().first().argumentos, (QStringList{"E", "TarselKova"}));
     EXPECT_TRUE(QFileInfo::exists(pastaUpdate() + "/tarselkova.7z"));
+}
+
+// Half the archive comes at once and then nothing until the idle bound: the bar shows
+// that half while the rest is awaited.
+TEST_F(Rotina9902, AStalledDownloadShowsWhatHasArrived)
+{
+    ASSERT_TRUE(server().setSistema(kKova, "TarselKova", {"1.0.1"}));
+    ArquivoRemoto("tarselkova.7z", "TarselKova", "NEW",
+                  {tarsel::archive::testing::file("dados.bin", tarsel::archive::testing::noise(2 << 20, 9))});
+    server().stallBody("/update/");
+    TUtilsFiles::SetDownloadIdleLimit(1500);
+    struct TLimite {
+        ~TLimite() { TUtilsFiles::SetDownloadIdleLimit(0); }
+    } limite;
+    abrir();
+    double mostrado = 0;
+    QTimer olhar;
+    QObject::connect(&olhar, &QTimer::timeout, &olhar, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<TFrmDownload *>(w); d && d->isVisible() && d->PgbDownload->isVisible()
+                && d->PgbDownload->maximum() > 0)
+                mostrado = std::max(mostrado, double(d->PgbDownload->value()) / d->PgbDownload->maximum());
+    });
+    olhar.start(20);
+    rotina9902();
+    olhar.stop();
+
+    EXPECT_GE(mostrado, 0.45);
+    EXPECT_LT(mostrado, 1.0);
+    EXPECT_EQ(textos(), QStringList{"Erro ao baixar o arquivo tarselkova.7z"});
+    EXPECT_EQ(terminacoes, 0);
 }
 
 namespace {

@@ -17,6 +17,7 @@
 #include "Modules.Kova.RelFluxoCaixa.h"
 #include "Modules.Kova.RelPagamentosPassagens.h"
 #include "Modules.Kova.RelVendasPassagens.h"
+#include "PopupDate.h"
 #include "PrintQueue.h"
 #include "ReportPdf.h"
 #include "ReportPreview.h"
@@ -32,6 +33,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
@@ -433,6 +435,28 @@ TEST_F(RelatoriosTest, TheIssuerFieldKeepsAKnownIssuerAndTheServiceFieldClears)
     janela->EdtCodServico->setFocus();
     QTest::keyClick(janela->EdtCodServico, Qt::Key_Tab);
     EXPECT_TRUE(janela->StsPadrao->currentMessage().isEmpty());
+}
+
+TEST_F(RelatoriosTest, ThePeriodMenuIsReachedFromTheKeysAtTheEndDate)
+{
+    auto *janela = abrir<TFrmRelCancelamentosPassagens>();
+    Data(janela->EdtDtInicial, QDate(2020, 1, 1));
+    Data(janela->EdtDtFinal, QDate(2020, 1, 2));
+    Ativar(janela->EdtDtInicial);
+    janela->EdtDtInicial->setFocus();
+    QTest::keyClick(janela->EdtDtInicial, Qt::Key_Tab);
+    ASSERT_TRUE(QTest::qWaitFor([janela] { return janela->EdtDtFinal->hasFocus(); }));
+    EXPECT_EQ(janela->StsPadrao->currentMessage(), QStringLiteral("F3 - Períodos"));
+    QTest::keyClick(janela->EdtDtFinal, Qt::Key_F3);
+    QMenu *menu = janela->PopDatas->PopupMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+    QTest::keyClick(menu, Qt::Key_Down);
+    ASSERT_EQ(menu->activeAction() ? menu->activeAction()->text() : QString(), QStringLiteral("Hoje"));
+    QTest::keyClick(menu, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }));
+    EXPECT_EQ(janela->EdtDtInicial->date(), QDate::currentDate());
+    EXPECT_EQ(janela->EdtDtFinal->date(), QDate::currentDate());
 }
 
 // ------------------------------------------------------------------------- totals

@@ -523,6 +523,11 @@ void TAtualizador::AtualizarSistemaAtual()
     if (EntregaRecente(versao)) {
         RegistrarLog(QStringLiteral("A atualização para a versão ") + versao +
                      QStringLiteral(" já foi entregue ao atualizador há pouco; o sistema segue na versão instalada"));
+        // The archive just fetched is the one that did not take: left in place, the
+        // periodic check would offer it and hand it over again and again.
+        const QString arquivo = GetArquivoAtualizacao();
+        if (!arquivo.isEmpty())
+            QFile::remove(arquivo);
         return;
     }
     InstalarAtualizacaoSistemaAtual();

@@ -6,6 +6,8 @@
 #include "StandinServer.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -21,62 +23,6 @@ constexpr char kReservada[] = "A1000000-0000-4000-8000-000000000003";
 constexpr char kCancelada[] = "A1000000-0000-4000-8000-000000000004";
 constexpr char kProcessando[] = "A1000000-0000-4000-8000-000000000005";
 
-// A company selling in Cuiabá (MT, -04:00) for a trip to São Paulo.
-const char *const kData = R"({"entities": {
-  "Estado": [{"Id": "E0000000-0000-4000-8000-000000000001", "Nome": "SAO PAULO", "Uf": "SP"},
-             {"Id": "E0000000-0000-4000-8000-000000000002", "Nome": "MATO GROSSO", "Uf": "MT"}],
-  "Cidade": [{"Id": "C0000000-0000-4000-8000-000000000001", "Codigo": 3550308, "Nome": "SAO PAULO", "Estado": "E0000000-0000-4000-8000-000000000001"},
-             {"Id": "C0000000-0000-4000-8000-000000000002", "Codigo": 5103403, "Nome": "CUIABA", "Estado": "E0000000-0000-4000-8000-000000000002"}],
-  "Endereco": [{"Id": "D0000000-0000-4000-8000-000000000001", "Logradouro": "AV. CRUZEIRO DO SUL", "Numero": 1800, "Bairro": "SANTANA", "Cidade": "C0000000-0000-4000-8000-000000000001"},
-               {"Id": "D0000000-0000-4000-8000-000000000002", "Logradouro": "AV. MARECHAL DEODORO", "Numero": 0, "Bairro": "ALVORADA", "Cidade": "C0000000-0000-4000-8000-000000000002"}],
-  "Empresa": [{"Id": "7F2026A1-6C83-954C-D708-AD78CEBB7E34", "Codigo": 25, "NomeFantasia": "TARSEL TRANSPORTES", "RazaoSocial": "TARSEL TRANSPORTES RODOVIARIOS LTDA",
-               "Cnpj": "12345678000195", "InscEstadual": "110042490114", "Endereco": "D0000000-0000-4000-8000-000000000001", "Situacao": "Ativo", "DtCadastro": "2015-03-02"},
-              {"Id": "F3E4C5CB-7FA3-FAE3-4DCC-7AA1696C01E9", "Codigo": 31, "NomeFantasia": "VIACAO SERRA AZUL", "RazaoSocial": "VIACAO SERRA AZUL LTDA",
-               "Cnpj": "98765432000110", "Situacao": "Ativo", "DtCadastro": "2018-05-10"}],
-  "UnidadeEmpresa": [{"Id": "B0000000-0000-4000-8000-000000000001", "Empresa": "7F2026A1-6C83-954C-D708-AD78CEBB7E34", "Codigo": "00005", "Nome": "RODOVIARIA DE CUIABA",
-                      "Endereco": "D0000000-0000-4000-8000-000000000002", "Situacao": "Ativo", "DtCadastro": "2015-03-02"}],
-  "Usuario": [{"Id": "F74B2C60-BD2D-ADDC-E1E4-8ACE70BD1F0F", "Codigo": 1, "Nome": "ANA PAULA SOUZA", "Login": "ANA", "Senha": "ana123",
-               "Empresa": "7F2026A1-6C83-954C-D708-AD78CEBB7E34", "Situacao": "Ativo", "DtCadastro": "2023-01-10"},
-              {"Id": "B96BC2D3-9AEF-D25A-44C4-BB300383F0A1", "Codigo": 1, "Nome": "DORA LIMA", "Login": "DORA", "Senha": "dora123",
-               "Empresa": "F3E4C5CB-7FA3-FAE3-4DCC-7AA1696C01E9", "Situacao": "Ativo", "DtCadastro": "2023-01-10"}],
-  "Linha": [{"Id": "10000000-0000-4000-8000-000000000001", "Prefixo": "12-0345-00", "Nome": "CUIABA - SAO PAULO", "Empresa": "7F2026A1-6C83-954C-D708-AD78CEBB7E34",
-             "DtCadastro": "2019-01-01", "Situacao": "Ativo", "ValorKm": 0.158, "TipoServico": "Conv. c/ Sanitário", "Categoria": "clInterestadual"}],
-  "CidadeLinha": [{"Id": "20000000-0000-4000-8000-000000000001", "Cidade": "C0000000-0000-4000-8000-000000000002", "Linha": "10000000-0000-4000-8000-000000000001", "Sequencia": 1, "Situacao": "Ativo"},
-                  {"Id": "20000000-0000-4000-8000-000000000002", "Cidade": "C0000000-0000-4000-8000-000000000001", "Linha": "10000000-0000-4000-8000-000000000001", "Sequencia": 2, "Situacao": "Ativo", "TempoIda": 1500}],
-  "TrajetoLinha": [{"Id": "30000000-0000-4000-8000-000000000001", "CidadeA": "20000000-0000-4000-8000-000000000001", "CidadeB": "20000000-0000-4000-8000-000000000002", "Situacao": "Ativo", "Distancia": 1640}],
-  "Servico": [{"Id": "40000000-0000-4000-8000-000000000001", "Codigo": 1201, "Empresa": "7F2026A1-6C83-954C-D708-AD78CEBB7E34", "IdCarro": "6F1C2A3B-0D4E-4F5A-8B6C-7D8E9F0A1B2C",
-               "Linha": "10000000-0000-4000-8000-000000000001", "SentidoLinha": "Ida", "Data": "2026-12-20", "Hora": "21:30:00", "Situacao": "ssAtivo",
-               "SecaoInicial": "20000000-0000-4000-8000-000000000001", "SecaoFinal": "20000000-0000-4000-8000-000000000002"}],
-  "Pessoa": [{"Id": "50000000-0000-4000-8000-000000000001", "Empresa": "7F2026A1-6C83-954C-D708-AD78CEBB7E34", "Codigo": 77, "Nome": "MARIA APARECIDA SILVA", "Tipo": "Fisica", "CpfCnpj": "52998224725"}],
-  "Passageiro": [{"Id": "60000000-0000-4000-8000-000000000001", "Pessoa": "50000000-0000-4000-8000-000000000001"}],
-  "FormaPagto": [{"Id": "70000000-0000-4000-8000-000000000001", "Nome": "DINHEIRO"}],
-  "BlocoPassagem": [{"Id": "80000000-0000-4000-8000-000000000001", "Numero": 7, "Empresa": "7F2026A1-6C83-954C-D708-AD78CEBB7E34", "DtCadastro": "2026-01-05T08:00:00",
-                     "Situacao": "sblAberto", "NumInicial": 501, "NumFinal": 600, "Tipo": "tblNormal"}],
-  "BilheteBloco": [{"Id": "90000000-0000-4000-8000-000000000001", "Bloco": "80000000-0000-4000-8000-000000000001", "Numero": 501,
-                    "Unidade": "B0000000-0000-4000-8000-000000000001", "Situacao": "sbUtilizado"}],
-  "Passagem": [
-    {"Id": "A1000000-0000-4000-8000-000000000001", "Servico": "40000000-0000-4000-8000-000000000001", "Trajeto": "30000000-0000-4000-8000-000000000001",
-     "Empresa": "7F2026A1-6C83-954C-D708-AD78CEBB7E34", "Numero": 123456, "Valor": 250.0, "ValorDesconto": 10.0, "ValorTarifa": 260.0,
-     "NumAssento": 12, "NumBox": 3, "Situacao": "spVendida", "Tipo": "tpNormal", "TaxaEmb": 5.5, "ValorSeguro": 2.35, "ValorPedagio": 7.1,
-     "Emitida": true, "DtEmbarque": "2026-12-20T21:30:00", "Localizador": "K7Q2M9XA", "Passageiro": "60000000-0000-4000-8000-000000000001", "PassageiroInformado": true},
-    {"Id": "A1000000-0000-4000-8000-000000000002", "Servico": "40000000-0000-4000-8000-000000000001", "Trajeto": "30000000-0000-4000-8000-000000000001",
-     "Empresa": "7F2026A1-6C83-954C-D708-AD78CEBB7E34", "Numero": 501, "Valor": 260.0, "ValorTarifa": 260.0, "NumAssento": 13, "Situacao": "spVendida",
-     "Tipo": "tpNormal", "Emitida": true, "Bilhete": "90000000-0000-4000-8000-000000000001", "DtEmbarque": "2026-12-20T21:30:00", "Localizador": "P4W8N2ZC"},
-    {"Id": "A1000000-0000-4000-8000-000000000003", "Servico": "40000000-0000-4000-8000-000000000001", "Trajeto": "30000000-0000-4000-8000-000000000001",
-     "Empresa": "7F2026A1-6C83-954C-D708-AD78CEBB7E34", "Numero": 123457, "Valor": 260.0, "ValorTarifa": 260.0, "NumAssento": 14, "Situacao": "spReservada",
-     "Tipo": "tpNormal", "DtEmbarque": "2026-12-20T21:30:00", "Localizador": "R2D2C3PO"},
-    {"Id": "A1000000-0000-4000-8000-000000000004", "Servico": "40000000-0000-4000-8000-000000000001", "Trajeto": "30000000-0000-4000-8000-000000000001",
-     "Empresa": "7F2026A1-6C83-954C-D708-AD78CEBB7E34", "Numero": 123458, "Valor": 260.0, "ValorTarifa": 260.0, "NumAssento": 15, "Situacao": "spCancelada",
-     "Tipo": "tpNormal", "Emitida": true, "DtEmbarque": "2026-12-20T21:30:00", "Localizador": "X9Y8Z7W6"},
-    {"Id": "A1000000-0000-4000-8000-000000000005", "Servico": "40000000-0000-4000-8000-000000000001", "Trajeto": "30000000-0000-4000-8000-000000000001",
-     "Empresa": "7F2026A1-6C83-954C-D708-AD78CEBB7E34", "Numero": 123459, "Valor": 260.0, "ValorTarifa": 260.0, "NumAssento": 16, "Situacao": "spVendida",
-     "Tipo": "tpNormal", "Emitida": false, "DtEmbarque": "2026-12-20T21:30:00", "Localizador": "M3N4B5V6"}],
-  "OperacaoPassagem": [{"Id": "A2000000-0000-4000-8000-000000000001", "Passagem": "A1000000-0000-4000-8000-000000000001", "Tipo": "topVenda",
-                        "Unidade": "B0000000-0000-4000-8000-000000000001", "Data": "2026-12-16T09:15:20"}],
-  "PagtoPassagem": [{"Id": "A3000000-0000-4000-8000-000000000001", "FormaPagto": "70000000-0000-4000-8000-000000000001", "Valor": 300.0,
-                     "Operacao": "A2000000-0000-4000-8000-000000000001"}]
-}})";
-
 // Modulo 11 with weights 2..9 from the right, written here from the BP-e manual.
 int checkDigit(const QString &digits)
 {
@@ -91,12 +37,8 @@ class BpeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        QFile file(dir.filePath(QStringLiteral("bpe.json")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(kData);
-        file.close();
-        server = std::make_unique<StandinServer>(file.fileName());
+        // A company selling in Cuiabá (MT, -04:00) for a trip to São Paulo.
+        server = std::make_unique<StandinServer>(QStringLiteral(TARSEL_VENDA_CUIABA));
         ASSERT_TRUE(server->start()) << server->errorString().toStdString();
         api = std::make_unique<ApiProbe>(server->baseUrl());
         ASSERT_TRUE(api->login(QStringLiteral("ANA"), QStringLiteral("ana123"))) << api->lastLogin.body.constData();
@@ -104,7 +46,6 @@ protected:
 
     ApiReply bpeDaPassagem(const QByteArray &id) { return api->get("/fiscal/documentos/bpe/passagem/" + id); }
 
-    QTemporaryDir dir;
     std::unique_ptr<StandinServer> server;
     std::unique_ptr<ApiProbe> api;
 };
@@ -230,6 +171,80 @@ TEST_F(BpeTest, TicketsWithoutAnAuthorizedBpeAnswerTheErrorBody)
     const ApiReply other = bpeDaPassagem(QByteArray(kVendida).toLower());
     EXPECT_EQ(other.status, 404);
     EXPECT_EQ(other.message(), QStringLiteral("Passagem não encontrada."));
+}
+
+// A rebooking of the sold ticket, with what it charged; the rest of the demo as it is.
+TEST(BpeRemarcacao, TheValueToPayIsWhatThePaymentsCover)
+{
+    struct Case {
+        const char *name;
+        double taxa;                        // the rebooking fee
+        QList<double> pagoNaRemarcacao;     // cash paid in the rebooking
+        const char *vBP, *vPgto;
+        QList<QPair<const char *, const char *>> pag;   // tPag, vPag
+    };
+    // The ticket: fare 260.00 promoted to 250.00, discount 10.00, toll, boarding fee and
+    // insurance (274.95 less 20.00 to pay).
+    const Case cases[] = {
+        {"difference and fee paid in cash", 5.0, {28.0}, "279.95", "259.95", {{"99", "231.95"}, {"01", "28.00"}}},
+        {"nothing to pay", 0.0, {}, "274.95", "254.95", {{"99", "254.95"}}},
+    };
+    QFile file(QStringLiteral(TARSEL_VENDA_CUIABA));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject demo = QJsonDocument::fromJson(file.readAll()).object();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QJsonObject entities = demo.value("entities").toObject();
+        QJsonArray operacoes = entities.value("OperacaoPassagem").toArray();
+        operacoes.append(QJsonObject{{"Id", "A2000000-0000-4000-8000-0000000000A1"}, {"Passagem", kVendida},
+                                     {"Tipo", "topRemarcacao"}, {"Data", "2026-12-17T10:00:00"}, {"ValorTaxa", c.taxa},
+                                     {"Unidade", "B0000000-0000-4000-8000-000000000001"}});
+        entities.insert("OperacaoPassagem", operacoes);
+        QJsonArray pagamentos = entities.value("PagtoPassagem").toArray();
+        for (const double valor : c.pagoNaRemarcacao)
+            pagamentos.append(QJsonObject{{"Id", "A3000000-0000-4000-8000-0000000000A1"}, {"Operacao", "A2000000-0000-4000-8000-0000000000A1"},
+                                          {"FormaPagto", "70000000-0000-4000-8000-000000000001"}, {"Valor", valor}});
+        entities.insert("PagtoPassagem", pagamentos);
+        QJsonObject data = demo;
+        data.insert("entities", entities);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        QFile out(dir.filePath(QStringLiteral("remarcada.json")));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QJsonDocument(data).toJson());
+        out.close();
+
+        StandinServer server(out.fileName());
+        ASSERT_TRUE(server.start()) << server.errorString().toStdString();
+        ApiProbe api(server.baseUrl());
+        ASSERT_TRUE(api.login(QStringLiteral("ANA"), QStringLiteral("ana123")));
+        const ApiReply r = api.get("/fiscal/documentos/bpe/passagem/" + QByteArray(kVendida).toLower());
+        ASSERT_EQ(r.status, 200) << r.body.constData();
+        const QJsonObject infBPe = r.object().value("infBPe").toObject();
+        EXPECT_EQ(at(infBPe, "ide").value("dhEmi").toString(), QStringLiteral("2026-12-17T10:00:00-04:00"));
+        const QJsonObject valor = at(infBPe, "infValorBPe");
+        EXPECT_EQ(valor.value("vBP").toString().toStdString(), c.vBP);
+        EXPECT_EQ(valor.value("vDesconto").toString().toStdString(), "20.00");
+        EXPECT_EQ(valor.value("vPgto").toString().toStdString(), c.vPgto);
+        EXPECT_EQ(valor.value("vTroco").toString().toStdString(), "0.00");
+        QStringList comps;
+        for (const QJsonValue &v : valor.value("Comp").toArray())
+            comps.append(v["tpComp"].toString() + QLatin1Char('=') + v["vComp"].toString());
+        QStringList esperados{"01=260.00", "02=7.10", "03=5.50", "04=2.35"};
+        if (c.taxa > 0)
+            esperados.append(QStringLiteral("99=") + standin::bpeMoney(c.taxa));
+        EXPECT_EQ(comps.join(QLatin1Char(' ')).toStdString(), esperados.join(QLatin1Char(' ')).toStdString());
+        QStringList pag, pagEsperado;
+        double soma = 0;
+        for (const QJsonValue &v : infBPe.value("pag").toArray()) {
+            pag.append(v["tPag"].toString() + QLatin1Char('=') + v["vPag"].toString());
+            soma += v["vPag"].toString().toDouble();
+        }
+        for (const auto &e : c.pag)
+            pagEsperado.append(QString::fromLatin1(e.first) + QLatin1Char('=') + QString::fromLatin1(e.second));
+        EXPECT_EQ(pag.join(QLatin1Char(' ')).toStdString(), pagEsperado.join(QLatin1Char(' ')).toStdString());
+        EXPECT_EQ(standin::bpeMoney(soma).toStdString(), valor.value("vPgto").toString().toStdString()) << "the payments cover the value to pay";
+    }
 }
 
 TEST(BpeText, MoneyDatesAndCheckDigit)

@@ -532,6 +532,144 @@ TEST_F(RoutesTest, ClientRegisterSavesANewPersonAndRefusesADuplicateDocument)
     EXPECT_EQ(post(QStringLiteral("/tarsel/ClienteRest/Cancelar"), cancel, ana).code(), QStringLiteral("OperationNotAllowed"));
 }
 
+// A ticket's passenger carries its person whole: the name, phone and e-mail sent replace
+// the registered ones (company, code and type stay), whether the passenger was
+// registered, was made for a registered person, or is given later; another company's
+// person is not changed.
+TEST_F(RoutesTest, TheSentPersonReplacesTheRegisteredOne)
+{
+    const QString ana = login("ANA", "ana123", demo::kUnidadeSaoPaulo);
+    const QJsonObject st = serviceCoded(ana, kSaoPaulo, kBeloHorizonte, 1010);
+    ASSERT_FALSE(st.isEmpty());
+    auto withPassenger = [](const QByteArray &body, const QString &passageiro, const QString &pessoa, const char *nome) {
+        QJsonObject root = QJsonDocument::fromJson(body).object();
+        QJsonObject passagem = root.value(QStringLiteral("Passagem")).toObject();
+        passagem.insert(QStringLiteral("Passageiro"),
+                        QJsonObject{{QStringLiteral("$id"), 2}, {QStringLiteral("Id"), passageiro},
+                                    {QStringLiteral("Pessoa"), QJsonObject{{QStringLiteral("$id"), 3}, {QStringLiteral("Id"), pessoa},
+                                                                           {QStringLiteral("Codigo"), 0}, {QStringLiteral("Tipo"), QStringLiteral("Juridica")},
+                                                                           {QStringLiteral("Nome"), QLatin1String(nome)},
+                                                                           {QStringLiteral("Fone"), QStringLiteral("(11) 91234-5678")},
+                                                                           {QStringLiteral("Email"), QStringLiteral("novo@email.com")}}}});
+        root.insert(QStringLiteral("Passagem"), passagem);
+        return QJsonDocument(root).toJson(QJsonDocument::Compact);
+    };
+    const QString zero = QStringLiteral("00000000-0000-0000-0000-000000000000");
+    const QString jose = QStringLiteral("7D04F0E7-9A39-5A31-B9DB-F55DB6D08443");      // passenger 7B24E6F3, code 1
+    const QString carlos = QStringLiteral("3E011F2E-EDA2-569B-995A-638918589DD9");    // no passenger yet, code 7
+    const QString mariaJose = QStringLiteral("06F386C9-4707-59E5-82A2-5DB10A1B85F2"); // passenger BA544250, code 2
+    auto pessoa = [&](const QString &id) { return get(QStringLiteral("/tarsel/Pessoa(%1)").arg(id), ana).json; };
+    auto expectReplaced = [&](const QString &id, const char *nome, int codigo) {
+        const QJsonObject p = pessoa(id);
+        EXPECT_EQ(p.value(QStringLiteral("Nome")).toString(), QLatin1String(nome)) << id.toStdString();
+        EXPECT_EQ(p.value(QStringLiteral("Fone")).toString(), QStringLiteral("(11) 91234-5678"));
+        EXPECT_EQ(p.value(QStringLiteral("Email")).toString(), QStringLiteral("novo@email.com"));
+        EXPECT_EQ(p.value(QStringLiteral("Codigo")).toInt(), codigo);
+        EXPECT_EQ(p.value(QStringLiteral("Tipo")).toString(), QStringLiteral("Fisica"));
+    };
+
+    // A registered passenger: the sale, its boarding pass and the name search read the new name.
+    const Answer sold = post(QStringLiteral("/tarsel/PassagemRest/Incluir"),
+                             withPassenger(sale(st, 40), QStringLiteral("7B24E6F3-74DC-5D50-9CF2-8BC8BE3829FE"), jose, "MARIA SOUZA"), ana);
+    ASSERT_EQ(sold.status, 200) << sold.body.constData();
+    expectReplaced(jose, "MARIA SOUZA", 1);
+    const QString id = sold.json.value(QStringLiteral("value")).toString();
+    const QString venda = get(QStringLiteral("/tarsel/Passagem(%1)/Operacoes").arg(id), ana).list().at(0)[QStringLiteral("Id")].toString();
+    const Answer pass = get(QStringLiteral("/tarsel/PassagemRest/bilheteembarque?IdOperacao=") + venda, ana);
+    EXPECT_EQ(pass.json[QStringLiteral("Passagem")][QStringLiteral("Passageiro")][QStringLiteral("Pessoa")][QStringLiteral("Nome")].toString(),
+              QStringLiteral("MARIA SOUZA"))
+        << pass.body.constData();
+    EXPECT_EQ(get(QStringLiteral("/tarsel/PassagemRest/nomepassageiro?Nome='MARIA%20SOUZA'"), ana).list().size(), 3);   // K7Q2M9XA, T6VE9K2G too
+
+    // A registered person gets a new passenger, and the name sent.
+    const Answer personOnly = post(QStringLiteral("/tarsel/PassagemRest/Incluir"), withPassenger(sale(st, 41), zero, carlos, "CARLOS RAMOS"), ana);
+    ASSERT_EQ(personOnly.status, 200) << personOnly.body.constData();
+    expectReplaced(carlos, "CARLOS RAMOS", 7);
+    EXPECT_EQ(get(QStringLiteral("/tarsel/PassageiroRest/rg?Rg='445556667'"), ana).json[QStringLiteral("Pessoa")][QStringLiteral("Id")].toString(), carlos);
+
+    // The passenger given later.
+    const QString msa = get(QStringLiteral("/tarsel/PassagemRest/localizador?Localizador='K7Q2M9XA'"), ana).json.value(QStringLiteral("Id")).toString();
+    QJsonObject informar = QJsonDocument::fromJson(withPassenger(sale(st, 42), QStringLiteral("BA544250-B1BB-500B-9728-89AEE5D48B7F"), mariaJose, "MARIA JOSE LIMA"))
+                               .object().value(QStringLiteral("Passagem")).toObject();
+    const QByteArray informed = QJsonDocument(QJsonObject{{QStringLiteral("IdPassagem"), msa}, {QStringLiteral("Passageiro"), informar.value(QStringLiteral("Passageiro"))}})
+                                    .toJson(QJsonDocument::Compact);
+    const Answer given = post(QStringLiteral("/tarsel/PassagemRest/InformarPassageiro"), informed, ana);
+    ASSERT_EQ(given.status, 200) << given.body.constData();
+    expectReplaced(mariaJose, "MARIA JOSE LIMA", 2);
+    EXPECT_EQ(given.json[QStringLiteral("Passageiro")][QStringLiteral("Pessoa")][QStringLiteral("Nome")].toString(), QStringLiteral("MARIA JOSE LIMA"));
+
+    // Another company's agent cannot rename this company's person through a sale of hers.
+    const QString dora = login("DORA", "dora123", demo::kUnidadeLondrina);
+    const QJsonObject st31 = serviceCoded(dora, "468377AF-8120-BFB8-C455-042BD3ABEB99", kCuritiba, 4010);   // Londrina
+    ASSERT_FALSE(st31.isEmpty());
+    const Answer foreign = post(QStringLiteral("/tarsel/PassagemRest/Incluir"), withPassenger(sale(st31, 3), zero, jose, "OUTRO NOME"), dora);
+    EXPECT_EQ(foreign.status, 400) << foreign.body.constData();
+    EXPECT_TRUE(foreign.message().contains(QStringLiteral("Pessoa"))) << foreign.message().toStdString();
+    ASSERT_EQ(post(QStringLiteral("/tarsel/PassagemRest/Incluir"), sale(st31, 3), dora).status, 200);   // the sale without that person goes through
+    EXPECT_EQ(pessoa(jose).value(QStringLiteral("Nome")).toString(), QStringLiteral("MARIA SOUZA"));
+}
+
+// Whether the passenger was given is kept as the form sent it, also when a passenger
+// travels with a ticket whose passenger is to be given later; a body without the member
+// reads it from the passenger sent.
+TEST_F(RoutesTest, PassengerGivenIsKeptAsSent)
+{
+    const QString ana = login("ANA", "ana123", demo::kUnidadeSaoPaulo);
+    const QJsonObject st = serviceCoded(ana, kSaoPaulo, kBeloHorizonte, 1010);
+    ASSERT_FALSE(st.isEmpty());
+    const QJsonObject novo{{QStringLiteral("Id"), QStringLiteral("00000000-0000-0000-0000-000000000000")},
+                           {QStringLiteral("Pessoa"), QJsonObject{{QStringLiteral("Id"), QStringLiteral("00000000-0000-0000-0000-000000000000")},
+                                                                  {QStringLiteral("Nome"), QStringLiteral("POLTRONA DA JANELA")},
+                                                                  {QStringLiteral("Tipo"), QStringLiteral("Fisica")}}}};
+    auto body = [&](QJsonObject root, const QJsonValue &informado, bool passageiro) {
+        QJsonObject passagem = root.value(QStringLiteral("Passagem")).toObject();
+        if (!informado.isUndefined())
+            passagem.insert(QStringLiteral("PassageiroInformado"), informado);
+        if (passageiro)
+            passagem.insert(QStringLiteral("Passageiro"), novo);
+        root.insert(QStringLiteral("Passagem"), passagem);
+        return QJsonDocument(root).toJson(QJsonDocument::Compact);
+    };
+    auto informado = [&](const QString &id) {
+        return get(QStringLiteral("/tarsel/PassagemRest/id?Id=") + id, ana).json.value(QStringLiteral("PassageiroInformado"));
+    };
+    struct Case {
+        const char *name;
+        bool confirmar;
+        QJsonValue sent;
+        bool passageiro;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"sale, passenger later", false, false, true, false},
+        {"sale, passenger given", false, true, true, true},
+        {"sale, member left out", false, QJsonValue(QJsonValue::Undefined), true, true},
+        {"sale, member and passenger left out", false, QJsonValue(QJsonValue::Undefined), false, false},
+        {"confirmation, passenger later", true, false, true, false},
+        {"confirmation, passenger given", true, true, true, true},
+    };
+    int seat = 30;
+    for (const Case &c : cases) {
+        const QJsonObject venda = QJsonDocument::fromJson(sale(st, seat++)).object();
+        QString id;
+        if (!c.confirmar) {
+            const Answer a = post(QStringLiteral("/tarsel/PassagemRest/Incluir"), body(venda, c.sent, c.passageiro), ana);
+            ASSERT_EQ(a.status, 200) << c.name << a.body.constData();
+            id = a.json.value(QStringLiteral("value")).toString();
+        } else {
+            const Answer r = post(QStringLiteral("/tarsel/PassagemRest/Reservar"), body(venda, true, true), ana);
+            ASSERT_EQ(r.status, 200) << c.name << r.body.constData();
+            id = r.json.value(QStringLiteral("value")).toString();
+            const QJsonObject confirma{{QStringLiteral("Passagem"), QJsonObject{{QStringLiteral("Id"), id}, {QStringLiteral("ValorDesconto"), 0}}},
+                                       {QStringLiteral("Pagamentos"), QJsonArray()}, {QStringLiteral("Autorizacao"), QString()},
+                                       {QStringLiteral("Obs"), QString()}};
+            const Answer a = post(QStringLiteral("/tarsel/PassagemRest/Confirmar"), body(confirma, c.sent, c.passageiro), ana);
+            ASSERT_EQ(a.status, 204) << c.name << a.body.constData();
+        }
+        EXPECT_EQ(informado(id), QJsonValue(c.kept)) << c.name;
+    }
+}
+
 TEST_F(RoutesTest, ARefusedWriteSpendsNoAuthorizationCode)
 {
     const QString ana = login("ANA", "ana123", demo::kUnidadeSaoPaulo);

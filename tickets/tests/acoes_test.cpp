@@ -19,6 +19,7 @@
 #include "Modules.Kova.CancelamentoBilhete.h"
 #include "Modules.Kova.DetalhesPassagens.h"
 #include "Modules.Kova.ExtratoPassagem.h"
+#include "Modules.Kova.LocalizarPassagem.h"
 #include "Modules.Kova.Passageiro.h"
 #include "Modules.Kova.Pagamento.Painel.h"
 #include "Modules.Kova.Passagem.h"
@@ -534,6 +535,101 @@ TEST_F(AcoesTest, AfterARefundAndAResaleThePopupOpensOnTheLiveTicket)
     popup->close();
 }
 
+// --- Seats of five days' 1065, SAO PAULO - BELO HORIZONTE -------------------------------
+
+// Seat 14 holds an elderly reservation (MSA14IDO) and seat 15 a young-ID one (MSA15JOV):
+// each holds its seat like any reservation, opens in the pop-up and is confirmed with
+// Alt+F; nothing hands back or issues an unpaid reservation.
+TEST_F(AcoesTest, ElderlyAndYoungIdReservationsAreShownAndConfirmed)
+{
+    TFrmMapaServico::SetMostrarDetalhesPassagens([](QWidget *, const QPoint &APosicao, const QList<TPassagem *> &APassagens,
+                                                    TPassagem *APadrao, std::function<void(TPassagem *)> ASelecionar) {
+        TFrmDetalhesPassagens::Mostrar(APosicao, APassagens, std::move(ASelecionar), APadrao ? APadrao->Id() : QUuid());
+    });
+    abrir(SaoPaulo, BeloHorizonte, hoje().addDays(5), 1065);
+    TFrmMapaServico &f = form();
+    responder = [](const TMessageRequest &) { return TMessageReturn::msrNo; };
+    for (const auto &[poltrona, localizador] : {std::pair{14, "MSA14IDO"}, std::pair{15, "MSA15JOV"}}) {
+        SCOPED_TRACE(localizador);
+        clicarPoltrona(poltrona);
+        EXPECT_EQ(situacao(poltrona), spReservada);
+        TFrmDetalhesPassagens *popup = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<TFrmDetalhesPassagens *>(w); d && d->isVisible())
+                popup = d;
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->LblLocalizador->text(), QString::fromLatin1(localizador));
+        ASSERT_NE(f.Passagem(), nullptr);
+        EXPECT_EQ(f.Passagem()->Localizador(), QString::fromLatin1(localizador));
+        for (QAction *a : {f.ActConfirmar, f.ActCancelar})
+            EXPECT_TRUE(f.BotaoAcao(a)->isEnabled()) << a->objectName().toStdString();
+        for (QAction *a : {f.ActVender, f.ActReservar, f.ActDevolver, f.ActEmitirPassagem})
+            EXPECT_FALSE(f.BotaoAcao(a)->isEnabled()) << a->objectName().toStdString();
+        mensagens.clear();
+        f.FraMapaCarro->setFocus();
+        QTest::keyClick(&f, Qt::Key_F, Qt::AltModifier);
+        ASSERT_EQ(mensagens.size(), 1u);
+        EXPECT_EQ(mensagens.back().Message, QStringLiteral("Tem certeza que deseja confirmar esta reserva?"));
+        popup->close();
+    }
+}
+
+// Seat 19 holds MSA19VEN, sold without a passenger, and a reservation of another
+// stretch: the questions of a seat of several tickets name the ticket by its locator.
+TEST_F(AcoesTest, QuestionsOnASeatOfSeveralTicketsNameATicketWithoutPassengerByItsLocator)
+{
+    abrir(SaoPaulo, BeloHorizonte, hoje().addDays(5), 1065);
+    TFrmMapaServico &f = form();
+    struct TCaso {
+        Qt::Key Tecla;
+        const char *Pergunta;
+    };
+    const TCaso casos[] = {
+        {Qt::Key_C, "Confirma o cancelamento da passagem?"},
+        {Qt::Key_D, "Confirma a devolução da passagem?"},
+        {Qt::Key_G, "Confirma a remarcação da passagem?"},
+    };
+    responder = [](const TMessageRequest &) { return TMessageReturn::msrNo; };
+    for (const TCaso &c : casos) {
+        SCOPED_TRACE(c.Pergunta);
+        clicarPoltrona(19);
+        ASSERT_NE(f.Passagem(), nullptr);
+        ASSERT_EQ(f.Passagem()->Localizador(), QStringLiteral("MSA19VEN"));
+        ASSERT_EQ(f.Passagem()->Passageiro(), nullptr);
+        mensagens.clear();
+        QTest::keyClick(&f, c.Tecla, Qt::AltModifier);
+        ASSERT_EQ(mensagens.size(), 1u);
+        EXPECT_EQ(mensagens.back().Message, QStringLiteral("A passagem atual selecionada é a de localizador MSA19VEN.\r")
+                                                + QString::fromUtf8(c.Pergunta));
+        EXPECT_FALSE(f.EmModoDeRemarcacao());
+    }
+}
+
+// F2 given up: the seat's ticket stays current and its buttons still act on it.
+TEST_F(AcoesTest, AGivenUpTicketSearchLeavesTheSeatsTicketAndButtons)
+{
+    abrir1010();
+    TFrmMapaServico &f = form();
+    clicarPoltrona(10);
+    ASSERT_NE(f.Passagem(), nullptr);
+    ASSERT_EQ(f.Passagem()->Localizador(), QStringLiteral("K7Q2M9XA"));
+    bool abriu = false;
+    QuandoModal<TFrmLocalizarPassagem>([&](TFrmLocalizarPassagem *d) {
+        abriu = true;
+        QTest::mouseClick(d->BtnCancel, Qt::LeftButton);
+    });
+    QTest::keyClick(&f, Qt::Key_F2);
+    ASSERT_TRUE(abriu);
+    ASSERT_NE(f.Passagem(), nullptr);
+    EXPECT_EQ(f.Passagem()->Localizador(), QStringLiteral("K7Q2M9XA"));
+    EXPECT_TRUE(f.BotaoAcao(f.ActCancelar)->isEnabled());
+    responder = [](const TMessageRequest &) { return TMessageReturn::msrNo; };
+    mensagens.clear();
+    clicar(f.ActCancelar);
+    ASSERT_EQ(mensagens.size(), 1u) << "the enabled cancellation did nothing";
+    EXPECT_EQ(mensagens.back().Title, QStringLiteral("Confirmação"));
+}
+
 // --- Transfer of a held seat -----------------------------------------------------------
 
 struct TCasoTransferencia {
@@ -592,17 +688,24 @@ INSTANTIATE_TEST_SUITE_P(Transferencia, TransferenciaTest, ::testing::ValuesIn(C
 
 // --- Cancellation --------------------------------------------------------------------
 
-// The agent's answers in the dialogs of a cancellation.
-void Motivo(const QString &ATexto)
+// The agent's answers in the dialogs of a cancellation; by the keys, Enter after the
+// reason goes on to Ok and Enter there confirms.
+void Motivo(const QString &ATexto, bool APorTeclado = false)
 {
-    QuandoModal<TFrmSolicitarTexto>([ATexto](TFrmSolicitarTexto *d) {
+    QuandoModal<TFrmSolicitarTexto>([ATexto, APorTeclado](TFrmSolicitarTexto *d) {
         EXPECT_EQ(d->LblTitulo->text(), QStringLiteral("Informe o motivo de cancelamento"));
         if (ATexto.isEmpty()) {
             QTest::mouseClick(d->BtnCancel, Qt::LeftButton);
             return;
         }
         Digitar(d->MemTexto, ATexto);
-        QTest::mouseClick(d->BtnOk, Qt::LeftButton);
+        if (!APorTeclado) {
+            QTest::mouseClick(d->BtnOk, Qt::LeftButton);
+            return;
+        }
+        QTest::keyClick(d->MemTexto, Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget(), d->BtnOk);
+        QTest::keyClick(d->BtnOk, Qt::Key_Return);
     });
 }
 
@@ -726,7 +829,7 @@ TEST_P(CancelamentoColoTest, ParentIsCancelledAloneAndTakesTheLapChild)
     server().clearRequests();
     responder = [confirma](const TMessageRequest &) { return confirma ? TMessageReturn::msrYes : TMessageReturn::msrNo; };
     if (confirma)
-        Motivo(QStringLiteral("viagem adiada"));
+        Motivo(QStringLiteral("viagem adiada"), true);
     clicar(f.ActCancelar);
 
     ASSERT_FALSE(mensagens.empty());
@@ -744,6 +847,8 @@ TEST_P(CancelamentoColoTest, ParentIsCancelledAloneAndTakesTheLapChild)
     // One request, for the parent.
     ASSERT_EQ(cancelar.size(), 1);
     EXPECT_EQ(QUuid::fromString(corpo(cancelar.first()).value(QStringLiteral("Id")).toString()), pai->Id());
+    // The reason as typed: the Enter that went on to Ok left no line break in it.
+    EXPECT_EQ(corpo(cancelar.first()).value(QStringLiteral("Obs")).toString().toStdString(), "viagem adiada");
     EXPECT_EQ(situacao(10), spLivre);
     EXPECT_TRUE(f.PassagensSelecionadas().isEmpty());
     EXPECT_EQ(f.Passagem(), nullptr);

@@ -141,19 +141,6 @@ TEST_F(DialogosPassagemTest, PassengerInformationAttachesTheRegisteredPassengerA
     TPassagem *passagem = Passagem(QStringLiteral("MSA19VEN"));
     ASSERT_NE(passagem, nullptr);
     ASSERT_EQ(passagem->Passageiro(), nullptr);
-    // The demo's documents carry punctuation the document edit refuses: this one is
-    // registered under digits only.
-    standin->server().setHandler("GET", QStringLiteral("/tarsel/PassageiroRest/rg"), [](const standin::RecordedRequest &r) {
-        standin::Reply reply;
-        if (!r.rawQuery.contains("123456789")) {
-            reply.status = 204;
-            return reply;
-        }
-        reply.body = R"({"$id":1,"Id":"7B24E6F3-74DC-5D50-9CF2-8BC8BE3829FE","Pessoa":{"$id":2,)"
-                     R"("Id":"7D04F0E7-9A39-5A31-B9DB-F55DB6D08443","Nome":"JOSE DA SILVA","RgIe":"123456789",)"
-                     R"("Fone":"(11) 98888-1000","Email":"jose.silva@email.com"}})";
-        return reply;
-    });
     standin->server().clearRequests();
 
     QuandoModal<TFrmInformarPassageiro>([&](TFrmInformarPassageiro *dlg) {
@@ -188,6 +175,46 @@ TEST_F(DialogosPassagemTest, PassengerInformationAttachesTheRegisteredPassengerA
     EXPECT_EQ(passagem->Passageiro()->Pessoa()->Nome(), QStringLiteral("JOSE DA SILVA"));
 }
 
+// A name typed over the registered one goes in the passenger's person, and the ticket the
+// server answers (and keeps) carries it.
+TEST_F(DialogosPassagemTest, PassengerInformationSendsTheNameTypedOverTheRegisteredOne)
+{
+    TPassagem *passagem = Passagem(QStringLiteral("MSA19VEN"));
+    ASSERT_NE(passagem, nullptr);
+    standin->server().clearRequests();
+
+    QuandoModal<TFrmInformarPassageiro>([&](TFrmInformarPassageiro *dlg) {
+        TFraPassageiro *fra = dlg->FraPassageiro;
+        Digitar(fra->EdtDocumento, QStringLiteral("123456789"));
+        QTest::keyClick(fra->EdtDocumento, Qt::Key_Tab);
+        EXPECT_TRUE(EsperarAte([&] { return fra->EdtNome->hasFocus() && fra->EdtNome->text() == QStringLiteral("JOSE DA SILVA"); }));
+        QTest::qWait(30);
+        QTest::keyClick(fra->EdtNome, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(fra->EdtNome, QStringLiteral("maria souza"));
+        respostas.push_back(TMessageReturn::msrYes);
+        QTest::mouseClick(dlg->BtnOk, Qt::LeftButton);
+    });
+    ASSERT_TRUE(TFrmInformarPassageiro::Informar(passagem));
+
+    const auto pedidos = Pedidos(QStringLiteral("PassagemRest/InformarPassageiro"));
+    ASSERT_EQ(pedidos.size(), 1);
+    const QJsonObject passageiro = Corpo(pedidos.first()).value(QStringLiteral("Passageiro")).toObject();
+    EXPECT_EQ(passageiro.value(QStringLiteral("Id")).toString().toUpper(), QStringLiteral("7B24E6F3-74DC-5D50-9CF2-8BC8BE3829FE"));
+    // The person itself, written in full where the passenger refers to it.
+    const QJsonObject pessoa = passageiro.value(QStringLiteral("Pessoa")).toObject();
+    EXPECT_TRUE(pessoa.contains(QStringLiteral("$id"))) << pedidos.first().body.constData();
+    EXPECT_FALSE(pessoa.contains(QStringLiteral("$ref"))) << pedidos.first().body.constData();
+    EXPECT_EQ(pessoa.value(QStringLiteral("Id")).toString().toUpper(), QStringLiteral("7D04F0E7-9A39-5A31-B9DB-F55DB6D08443"));
+    EXPECT_EQ(pessoa.value(QStringLiteral("Nome")).toString(), QStringLiteral("MARIA SOUZA"));
+    EXPECT_EQ(passagem->Passageiro()->Pessoa()->Nome(), QStringLiteral("MARIA SOUZA"));
+    // What the server keeps for the ticket.
+    IPassagemRest passagens(&standin->client());
+    TPassagem *gravada = bin.Adopt(passagens.BuscarPorLocalizador(QStringLiteral("MSA19VEN")));
+    ASSERT_NE(gravada, nullptr);
+    ASSERT_NE(gravada->Passageiro(), nullptr);
+    EXPECT_EQ(gravada->Passageiro()->Pessoa()->Nome(), QStringLiteral("MARIA SOUZA"));
+}
+
 TEST_F(DialogosPassagemTest, PassengerInformationGivenUpLeavesTheTicketAsItWas)
 {
     TPassagem *passagem = Passagem(QStringLiteral("MSA19VEN"));
@@ -195,7 +222,7 @@ TEST_F(DialogosPassagemTest, PassengerInformationGivenUpLeavesTheTicketAsItWas)
     QuandoModal<TFrmInformarPassageiro>([&](TFrmInformarPassageiro *dlg) {
         Digitar(dlg->FraPassageiro->EdtDocumento, QStringLiteral("123456789"));
         QTest::keyClick(dlg->FraPassageiro->EdtDocumento, Qt::Key_Tab);
-        EsperarAte([&] { return !dlg->FraPassageiro->EdtNome->text().isEmpty(); });
+        EXPECT_TRUE(EsperarAte([&] { return !dlg->FraPassageiro->EdtNome->text().isEmpty(); }));
         // No to the question, then Esc.
         respostas.push_back(TMessageReturn::msrNo);
         QTest::mouseClick(dlg->BtnOk, Qt::LeftButton);

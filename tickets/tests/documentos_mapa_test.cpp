@@ -101,6 +101,33 @@ TEST_F(Mapa, GroupsFollowTheServerOrderWithCountsAndTotals)
     EXPECT_EQ(linhas, esperado);
 }
 
+TEST_F(Mapa, AUnitsNameAndALongNoteArePrintedWholeNotCutAtTheColumn)
+{
+    const QString unidade = QStringLiteral("RODOFERROVIARIA DE CURITIBA");
+    const QString obs = QStringLiteral("RESERVA POR TELEFONE, O PASSAGEIRO PAGA NO EMBARQUE COM CARTAO");
+    const TCriteriaResult modelo = LinhaMapa(3, "R", "ANA");
+    TCriteriaResult linha;
+    for (const auto &item : modelo.Values()) {
+        const QString nome = item.name;
+        linha.Add(nome, nome == QLatin1String("Unidade") ? QVariant(unidade) : nome == QLatin1String("Obs") ? QVariant(obs) : item.value);
+    }
+    const PreparedReport preparado = Imprimir({linha, LinhaMapa(4, "R", "BRUNO")}, {});
+    const auto *ana = preparado.pages.at(0).findText(QStringLiteral("ANA"));
+    const auto *bruno = preparado.pages.at(0).findText(QStringLiteral("BRUNO"));
+    ASSERT_NE(ana, nullptr);
+    ASSERT_NE(bruno, nullptr);
+    // Everything the first row prints, every line of it above the next row.
+    QStringList linha1;
+    for (const auto *run : preparado.pages.at(0).textRuns())
+        if (run->rect.top() >= ana->rect.top() - 0.01 && run->rect.top() < bruno->rect.top() - 0.01) {
+            linha1 << run->text;
+            EXPECT_LE(run->rect.bottom(), bruno->rect.top() + 0.01) << run->text.toStdString();
+        }
+    const QString impresso = linha1.join(QLatin1Char(' '));
+    EXPECT_TRUE(impresso.contains(unidade)) << impresso.toStdString();
+    EXPECT_TRUE(impresso.contains(obs)) << impresso.toStdString();
+}
+
 TEST_F(Mapa, TotalsStartAtZeroAtEveryPreparation)
 {
     const QList<TCriteriaResult> rows{LinhaMapa(3, "V", "ANA"), LinhaMapa(7, "R", "CARLA")};

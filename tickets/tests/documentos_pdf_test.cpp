@@ -11,12 +11,7 @@
 #include "PrintQueue.h"
 #include "ReportPdf.h"
 
-#include <ZXing/ReadBarcode.h>
-
-#include <QDir>
 #include <QFile>
-#include <QImage>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -32,31 +27,12 @@ protected:
         RegisterDomainModel();
     }
 
-    // The codes found on the page of `pdf`, as "FORMAT: text", sorted; empty when
-    // pdftoppm is missing (the test is then skipped).
+    // The codes found on the one page of `pdf`, as "FORMAT: text", sorted.
     QStringList Codigos(const QString &pdf)
     {
-        const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-        if (pdftoppm.isEmpty())
-            return {};
-        QProcess p;
-        p.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), pdf, dir.filePath(QStringLiteral("pagina"))});
-        EXPECT_TRUE(p.waitForFinished(60000));
-        const QStringList pngs = QDir(dir.path()).entryList({QStringLiteral("pagina*.png")}, QDir::Files, QDir::Name);
-        EXPECT_EQ(pngs.size(), 1);
-        QStringList out;
-        for (const QString &png : pngs) {
-            const QImage cinza = QImage(dir.filePath(png)).convertToFormat(QImage::Format_Grayscale8);
-            ZXing::ImageView view(cinza.constBits(), cinza.width(), cinza.height(), ZXing::ImageFormat::Lum,
-                                  int(cinza.bytesPerLine()));
-            ZXing::DecodeHints hints;
-            hints.setFormats(ZXing::BarcodeFormat::QRCode | ZXing::BarcodeFormat::PDF417);
-            for (const ZXing::Result &r : ZXing::ReadBarcodes(view, hints))
-                out << QString::fromUtf8(ZXing::ToString(r.format())) + QStringLiteral(": ") + tarsel::report::testing::decodedText(r.text());
-            QFile::remove(dir.filePath(png));
-        }
-        out.sort();
-        return out;
+        const QList<QStringList> paginas = tarsel::report::testing::decodePdfPageCodes(pdf);
+        EXPECT_EQ(paginas.size(), 1);
+        return paginas.value(0);
     }
 
     bool SemImagens(const QString &pdf)

@@ -1,5 +1,5 @@
 // The excess-baggage charge against the stand-in, from the keyboard: two payment kinds,
-// the question's Brazilian amount, the charge of zero refused, and No changing nothing.
+// Tab from the charge into the payments, the question's Brazilian amount, the charge of zero refused, and No changing nothing.
 
 #include "Modules.Kova.ExcessoBagagem.h"
 
@@ -34,8 +34,19 @@ TEST_F(ExcessoBagagemTest, ChargePaidWithTwoKindsSendsBothRowsAndTheAmount)
         Valor(f->EdtValorExcesso, QStringLiteral("35,5"));
         QTest::keyClick(f->EdtValorExcesso, Qt::Key_Tab);
         TPainelPagamento *painel = f->PnlPagamento;
+        // Tab walks on into the payments as the window reads, the kind and then the amount,
+        // before Ok and Cancelar.
+        const bool naForma = EsperarAte([&] { return painel->CmbFormaPagto->hasFocus(); });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        const bool noValor = EsperarAte([&] { return painel->EdtValorPagamento->hasFocus(); });
+        EXPECT_TRUE(naForma && noValor) << qPrintable(QApplication::focusWidget()->objectName());
+        if (!noValor) {
+            QTest::mouseClick(f->BtnCancel, Qt::LeftButton);
+            return;
+        }
         EXPECT_EQ(painel->EdtValorPagamento->value(), tarsel::Money::fromCents(3550));
-        Valor(painel->EdtValorPagamento, QStringLiteral("20"));
+        painel->EdtValorPagamento->selectAll();
+        QTest::keyClicks(painel->EdtValorPagamento, QStringLiteral("20"));
         QTest::keyClick(painel->EdtValorPagamento, Qt::Key_Return);
         EsperarAte([&] { return painel->CmbFormaPagto->hasFocus(); });
         QTest::keyClicks(painel->CmbFormaPagto, QStringLiteral("PIX"));

@@ -79,7 +79,7 @@ TEST_F(LocalizarPassagemTest, TypedNameGoesIntoTheQueryEncodedOnce)
 
 TEST_F(LocalizarPassagemTest, DocumentSearchColoursRowsAndReturnsTheCancelledTicketChosen)
 {
-    // ANTONIA SOUZA LIMA (33.444.555-6) travels on a cancelled, an integration and two sold tickets.
+    // ANTONIA SOUZA LIMA (334445556) travels on a cancelled, an integration and two sold tickets.
     QMap<QString, QColor> fundos;
     QString focoAposBusca;
     QuandoModal<TFrmLocalizarPassagem>([&](TFrmLocalizarPassagem *f) {

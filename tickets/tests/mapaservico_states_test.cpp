@@ -30,14 +30,14 @@ struct TCasoPoltrona {
 
 const TCasoPoltrona Casos[] = {
     {"reservada", 1065, 13, spReservada, true},
-    {"reservada para idoso fica livre", 1065, 14, spLivre, true},
-    {"reservada para id. jovem fica livre", 1065, 15, spLivre, true},
+    {"reservada para idoso", 1065, 14, spReservada, true},
+    {"reservada para id. jovem", 1065, 15, spReservada, true},
     {"reservada e depois integracao em outro trecho", 1065, 16, spBloqueada, true},
     {"vendida para id. jovem", 1065, 17, spOcupada, true},
     {"reservada por integracao", 1065, 18, spBloqueada, true},
     {"vendida e depois reservada em outro trecho", 1065, 19, spOcupada, true},
     {"reservada e depois vendida em outro trecho", 1065, 21, spOcupada, true},
-    {"cancelada", 1065, 22, spLivre, true},
+    {"cancelada", 1065, 22, spLivre, false},
     {"integracao e depois reservada: a ultima decide", 1065, 23, spReservada, true},
     {"sem passagem", 1065, 30, spLivre, false},
     {"de outra unidade", 1065, 1, spBloqueada, false},

@@ -422,9 +422,10 @@ TEST_F(MapaServicoTest, TwoFloorCoachDrawsTheFirstFloorAndSwitches)
     EXPECT_FALSE(f.PnlPisoAnterior->isVisible());
     EXPECT_TRUE(f.PnlProximoPiso->isVisible());
     EXPECT_EQ(f.LblProximoPiso->Text(), QStringLiteral("Piso superior"));
-    // Counters cover both floors: 60 seats, 8 of them with tickets.
-    EXPECT_EQ(f.LblQtLivres->text(), QStringLiteral("52"));
-    EXPECT_EQ(f.LblQtOcupados->text(), QStringLiteral("8"));
+    // Counters cover both floors: 60 seats, 8 of them with tickets, but seat 20 has only
+    // a cancelled one.
+    EXPECT_EQ(f.LblQtLivres->text(), QStringLiteral("53"));
+    EXPECT_EQ(f.LblQtOcupados->text(), QStringLiteral("7"));
 
     server().clearRequests();
     f.LblProximoPiso->OnClick();

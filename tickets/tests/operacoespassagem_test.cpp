@@ -130,6 +130,12 @@ TEST_F(OperacoesPassagemTest, RefundFeeIsRoundedToCentsAndNeverAboveTheTicket)
         QTest::mouseClick(f->BtnOk, Qt::LeftButton);
         EXPECT_TRUE(mostrou(kTaxaMaior));
         EXPECT_TRUE(f->isVisible());
+        // 1.5 % of 115.00 is 1.725: the fee shown is the one taken off, so the two add up.
+        Digitar(f->EdtPercTaxa, QStringLiteral("1,5"));
+        QTest::keyClick(f->EdtPercTaxa, Qt::Key_Tab);
+        EXPECT_EQ(f->EdtTaxa->text(), QStringLiteral("1,72"));
+        EXPECT_EQ(f->EdtTotal->text(), QStringLiteral("113,28"));
+        EXPECT_EQ(f->EdtPercTaxa->text(), QStringLiteral("1,50 %"));
         // 3.333 % of 115.00 is 3.83295: sent as 3.83.
         Digitar(f->EdtPercTaxa, QStringLiteral("3,333"));
         QTest::keyClick(f->EdtPercTaxa, Qt::Key_Tab);
@@ -205,7 +211,7 @@ TEST_F(OperacoesPassagemTest, RebookingTotalsAndTheLoweredFeeWithTheManagersCode
     EXPECT_EQ(inicio.Taxa, QStringLiteral("24,05"));
     EXPECT_EQ(inicio.Total, QStringLiteral("24,05"));
     EXPECT_EQ(fim.Desconto, QStringLiteral("0,00"));
-    EXPECT_EQ(fim.Taxa, QStringLiteral("12,03"));
+    EXPECT_EQ(fim.Taxa, QStringLiteral("12,02"));
     EXPECT_EQ(fim.Total, QStringLiteral("12,02"));
 
     EXPECT_TRUE(mostrou(QStringLiteral("Confirma a remarcação da passagem?")));

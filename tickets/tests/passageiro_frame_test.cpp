@@ -241,6 +241,42 @@ INSTANTIATE_TEST_SUITE_P(
                       "digitado@email.com", true}),
     [](const ::testing::TestParamInfo<CasoDocumento> &AInfo) { return std::string(AInfo.param.nome); });
 
+struct CasoNomeSobreposto {
+    const char *nome;
+    const char *documento;
+    Qt::Key tecla;         // that leaves the document
+    const char *preenchido;
+};
+
+void PrintTo(const CasoNomeSobreposto &ACaso, std::ostream *AOut)
+{
+    *AOut << ACaso.nome;
+}
+
+class PassageiroNomeSobrepostoTest : public PassageiroFrameTest, public ::testing::WithParamInterface<CasoNomeSobreposto> {};
+
+// The name filled from the register is the name edit's text as the agent enters it: what
+// the agent types next replaces it whole, as in any edit the agent enters by key.
+TEST_P(PassageiroNomeSobrepostoTest, ODigitadoSubstituiONomePreenchido)
+{
+    const CasoNomeSobreposto &c = GetParam();
+    Digitar(frame->EdtDocumento, QString::fromLatin1(c.documento));
+    QTest::keyClick(frame->EdtDocumento, c.tecla);
+    ASSERT_TRUE(EsperarAte([&] {
+        return frame->EdtNome->hasFocus() && frame->EdtNome->text() == QString::fromUtf8(c.preenchido) && !ViewApi()->LoadingPanel();
+    })) << frame->EdtNome->text().toStdString();
+    QTest::keyClicks(frame->EdtNome, QStringLiteral("maria souza"));
+    EXPECT_EQ(frame->EdtNome->text(), QStringLiteral("MARIA SOUZA"));
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, PassageiroNomeSobrepostoTest,
+    ::testing::Values(CasoNomeSobreposto{"PassageiroPorTab", "40111222", Qt::Key_Tab, "LUIZA FERREIRA"},
+                      CasoNomeSobreposto{"PassageiroPorEnter", "40111222", Qt::Key_Return, "LUIZA FERREIRA"},
+                      CasoNomeSobreposto{"SoPessoaPorTab", "40333444", Qt::Key_Tab, "SÍLVIA MOURA"}),
+    [](const ::testing::TestParamInfo<CasoNomeSobreposto> &AInfo) { return std::string(AInfo.param.nome); });
+
 TEST_F(PassageiroFrameTest, DocumentoSoAceitaDigitosEAteQuinze)
 {
     Digitar(frame->EdtDocumento, QStringLiteral("12.ab-34/5 6789012345678"));

@@ -30,6 +30,7 @@
 #include "Modules.Kova.Pagamento.Painel.h"
 #include "Modules.Kova.Passageiro.h"
 #include "Rest.Linha.h"
+#include "Rest.Passageiro.h"
 #include "Rest.Passagem.h"
 #include "Rest.Servico.h"
 #include "Shared.Views.Texto.h"
@@ -318,6 +319,13 @@ TEST_F(PassagemFormTest, TarifaDoExemploTaxaSeguroEPedagio)
         EXPECT_EQ(f->EdtValorPassagem->value(), Money::fromCents(8127));
         EXPECT_EQ(f->EdtValorTotal->value(), Money::fromCents(9097));
         EXPECT_EQ(f->EdtDescontoTotal->value(), f->EdtDescontoPadrao->value() + Money::fromCents(903));
+        // 15 % is 13.545: shown as the 13.54 the ticket takes, so what is shown adds up.
+        f->EdtPercDesconto->selectAll();
+        Digita(f->EdtPercDesconto, QStringLiteral("15"));
+        EXPECT_EQ(f->EdtDesconto->text(), QStringLiteral("13,54"));
+        EXPECT_EQ(f->EdtValorPassagem->text(), QStringLiteral("76,76"));
+        EXPECT_EQ(f->EdtValorTarifa->value() - f->EdtDescontoTotal->value(), f->EdtValorPassagem->value());
+        EXPECT_DOUBLE_EQ(f->EdtPercDesconto->value(), 15);
         PassagemFormTest::Esc(f);
     }));
 }
@@ -1026,7 +1034,245 @@ TEST_F(PassagemFormTest, PassageiroPosteriorNaoEnviaODocumento)
     EXPECT_FALSE(passagem.value(QStringLiteral("PassageiroInformado")).toBool(true));
     const QString corpo = QString::fromUtf8(QJsonDocument(passagem).toJson());
     EXPECT_FALSE(corpo.contains(QLatin1String("31313131"))) << corpo.toStdString();
+    // The server keeps the ticket as one whose passenger is still to be given, so the map
+    // offers to inform it.
+    IPassagemRest passagens(&standin->client());
+    const auto vendidas = passagens.BuscarPorNomePassageiro(QStringLiteral("PASSAGEIRO 31"));
+    ASSERT_EQ(vendidas.items().size(), 1);
+    EXPECT_FALSE(vendidas.items().first()->PassageiroInformado());
 }
+
+// Every object of a request body by its "$id" (each once in the whole body), and the
+// objects that carry an Id by that Id.
+struct TObjetosDoCorpo {
+    QHash<int, QJsonObject> PorId;
+    QMultiHash<QString, QJsonObject> PorEntidade;
+    QStringList Erros;
+
+    explicit TObjetosDoCorpo(const QJsonValue &ACorpo) { Indexar(ACorpo); }
+
+    void Indexar(const QJsonValue &AValor)
+    {
+        if (AValor.isArray()) {
+            for (const QJsonValue &v : AValor.toArray())
+                Indexar(v);
+            return;
+        }
+        if (!AValor.isObject())
+            return;
+        const QJsonObject o = AValor.toObject();
+        if (o.contains(QStringLiteral("$id"))) {
+            const int id = o.value(QStringLiteral("$id")).toInt();
+            if (PorId.contains(id))
+                Erros << QStringLiteral("$id %1 twice").arg(id);
+            PorId.insert(id, o);
+        }
+        if (o.contains(QStringLiteral("Id")))
+            PorEntidade.insert(o.value(QStringLiteral("Id")).toString().toUpper(), o);
+        for (const QJsonValue &v : o)
+            Indexar(v);
+    }
+
+    // The object itself, or the one its "$ref" names.
+    QJsonObject Resolver(const QJsonValue &AValor)
+    {
+        const QJsonObject o = AValor.toObject();
+        if (!o.contains(QStringLiteral("$ref")))
+            return o;
+        const int ref = o.value(QStringLiteral("$ref")).toInt();
+        if (!PorId.contains(ref))
+            Erros << QStringLiteral("$ref %1 names nothing").arg(ref);
+        return PorId.value(ref);
+    }
+};
+
+// The agent types another name over a registered passenger's: the body carries it in the
+// passenger's person, and the server keeps it, so the boarding pass and the searches show
+// the name the agent left.
+TEST_F(PassagemFormTest, NomeDigitadoSobreOCadastradoVaiNaPessoaEFicaNoServidor)
+{
+    EntrarAna();
+    TServicoTrajeto *s = Servico(QStringLiteral("SAO PAULO"), QStringLiteral("BELO HORIZONTE"), 1010);
+    ASSERT_NE(s, nullptr);
+    const QString documento = QStringLiteral("40555666");
+    // The first sale registers the passenger.
+    ASSERT_TRUE(Abrir(Nova(s, 32), s, O::topVenda, [&](TFrmPassagem *f) {
+        Passageiro(f, documento, QStringLiteral("JOAO DA SILVA"));
+        PagarEConfirmar(f);
+    }));
+    IPassageiroRest passageiros(&standin->client());
+    TPassageiro *registrado = bin.Adopt(passageiros.BuscarPorRg(documento));
+    ASSERT_NE(registrado, nullptr);
+    ASSERT_NE(registrado->Pessoa(), nullptr);
+    ASSERT_EQ(registrado->Pessoa()->Nome(), QStringLiteral("JOAO DA SILVA"));
+
+    standin->server().clearRequests();
+    ASSERT_TRUE(Abrir(Nova(s, 33), s, O::topVenda, [&](TFrmPassagem *f) {
+        TFraPassageiro *fp = f->FraPassageiro;
+        Digita(fp->EdtDocumento, documento);
+        QTest::keyClick(fp->EdtDocumento, Qt::Key_Return);
+        ASSERT_TRUE(EsperarAte([fp] { return fp->EdtNome->hasFocus() && fp->EdtNome->text() == QStringLiteral("JOAO DA SILVA"); }));
+        QTest::qWait(30);
+        QTest::keyClick(fp->EdtNome, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(fp->EdtNome, QStringLiteral("maria souza"));
+        Digita(fp->EdtEmail, QStringLiteral("maria@email.com"));
+        PagarEConfirmar(f);
+    }));
+
+    const QJsonObject corpo = Corpo(QStringLiteral("PassagemRest/Incluir"));
+    TObjetosDoCorpo objetos(corpo);
+    const QJsonObject passageiro = objetos.Resolver(corpo.value(QStringLiteral("Passagem")).toObject().value(QStringLiteral("Passageiro")));
+    EXPECT_EQ(QUuid::fromString(passageiro.value(QStringLiteral("Id")).toString()), registrado->Id());
+    // The changed person is written where the passenger refers to it, not named by a "$ref".
+    const QJsonValue pessoaEnviada = passageiro.value(QStringLiteral("Pessoa"));
+    EXPECT_TRUE(pessoaEnviada.toObject().contains(QStringLiteral("$id")))
+        << QJsonDocument(corpo).toJson(QJsonDocument::Compact).constData();
+    const QJsonObject pessoa = objetos.Resolver(pessoaEnviada);
+    EXPECT_EQ(QUuid::fromString(pessoa.value(QStringLiteral("Id")).toString()), registrado->Pessoa()->Id());
+    EXPECT_EQ(pessoa.value(QStringLiteral("Nome")).toString(), QStringLiteral("MARIA SOUZA"));
+    EXPECT_EQ(pessoa.value(QStringLiteral("RgIe")).toString(), documento);
+    EXPECT_EQ(pessoa.value(QStringLiteral("Email")).toString(), QStringLiteral("maria@email.com"));
+    // No other copy of that person in the body says otherwise.
+    for (const QJsonObject &o : objetos.PorEntidade.values(Id(registrado->Pessoa()->Id())))
+        EXPECT_EQ(o.value(QStringLiteral("Nome")).toString(), QStringLiteral("MARIA SOUZA"));
+    EXPECT_TRUE(objetos.Erros.isEmpty()) << objetos.Erros.join(QLatin1Char('|')).toStdString();
+
+    // What the server keeps: both tickets of the document are the person's, by the new name.
+    IPassagemRest passagens(&standin->client());
+    TPassagem *nova = nullptr;
+    const auto doDocumento = passagens.BuscarPorDocumentoPassageiro(documento);
+    ASSERT_EQ(doDocumento.items().size(), 2);
+    for (TPassagem *v : doDocumento.items()) {
+        ASSERT_NE(v->Passageiro(), nullptr);
+        EXPECT_EQ(v->Passageiro()->Id(), registrado->Id());
+        EXPECT_EQ(v->Passageiro()->Pessoa()->Nome(), QStringLiteral("MARIA SOUZA"));
+        if (v->NumAssento() == 33)
+            nova = v;
+    }
+    const auto peloNomeNovo = passagens.BuscarPorNomePassageiro(QStringLiteral("MARIA SOUZA"));
+    EXPECT_EQ(peloNomeNovo.items().size(), 2);
+    const auto peloNomeAntigo = passagens.BuscarPorNomePassageiro(QStringLiteral("JOAO DA SILVA"));
+    EXPECT_TRUE(peloNomeAntigo.items().isEmpty());
+    ASSERT_NE(nova, nullptr);
+    ASSERT_FALSE(nova->Operacoes()->IsEmpty());
+    const auto bilhete = passagens.BuscarBilheteEmbarque(nova->Operacoes()->First()->Id());
+    ASSERT_NE(bilhete.get(), nullptr);
+    EXPECT_EQ(bilhete.get()->Passagem()->Passageiro()->Pessoa()->Nome(), QStringLiteral("MARIA SOUZA"));
+    // The passenger's own columns that never change stay.
+    TPassageiro *depois = bin.Adopt(passageiros.BuscarPorRg(documento));
+    ASSERT_NE(depois, nullptr);
+    EXPECT_EQ(depois->Pessoa()->Codigo(), registrado->Pessoa()->Codigo());
+}
+
+// The ticket's passenger is a registered one (found by the document typed, or the stored
+// reservation's) and the agent then marks the passenger to be given later: the
+// identification text travels in a passenger of the ticket's own, and the registered
+// passenger keeps its name and document on the server.
+struct TCasoPosteriorSobreCadastrado {
+    const char *nome;
+    O operacao;
+    const char *documento;   // the registered passenger's
+    const char *cadastrado;  // its name
+    const char *escrita;     // the call that records the ticket
+};
+
+class PassagemPosteriorSobreCadastrado : public PassagemFormTest,
+                                         public ::testing::WithParamInterface<TCasoPosteriorSobreCadastrado> {};
+
+TEST_P(PassagemPosteriorSobreCadastrado, NaoEscreveSobreOCadastrado)
+{
+    const TCasoPosteriorSobreCadastrado &c = GetParam();
+    const QString documento = QString::fromLatin1(c.documento);
+    const QString cadastrado = QString::fromUtf8(c.cadastrado);
+    EntrarAna();
+    IPassageiroRest passageiros(&standin->client());
+    TPassageiro *registrado = bin.Adopt(passageiros.BuscarPorRg(documento));
+    ASSERT_NE(registrado, nullptr);
+    ASSERT_NE(registrado->Pessoa(), nullptr);
+    ASSERT_EQ(registrado->Pessoa()->Nome(), cadastrado);
+
+    TServicoTrajeto *s = nullptr;
+    TPassagem *passagem = nullptr;
+    if (c.operacao == O::topVenda) {
+        s = Servico(QStringLiteral("SAO PAULO"), QStringLiteral("BELO HORIZONTE"), 1010);
+        ASSERT_NE(s, nullptr);
+        passagem = Nova(s, 34);
+    } else {
+        s = Servico(QStringLiteral("CAMPINAS"), QStringLiteral("BELO HORIZONTE"), 1010);
+        ASSERT_NE(s, nullptr);
+        IPassagemRest passagens(&standin->client());
+        passagem = bin.Adopt(passagens.BuscarPorLocalizador(QStringLiteral("B5NT4R7D")));
+        ASSERT_NE(passagem, nullptr);
+        ASSERT_NE(passagem->Passageiro(), nullptr);
+        ASSERT_EQ(passagem->Passageiro()->Id(), registrado->Id());
+        passagem->SetValor(s->Valor());
+    }
+    const QString identificacao = QStringLiteral("CLIENTE DA POLTRONA %1").arg(passagem->NumAssento());
+
+    standin->server().clearRequests();
+    EXPECT_TRUE(Abrir(passagem, s, c.operacao, [&](TFrmPassagem *f) {
+        TFraPassageiro *fp = f->FraPassageiro;
+        // A sale finds the passenger by the document; a confirmation shows the stored one.
+        if (c.operacao == O::topVenda) {
+            Digita(fp->EdtDocumento, documento);
+            QTest::keyClick(fp->EdtDocumento, Qt::Key_Return);
+            ASSERT_TRUE(EsperarAte([&] { return fp->EdtNome->hasFocus() && fp->EdtNome->text() == cadastrado; }));
+        } else {
+            ASSERT_EQ(fp->EdtDocumento->text(), documento);
+            ASSERT_EQ(fp->EdtNome->text(), cadastrado);
+        }
+        QTest::qWait(30);
+        f->ChkPassageiroPosteriormente->setFocus();
+        QTest::qWait(30);
+        QTest::keyClick(f->ChkPassageiroPosteriormente, Qt::Key_Space);
+        ASSERT_TRUE(EsperarAte([fp] { return fp->EdtNome->hasFocus() && !fp->PnlDocumento->isVisible(); }));
+        QTest::qWait(30);
+        QTest::keyClicks(fp->EdtNome, identificacao.toLower());
+        PagarEConfirmar(f);
+    }));
+
+    const QJsonObject corpo = Corpo(QStringLiteral("PassagemRest/") + QLatin1String(c.escrita));
+    TObjetosDoCorpo objetos(corpo);
+    const QJsonObject enviada = corpo.value(QStringLiteral("Passagem")).toObject();
+    EXPECT_FALSE(enviada.value(QStringLiteral("PassageiroInformado")).toBool(true));
+    const QJsonObject passageiro = objetos.Resolver(enviada.value(QStringLiteral("Passageiro")));
+    EXPECT_TRUE(QUuid::fromString(passageiro.value(QStringLiteral("Id")).toString()).isNull())
+        << QJsonDocument(corpo).toJson(QJsonDocument::Compact).constData();
+    const QJsonObject pessoa = objetos.Resolver(passageiro.value(QStringLiteral("Pessoa")));
+    EXPECT_TRUE(QUuid::fromString(pessoa.value(QStringLiteral("Id")).toString()).isNull());
+    EXPECT_EQ(pessoa.value(QStringLiteral("Nome")).toString(), identificacao);
+    EXPECT_TRUE(pessoa.value(QStringLiteral("RgIe")).toString().isEmpty());
+    // A copy of the registered person elsewhere in the body (the stored reservation that
+    // its operation refers to) carries it as registered.
+    for (const QJsonObject &o : objetos.PorEntidade.values(Id(registrado->Pessoa()->Id()))) {
+        EXPECT_EQ(o.value(QStringLiteral("Nome")).toString(), cadastrado);
+        EXPECT_EQ(o.value(QStringLiteral("RgIe")).toString(), documento);
+    }
+    EXPECT_TRUE(objetos.Erros.isEmpty()) << objetos.Erros.join(QLatin1Char('|')).toStdString();
+
+    // On the server the document still finds the registered passenger by its own name.
+    TPassageiro *depois = bin.Adopt(passageiros.BuscarPorRg(documento));
+    ASSERT_NE(depois, nullptr);
+    EXPECT_EQ(depois->Id(), registrado->Id());
+    ASSERT_NE(depois->Pessoa(), nullptr);
+    EXPECT_EQ(depois->Pessoa()->Nome(), cadastrado);
+    EXPECT_EQ(depois->Pessoa()->RgIe(), documento);
+    IPassagemRest passagens(&standin->client());
+    const auto vendidas = passagens.BuscarPorNomePassageiro(identificacao);
+    ASSERT_EQ(vendidas.items().size(), 1);
+    EXPECT_EQ(vendidas.items().first()->Situacao(), TSituacaoPassagem::spVendida);
+    EXPECT_FALSE(vendidas.items().first()->PassageiroInformado());
+    ASSERT_NE(vendidas.items().first()->Passageiro(), nullptr);
+    EXPECT_NE(vendidas.items().first()->Passageiro()->Id(), registrado->Id());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, PassagemPosteriorSobreCadastrado,
+    ::testing::Values(TCasoPosteriorSobreCadastrado{"VendaComODocumentoDeUmCadastrado", O::topVenda, "123456789",
+                                                    "JOSE DA SILVA", "Incluir"},
+                      TCasoPosteriorSobreCadastrado{"ConfirmacaoDaReservaDeUmCadastrado", O::topConfirmacaoReserva,
+                                                    "987654321", "JOÃO PEDRO D'AVILA", "Confirmar"}),
+    [](const auto &AInfo) { return std::string(AInfo.param.nome); });
 
 TEST_F(PassagemFormTest, DocumentoEmProcessamentoAvisaETerminaComOk)
 {

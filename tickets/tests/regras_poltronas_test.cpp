@@ -105,8 +105,8 @@ struct TCasoPoltrona {
 
 const TCasoPoltrona CasosPoltrona[] = {
     {"reservada", 13, spReservada, spReservada},
-    {"reservada para idoso fica livre", 14, spLivre, spLivre},
-    {"reservada para id. jovem fica livre", 15, spLivre, spLivre},
+    {"reservada para idoso", 14, spReservada, spReservada},
+    {"reservada para id. jovem", 15, spReservada, spReservada},
     {"reservada e depois integracao: a ultima decide", 16, spBloqueada, spBloqueada},
     {"vendida para id. jovem", 17, spOcupada, spOcupada},
     {"vendida e depois reservada: a venda decide", 19, spOcupada, spOcupada},
@@ -153,15 +153,16 @@ TEST_F(RegrasPoltronasTest, FreeSeatsAndCountersOverEveryFloor)
     }
     std::sort(livres.begin(), livres.end());
     EXPECT_EQ(FRegras.BuscarPoltronasLivres(pisos, FController), livres);
-    EXPECT_TRUE(livres.contains(14) && livres.contains(22) && !livres.contains(1) && !livres.contains(13));
+    EXPECT_TRUE(livres.contains(22) && !livres.contains(14) && !livres.contains(1) && !livres.contains(13));
 
-    // Any ticket takes its seat for the counters, cancelled and elderly ones too.
+    // Every ticket but a cancelled one takes its seat for the counters, elderly ones too.
     const TRegrasPoltronas::TTotais totais = FRegras.ContarPoltronas(pisos, FController);
-    // Seats 3, 13 to 17, 19, 21, 22 and 23 have tickets.
+    // Seats 13 to 17, 19, 21 and 23 have live tickets; 3 and 22 only cancelled ones.
     int ocupadas = 0;
     for (int n = 1; n <= 24; ++n)
         ocupadas += FRegras.TemPassagem(n) ? 1 : 0;
-    EXPECT_EQ(ocupadas, 10);
+    EXPECT_EQ(ocupadas, 8);
+    EXPECT_FALSE(FRegras.TemPassagem(3) || FRegras.TemPassagem(22));
     EXPECT_EQ(totais.Ocupadas, 2 * ocupadas);
     EXPECT_EQ(totais.Livres, 2 * (24 - ocupadas));
     EXPECT_EQ(FRegras.BuscarPassagensPoltrona(19).size(), 2);

@@ -114,6 +114,18 @@ TEST_F(AutorizacaoTest, TheFreeTextIsMandatoryAndLimited)
     });
     EXPECT_TRUE(TFrmSolicitarTexto::SolicitarTexto(255, QStringLiteral("Informe o motivo de cancelamento")).isEmpty());
 
+    // Enter in the reason box moves on to Ok without a line break; Enter there confirms.
+    QuandoModal<TFrmSolicitarTexto>([&](TFrmSolicitarTexto *d) {
+        QTRY_COMPARE(QApplication::focusWidget(), d->MemTexto);
+        QTest::keyClicks(d->MemTexto, QStringLiteral("DESISTENCIA"));
+        QTest::keyClick(d->MemTexto, Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget(), d->BtnOk);
+        EXPECT_EQ(d->MemTexto->toPlainText(), QStringLiteral("DESISTENCIA"));
+        QTest::keyClick(d->BtnOk, Qt::Key_Return);
+    });
+    EXPECT_EQ(TFrmSolicitarTexto::SolicitarTexto(255, QStringLiteral("Informe o motivo de cancelamento")),
+              QStringLiteral("DESISTENCIA"));
+
     QuandoModal<TFrmSolicitarTexto>([&](TFrmSolicitarTexto *d) {
         EXPECT_FALSE(d->BtnCancel->isVisible());
         EXPECT_TRUE(d->MemTexto->isReadOnly());

@@ -30,6 +30,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -218,6 +219,31 @@ TEST_F(FormBaseTest, EnterLetsTheFocusedControlsOwnHandlerRunFirst)
     focus(form->EdtNome);
     press(Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), form->SpnQtde->focusProxy() ? form->SpnQtde->focusProxy() : form->SpnQtde);
+}
+
+TEST_F(FormBaseTest, EnterInAMultiLineBoxMovesOnWithoutALineBreak)
+{
+    // Both kinds of multi-line box, plain and rich, and both Enter keys go by the one rule.
+    for (const bool rich : {false, true}) {
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            SCOPED_TRACE(std::string(rich ? "rich edit, " : "plain memo, ") + (key == Qt::Key_Return ? "Return" : "keypad Enter"));
+            TFrmBase form;
+            form.resize(420, 260);
+            auto *layout = new QVBoxLayout(form.ClientArea());
+            QWidget *memo = rich ? static_cast<QWidget *>(new QTextEdit) : new QPlainTextEdit;
+            auto *next = new QLineEdit;
+            layout->addWidget(memo);
+            layout->addWidget(next);
+            showActive(&form);
+            focus(memo);
+            type(memo, QStringLiteral("desistencia"));
+            QTest::keyClick(memo, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            QTRY_COMPARE(QApplication::focusWidget(), next);
+            const QString text = rich ? static_cast<QTextEdit *>(memo)->toPlainText()
+                                      : static_cast<QPlainTextEdit *>(memo)->toPlainText();
+            EXPECT_EQ(text, QStringLiteral("desistencia"));
+        }
+    }
 }
 
 TEST_F(FormBaseTest, EscAndTheCloseButtonCloseThroughTheCloseChecks)

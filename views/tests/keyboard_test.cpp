@@ -26,6 +26,7 @@
 #include <vector>
 
 #ifdef TARSEL_UNDER_WINDOW_MANAGER
+#include "ServidorX.h"
 #include "TestMain.h"
 
 #include <QDir>
@@ -33,8 +34,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
-
-#include <xcb/xcb.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -47,95 +46,9 @@ extern char **environ;
 namespace {
 
 #ifdef TARSEL_UNDER_WINDOW_MANAGER
-// The X server of DISPLAY, spoken to directly.
-class TServidorX {
-public:
-    TServidorX() : FConexao(xcb_connect(nullptr, &FTela)) {}
-    ~TServidorX() { xcb_disconnect(FConexao); }
-    TServidorX(const TServidorX &) = delete;
-    TServidorX &operator=(const TServidorX &) = delete;
-
-    bool Ok() const { return !xcb_connection_has_error(FConexao); }
-
-    xcb_window_t Raiz() const
-    {
-        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(FConexao));
-        for (int i = 0; i < FTela && it.rem; ++i)
-            xcb_screen_next(&it);
-        return it.data->root;
-    }
-
-    // A window manager is running: the root names the manager's check window.
-    bool ComGerenciador() const
-    {
-        const char nome[] = "_NET_SUPPORTING_WM_CHECK";
-        xcb_intern_atom_reply_t *atomo =
-            xcb_intern_atom_reply(FConexao, xcb_intern_atom(FConexao, 1, sizeof(nome) - 1, nome), nullptr);
-        if (!atomo)
-            return false;
-        const xcb_atom_t a = atomo->atom;
-        std::free(atomo);
-        if (a == XCB_ATOM_NONE)
-            return false;
-        xcb_get_property_reply_t *r = xcb_get_property_reply(
-            FConexao, xcb_get_property(FConexao, 0, Raiz(), a, XCB_ATOM_WINDOW, 0, 1), nullptr);
-        const bool sim = r && xcb_get_property_value_length(r) == 4;
-        std::free(r);
-        return sim;
-    }
-
-    // The window holding the input focus.
-    xcb_window_t Foco() const
-    {
-        xcb_get_input_focus_reply_t *r = xcb_get_input_focus_reply(FConexao, xcb_get_input_focus(FConexao), nullptr);
-        const xcb_window_t w = r ? r->focus : xcb_window_t(XCB_NONE);
-        std::free(r);
-        return w;
-    }
-
-    // A key pressed and released, sent to the window holding the focus.
-    bool Tecla(xcb_keysym_t ASimbolo)
-    {
-        const xcb_setup_t *setup = xcb_get_setup(FConexao);
-        const int n = setup->max_keycode - setup->min_keycode + 1;
-        xcb_get_keyboard_mapping_reply_t *mapa = xcb_get_keyboard_mapping_reply(
-            FConexao, xcb_get_keyboard_mapping(FConexao, setup->min_keycode, n), nullptr);
-        if (!mapa)
-            return false;
-        const xcb_keysym_t *simbolos = xcb_get_keyboard_mapping_keysyms(mapa);
-        xcb_keycode_t codigo = 0;
-        for (int k = 0; k < n && !codigo; ++k) {
-            if (simbolos[k * mapa->keysyms_per_keycode] == ASimbolo)
-                codigo = xcb_keycode_t(setup->min_keycode + k);
-        }
-        std::free(mapa);
-        if (!codigo)
-            return false;
-        const xcb_window_t destino = Foco();
-        for (const uint8_t tipo : {uint8_t(XCB_KEY_PRESS), uint8_t(XCB_KEY_RELEASE)}) {
-            xcb_key_press_event_t e{};
-            e.response_type = tipo;
-            e.detail = codigo;
-            e.time = XCB_CURRENT_TIME;
-            e.root = Raiz();
-            e.event = destino;
-            e.same_screen = 1;
-            xcb_send_event(FConexao, 0, XCB_SEND_EVENT_DEST_ITEM_FOCUS,
-                           tipo == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
-                           reinterpret_cast<const char *>(&e));
-        }
-        xcb_flush(FConexao);
-        return true;
-    }
-
-private:
-    int FTela = 0;
-    xcb_connection_t *FConexao;
-};
-
-TServidorX &ServidorX()
+ServidorX &Servidor()
 {
-    static TServidorX servidor;
+    static ServidorX servidor;
     return servidor;
 }
 
@@ -153,7 +66,7 @@ void EncerrarGerenciador()
 QApplication *AplicacaoComGerenciador(int &argc, char **argv)
 {
     const QByteArray openbox(TARSEL_OPENBOX);
-    if (!openbox.isEmpty() && ServidorX().Ok() && !ServidorX().ComGerenciador()) {
+    if (!openbox.isEmpty() && Servidor().ok() && !Servidor().comGerenciador()) {
         // The manager runs its start-up command once it manages windows.
         QTemporaryDir pasta;
         const QByteArray pronto = QDir(pasta.path()).filePath(QStringLiteral("pronto")).toLocal8Bit();
@@ -253,7 +166,7 @@ void Tecla(int AKey)
 {
     TContaTeclas::Primeiro();
 #ifdef TARSEL_UNDER_WINDOW_MANAGER
-    ASSERT_TRUE(ServidorX().Tecla(Simbolo(AKey)));
+    ASSERT_TRUE(Servidor().tecla(Simbolo(AKey)));
 #else
     QWidget *alvo = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
     ASSERT_NE(alvo, nullptr) << "no window has the keyboard";
@@ -268,7 +181,7 @@ bool TemOTeclado(const QWidget *AJanela)
     if (!AJanela || QApplication::activeWindow() != AJanela)
         return false;
 #ifdef TARSEL_UNDER_WINDOW_MANAGER
-    return ServidorX().Foco() == xcb_window_t(AJanela->winId());
+    return Servidor().foco() == xcb_window_t(AJanela->winId());
 #else
     return true;
 #endif
@@ -336,8 +249,8 @@ protected:
     void SetUp() override
     {
 #ifdef TARSEL_UNDER_WINDOW_MANAGER
-        ASSERT_TRUE(ServidorX().Ok()) << "no X server on DISPLAY: run under xvfb-run";
-        if (!ServidorX().ComGerenciador())
+        ASSERT_TRUE(Servidor().ok()) << "no X server on DISPLAY: run under xvfb-run";
+        if (!Servidor().comGerenciador())
             GTEST_SKIP() << "no window manager (openbox) could be started: the desktop test is skipped";
 #endif
         TViewApi::GetInstance();

@@ -164,6 +164,40 @@ TEST_F(PopupDateWindow, TheMenuUnderTheEndEditFillsBothEdits)
     EXPECT_EQ(end->date(), QDate(2024, 3, 17));
 }
 
+TEST_F(PopupDateWindow, F3InTheEndEditOpensTheMenuAndTheKeysChooseAnEntry)
+{
+    window->activateWindow();
+    end->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return end->hasFocus(); }));
+    QTest::keyClick(end, Qt::Key_F3);
+    QMenu *menu = popup->PopupMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+    // "Hoje", "Ontem", then "Semana Atual" past the separator.
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(menu, Qt::Key_Down);
+    ASSERT_EQ(menu->activeAction() ? menu->activeAction()->text() : QString(), QStringLiteral("Semana Atual"));
+    QTest::keyClick(menu, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }));
+    EXPECT_EQ(begin->date(), QDate(2024, 3, 10));
+    EXPECT_EQ(end->date(), QDate(2024, 3, 16));
+
+    // Moved to another edit, the key goes with the button.
+    auto *other = new DateEdit(window.get());
+    other->setGeometry(10, 50, 120, 24);
+    other->show();
+    popup->SetcxDateEditEnd(other);
+    end->setFocus();
+    QTest::keyClick(end, Qt::Key_F3);
+    QTest::qWait(50);
+    EXPECT_FALSE(menu->isVisible());
+    other->setFocus();
+    QTest::keyClick(other, Qt::Key_F3);
+    EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+    QTest::keyClick(menu, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }));
+}
+
 TEST_F(PopupDateWindow, ClearingEmptiesAReadOnlyEditThatNoPeriodWrites)
 {
     begin->setDate(QDate(2020, 5, 5));

@@ -18,6 +18,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QImage>
+#include <QStatusBar>
 
 namespace {
 
@@ -161,6 +163,22 @@ struct StateCase {
     QList<bool> enabled;                                     // EdtCodigo, EdtNome, MemObs, BtnExtra, ImgFoto
 };
 
+// Columns of the status bar right of its last dark (text) pixel, as the form paints it.
+int StatusBarRightMargin(QWidget *AForm)
+{
+    auto *bar = AForm->findChild<QStatusBar *>(QStringLiteral("StsDefault"));
+    if (!bar)
+        return -1;
+    const QImage image = AForm->grab().toImage();
+    const QRect band(bar->mapTo(AForm, QPoint(0, 0)), bar->size());
+    const int background = image.pixelColor(band.left() + 1, band.center().y()).lightness();
+    for (int x = band.right(); x >= band.left(); --x)
+        for (int y = band.top(); y <= band.bottom(); ++y)
+            if (image.pixelColor(x, y).lightness() < background - 80)
+                return band.right() - x;
+    return band.width();
+}
+
 } // namespace
 
 TEST_F(RegBaseTest, EachStateShowsItsHintsButtonsAndEnabledControls)
@@ -191,6 +209,8 @@ TEST_F(RegBaseTest, EachStateShowsItsHintsButtonsAndEnabledControls)
         form->SetTag(c.state);
         form->ApplyState();
         EXPECT_EQ(form->KeyHints(), c.hints);
+        // The hints end clear of the window's right edge, with a margin.
+        EXPECT_GE(StatusBarRightMargin(form), 4);
         for (auto member : all) {
             QPushButton *b = form->*member;
             int left = -1;

@@ -34,6 +34,7 @@
 #include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimeEdit>
@@ -586,6 +587,30 @@ TEST_F(SearchDialogTest, ActiveClientsOnlyAndOnePageOfResultsInOneRequest)
     catalogo->PesquisarCliente(false);
 }
 
+// A new page of results, as many rows as the one before, shows from its first row,
+// current and selected, also after the agent scrolled the grid down by its bar.
+TEST_F(SearchDialogTest, ANewPageOfResultsShowsFromItsFirstRow)
+{
+    QuandoModal<TFrmSearchOld>([&](TFrmSearchOld *d) {
+        EXPECT_EQ(d->ResultModel()->rowCount(), 100);
+        QScrollBar *bar = d->GrdSearch->verticalScrollBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - bar->width() - 4));
+        EXPECT_TRUE(EsperarAte([&] { return bar->value() > 0; }));
+        EXPECT_EQ(d->GrdSearch->currentIndex().row(), 0);
+        // Enter in the empty editor loads the fixed criteria's page again.
+        server().clearRequests();
+        d->EdtValue->setFocus();
+        QTest::keyClick(d->EdtValue, Qt::Key_Return);
+        EXPECT_EQ(entityQueries(QStringLiteral("Cliente")).size(), 1);
+        EXPECT_EQ(d->ResultModel()->rowCount(), 100);
+        EXPECT_EQ(bar->value(), 0);
+        EXPECT_EQ(d->GrdSearch->currentIndex().row(), 0);
+        EXPECT_EQ(d->GrdSearch->selectionModel()->selectedRows(), QModelIndexList{d->ResultModel()->index(0, 0)});
+        d->close();
+    });
+    catalogo->PesquisarCliente(true);
+}
+
 // A new search keeps the answer on screen until its own is shown; the one it replaced
 // is freed once the grid has painted the new one, so no two answers pile up.
 TEST_F(SearchDialogTest, TheReplacedAnswerIsFreedOnceTheNewOneIsPainted)
@@ -799,4 +824,42 @@ TEST_F(SearchDialogTest, FreightAndCityResultsShowWholeInTheirColumns)
     catalogo->PesquisarCidade();
     EXPECT_TRUE(cidades.contains(QStringLiteral("BELO HORIZONTE")));
     EXPECT_TRUE(cidades.contains(QStringLiteral("SÃO JOSÉ DOS CAMPOS")));
+}
+
+// The first arrow in the results moves from the row the agent sees selected, also when the
+// grid's current cell is unset or on another row: Qt moves from the current cell, and its
+// first arrow only set that cell.
+TEST_F(SearchDialogTest, TheFirstArrowInTheResultsMovesFromTheSelectedRow)
+{
+    struct TCase {
+        const char *Name;
+        int Selected;
+        int Current; // -1: none
+        Qt::Key Key;
+        int Expected;
+    };
+    const TCase cases[] = {
+        {"no current cell", 0, -1, Qt::Key_Down, 1},
+        {"current cell on another row", 1, 0, Qt::Key_Down, 2},
+        {"up from the selected row", 2, 0, Qt::Key_Up, 1},
+    };
+    for (const TCase &c : cases) {
+        QuandoModal<TFrmSearchOld>([&](TFrmSearchOld *d) {
+            QTableView *grid = d->GrdSearch;
+            const auto *model = d->ResultModel();
+            ASSERT_GE(model->rowCount(), 3);
+            QItemSelectionModel *selection = grid->selectionModel();
+            selection->setCurrentIndex(c.Current < 0 ? QModelIndex() : model->index(c.Current, 0),
+                                       QItemSelectionModel::NoUpdate);
+            selection->select(model->index(c.Selected, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            d->BtnSearch->setFocus();
+            QTest::keyClick(d->BtnSearch, Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), grid) << c.Name;
+            QTest::keyClick(grid, c.Key);
+            EXPECT_EQ(grid->currentIndex().row(), c.Expected) << c.Name;
+            EXPECT_TRUE(selection->isRowSelected(c.Expected, {})) << c.Name;
+            d->close();
+        });
+        catalogo->PesquisarFrete(true);
+    }
 }

@@ -159,6 +159,34 @@ TEST(FormLayoutTest, TabOrderFollowsTheScreenWhateverTheCreationOrder)
     EXPECT_EQ(rotulo->buddy(), data);
 }
 
+TEST(FormLayoutTest, APanelThatTakesNoFocusStandsForItsOwnControlsInItsPlace)
+{
+    QWidget window;
+    tarsel::views::TFormLayout layout(&window);
+    auto *cobrado = layout.Add<QLineEdit>("EdtValorExcesso", {16, 64, 120, 24});
+    auto *painel = layout.Add<QWidget>("PnlPagamento", {16, 96, 360, 196});
+    tarsel::views::TFormLayout dentro(painel);
+    auto *valor = dentro.Add<QLineEdit>("EdtValorPagamento", {170, 20, 90, 24});
+    auto *forma = dentro.Add<QLineEdit>("CmbFormaPagto", {8, 20, 150, 24});
+    dentro.FinishTabOrder();
+    auto *vazio = layout.Add<QWidget>("PnlVazio", {16, 250, 100, 20});
+    auto *ok = layout.Button("BtnOk", QStringLiteral("&Ok"), {182, 296, 95, 30});
+    auto *cancelar = layout.Button("BtnCancel", QStringLiteral("&Cancelar"), {281, 296, 95, 30});
+    layout.FinishTabOrder();
+
+    EXPECT_EQ(layout.TabOrder(), (QList<QWidget *>{cobrado, forma, valor, ok, cancelar}));
+    // Where Tab goes: the next in the chain that takes the focus by Tab.
+    auto tab = [](QWidget *w) {
+        do
+            w = w->nextInFocusChain();
+        while (!(w->focusPolicy() & Qt::TabFocus));
+        return w;
+    };
+    EXPECT_EQ(tab(cobrado), forma);
+    EXPECT_EQ(tab(valor), ok);
+    EXPECT_FALSE(layout.TabOrder().contains(vazio));
+}
+
 // --- Routine table -------------------------------------------------------------------
 
 TEST(RoutineRegistryTest, FindsByTheExactCodeAndReplacesARoutineOfTheSameCode)

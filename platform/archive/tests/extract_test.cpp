@@ -1,5 +1,6 @@
 #include "ArchiveBuilder.h"
 #include "ArchiveExtract.h"
+#include "PeakMemory.h"
 #include "SevenZipHeader.h"
 
 #include <QDir>
@@ -264,18 +265,6 @@ TEST_F(Extract, DamagedDataOrChecksumRefusesTheWholeArchive)
 
 namespace {
 
-qint64 statusKiB(const char *field)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
 struct Measured {
     int status = -1;
     qint64 growthKiB = -1;  // the peak resident size above the one at the start
@@ -290,13 +279,8 @@ Measured extractInChild(const QString &archive, const QString &target)
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);
-        QFile clear(QStringLiteral("/proc/self/clear_refs"));  // the peak starts again from here
-        if (clear.open(QIODevice::WriteOnly))
-            clear.write("5");
-        clear.close();
-        const qint64 before = statusKiB("VmRSS:");
-        const ExtractResult r = extractArchive(archive, target);
-        Measured m{int(r.status), statusKiB("VmHWM:") - before};
+        Measured m;
+        m.growthKiB = peakGrowthKiB([&] { m.status = int(extractArchive(archive, target).status); });
         [[maybe_unused]] const ssize_t n = ::write(fds[1], &m, sizeof m);
         ::_exit(0);
     }

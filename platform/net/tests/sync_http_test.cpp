@@ -446,6 +446,17 @@ TEST_F(SyncHttpTest, AStalledTransferFailsAfterTheIdleLimitWithWhatCameSoFar)
     EXPECT_GT(sink.data().size(), 0);        // half had come
     EXPECT_LT(sink.data().size(), 200000);
     EXPECT_THROW(r.throwIfTransportFailed(QStringLiteral("u")), EHttpTransportError);
+
+    // The idle limit ends a stalled answer long before a far deadline would.
+    QBuffer later;
+    later.open(QIODevice::WriteOnly);
+    options.sink = &later;
+    options.deadlineMs = 60000;
+    QNetworkAccessManager fresh;
+    const HttpResult idle = SyncHttp::send(fresh, request("/t/big"), "GET", {}, options);
+    EXPECT_TRUE(idle.transportFailed);
+    EXPECT_EQ(idle.networkError, int(QNetworkReply::OperationCanceledError)) << idle.errorString.toStdString();
+    EXPECT_GT(later.data().size(), 0);
 }
 
 TEST_F(SyncHttpTest, BodiesKeptInMemoryHaveACapStreamedOnesDoNot)

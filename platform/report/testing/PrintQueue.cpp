@@ -26,7 +26,6 @@
 
 #include <cups/cups.h>
 
-#include <type_traits>
 
 namespace tarsel::report::testing {
 
@@ -85,21 +84,32 @@ QString printQueuesMissing()
     return {};
 }
 
-QStringList decodePdfCodes(const QString &APdf)
+QList<QStringList> decodePdfPageCodes(const QString &APdf)
 {
     QTemporaryDir dir;
-    QStringList out;
+    QList<QStringList> pages;
     if (run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"), QStringLiteral("-png"), APdf,
                                          dir.filePath(QStringLiteral("pagina"))})
             .isNull()
         && QDir(dir.path()).isEmpty())
-        return out;
+        return pages;
     for (const QString &png : QDir(dir.path()).entryList({QStringLiteral("pagina*.png")}, QDir::Files, QDir::Name)) {
         const QImage cinza = QImage(dir.filePath(png)).convertToFormat(QImage::Format_Grayscale8);
         ZXing::ImageView view(cinza.constBits(), cinza.width(), cinza.height(), ZXing::ImageFormat::Lum, int(cinza.bytesPerLine()));
+        QStringList codes;
         for (const ZXing::Result &r : ZXing::ReadBarcodes(view, ZXing::DecodeHints()))
-            out << QString::fromUtf8(ZXing::ToString(r.format())) + QStringLiteral(": ") + decodedText(r.text());
+            codes << QString::fromUtf8(ZXing::ToString(r.format())) + QStringLiteral(": ") + QString::fromStdString(r.text());
+        codes.sort();
+        pages << codes;
     }
+    return pages;
+}
+
+QStringList decodePdfCodes(const QString &APdf)
+{
+    QStringList out;
+    for (const QStringList &page : decodePdfPageCodes(APdf))
+        out += page;
     out.sort();
     return out;
 }

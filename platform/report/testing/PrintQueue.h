@@ -14,21 +14,9 @@
 #include <QStringList>
 
 #include <memory>
-#include <string>
-#include <type_traits>
 #include <vector>
 
 namespace tarsel::report::testing {
-
-// A decoded bar code's text, whichever string type the installed ZXing answers.
-template <typename S>
-QString decodedText(const S &s)
-{
-    if constexpr (std::is_same_v<S, std::wstring>)
-        return QString::fromStdWString(s);
-    else
-        return QString::fromStdString(s);
-}
 
 struct PrintQueues {
     QString out;        // the folder the PDF printer writes to
@@ -53,8 +41,10 @@ struct PrintedJob {
     bool ok() const { return error.isEmpty(); }
 };
 
-// The bar codes on the pages of a PDF, as "FORMAT: text", sorted (pages rasterized by
-// poppler at 300 dpi, decoded by ZXing).
+// The bar codes on each page of a PDF, as "FORMAT: text", sorted (pages rasterized by
+// poppler at 300 dpi, decoded by ZXing); no pages when poppler could not read it.
+QList<QStringList> decodePdfPageCodes(const QString &APdf);
+// Those of every page together, sorted.
 QStringList decodePdfCodes(const QString &APdf);
 // The bar codes the prepared pages carry, in the same form.
 QStringList expectedCodes(const PreparedReport &AReport);

@@ -1,6 +1,5 @@
 // The bar codes as painted must read back as their data: each is drawn from the page
 // model onto an image and decoded with ZXing.
-#define ZX_USE_UTF8 1
 
 #include "ReportEngine.h"
 #include "ReportPainter.h"

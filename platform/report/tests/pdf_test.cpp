@@ -1,5 +1,4 @@
 // The PDF output opens in poppler with the right text, pages, sizes and information.
-#define ZX_USE_UTF8 1
 
 #include "ReportEngine.h"
 #include "ReportPdf.h"
@@ -7,14 +6,12 @@
 #include "ReportTestTools.h"
 #include "FullDisk.h"
 #include "Exception.h"
+#include "PrintQueue.h"
 
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-
-#include <ZXing/ReadBarcode.h>
 
 #include <gtest/gtest.h>
 
@@ -151,26 +148,13 @@ TEST_F(ReportPdf, BarCodesAreVectorsThatStillRead)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_FALSE(f.readAll().contains("/Subtype /Image")); // drawn as rectangles, no bitmap
 
-    bool found = false;
-    runPoppler(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), file,
-                                            path(QStringLiteral("page"))}, &found);
-    if (!found)
-        GTEST_SKIP() << "pdftoppm is not installed";
-    const QStringList pngs = QDir(dir.path()).entryList({QStringLiteral("page*.png")});
-    ASSERT_EQ(pngs.size(), 1);
-    const QImage gray = QImage(dir.filePath(pngs.front())).convertToFormat(QImage::Format_Grayscale8);
-    ZXing::ImageView view(gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum, int(gray.bytesPerLine()));
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode | ZXing::BarcodeFormat::PDF417);
-    QStringList decoded;
-    for (const ZXing::Result &r : ZXing::ReadBarcodes(view, hints))
-        decoded << QString::fromStdString(r.text());
-    decoded.sort();
-    EXPECT_EQ(decoded, (QStringList{
-                           QStringLiteral("00012345MARIA APARECIDA DOS SANTOS|23|20250315083000"),
-                           QStringLiteral("https://dfe-portal.svrs.rs.gov.br/bpe/qrCode?chBPe="
-                                          "50250312345678000190630010000012341000012345&tpAmb=2"),
-                       }));
+    // One page, with the receipt's two codes.
+    const QList<QStringList> codes{QStringList{
+        QStringLiteral("PDF417: 00012345MARIA APARECIDA DOS SANTOS|23|20250315083000"),
+        QStringLiteral("QRCode: https://dfe-portal.svrs.rs.gov.br/bpe/qrCode?chBPe="
+                       "50250312345678000190630010000012341000012345&tpAmb=2"),
+    }};
+    EXPECT_EQ(tarsel::report::testing::decodePdfPageCodes(file), codes);
 }
 
 TEST_F(ReportPdf, AFailedWriteSaysWhere)

@@ -310,6 +310,48 @@ TEST_F(EntityListModelTest, ResetsAndClears)
     EXPECT_EQ(model.objectAt(0), nullptr);
 }
 
+// Another answer takes the place of the rows without a reset: the views hear of the rows
+// added or removed at the end and of the new values, the sort in effect applies again,
+// and a row the view holds keeps its number.
+TEST_F(EntityListModelTest, ReplacingTheRowsTellsOnlyWhatChanged)
+{
+    model.sort(0);
+    struct Case {
+        const char *name;
+        QList<int> tickets;
+        int inserted;
+        int removed;
+        int changed;
+        QStringList numbers;
+    };
+    const Case cases[] = {
+        {"as many rows", {2, 1, 0}, 0, 0, 1, {"4", "30", "200"}},
+        {"fewer rows", {2, 0}, 0, 1, 1, {"30", "200"}},
+        {"more rows", {0, 1, 2}, 1, 0, 1, {"4", "30", "200"}},
+        {"no rows", {}, 0, 1, 0, {}},
+        {"rows again", {1}, 1, 0, 0, {"4"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPersistentModelIndex held = model.index(0, 1);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QList<QObject *> list;
+        for (int i : c.tickets)
+            list.append(tickets[size_t(i)].get());
+        model.replaceObjects(list);
+        EXPECT_EQ(reset.count(), 0);
+        EXPECT_EQ(inserted.count(), c.inserted);
+        EXPECT_EQ(removed.count(), c.removed);
+        EXPECT_EQ(changed.count(), c.changed);
+        EXPECT_EQ(columnTexts(0), c.numbers);
+        if (!c.numbers.isEmpty() && held.isValid())
+            EXPECT_EQ(held.row(), 0);
+    }
+}
+
 } // namespace
 
 #include "entity_list_model_test.moc"

@@ -54,6 +54,26 @@ TEST_F(TokenTest, TypedTokensJoinTheirValues)
     EXPECT_EQ(changed.count(), 2);
 }
 
+// A match chosen in the list with the arrows and Enter, as the agent does, becomes a
+// token and leaves the edit empty, so the next token is typed from scratch.
+TEST_F(TokenTest, TokensChosenInTheListOfMatches)
+{
+    QSignalSpy unknown(tokens, &TokenEdit::unknownToken);
+    QAbstractItemView *matches = tokens->inputEdit()->completer()->popup();
+    for (const QString &typed : {QStringLiteral("Enc"), QStringLiteral("Venda")}) {
+        QTest::keyClicks(tokens->inputEdit(), typed);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return matches->isVisible(); })) << typed.toStdString();
+        QTest::keyClick(matches, Qt::Key_Down);
+        QTest::keyClick(matches, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !matches->isVisible(); })) << typed.toStdString();
+        QApplication::processEvents();
+        EXPECT_EQ(tokens->inputEdit()->text(), QString()) << typed.toStdString();
+    }
+    EXPECT_EQ(tokens->tokens(), QStringList({QStringLiteral("Encomendas - Todas"), QStringLiteral("Venda de Passagens")}));
+    EXPECT_EQ(tokens->value(), QStringLiteral("5;6;0"));
+    EXPECT_EQ(unknown.count(), 0);
+}
+
 TEST_F(TokenTest, TextOutsideTheListIsReportedAndKept)
 {
     QSignalSpy unknown(tokens, &TokenEdit::unknownToken);

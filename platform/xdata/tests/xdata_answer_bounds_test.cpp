@@ -3,11 +3,11 @@
 // kept low, a server's huge message is cut, and a dropped search is a plain connection
 // failure while a dropped write stays one whose outcome is unknown.
 
+#include "PeakMemory.h"
 #include "StandinServer.h"
 #include "SyncHttp.h"
 #include "XDataService.h"
 
-#include <QFile>
 #include <QNetworkReply>
 #include <QObject>
 
@@ -37,26 +37,6 @@ public:
     EntityListResult<TBoundItem> Buscar() const { return callList<TBoundItem>(PostRead(QStringLiteral("Buscar"))); }
     void Cancelar() const { callVoid(Post(QStringLiteral("Cancelar"))); }
 };
-
-// The kibibytes of a line of /proc/self/status ("VmHWM:  123 kB").
-qint64 statusKiB(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-// Starts a new measure of the peak resident memory (Linux: writing 5 to clear_refs).
-bool resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
-}
 
 standin::Reply jsonReply(const QByteArray &body)
 {
@@ -102,17 +82,17 @@ TEST_F(XDataAnswerBoundsTest, AListOfCountlessEmptyObjectsIsRefusedWithMemoryKep
     });
     EXPECT_EQ(BoundProxy(*client).Buscar().size(), 3);
 
-    ASSERT_TRUE(resetPeak()) << "no way to measure the peak memory here";
-    const qint64 before = statusKiB("VmRSS:");
-    try {
-        BoundProxy(*client).Lista();
-        ADD_FAILURE() << "the list was read";
-    } catch (const EHttpTransportError &e) {
-        EXPECT_TRUE(e.answerRefused());
-        EXPECT_FALSE(e.outcomeUnknown()) << "a read changed nothing";
-        EXPECT_TRUE(e.message().contains(QStringLiteral("objetos"))) << e.message().toStdString();
-    }
-    const qint64 growth = statusKiB("VmHWM:") - before;
+    const qint64 growth = peakGrowthKiB([&] {
+        try {
+            BoundProxy(*client).Lista();
+            ADD_FAILURE() << "the list was read";
+        } catch (const EHttpTransportError &e) {
+            EXPECT_TRUE(e.answerRefused());
+            EXPECT_FALSE(e.outcomeUnknown()) << "a read changed nothing";
+            EXPECT_TRUE(e.message().contains(QStringLiteral("objetos"))) << e.message().toStdString();
+        }
+    });
+    ASSERT_GE(growth, 0) << "no way to measure the peak memory here";
     EXPECT_LT(growth, kPeakGrowthKiB) << "peak grew by " << growth << " KiB";
 }
 

@@ -134,20 +134,21 @@ TEST_F(HandOver, StartSoonAfterAHandOverForTheSameVersionDoesNotHandOverAgain)
         const char *label;
         std::function<void()> before;
         int terminations;  // after this start
+        bool archiveKept;  // left in the update folder, where the periodic check offers it
     };
     const Case cases[] = {
-        {"first start hands over", [] {}, 1},
+        {"first start hands over", [] {}, 1, true},
         // The archive brought a build that still is not the server's version.
-        {"next start within ten minutes", [] {}, 1},
+        {"next start within ten minutes", [] {}, 1, false},
         {"marker older than ten minutes",
          [&] {
              QFile f(marker);
              ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
              f.write("1.0.1\n" + QDateTime::currentDateTimeUtc().addSecs(-11 * 60).toString(Qt::ISODate).toLatin1() + "\n");
          },
-         2},
-        {"another version on the server", [&] { ASSERT_TRUE(server().setSistema(kKova, "TarselKova", {"1.0.2"})); }, 3},
-        {"and that one again at once", [] {}, 3},
+         2, true},
+        {"another version on the server", [&] { ASSERT_TRUE(server().setSistema(kKova, "TarselKova", {"1.0.2"})); }, 3, true},
+        {"and that one again at once", [] {}, 3, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -155,6 +156,9 @@ TEST_F(HandOver, StartSoonAfterAHandOverForTheSameVersionDoesNotHandOverAgain)
         TAtualizador a;
         a.AtualizarSistemaAtual();
         EXPECT_EQ(terminacoes, c.terminations);
+        // An archive that was handed over and did not take is not offered by the prompt again.
+        EXPECT_EQ(QFileInfo::exists(pastaUpdate() + "/tarselkova.7z"), c.archiveKept);
+        EXPECT_EQ(a.ExisteAtualizacaoBaixada(), c.archiveKept);
     }
 }
 

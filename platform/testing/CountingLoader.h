@@ -1,13 +1,12 @@
 #pragma once
-// A loader that answers from a table and counts what it was asked.
+// A loader of lazy associations that answers from a table and counts what it was
+// asked, for the tests of entity graphs in every layer (they link the entity library).
 
 #include "EntityLazy.h"
 #include "Exception.h"
 
 #include <QHash>
 #include <QStringList>
-
-namespace sample {
 
 class CountingLoader final : public tarsel::IEntityLoader {
 public:
@@ -24,5 +23,3 @@ public:
     }
     qsizetype count(const QString &url) const { return calls.count(url); }
 };
-
-} // namespace sample
