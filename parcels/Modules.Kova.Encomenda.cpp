@@ -259,10 +259,11 @@ TFrmEncomenda::TFrmEncomenda(QWidget *AOwner) : TFrmWebClientBase(AOwner)
         EdtValorPagamento->setAllowNegative(false);
         BtnAdicionarValor = painel.Add<QToolButton>("BtnAdicionarValor", {290, 40, 26, 24});
         BtnAdicionarValor->setText(QStringLiteral("+"));
-        BtnAdicionarValor->setFocusPolicy(Qt::ClickFocus);
         BtnSubtrairValor = painel.Add<QToolButton>("BtnSubtrairValor", {320, 40, 26, 24});
         BtnSubtrairValor->setText(QStringLiteral("−"));
-        BtnSubtrairValor->setFocusPolicy(Qt::ClickFocus);
+        // Tab stops after the amount: the subtraction has no other way from the keys.
+        for (QToolButton *botao : {BtnAdicionarValor, BtnSubtrairValor})
+            botao->setFocusPolicy(Qt::StrongFocus);
         GrdPagamentos = Grade(painel, "GrdPagamentos", {8, 68, 390, 84}, FModelPagamentos);
         GrdPagamentos->setColumnWidth(0, 200);
         GrdPagamentos->verticalHeader()->setMinimumSectionSize(1);
@@ -291,6 +292,8 @@ TFrmEncomenda::TFrmEncomenda(QWidget *AOwner) : TFrmWebClientBase(AOwner)
                                   GrpSituacaoPagto->button(2),
                                   CmbFormaPagto,
                                   EdtValorPagamento,
+                                  BtnAdicionarValor,
+                                  BtnSubtrairValor,
                                   GrdPagamentos,
                                   BtnSalvar};
     for (qsizetype i = 1; i < cadeia.size(); ++i)
@@ -827,10 +830,18 @@ void TFrmEncomenda::FormKeyDown(int &AKey, Qt::KeyboardModifiers AShift)
             return;
         }
     }
-    // Enter in the amount adds the line, as the "+" does: the buttons take no Tab focus.
+    // Enter in the amount adds the line, as the "+" does; on the "+" or the "−" it presses it.
     const bool enter = AKey == Qt::Key_Return || AKey == Qt::Key_Enter;
-    if (!enter || (AShift & (Qt::ControlModifier | Qt::AltModifier)) || focusWidget() != EdtValorPagamento ||
-        !PnlPagamento->isVisible())
+    if (!enter || (AShift & (Qt::ControlModifier | Qt::AltModifier)) || !PnlPagamento->isVisible())
+        return;
+    if (auto *botao = qobject_cast<QToolButton *>(focusWidget());
+        botao && (botao == BtnAdicionarValor || botao == BtnSubtrairValor)) {
+        AKey = 0;
+        if (botao->isEnabled())
+            botao->click();
+        return;
+    }
+    if (focusWidget() != EdtValorPagamento)
         return;
     AKey = 0;
     tarsel::views::Guard([this] {

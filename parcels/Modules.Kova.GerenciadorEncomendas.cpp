@@ -1,5 +1,6 @@
 #include "Modules.Kova.GerenciadorEncomendas.h"
 
+#include "ComboKeyStep.h"
 #include "Container.h"
 #include "Core.Views.Api.h"
 #include "Core.Views.Layout.h"
@@ -236,6 +237,7 @@ void TFrmGerenciadorEncomendas::CriarPesquisa(QWidget *AParent)
                         {QStringLiteral("LOCALIZADOR"), cpLocalizador},
                         {QStringLiteral("N.º NOTA FISCAL"), cpNumNota}});
     CmbCampo->setItemIndex(cpNome);
+    tarsel::widgets::ComboKeyStep::watch(CmbCampo);
     CmbCampo->setFixedWidth(170);
     lblCampo->setBuddy(CmbCampo);
     EdtValor = new LineEdit(AParent);
@@ -475,7 +477,9 @@ void TFrmGerenciadorEncomendas::ActLocalizarEncomendasExecute()
 void TFrmGerenciadorEncomendas::CmbCampoPropertiesChange()
 {
     EdtValor->clear();
-    ViewApi()->SetFocus(EdtValor);
+    // Stepping through the fields from the keys leaves the keyboard in the list.
+    if (!tarsel::widgets::ComboKeyStep::stepping(CmbCampo))
+        ViewApi()->SetFocus(EdtValor);
 }
 
 void TFrmGerenciadorEncomendas::BtnLocalizarClick()

@@ -1,6 +1,7 @@
 #include "Modules.Kova.LocalizarPassagem.h"
 
 #include "Core.Common.Components.h"
+#include "ComboKeyStep.h"
 #include "Core.Views.Api.h"
 #include "Core.Views.Layout.h"
 #include "Core.Views.Loading.h"
@@ -83,6 +84,7 @@ TFrmLocalizarPassagem::TFrmLocalizarPassagem(tarsel::xdata::XDataClient *AXDataC
     layout.Label(QStringLiteral("Campo"), {16, 44, 140, 16}, CmbCampo);
     CmbCampo->setItems({{kNome, 0}, {kLocalizador, 1}, {kDocumento, 2}});
     CmbCampo->setItemIndex(0);
+    tarsel::widgets::ComboKeyStep::watch(CmbCampo);
     EdtValor = layout.Add<tarsel::widgets::LineEdit>("EdtValor", {162, 62, 420, 24});
     layout.Label(QStringLiteral("Valor"), {162, 44, 420, 16}, EdtValor);
     EdtValor->setCharCase(CharCase::Upper);
@@ -179,6 +181,8 @@ void TFrmLocalizarPassagem::FormShow()
 
 void TFrmLocalizarPassagem::CmbCampoPropertiesChange()
 {
+    // Stepping through the fields from the keys leaves the keyboard in the list.
+    const bool passo = tarsel::widgets::ComboKeyStep::stepping(CmbCampo);
     EdtValor->clear();
     const QString campo = CmbCampo->currentText();
     if (campo == kLocalizador) {
@@ -191,7 +195,8 @@ void TFrmLocalizarPassagem::CmbCampoPropertiesChange()
         EdtValor->setMaxLength(32767);
         EdtValor->setKeyFilter({});
     }
-    ViewApi()->SetFocus(EdtValor);
+    if (!passo)
+        ViewApi()->SetFocus(EdtValor);
 }
 
 void TFrmLocalizarPassagem::BtnLocalizarPassagemClick()

@@ -2,8 +2,11 @@
 
 #include <QColor>
 #include <QEnterEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 
 namespace {
 
@@ -15,6 +18,8 @@ const QColor CorBarraPisoSobPonteiro(0x69, 0x72, 0xE0);
 TLabelVertical::TLabelVertical(int AAngulo, QWidget *AParent) : QWidget(AParent), FAngulo(AAngulo)
 {
     setCursor(Qt::PointingHandCursor);
+    // Reached by Tab; a click leaves the keys where they were (on the seats).
+    setFocusPolicy(Qt::TabFocus);
     QFont fonte = font();
     fonte.setBold(true);
     setFont(fonte);
@@ -36,6 +41,38 @@ void TLabelVertical::paintEvent(QPaintEvent *)
     painter.rotate(FAngulo == 90 ? -90 : 90);
     const QRect area(-height() / 2, -width() / 2, height(), width());
     painter.drawText(area, Qt::AlignCenter, FTexto);
+    if (hasFocus()) {
+        painter.resetTransform();
+        QPen caneta(Qt::white);
+        caneta.setStyle(Qt::DotLine);
+        painter.setPen(caneta);
+        painter.drawRect(rect().adjusted(3, 3, -4, -4));
+    }
+}
+
+void TLabelVertical::keyPressEvent(QKeyEvent *AEvent)
+{
+    const int tecla = AEvent->key();
+    const bool aciona = tecla == Qt::Key_Space || tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
+    if (!aciona || (AEvent->modifiers() & ~Qt::KeypadModifier)) {
+        QWidget::keyPressEvent(AEvent);
+        return;
+    }
+    AEvent->accept();
+    if (OnClick)
+        OnClick();
+}
+
+void TLabelVertical::focusInEvent(QFocusEvent *AEvent)
+{
+    QWidget::focusInEvent(AEvent);
+    update();
+}
+
+void TLabelVertical::focusOutEvent(QFocusEvent *AEvent)
+{
+    QWidget::focusOutEvent(AEvent);
+    update();
 }
 
 void TLabelVertical::mouseReleaseEvent(QMouseEvent *AEvent)

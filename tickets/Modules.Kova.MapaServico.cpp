@@ -777,9 +777,18 @@ void TFrmMapaServico::MudarPiso(int ADeslocamento)
     const qsizetype indice = FListaPisos.indexOf(FPisoAtual) + ADeslocamento;
     if (indice < 0 || indice >= FListaPisos.size())
         return;
-    TLoadingScope desenhando(QStringLiteral("Desenhando mapa do piso..."));
-    FPisoAtual = FListaPisos.at(indice);
-    DesenharPiso();
+    // A bar pressed from the keys hides with the floor it named: the keys then go to the
+    // seats of the floor it opened.
+    TLabelVertical *barra = LblPisoAnterior->hasFocus() ? LblPisoAnterior
+                            : LblProximoPiso->hasFocus() ? LblProximoPiso
+                                                         : nullptr;
+    {
+        TLoadingScope desenhando(QStringLiteral("Desenhando mapa do piso..."));
+        FPisoAtual = FListaPisos.at(indice);
+        DesenharPiso();
+    }
+    if (barra)
+        ViewApi()->SetFocus(barra->isVisible() ? static_cast<QWidget *>(barra) : FraMapaCarro);
 }
 
 void TFrmMapaServico::LblPisoAnteriorClick()

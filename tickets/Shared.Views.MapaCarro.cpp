@@ -1073,22 +1073,32 @@ void TFraMapaCarro::focusOutEvent(QFocusEvent *AEvent)
 
 void TFraMapaCarro::MoverSelecao(int ADx, int ADy)
 {
-    TPosicaoMapa *destino = nullptr;
     const QList<QPoint> selecionadas = PosicoesSelecionadas();
+    // With no seat selected the arrows start from the seat that shows the keyboard's
+    // place: the first arrow moves on from the seat the agent sees marked.
+    TPosicaoMapa *marcada = nullptr;
+    QPoint l;
     if (selecionadas.isEmpty()) {
-        destino = PrimeiraPoltrona();
+        marcada = FPosicaoFoco ? FPosicaoFoco.data() : PrimeiraPoltrona();
+        if (!marcada)
+            return;
+        l = marcada->Localizacao();
     } else {
-        // The nearest seat in that direction; aisles and toilets are stepped over.
-        QPoint l = selecionadas.first();
-        while (!destino) {
-            l += QPoint(ADx, ADy);
-            if (l.x() < 0 || l.y() < 0 || l.x() >= FQuantidadeColunas || l.y() >= FQuantidadeLinhas)
-                break;
-            TPosicaoMapa *posicao = Posicao(l.x(), l.y());
-            if (posicao && posicao->Elemento() == epPoltrona)
-                destino = posicao;
-        }
+        l = selecionadas.first();
     }
+    TPosicaoMapa *destino = nullptr;
+    // The nearest seat in that direction; aisles and toilets are stepped over.
+    while (!destino && (ADx != 0 || ADy != 0)) {
+        l += QPoint(ADx, ADy);
+        if (l.x() < 0 || l.y() < 0 || l.x() >= FQuantidadeColunas || l.y() >= FQuantidadeLinhas)
+            break;
+        TPosicaoMapa *posicao = Posicao(l.x(), l.y());
+        if (posicao && posicao->Elemento() == epPoltrona)
+            destino = posicao;
+    }
+    // Nothing that way from the marked seat (or Space): the key selects the marked seat.
+    if (!destino)
+        destino = marcada;
     if (!destino)
         return;
     FScbMapa->ensureWidgetVisible(destino, 0, 0);

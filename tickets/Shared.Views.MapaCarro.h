@@ -11,7 +11,8 @@
 // the map.
 //
 // Keyboard: the frame takes the focus (also when a cell is pressed); the arrow keys
-// select the next seat in their direction (the first seat when none is selected), and
+// select the next seat in their direction, from the seat that marks the keyboard's place
+// when none is selected (that seat itself when none lies that way), and
 // Enter, like a double-click on a seat, raises OnPosicaoEntrada for the selected seat.
 
 #include "Core.Views.FrameBase.h"

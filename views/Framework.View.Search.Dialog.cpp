@@ -1,5 +1,6 @@
 #include "Framework.View.Search.Dialog.h"
 
+#include "ComboKeyStep.h"
 #include "Core.Common.Components.h"
 #include "DateEdit.h"
 #include "EntityListModel.h"
@@ -350,6 +351,8 @@ void TFrmSearchDialog::BuildControls()
     BtnCancel = NewButton(this, QStringLiteral("BtnCancel"), QStringLiteral("&Cancelar"), QRect(556, 415, 95, 30),
                           QStringLiteral("cancelar"));
 
+    widgets::ComboKeyStep::watch(CmbFields);
+    widgets::ComboKeyStep::watch(CmbRelationalOperators);
     setTabOrder(CmbFields, CmbRelationalOperators);
     setTabOrder(CmbRelationalOperators, EdtValue);
     setTabOrder(EdtValue, EdtDate);
@@ -553,13 +556,18 @@ void TFrmSearchDialog::PrepareCriterionEditor()
 
 void TFrmSearchDialog::CmbCamposPropertiesChange()
 {
+    // A choice sends the keyboard on to the editor; stepping through the list from the
+    // keys leaves it there.
+    const bool passo = widgets::ComboKeyStep::stepping(CmbFields);
     PrepareCriterionEditor();
-    FocusCriterionEditor();
+    if (!passo)
+        FocusCriterionEditor();
 }
 
 void TFrmSearchDialog::CmbRelationalOperatorsPropertiesChange()
 {
-    FocusCriterionEditor();
+    if (!widgets::ComboKeyStep::stepping(CmbRelationalOperators))
+        FocusCriterionEditor();
 }
 
 void TFrmSearchDialog::FocusCriterionEditor()

@@ -25,6 +25,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableView>
+#include <QToolButton>
 
 using namespace clientes;
 using namespace encomendas;
@@ -486,6 +487,44 @@ TEST_F(EncomendaTest, SubtracaoSegueComoLinhaNegativa)
     EXPECT_EQ(janela->Encomenda()->SituacaoFinanceira(), TSituacaoFinanceiraEncomenda::sfePagaParcial);
     EXPECT_EQ(janela->GrpSituacaoPagto->checkedId(), 1);
     EXPECT_EQ(Linhas(janela->GrdPagamentos), (QStringList{QStringLiteral("DINHEIRO|30,00"), QStringLiteral("DINHEIRO|-10,00")}));
+}
+
+// The "+" and the "−" are Tab stops after the amount: Enter or Space on them adds or
+// subtracts the amount, as their click does; the grid of the lines comes after them.
+TEST_F(EncomendaTest, MaisEMenosAlcancadosPeloTab)
+{
+    Abrir();
+    IncluirVolume(QStringLiteral("caixa"), 1, QStringLiteral("50"));
+    Situacao(1);
+    ASSERT_TRUE(janela->PnlPagamento->isVisible());
+    Ativa();
+    struct TPasso {
+        QString Valor;
+        int Tabs;          // from the amount
+        Qt::Key Tecla;
+        QStringList Linhas;
+    };
+    const TPasso passos[] = {
+        {QStringLiteral("30"), 1, Qt::Key_Return, {QStringLiteral("DINHEIRO|30,00")}},
+        {QStringLiteral("10"), 2, Qt::Key_Space, {QStringLiteral("DINHEIRO|30,00"), QStringLiteral("DINHEIRO|-10,00")}},
+        {QStringLiteral("5"), 1, Qt::Key_Space, {QStringLiteral("DINHEIRO|30,00"), QStringLiteral("DINHEIRO|-10,00"), QStringLiteral("DINHEIRO|5,00")}},
+    };
+    QToolButton *const botoes[] = {nullptr, janela->BtnAdicionarValor, janela->BtnSubtrairValor};
+    for (const TPasso &passo : passos) {
+        SCOPED_TRACE(passo.Valor.toStdString());
+        ASSERT_NO_FATAL_FAILURE(IrPara(janela->EdtValorPagamento));
+        janela->EdtValorPagamento->selectAll();
+        Teclar(passo.Valor);
+        for (int i = 0; i < passo.Tabs; ++i)
+            ASSERT_NO_FATAL_FAILURE(Avancar());
+        ASSERT_EQ(Foco(), botoes[passo.Tabs]) << (Foco() ? Foco()->objectName().toStdString() : "nothing");
+        Tecla(passo.Tecla);
+        EXPECT_EQ(Linhas(janela->GrdPagamentos), passo.Linhas);
+    }
+    ASSERT_NO_FATAL_FAILURE(IrPara(janela->BtnSubtrairValor));
+    ASSERT_NO_FATAL_FAILURE(Avancar());
+    EXPECT_EQ(Foco(), janela->GrdPagamentos);
+    EXPECT_TRUE(Pedidos().isEmpty()) << Pedidos().join(QLatin1Char('|')).toStdString();
 }
 
 // The modal entry ends with Cancel when closed by Esc.

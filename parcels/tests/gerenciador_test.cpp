@@ -329,15 +329,28 @@ TEST_F(GerenciadorTest, TeclasDaPesquisa)
     Abrir();
     Tecla(Qt::Key_F2);
     ASSERT_EQ(QApplication::focusWidget(), janela->CmbCampo);
+    // The arrows step through the fields and leave the keys in the list; Tab goes on to
+    // the value.
     QTest::keyClick(janela->CmbCampo, Qt::Key_Down);
     EXPECT_EQ(janela->CmbCampo->currentText(), QStringLiteral("DOCUMENTO"));
-    EXPECT_EQ(QApplication::focusWidget(), janela->EdtValor);
+    EXPECT_EQ(QApplication::focusWidget(), janela->CmbCampo);
+    QTest::keyClick(janela->CmbCampo, Qt::Key_Down);
+    EXPECT_EQ(janela->CmbCampo->currentText(), QStringLiteral("N.º DESPACHO"));
+    EXPECT_EQ(QApplication::focusWidget(), janela->CmbCampo);
+    QTest::keyClick(janela->CmbCampo, Qt::Key_Up);
+    EXPECT_EQ(janela->CmbCampo->currentText(), QStringLiteral("DOCUMENTO"));
+    ASSERT_EQ(QApplication::focusWidget(), janela->CmbCampo);
+    QTest::keyClick(janela->CmbCampo, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), janela->EdtValor);
     QTest::keyClicks(janela->EdtValor, QStringLiteral("12.3a"));
     EXPECT_EQ(janela->EdtValor->text(), QStringLiteral("123"));
-    janela->CmbCampo->setFocus();
+    QTest::keyClick(janela->EdtValor, Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), janela->CmbCampo);
     QTest::keyClick(janela->CmbCampo, Qt::Key_Up);
-    EXPECT_EQ(QApplication::focusWidget(), janela->EdtValor);
+    EXPECT_EQ(QApplication::focusWidget(), janela->CmbCampo);
     EXPECT_EQ(janela->EdtValor->text(), QString());
+    QTest::keyClick(janela->CmbCampo, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), janela->EdtValor);
     QTest::keyClicks(janela->EdtValor, QStringLiteral("maria 2"));
     EXPECT_EQ(janela->EdtValor->text(), QStringLiteral("MARIA 2"));
     QTest::keyClicks(janela->EdtValor, QString(70, QLatin1Char('x')));

@@ -10,7 +10,9 @@
 #include "Domain.Model.Pessoa.h"
 #include "Domain.Model.Linha.h"
 #include "DecimalEdit.h"
+#include "FixedListCombo.h"
 #include "Kova.Presentation.DocumentosPassagem.h"
+#include "LineEdit.h"
 #include "LookupCombo.h"
 #include "MaskedEdit.h"
 #include "Modules.Kova.AlterarPoltrona.h"
@@ -28,12 +30,15 @@
 #include "XDataClient.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 
 #include <ostream>
 
@@ -203,6 +208,52 @@ TEST_F(AcoesTest, ArrowsWalkTheSeatsAndEnterOpensTheTicket)
     f.FraMapaCarro->Selecionar(livre.x(), livre.y());
     QTest::keyClick(f.FraMapaCarro, Qt::Key_Enter);
     EXPECT_EQ(entrada.count(), 1);
+}
+
+// A service just opened: no seat is selected and the first seat marks the keyboard's
+// place. The first arrow moves on from that seat; with no seat that way it selects it.
+TEST_F(AcoesTest, TheFirstArrowStartsFromTheSeatThatMarksTheKeys)
+{
+    enum class TEsperado { ADireita, Abaixo, AMarcada };
+    struct TCaso {
+        Qt::Key Seta;
+        TEsperado Esperado;
+    };
+    // The marked seat is the front one of the top row: nothing lies left of it or above it.
+    const TCaso casos[] = {{Qt::Key_Right, TEsperado::ADireita},
+                           {Qt::Key_Down, TEsperado::Abaixo},
+                           {Qt::Key_Left, TEsperado::AMarcada},
+                           {Qt::Key_Up, TEsperado::AMarcada}};
+    for (const TCaso &caso : casos) {
+        SCOPED_TRACE(QTest::toString(caso.Seta));
+        abrir1010();
+        TFrmMapaServico &f = form();
+        ASSERT_TRUE(EsperarAte([&] { return f.FraMapaCarro->hasFocus(); }, 3000));
+        ASSERT_TRUE(f.FraMapaCarro->PosicoesSelecionadas().isEmpty());
+        ASSERT_NE(f.FraMapaCarro->PosicaoFoco(), nullptr);
+        const QPoint marcada = f.FraMapaCarro->PosicaoFoco()->Localizacao();
+
+        QTest::keyClick(f.FraMapaCarro, caso.Seta);
+        const QPoint agora = f.PoltronaSelecionada().Localizacao;
+        ASSERT_EQ(f.FraMapaCarro->PosicoesSelecionadas(), QList<QPoint>{agora});
+        EXPECT_EQ(f.FraMapaCarro->GetElementoPosicao(agora.x(), agora.y()), epPoltrona);
+        switch (caso.Esperado) {
+        case TEsperado::ADireita:
+            EXPECT_EQ(agora.y(), marcada.y());
+            EXPECT_GT(agora.x(), marcada.x());
+            break;
+        case TEsperado::Abaixo:
+            EXPECT_EQ(agora.x(), marcada.x());
+            EXPECT_LT(agora.y(), marcada.y());
+            break;
+        case TEsperado::AMarcada:
+            EXPECT_EQ(agora, marcada);
+            break;
+        }
+        EXPECT_EQ(f.LblPoltrona->text(), QString::number(f.PoltronaSelecionada().Numero));
+        // Another service clears the selection; the next case opens this one again.
+        f.LimparServico();
+    }
 }
 
 TEST_F(AcoesTest, ActionKeysRunOnlyEnabledActionsAndTheMapGetsTheFocusBack)
@@ -388,6 +439,54 @@ TEST_F(AcoesTest, SaleFromTheMapByKeysAlone)
     EXPECT_EQ(situacao(5), spOcupada);
     EXPECT_TRUE(EsperarAte([&] { return foco() == f.FraMapaCarro; }, 3000));
     EXPECT_EQ(pedidos(QStringLiteral("PassagemRest/Incluir")).size(), 1);
+}
+
+// Tab walks the sale form in its reading order: the seat and type, the options, the
+// passenger (document, name, phone, e-mail), the agent's discount and the fees that are
+// open, the payment (form, value, lines), the observation, Ok and Cancel; the controls
+// that are closed in this sale are passed over.
+TEST_F(AcoesTest, TabWalksTheSaleFormInItsReadingOrder)
+{
+    abrir1010();
+    TFrmMapaServico &f = form();
+    clicarPoltrona(5);
+    ASSERT_EQ(f.PoltronaSelecionada().Situacao, spLivre);
+    QStringList percorridos;
+    QStringList esperados;
+    QuandoModal<TFrmPassagem>([&](TFrmPassagem *d) {
+        [&] {
+            ASSERT_TRUE(EsperarAte([d] { return QApplication::focusWidget() == d->FraPassageiro->EdtDocumento; }, 3000));
+            TFraPassageiro *fp = d->FraPassageiro;
+            const QList<QWidget *> leitura{static_cast<QWidget *>(d->CmbPoltrona), d->CmbTipo, d->EdtBox, d->ChkEmitirPosteriormente,
+                                           d->ChkPassageiroPosteriormente, fp->EdtDocumento, fp->EdtNome, fp->EdtFone,
+                                           fp->EdtEmail, d->EdtDesconto, d->EdtPercDesconto, d->EdtTaxaEmb, d->EdtSeguro,
+                                           d->EdtPedagio, d->PnlPagamento->CmbFormaPagto,
+                                           d->PnlPagamento->EdtValorPagamento, d->PnlPagamento->GrdPagamentos, d->MemObs,
+                                           d->BtnOk, d->BtnCancel};
+            QList<QWidget *> abertos;
+            for (QWidget *w : leitura)
+                if (w->isVisibleTo(d) && w->isEnabled())
+                    abertos << w;
+            // From the document round to the document again.
+            const qsizetype inicio = abertos.indexOf(fp->EdtDocumento);
+            ASSERT_GE(inicio, 0);
+            for (qsizetype i = 1; i <= abertos.size(); ++i) {
+                QWidget *proximo = abertos.at((inicio + i) % abertos.size());
+                esperados << proximo->objectName();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QWidget *agora = QApplication::focusWidget();
+                percorridos << (agora ? agora->objectName() : QStringLiteral("(nada)"));
+                if (agora != proximo)
+                    return;
+            }
+        }();
+        d->close();
+    });
+    QTest::keyClick(f.FraMapaCarro, Qt::Key_V, Qt::AltModifier);
+    EXPECT_EQ(percorridos.join(QStringLiteral(" > ")).toStdString(), esperados.join(QStringLiteral(" > ")).toStdString());
+    EXPECT_GE(esperados.size(), 12);
+    EXPECT_TRUE(EsperarAte([&] { return QApplication::focusWidget() == f.FraMapaCarro; }, 3000));
+    EXPECT_EQ(pedidos(QStringLiteral("PassagemRest/Incluir")).size(), 0);
 }
 
 // Seat 10 refunded and sold again: the pop-up opens on the live ticket and that one is

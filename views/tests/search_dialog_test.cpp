@@ -97,6 +97,9 @@ void SelectField(tarsel::search::TFrmSearchDialog *ADialog, const QString &ACapt
 {
     const int i = ADialog->CmbFields->findText(ACaption);
     ASSERT_GE(i, 0) << ACaption.toStdString();
+    // The dialog has the keys (its activation focuses the editor), then the agent goes to
+    // the field list.
+    ASSERT_TRUE(QTest::qWaitFor([ADialog] { return QApplication::focusWidget() && QApplication::focusWidget()->window() == ADialog; }, 3000));
     ADialog->CmbFields->setFocus();
     // The agent picks the entry: the combo moves to it by keys.
     while (ADialog->CmbFields->currentIndex() < i)
@@ -272,6 +275,42 @@ TEST_F(SearchDialogTest, FiveCriteriaRowsPushTheEditorDownAndASixthIsRefused)
         EXPECT_EQ(tarsel::search::TFrmSearchDialog::CriteriaGridHeight(n), n == 0 ? 0 : heights[n - 1]);
 }
 
+// The agent steps through the fields and the operators with the arrows of the closed box:
+// each step prepares the editor and the keyboard stays in the list under the keys; Tab
+// goes on. (A choice in the open list sends the keys on to the editor: the desktop test
+// of the parcel manager's search makes it on a real desktop.)
+TEST_F(SearchDialogTest, StepsThroughTheListsKeepTheKeys)
+{
+    const QStringList ordem = {"Igual à", "Diferente de", "Maior que", "Menor que", "Maior ou igual à", "Menor ou igual à"};
+    QuandoModal<TFrmSearchOld>([&](TFrmSearchOld *d) {
+        // The checks stop at the first failure; the dialog closes after them either way.
+        [&] {
+            ASSERT_TRUE(QTest::qWaitFor([d] { return QApplication::focusWidget() == d->EdtValue; }, 3000));
+            const int codigo = d->CmbFields->findText(QStringLiteral("Código"));
+            ASSERT_GE(codigo, 0);
+            QTest::keyClick(d->EdtValue, Qt::Key_Tab, Qt::ShiftModifier);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+            ASSERT_EQ(QApplication::focusWidget(), d->CmbFields);
+            const Qt::Key passo = codigo > d->CmbFields->currentIndex() ? Qt::Key_Down : Qt::Key_Up;
+            while (d->CmbFields->currentIndex() != codigo) {
+                QTest::keyClick(QApplication::focusWidget(), passo);
+                ASSERT_EQ(QApplication::focusWidget(), d->CmbFields) << d->CmbFields->currentText().toStdString();
+            }
+            EXPECT_EQ(Items(d->CmbRelationalOperators), ordem);
+            EXPECT_TRUE(d->EdtCurrency->isVisible());
+
+            // Tab goes on to the operators; their steps keep the keys there too.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), d->CmbRelationalOperators);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            EXPECT_EQ(d->CmbRelationalOperators->currentText(), ordem.at(1));
+            EXPECT_EQ(QApplication::focusWidget(), d->CmbRelationalOperators);
+        }();
+        d->close();
+    });
+    catalogo->PesquisarCidade();
+}
+
 TEST_F(SearchDialogTest, EachFieldTypeOffersItsOperatorsAndEditor)
 {
     const QStringList texto = {"Começa com", "Contém", "Igual à", "Diferente de", "Termina com"};
@@ -284,11 +323,12 @@ TEST_F(SearchDialogTest, EachFieldTypeOffersItsOperatorsAndEditor)
         EXPECT_EQ(Items(d->CmbRelationalOperators), ordem);
         EXPECT_TRUE(d->EdtCurrency->isVisible());
         EXPECT_FALSE(d->EdtValue->isVisible());
-        EXPECT_EQ(QApplication::focusWidget(), d->EdtCurrency);
+        // Stepped to from the keys: the field list keeps the keyboard.
+        EXPECT_EQ(QApplication::focusWidget(), d->CmbFields);
         // An integer field takes digits only.
         QTest::keyClicks(d->EdtCurrency, QStringLiteral("1a2,3"));
         EXPECT_EQ(d->EdtCurrency->text(), QStringLiteral("123"));
-        QTest::keyClick(d->EdtCurrency, Qt::Key_Escape);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     });
     catalogo->PesquisarCidade();
 
@@ -296,7 +336,7 @@ TEST_F(SearchDialogTest, EachFieldTypeOffersItsOperatorsAndEditor)
         SelectField(d, QStringLiteral("CNPJ"));
         EXPECT_EQ(Items(d->CmbRelationalOperators), QStringList{"Igual à"});
         EXPECT_EQ(d->EdtValue->mask(), QStringLiteral("99.999.999/9999-99"));
-        QTest::keyClick(d->EdtValue, Qt::Key_Escape);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     });
     catalogo->PesquisarEmpresa();
 
@@ -313,7 +353,7 @@ TEST_F(SearchDialogTest, EachFieldTypeOffersItsOperatorsAndEditor)
         EXPECT_EQ(Items(d->CmbRelationalOperators), ordem);
         EXPECT_TRUE(d->EdtDate->isVisible());
         EXPECT_TRUE(d->EdtTime->isVisible());
-        QTest::keyClick(d->EdtDate, Qt::Key_Escape);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     });
     catalogo->PesquisarBlocoPassagem();
 
