@@ -68,6 +68,9 @@ TPainelPagamento::TPainelPagamento(QWidget *AOwner) : QFrame(AOwner)
     GrdPagamentos->verticalHeader()->hide();
     GrdPagamentos->horizontalHeader()->setStretchLastSection(true);
     GrdPagamentos->setColumnWidth(0, 220);
+    // Delete removes the current line as a double click does: the agent at the keys has
+    // no other way to take a line back.
+    GrdPagamentos->installEventFilter(this);
 
     LblTotalPagamentos = layout.Label(QString(), {8, 152, 344, 20}, nullptr, "LblTotalPagamentos");
     LblTotalPagamentos->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -240,6 +243,11 @@ bool TPainelPagamento::eventFilter(QObject *AWatched, QEvent *AEvent)
             tarsel::views::Guard([this] { EdtValorPagamentoEnter(); });
             return true;
         }
+    }
+    if (AWatched == GrdPagamentos && AEvent->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(AEvent)->key() == Qt::Key_Delete && GrdPagamentos->currentIndex().isValid()) {
+        tarsel::views::Guard([this] { GrdPagamentosDblClick(); });
+        return true;
     }
     return QFrame::eventFilter(AWatched, AEvent);
 }

@@ -223,6 +223,26 @@ TEST_F(PagamentoPainelTest, DuploCliqueRemoveALinha)
     EXPECT_TRUE(mensagens.empty()) << textos().join(QLatin1Char('|')).toStdString();
 }
 
+// From the keys: Tab from the amount into the lines, the first one chosen, Delete.
+TEST_F(PagamentoPainelTest, DeleteNaGradeRemoveALinha)
+{
+    Pagar(QStringLiteral("30"));
+    painel->CmbFormaPagto->setFocus();
+    QTest::keyClicks(painel->CmbFormaPagto, QStringLiteral("PIX"));
+    Pagar(QStringLiteral("15"));
+    ASSERT_EQ(Linhas(), (QStringList{QStringLiteral("DINHEIRO 30,00"), QStringLiteral("PIX 15,00")}));
+    painel->EdtValorPagamento->setFocus();
+    ASSERT_TRUE(EsperarAte([this] { return painel->EdtValorPagamento->hasFocus(); }));
+    QTest::keyClick(painel->EdtValorPagamento, Qt::Key_Tab);
+    ASSERT_TRUE(EsperarAte([this] { return painel->GrdPagamentos->hasFocus(); }));
+    QTest::keyClick(painel->GrdPagamentos, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(painel->GrdPagamentos, Qt::Key_Delete);
+
+    EXPECT_EQ(Linhas(), QStringList{QStringLiteral("PIX 15,00")});
+    EXPECT_EQ(painel->EdtValorPagamento->value(), Money::fromUnits(85));
+    EXPECT_TRUE(mensagens.empty()) << textos().join(QLatin1Char('|')).toStdString();
+}
+
 // The rows of a stored operation are not the controller's lines: removing one is refused.
 TEST_F(PagamentoPainelTest, DuploCliqueEmLinhaQueOControleNaoTemAvisa)
 {
