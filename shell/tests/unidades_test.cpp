@@ -213,6 +213,9 @@ TEST_F(SelecionarUnidadeTest, F2AndTheFieldsButtonSearchTheActiveUnits)
             s->CmbRelationalOperators->setFocus();
             QTest::keyClick(s->CmbRelationalOperators, Qt::Key_Down);
             EXPECT_EQ(s->CmbRelationalOperators->currentText(), QStringLiteral("Contém"));
+            // A step through the closed list keeps the keys there; Tab goes on to the value.
+            QTest::keyClick(s->CmbRelationalOperators, Qt::Key_Tab);
+            ASSERT_TRUE(QTest::qWaitFor([s] { return s->EdtValue->hasFocus(); }));
             QTest::keyClicks(s->EdtValue, QStringLiteral("campinas"));
             QTest::keyClick(s->EdtValue, Qt::Key_Return);
             s->EdtValue->setFocus();
