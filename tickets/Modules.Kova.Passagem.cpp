@@ -134,7 +134,6 @@ TFrmPassagem::TFrmPassagem(QWidget *AOwner) : TFrmWebClientBase(AOwner)
         EdtNumeroPassagem->setMaxLength(14);
         EdtNumeroPassagem->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         BtnInutilizar = bilhete.Button("BtnInutilizar", QStringLiteral("Inutilizar Bilhete"), {140, 20, 140, 24});
-        BtnInutilizar->setFocusPolicy(Qt::ClickFocus);
     }
     ChkEmitirPosteriormente = topo.Add<QCheckBox>("ChkEmitirPosteriormente", {316, 30, 220, 20});
     ChkEmitirPosteriormente->setText(QStringLiteral("Emitir passagem posteriormente"));
@@ -224,7 +223,8 @@ TFrmPassagem::TFrmPassagem(QWidget *AOwner) : TFrmWebClientBase(AOwner)
     topo.FinishTabOrder();
 
     // Screen order across the panels: header, passenger, values, payments, buttons.
-    const QList<QWidget *> ordem{static_cast<QWidget *>(CmbPoltrona),
+    const QList<QWidget *> ordem{static_cast<QWidget *>(BtnInutilizar),
+                                 CmbPoltrona,
                                  CmbTipo,
                                  EdtBox,
                                  ChkEmitirPosteriormente,

@@ -211,6 +211,31 @@ TEST_F(BilheteFormTest, InutilizarTomaOProximoBilheteEVendeNele)
     EXPECT_EQ(EmUso(), 0);
 }
 
+// From the keys: Shift+Tab from the passenger's document back to "Inutilizar Bilhete",
+// Space, the reason: the paper ticket is voided as by a click.
+TEST_F(BilheteFormTest, InutilizarPeloTeclado)
+{
+    TServicoTrajeto *s = Servico(2010);
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(Abrir(Nova(s, 26), s, O::topVenda, [&](TFrmPassagem *f) {
+        ASSERT_NE(f->Bilhete(), nullptr);
+        const QUuid antes = f->Bilhete()->Id();
+        ASSERT_TRUE(QTest::qWaitFor([f] { return QApplication::focusWidget() == f->FraPassageiro->EdtDocumento; }));
+        for (int i = 0; i < 12 && QApplication::focusWidget() != f->BtnInutilizar; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_EQ(QApplication::focusWidget(), f->BtnInutilizar);
+        QuandoModal<TFrmSolicitarTexto>([](TFrmSolicitarTexto *d) {
+            Digitar(d->MemTexto, QStringLiteral("PAPEL RASGADO"));
+            QTest::mouseClick(d->BtnOk, Qt::LeftButton);
+        });
+        QTest::keyClick(f->BtnInutilizar, Qt::Key_Space);
+        ASSERT_NE(f->Bilhete(), nullptr);
+        EXPECT_NE(f->Bilhete()->Id(), antes);
+        QTest::mouseClick(f->BtnCancel, Qt::LeftButton);
+    }));
+    EXPECT_EQ(Chamadas(QStringLiteral("BilheteBlocoRest/Inutilizar")), 1);
+}
+
 // Without a reason nothing is voided and the held ticket stays.
 TEST_F(BilheteFormTest, InutilizarSemMotivoMantemOBilhete)
 {
