@@ -17,7 +17,11 @@
 #include "Framework.Common.WebRepository.h"
 #include "LookupCombo.h"
 #include "DateEdit.h"
+#include "DecimalEdit.h"
 #include "Modules.Kova.MapaServico.h"
+#include "Modules.Kova.Pagamento.Painel.h"
+#include "Modules.Kova.Passageiro.h"
+#include "Modules.Kova.Passagem.h"
 #include "Passagem.Application.Controller.MapaCarro.h"
 #include "Passagem.Infrastructure.Repository.Bpe.h"
 #include "Passagem.Infrastructure.Repository.Carro.h"
@@ -36,6 +40,32 @@
 #include <functional>
 
 namespace acoes {
+
+// The agent's last steps in a ticket form: the passenger by document (Enter looks it up)
+// and name where they are open, then Enter in the payment, which pays what is due and
+// confirms, or Ok where the form takes no payment.
+inline void PassageiroEConfirmar(TFrmPassagem *d, const QString &ADocumento, const QString &ANome)
+{
+    TFraPassageiro *p = d->FraPassageiro;
+    if (p->EdtDocumento->isVisible() && p->EdtDocumento->isEnabled()) {
+        Digitar(p->EdtDocumento, ADocumento);
+        QTest::keyClick(p->EdtDocumento, Qt::Key_Return);
+        EsperarAte([p] { return p->EdtNome->hasFocus(); });
+        QTest::qWait(30);
+    }
+    if (p->EdtNome->isEnabled() && p->EdtNome->text().isEmpty())
+        Digitar(p->EdtNome, ANome);
+    QWidget *pagamento = d->PnlPagamento->EdtValorPagamento;
+    if (pagamento->isVisible()) {
+        pagamento->setFocus();
+        QTest::qWait(30);
+        QTest::keyClick(pagamento, Qt::Key_Return);
+    } else {
+        d->BtnOk->setFocus();
+        QTest::qWait(30);
+        QTest::mouseClick(d->BtnOk, Qt::LeftButton);
+    }
+}
 
 class AcoesFixture : public WindowTest {
 protected:

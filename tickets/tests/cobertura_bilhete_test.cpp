@@ -92,18 +92,7 @@ protected:
     // much later is closed and reported.
     bool AbrirQueFecha(TPassagem *APassagem, TServicoTrajeto *AServico, O AOperacao)
     {
-        QTimer guarda;
-        QElapsedTimer relogio;
-        relogio.start();
-        guarda.setInterval(20);
-        QObject::connect(&guarda, &QTimer::timeout, &guarda, [&] {
-            auto *f = qobject_cast<TFrmPassagem *>(QApplication::activeModalWidget());
-            if (f && relogio.elapsed() > 20000) {
-                ADD_FAILURE() << "the form stayed open";
-                f->reject();
-            }
-        });
-        guarda.start();
+        const FechaSeFicarAberto<TFrmPassagem> guarda;
         return bool(TFrmPassagem::PreencherPassagem(APassagem, AServico, AOperacao, livres, QUuid()));
     }
 

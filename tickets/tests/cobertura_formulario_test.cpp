@@ -100,23 +100,10 @@ TEST_F(FormularioBlocoTest, SemPisOuCofinsAvisaEFecha)
         mensagens.clear();
         standin->server().clearRequests();
         // A form still open long after the warning is closed and reported.
-        bool ficouAberto = false;
-        QElapsedTimer relogio;
-        relogio.start();
-        QTimer guarda;
-        guarda.setInterval(20);
-        QObject::connect(&guarda, &QTimer::timeout, &guarda, [&] {
-            auto *f = qobject_cast<TFrmPassagem *>(QApplication::activeModalWidget());
-            if (f && f->isVisible() && relogio.elapsed() > 15000) {
-                ficouAberto = true;
-                f->reject();
-            }
-        });
-        guarda.start();
-        EXPECT_FALSE(TFrmPassagem::PreencherPassagem(Nova(s, assento++), s, O::topVenda, livres, QUuid()));
-        guarda.stop();
-
-        EXPECT_FALSE(ficouAberto) << "the form stayed open";
+        {
+            const FechaSeFicarAberto<TFrmPassagem> guarda(15000);
+            EXPECT_FALSE(TFrmPassagem::PreencherPassagem(Nova(s, assento++), s, O::topVenda, livres, QUuid()));
+        }
         ASSERT_EQ(mensagens.size(), 1u) << textos().join(QLatin1String(" | ")).toStdString();
         EXPECT_EQ(mensagens.front().Message, QString::fromUtf8(c.Aviso));
         EXPECT_EQ(mensagens.front().Title, QStringLiteral("Atenção"));

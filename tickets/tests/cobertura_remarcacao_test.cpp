@@ -209,15 +209,7 @@ TEST_P(RemarcacaoBilheteCortado, UmPedidoOAvisoEOFormularioFechado)
             EsperarAte([f] { return !f->isVisible(); }, 5000);
         });
     }
-    QTimer guarda;
-    guarda.setSingleShot(true);
-    QObject::connect(&guarda, &QTimer::timeout, &guarda, [] {
-        if (auto *f = qobject_cast<TFrmOperacoesPassagem *>(QApplication::activeModalWidget())) {
-            ADD_FAILURE() << "the form stayed open";
-            f->reject();
-        }
-    });
-    guarda.start(20000);
+    const FechaSeFicarAberto<TFrmOperacoesPassagem> guarda;
     const kova::TRetornoJanela retorno = TFrmOperacoesPassagem::Remarcar(passagem, novo);
 
     EXPECT_TRUE(retorno.Incerta()) << "closed for the map to reload";

@@ -39,26 +39,7 @@ protected:
             QTest::qWait(30);
             if (AAntes)
                 AAntes(d);
-            TFraPassageiro *p = d->FraPassageiro;
-            if (p->EdtDocumento->isVisible() && p->EdtDocumento->isEnabled()) {
-                Digitar(p->EdtDocumento, ADocumento);
-                QTest::keyClick(p->EdtDocumento, Qt::Key_Return);
-                EsperarAte([p] { return p->EdtNome->hasFocus(); });
-                QTest::qWait(30);
-            }
-            if (p->EdtNome->isEnabled() && p->EdtNome->text().isEmpty())
-                Digitar(p->EdtNome, ANome);
-            QWidget *pagamento = d->PnlPagamento->EdtValorPagamento;
-            if (pagamento->isVisible()) {
-                // Enter in the payment pays what is due and confirms.
-                pagamento->setFocus();
-                QTest::qWait(30);
-                QTest::keyClick(pagamento, Qt::Key_Return);
-            } else {
-                d->BtnOk->setFocus();
-                QTest::qWait(30);
-                QTest::mouseClick(d->BtnOk, Qt::LeftButton);
-            }
+            PassageiroEConfirmar(d, ADocumento, ANome);
             if (d->isVisible()) {
                 ADD_FAILURE() << "the ticket form stayed open: " << textos().join(QLatin1String(" | ")).toStdString();
                 d->reject();

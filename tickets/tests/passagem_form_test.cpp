@@ -976,16 +976,7 @@ TEST_P(PassagemBilheteCortado, UmPedidoOAvisoEOFormularioFechado)
             caso.agir(f);
         });
     }
-    // A form that stays open is closed and reported.
-    QTimer guarda;
-    guarda.setSingleShot(true);
-    QObject::connect(&guarda, &QTimer::timeout, &guarda, [] {
-        if (auto *f = qobject_cast<TFrmPassagem *>(QApplication::activeModalWidget())) {
-            ADD_FAILURE() << "the form stayed open";
-            f->reject();
-        }
-    });
-    guarda.start(20000);
+    const FechaSeFicarAberto<TFrmPassagem> guarda;
     retorno = TFrmPassagem::PreencherPassagem(Nova(s, 27), s, O::topVenda, livres, QUuid());
 
     EXPECT_TRUE(retorno.Incerta()) << "closed for the map to reload";

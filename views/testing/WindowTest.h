@@ -80,6 +80,30 @@ void QuandoModal(std::function<void(T *)> AAcao, int ATimeoutMs = 10000)
     timer->start();
 }
 
+// While it lives, a modal T still shown ATimeoutMs after it was made is closed (rejected)
+// and reported, so a test whose form should have ended by itself fails instead of hanging.
+template <class T>
+class FechaSeFicarAberto {
+public:
+    explicit FechaSeFicarAberto(int ATimeoutMs = 20000)
+    {
+        FRelogio.start();
+        FGuarda.setInterval(20);
+        QObject::connect(&FGuarda, &QTimer::timeout, &FGuarda, [this, ATimeoutMs] {
+            auto *f = qobject_cast<T *>(QApplication::activeModalWidget());
+            if (f && f->isVisible() && FRelogio.elapsed() > ATimeoutMs) {
+                ADD_FAILURE() << T::staticMetaObject.className() << " stayed open";
+                f->reject();
+            }
+        });
+        FGuarda.start();
+    }
+
+private:
+    QElapsedTimer FRelogio;
+    QTimer FGuarda;
+};
+
 // Types the text into the control as keys.
 void Digitar(QWidget *AControl, const QString &AText);
 

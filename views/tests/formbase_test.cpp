@@ -133,6 +133,20 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(AWindow));
     }
 
+    // The main window's strip: a frameless window AAltura high across the top of the
+    // screen's available area. Returns the area below it, where routine windows open.
+    static QRect abrirFaixa(QMainWindow &AMain, int AAltura)
+    {
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        AMain.setCentralWidget(new QWidget);
+        AMain.setWindowFlag(Qt::FramelessWindowHint, true);
+        AMain.setGeometry(available.left(), available.top(), available.width(), AAltura);
+        AMain.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&AMain));
+        const int below = AMain.frameGeometry().bottom() + 1;
+        return QRect(available.left(), below, available.width(), available.bottom() - below + 1);
+    }
+
     static void press(int AKey, Qt::KeyboardModifiers AMods = Qt::NoModifier)
     {
         QWidget *target = QApplication::focusWidget();
@@ -443,15 +457,8 @@ TEST_F(FormBaseTest, MaximizeAndRestoreInBothModes)
     // area below it.
     QScreen *screen = QGuiApplication::primaryScreen();
     const QRect whole = screen->geometry();
-    const QRect available = screen->availableGeometry();
     QMainWindow main;
-    main.setCentralWidget(new QWidget);
-    main.setWindowFlag(Qt::FramelessWindowHint, true);
-    main.setGeometry(available.left(), available.top(), available.width(), 207);
-    main.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    const QRect mainArea(available.left(), main.frameGeometry().bottom() + 1, available.width(),
-                         available.bottom() - main.frameGeometry().bottom());
+    const QRect mainArea = abrirFaixa(main, 207);
     ASSERT_GT(mainArea.height(), 240);
     const int taskBar = whole.height() - screen->availableGeometry().height();
 
@@ -489,16 +496,8 @@ TEST_F(FormBaseTest, MaximizeAndRestoreInBothModes)
 
 TEST_F(FormBaseTest, ARoutineWindowOpensBelowTheMainStripAndIsCutToItsArea)
 {
-    QScreen *screen = QGuiApplication::primaryScreen();
-    const QRect available = screen->availableGeometry();
     QMainWindow main;
-    main.setCentralWidget(new QWidget);
-    main.setWindowFlag(Qt::FramelessWindowHint, true);
-    main.setGeometry(available.left(), available.top(), available.width(), 207);
-    main.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    const int below = main.frameGeometry().bottom() + 1;
-    const QRect area(available.left(), below, available.width(), available.bottom() - below + 1);
+    const QRect area = abrirFaixa(main, 207);
 
     std::unique_ptr<TFrmAmostra> small(TFrmBase::CreateForm<TFrmAmostra>());
     small->resize(300, 150);
@@ -559,15 +558,8 @@ protected:
 
 TEST_F(FormBaseTest, AWindowLargerThanItsAreaScrollsAndTheFocusIsAlwaysWholeInView)
 {
-    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     QMainWindow main;
-    main.setCentralWidget(new QWidget);
-    main.setWindowFlag(Qt::FramelessWindowHint, true);
-    main.setGeometry(available.left(), available.top(), available.width(), 120);
-    main.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    const int below = main.frameGeometry().bottom() + 1;
-    const QRect area(available.left(), below, available.width(), available.bottom() - below + 1);
+    const QRect area = abrirFaixa(main, 120);
 
     const int altura = area.height() + 300;
     std::unique_ptr<TFrmAlta> form(TFrmBase::CreateForm<TFrmAlta>(altura));
@@ -611,13 +603,7 @@ TEST_F(FormBaseTest, ARoutineWindowTallerThanTheAreaBelowTheStripOpensOverItWhol
 {
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     QMainWindow main;
-    main.setCentralWidget(new QWidget);
-    main.setWindowFlag(Qt::FramelessWindowHint, true);
-    main.setGeometry(available.left(), available.top(), available.width(), 207);
-    main.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    const int below = main.frameGeometry().bottom() + 1;
-    const QRect area(available.left(), below, available.width(), available.bottom() - below + 1);
+    const QRect area = abrirFaixa(main, 207);
 
     // Drawn at fixed places, taller than the area below the strip (the service map on
     // the laptop): at the top of the screen, over the strip, nothing to scroll.
@@ -646,11 +632,7 @@ TEST_F(FormBaseTest, ModalFormsOpenCentredOnTheWholeScreenAtTheSizeTheyShowWith)
 {
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     QMainWindow main;
-    main.setCentralWidget(new QWidget);
-    main.setWindowFlag(Qt::FramelessWindowHint, true);
-    main.setGeometry(available.left(), available.top(), available.width(), 200);
-    main.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    abrirFaixa(main, 200);
 
     // A modal form taller than the area below the strip, but not than the screen: it
     // covers the strip instead of being cut.

@@ -347,8 +347,9 @@ TEST_F(EntityListModelTest, ReplacingTheRowsTellsOnlyWhatChanged)
         EXPECT_EQ(removed.count(), c.removed);
         EXPECT_EQ(changed.count(), c.changed);
         EXPECT_EQ(columnTexts(0), c.numbers);
-        if (!c.numbers.isEmpty() && held.isValid())
+        if (!c.numbers.isEmpty() && held.isValid()) {
             EXPECT_EQ(held.row(), 0);
+        }
     }
 }
 
