@@ -246,7 +246,12 @@ bool TPainelPagamento::eventFilter(QObject *AWatched, QEvent *AEvent)
     }
     if (AWatched == GrdPagamentos && AEvent->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(AEvent)->key() == Qt::Key_Delete && GrdPagamentos->currentIndex().isValid()) {
-        tarsel::views::Guard([this] { GrdPagamentosDblClick(); });
+        tarsel::views::Guard([this] {
+            GrdPagamentosDblClick();
+            // The last line gone, the next key is a new amount.
+            if (FModelPagamentos->rowCount() == 0)
+                ViewApi()->SetFocus(EdtValorPagamento);
+        });
         return true;
     }
     return QFrame::eventFilter(AWatched, AEvent);

@@ -240,6 +240,11 @@ TEST_F(PagamentoPainelTest, DeleteNaGradeRemoveALinha)
 
     EXPECT_EQ(Linhas(), QStringList{QStringLiteral("PIX 15,00")});
     EXPECT_EQ(painel->EdtValorPagamento->value(), Money::fromUnits(85));
+    // The last line taken back, the keys go to the amount for the next one.
+    QTest::keyClick(painel->GrdPagamentos, Qt::Key_Delete);
+    EXPECT_TRUE(Linhas().isEmpty());
+    EXPECT_EQ(painel->EdtValorPagamento->value(), Money::fromUnits(100));
+    EXPECT_TRUE(EsperarAte([this] { return painel->EdtValorPagamento->hasFocus(); }));
     EXPECT_TRUE(mensagens.empty()) << textos().join(QLatin1Char('|')).toStdString();
 }
 
