@@ -862,7 +862,9 @@ QStringList operacoes(ServiceCall &call, const FiltroPassagem &f, const QStringL
 
 Reply buscarVendas(ServiceCall &call)
 {
-    const QStringList tipos{QStringLiteral("topVenda"), QStringLiteral("topConfirmacaoReserva"), QStringLiteral("topRemarcacao")};
+    // The operations that sell the ticket: a rebooking moves a ticket already sold, and
+    // the sales report would count it twice.
+    const QStringList tipos{QStringLiteral("topVenda"), QStringLiteral("topConfirmacaoReserva")};
     return call.list(kOperacao, operacoes(call, filtroPassagem(call), tipos), {QStringLiteral("Passagem/Servico")});
 }
 

@@ -582,7 +582,10 @@ void TFrmOperacoesPassagem::BtnOkClick()
         FPassagem->SetTrajeto(FServico->Trajeto() ? FServico->Trajeto()->TrajetoLinha() : nullptr);
         FPassagem->SetEmitida(!ChkEmitirPosteriormente->isChecked());
         FPassagem->SetBilhete(Bilhete());
-        FPassagem->SetValor(FServico->Valor() - FPassagem->TaxaEmb() - FPassagem->ValorSeguro()
+        // The ticket is worth "Valor da Passagem": a cheaper trip hands nothing back, so
+        // the ticket keeps what was paid for it (a later refund or cancellation, and the
+        // payments report, read that value).
+        FPassagem->SetValor(EdtValorPassagemRemarcacao->value() - FPassagem->TaxaEmb() - FPassagem->ValorSeguro()
                             - FPassagem->ValorPedagio());
         FPassagem->SetValorTarifa(FServico->ValorTarifa());
         // The discount the total was charged with, in cents like every amount sent.

@@ -8,6 +8,8 @@
 #include "DateEdit.h"
 #include "Domain.Common.Sessao.h"
 #include "Domain.Model.Empresa.h"
+#include "Domain.Model.FormaPagto.h"
+#include "Domain.Model.Passagem.h"
 #include "Domain.Model.Servico.h"
 #include "Domain.Model.Usuario.h"
 #include "FixedListCombo.h"
@@ -21,6 +23,9 @@
 #include "PrintQueue.h"
 #include "ReportPdf.h"
 #include "ReportPreview.h"
+#include "Rest.FormaPagto.h"
+#include "Rest.Passagem.h"
+#include "Rest.Servico.h"
 #include "Rest.Usuario.h"
 #include "ToggleSwitch.h"
 #include "TokenEdit.h"
@@ -528,7 +533,8 @@ TEST_F(RelatoriosTest, TheTotalsAreThoseOfTheStoredOperations)
             }
         return std::pair{s, n};
     };
-    const QStringList vendas{"topVenda", "topConfirmacaoReserva", "topRemarcacao"};
+    // A rebooking sells nothing: the ticket counts once, on its sale.
+    const QStringList vendas{"topVenda", "topConfirmacaoReserva"};
     const auto [totalVendas, nVendas] = soma([&](const TOperacaoDemo &o) { return vendas.contains(o.tipo); },
                                              [](const TOperacaoDemo &o) { return o.valorTotal; });
     const auto [totalCancel, nCancel] = soma([](const TOperacaoDemo &o) { return o.tipo == QLatin1String("topCancelamento"); },
@@ -596,6 +602,120 @@ TEST_F(RelatoriosTest, TheTotalsAreThoseOfTheStoredOperations)
         EXPECT_NE(preparado->pages.back().findText(QStringLiteral("Página %1 de %1").arg(paginas)), nullptr);
 
         janela->close();
+    }
+}
+
+// The texts printed by the named object, page after page.
+QStringList Impressos(const PreparedReport &AReport, const QString &AObjeto)
+{
+    QStringList out;
+    for (const auto &page : AReport.pages)
+        for (const auto *run : page.textRuns())
+            if (run->object == AObjeto)
+                out << run->text;
+    return out;
+}
+
+// A ticket sold and rebooked on one day, each case on a day of its own, by ANA at 00001:
+// the sales report lists the sale once, at what the ticket is worth after the rebooking;
+// the payments report values that sale so and the rebooking at its fee, and its total
+// is the cash flow's of the same day and unit.
+TEST_F(RelatoriosTest, ARebookedTicketIsSoldOnceAndItsPaymentsAddUpToTheCashFlow)
+{
+    IPassagemRest passagens;
+    IServicoRest servicos;
+    const auto formas = IFormaPagtoRest().Buscar();
+    TFormaPagto *dinheiro = nullptr;
+    for (TFormaPagto *f : formas.items())
+        if (f->Nome() == QLatin1String("DINHEIRO"))
+            dinheiro = f;
+    ASSERT_NE(dinheiro, nullptr);
+    // Today's 1010 onto tomorrow's 1011, on the stretch of K7Q2M9XA (São Paulo - Belo Horizonte).
+    const auto modelo = passagens.BuscarPorLocalizador(QStringLiteral("K7Q2M9XA"));
+    const auto hoje = servicos.BuscarPorCodigo(1010);
+    const auto amanha = servicos.BuscarPorCodigo(1011);
+    ASSERT_TRUE(modelo && hoje && amanha);
+    const Money taxaEmb = Money::fromCents(525);
+
+    struct Caso {
+        const char *nome;
+        qint64 valorVenda;          // cents: the fare of the sale, paid with the boarding fee
+        qint64 valorRemarcado;      // the fare and the discount the rebooking sends
+        qint64 descontoRemarcado;
+        qint64 taxa;                // the rebooking's fee
+    };
+    const Caso casos[] = {
+        {"same fare, the fee alone", 10975, 10975, 0, 2300},
+        {"a dearer trip: the difference less a discount, and the fee", 10975, 12950, 198, 2300},
+        {"two days ahead: nothing to pay", 11500, 11500, 0, 0},
+    };
+    int dia = 30;
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const QDate data = QDate::currentDate().addDays(dia);
+        const quint8 assento = quint8(dia++ - 15);
+
+        standin->server().setClock(QDateTime(data, QTime(9, 0)));
+        TPassagem nova;
+        nova.SetServico(hoje.get());
+        nova.SetTrajeto(modelo->Trajeto());
+        nova.SetNumAssento(assento);
+        nova.SetValor(Money::fromCents(caso.valorVenda));
+        nova.SetTaxaEmb(taxaEmb);
+        const Money pagoVenda = Money::fromCents(caso.valorVenda) + taxaEmb;
+        TPagtoPassagem venda;
+        venda.SetFormaPagto(dinheiro);
+        venda.SetValor(pagoVenda);
+        const QUuid id = passagens.Incluir(&nova, {&venda}, QString(), QString());
+        ASSERT_FALSE(id.isNull());
+
+        standin->server().setClock(QDateTime(data, QTime(10, 30)));
+        const auto vendida = passagens.BuscarPorId(id);
+        ASSERT_TRUE(vendida);
+        vendida->SetServico(amanha.get());
+        vendida->SetValor(Money::fromCents(caso.valorRemarcado));
+        vendida->SetValorDesconto(Money::fromCents(caso.descontoRemarcado));
+        const Money taxa = Money::fromCents(caso.taxa);
+        const Money pagoRemarcacao = Money::fromCents(caso.valorRemarcado - caso.valorVenda - caso.descontoRemarcado + caso.taxa);
+        TPagtoPassagem remarcacao;
+        remarcacao.SetFormaPagto(dinheiro);
+        remarcacao.SetValor(pagoRemarcacao);
+        QList<TPagtoPassagem *> pagamentos;
+        if (pagoRemarcacao > Money())
+            pagamentos << &remarcacao;
+        passagens.Remarcar(vendida.get(), pagamentos, taxa, {}, QString());
+        const auto remarcada = passagens.BuscarPorId(id);
+        ASSERT_TRUE(remarcada);
+        ASSERT_EQ(remarcada->Servico()->Id(), amanha->Id());
+        const Money valorPassagem = remarcada->ValorTotal();
+        const QString localizador = remarcada->Localizador();
+
+        auto executar = [&](TFrmRelBase *AJanela) {
+            Periodo(AJanela, data, data);
+            const auto preparado = visualizar(AJanela);
+            AJanela->close();
+            EXPECT_TRUE(preparado.has_value()) << textos().join(QLatin1Char('|')).toStdString();
+            return preparado.value_or(PreparedReport());
+        };
+        const PreparedReport vendas = executar(abrir<TFrmRelVendasPassagens>());
+        const PreparedReport pagtos = executar(abrir<TFrmRelPagamentosPassagens>());
+        const PreparedReport caixa = executar(abrir<TFrmRelFluxoCaixa>());
+
+        // 002: one row, the ticket as it stands.
+        EXPECT_EQ(Impressos(vendas, QStringLiteral("Passagem.Localizador")), QStringList{localizador});
+        EXPECT_EQ(Impressos(vendas, QStringLiteral("Passagem.ValorTotal")), QStringList{Reais(valorPassagem)});
+        EXPECT_EQ(Impresso(vendas, QStringLiteral("Soma.Passagem.ValorTotal")), Reais(valorPassagem));
+        EXPECT_TRUE(vendas.lines().contains(QStringLiteral("TOTAL DE PASSAGENS: 1")));
+        // 004: the sale at what 002 shows, the rebooking (when paid) at its fee.
+        const bool pagou = pagoRemarcacao > Money();
+        EXPECT_EQ(Impressos(pagtos, QStringLiteral("Operacao.DescricaoTipo")),
+                  pagou ? QStringList({QStringLiteral("VENDA"), QStringLiteral("REMARCAÇÃO")}) : QStringList{QStringLiteral("VENDA")});
+        EXPECT_EQ(Impressos(pagtos, QStringLiteral("ValorOperacao")),
+                  pagou ? QStringList({Reais(valorPassagem), Reais(taxa)}) : QStringList{Reais(valorPassagem)});
+        EXPECT_EQ(Impresso(pagtos, QStringLiteral("TotalGeral")), Reais(valorPassagem + taxa));
+        // 010: the money taken, which is the payments report's total.
+        EXPECT_EQ(Impresso(caixa, QStringLiteral("Soma.ValorCalculado")), Reais(pagoVenda + pagoRemarcacao));
+        EXPECT_EQ(Impresso(caixa, QStringLiteral("Soma.ValorCalculado")), Impresso(pagtos, QStringLiteral("TotalGeral")));
     }
 }
 
