@@ -46,6 +46,7 @@ void TFrmExcessoBagagem::FormCreate()
     FWebServicePassagem = std::make_unique<IPassagemRest>(GetXDataClient());
     PnlPagamento->Inicializar(GetXDataClient(), Factory(),
                               QStringLiteral("Valor do pagamento maior que o valor do excesso de bagagem"),
+                              QStringLiteral("O valor dos pagamentos não confere com o valor do excesso de bagagem"),
                               [this] { BtnOkClick(); });
     PnlPagamento->SetPagamentos({});
 }
@@ -70,6 +71,9 @@ void TFrmExcessoBagagem::BtnOkClick()
                                TMessageType::mstWarning, false);
         return;
     }
+    // The server records the charge as paid: what it is sent must be what was taken.
+    if (!PnlPagamento->ConferirPagamentos())
+        return;
     const Money valor = PnlPagamento->Controller()->ValorTotal();
     const QString texto =
         QStringLiteral("Confirma cobrança de excesso de bagagem no valor de ") + tarsel::formatMoney(valor) + QLatin1Char('?');

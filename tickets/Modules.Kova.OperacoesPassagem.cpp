@@ -201,6 +201,7 @@ void TFrmOperacoesPassagem::FormCreate()
     FWebServiceParametroUnidade = std::make_unique<IParametroUnidadeRest>(client);
     FWebServicePassagem = std::make_unique<IPassagemRest>(client);
     PnlPagamento->Inicializar(client, Factory(), QStringLiteral("Valor do pagamento maior que o valor da passagem"),
+                              QStringLiteral("O valor dos pagamentos não confere com o total da passagem"),
                               [this] { BtnOkClick(); });
     TJanelaBilhete janela;
     janela.Janela = this;
@@ -514,6 +515,9 @@ void TFrmOperacoesPassagem::BtnOkClick()
         ViewApi()->ShowMessage(taxa, kTaxaMaior, QStringLiteral("Aviso"), TMessageType::mstWarning, false);
         return;
     }
+    // A rebooking is recorded paid in full, or the drawer comes out short.
+    if (remarcacao && !PnlPagamento->ConferirPagamentos())
+        return;
 
     if (ViewApi()->ShowMessage(remarcacao ? QStringLiteral("Confirma a remarcação da passagem?")
                                           : QStringLiteral("Confirma a devolução da passagem?"),

@@ -322,6 +322,7 @@ void TFrmPassagem::FormCreate()
     FraPassageiro->SetWebServicePassageiro(FWebServicePassageiro.get());
     FraPassageiro->SetWebServicePessoa(FWebServicePessoa.get());
     PnlPagamento->Inicializar(client, Factory(), QStringLiteral("Valor do pagamento maior que o valor da passagem"),
+                              QStringLiteral("O valor dos pagamentos não confere com o total da passagem"),
                               [this] { BtnOkClick(); });
     FPassageiroPosterior = FWebServiceParametroEmpresa->BuscarValorLogico(QStringLiteral("INFPASSAGEIROPOSTERIOR"));
 }
@@ -963,13 +964,9 @@ void TFrmPassagem::BtnOkClick()
         && FraPassageiro->EdtDocumento->text().trimmed().isEmpty())
         ViewApi()->ShowMessage(FraPassageiro->EdtDocumento, QStringLiteral("Informe o documento"), kAviso,
                                TMessageType::mstWarning, true);
-    // What is sold or confirmed is recorded paid in full, or the drawer comes out short; a
-    // gratuity has nothing to pay.
-    if ((FOperacao == O::topVenda || FOperacao == O::topConfirmacaoReserva) && R(FPassagem->ValorTotal()) > Money()
-        && !PnlPagamento->Controller()->ValorRestante().isZero())
-        ViewApi()->ShowMessage(PnlPagamento->EdtValorPagamento,
-                               QStringLiteral("O valor dos pagamentos não confere com o total da passagem"), kAviso,
-                               TMessageType::mstWarning, true);
+    // What is sold or confirmed is recorded paid in full, or the drawer comes out short.
+    if (VendaOuConfirmacao() && !PnlPagamento->ConferirPagamentos())
+        return;
 
     CopiarParaPassagem();
     if (!autorizacao.Pedida)

@@ -87,12 +87,23 @@ TPainelPagamento::TPainelPagamento(QWidget *AOwner) : QFrame(AOwner)
 TPainelPagamento::~TPainelPagamento() = default;
 
 void TPainelPagamento::Inicializar(tarsel::xdata::XDataClient *AXDataClient, TObjectFactory *AFactory,
-                                   const QString &ATextoExcesso, std::function<void()> AConfirmar)
+                                   const QString &ATextoExcesso, const QString &ATextoDivergencia,
+                                   std::function<void()> AConfirmar)
 {
     FFactory = AFactory;
     FTextoExcesso = ATextoExcesso;
+    FTextoDivergencia = ATextoDivergencia;
     FConfirmar = std::move(AConfirmar);
     FPagamentoController = std::make_unique<TPagamentoController>(this, AXDataClient);
+}
+
+bool TPainelPagamento::ConferirPagamentos()
+{
+    if (FPagamentoController->PagamentosConferem())
+        return true;
+    // At the amount, which proposes what is still due (or the excess, below zero).
+    ViewApi()->ShowMessage(EdtValorPagamento, FTextoDivergencia, QStringLiteral("Aviso"), TMessageType::mstWarning, false);
+    return false;
 }
 
 void TPainelPagamento::SetPagamentos(const QList<TPagtoPassagem *> &APagamentos)

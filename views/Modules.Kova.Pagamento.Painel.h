@@ -9,9 +9,11 @@
 //   // FormCreate:
 //   PnlPagamento->Inicializar(GetXDataClient(), Factory(),
 //                             QStringLiteral("Valor do pagamento maior que o valor da passagem"),
+//                             QStringLiteral("O valor dos pagamentos não confere com o total da passagem"),
 //                             [this] { BtnOkClick(); });
 //   // FormShow: PnlPagamento->Controller()->BuscarFormasPagto();
 //   // every recomputation: PnlPagamento->Controller()->SetValorTotal(total);
+//   // OK, before anything is asked or sent: if (!PnlPagamento->ConferirPagamentos()) return;
 
 #include "Modules.Kova.Pagamento.h"
 
@@ -41,10 +43,16 @@ public:
     ~TPainelPagamento() override;
 
     // The window's creation step: the controller over the window's client, the window's
-    // bin for the new rows, the window's overpayment text and its OK action.
+    // bin for the new rows, the window's overpayment text, its text for payments that do
+    // not make the amount due, and its OK action.
     void Inicializar(tarsel::xdata::XDataClient *AXDataClient, TObjectFactory *AFactory, const QString &ATextoExcesso,
-                     std::function<void()> AConfirmar);
+                     const QString &ATextoDivergencia, std::function<void()> AConfirmar);
     TPagamentoController *Controller() const { return FPagamentoController.get(); }
+
+    // The one check of every window that sends payments, before its question and before
+    // any request: false, with the warning balloon at the payment value, when the lines
+    // do not add up exactly to the amount due.
+    bool ConferirPagamentos();
 
     // The payment rows the window sends; a window may bind a list of its own (the
     // payments of an issued operation). The rows are not owned here.
@@ -80,6 +88,7 @@ private:
     std::unique_ptr<TPagamentoController> FPagamentoController;
     TObjectFactory *FFactory = nullptr;
     QString FTextoExcesso;
+    QString FTextoDivergencia;
     std::function<void()> FConfirmar;
     QList<TFormaPagto *> FFormasPagto;
     QList<TPagtoPassagem *> FPagamentos;

@@ -50,6 +50,14 @@ Money TPagamentoController::ValorRestante() const
     return R(FValorTotal) - R(TotalPagtos());
 }
 
+bool TPagamentoController::PagamentosConferem() const
+{
+    // No payment can be added on an amount due of zero or less: none is what meets it.
+    if (R(FValorTotal) <= Money() && R(TotalPagtos()).isZero())
+        return true;
+    return ValorRestante().isZero();
+}
+
 TPagamento *TPagamentoController::Localizar(const TFormaPagto *AFormaPagto) const
 {
     for (const auto &p : FPagamentos)

@@ -58,6 +58,9 @@ public:
     tarsel::Money TotalPagtos() const;
     // The amount due minus the payments, each taken to cents (ties to even).
     tarsel::Money ValorRestante() const;
+    // What a window asks before it sends its payments: the lines add up exactly to the
+    // amount due, or nothing is due and nothing was paid.
+    bool PagamentosConferem() const;
 
     // Raises EInvalidOpException when the payments would exceed the amount due or fall
     // below zero; nothing changes then. Kinds are matched by object, never by Id or name.

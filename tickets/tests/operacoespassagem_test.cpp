@@ -1,7 +1,8 @@
 // The rebooking and refund form against the stand-in, driven by keys and clicks: fees
 // by the server's clock (the 180-minute edge one minute apart), the pairs of amount and
 // percentage, the caller's code for another unit's sale, the fee that may not exceed
-// the ticket, and the rebooking totals with their payment.
+// the ticket, the rebooking totals with their payment, and a rebooking sent only when its
+// payments make its total.
 
 #include "Modules.Kova.OperacoesPassagem.h"
 
@@ -293,5 +294,123 @@ TEST_F(OperacoesPassagemTest, RefundWhoseAnswerIsLostClosesTheWindowWithoutOk)
                             [](const QString &t) { return t.contains(QStringLiteral("não se sabe se a operação foi")); }))
         << vistos.join(QLatin1Char('|')).toStdString();
 }
+
+// --- Payments of a rebooking -------------------------------------------------------------
+
+// A rebooking with something to pay goes on only when its payment lines make its total:
+// none, a part, or more than a total lowered after paying end, before the question, with
+// the balloon at the payment value, and nothing is written.
+enum class TPagamentoRemarcacao { Nenhum, Parte, AcimaDoTotal, Todo };
+
+struct TCasoPagamentoRemarcacao {
+    const char *nome;
+    TPagamentoRemarcacao pagamento;
+    const char *total;   // "Total" when OK is pressed
+    bool enviada;
+};
+
+void PrintTo(const TCasoPagamentoRemarcacao &ACaso, std::ostream *AOut)
+{
+    *AOut << ACaso.nome;
+}
+
+class RemarcacaoPagamentos : public OperacoesPassagemTest,
+                             public ::testing::WithParamInterface<TCasoPagamentoRemarcacao> {
+protected:
+    // The agent's amount over the proposed one, then Enter (adds it).
+    static void Pagar(TFrmOperacoesPassagem *f, const QString &AValor)
+    {
+        tarsel::widgets::MoneyEdit *valor = f->PnlPagamento->EdtValorPagamento;
+        Digitar(valor, AValor);
+        QTest::keyClick(valor, Qt::Key_Return);
+    }
+
+    const QString balao = QStringLiteral("O valor dos pagamentos não confere com o total da passagem");
+};
+
+TEST_P(RemarcacaoPagamentos, OkSoComOTotalPago)
+{
+    const TCasoPagamentoRemarcacao &caso = GetParam();
+    TPassagem *passagem = Passagem(QStringLiteral("K7Q2M9XA"));
+    TServicoTrajeto *novo = ServicoTrajeto(1011, passagem);
+    ASSERT_NE(novo, nullptr);
+    // Inside the fee window: 20 % of the 120.25 paid, 24.05 to pay.
+    RelogioAntesDoEmbarque(passagem, 120);
+    standin->server().clearRequests();
+
+    FechaSeFicarAberto<TFrmOperacoesPassagem> guarda;
+    bool aberta = false;
+    QString total;
+    bool noValorPagamento = false;
+    QuandoModal<TFrmOperacoesPassagem>([&](TFrmOperacoesPassagem *f) {
+        QWidget *valorPagamento = f->PnlPagamento->EdtValorPagamento;
+        auto ok = [&] {
+            total = tarsel::formatMoney(f->EdtValorTotalRemarcacao->value());
+            QTest::mouseClick(f->BtnOk, Qt::LeftButton);
+        };
+        switch (caso.pagamento) {
+        case TPagamentoRemarcacao::Nenhum:
+            ok();
+            break;
+        case TPagamentoRemarcacao::Parte:
+            Pagar(f, QStringLiteral("10"));
+            ok();
+            break;
+        case TPagamentoRemarcacao::AcimaDoTotal:
+            // Paid in part, then the fee lowered to 10 %: 12.02 due, 20.00 paid.
+            Pagar(f, QStringLiteral("20"));
+            Digitar(f->EdtPercTaxaRemarcacao, QStringLiteral("10"));
+            QTest::keyClick(f->EdtPercTaxaRemarcacao, Qt::Key_Tab);
+            ok();
+            break;
+        case TPagamentoRemarcacao::Todo:
+            // Enter pays what the panel proposes and confirms at once.
+            total = tarsel::formatMoney(f->EdtValorTotalRemarcacao->value());
+            respostas.push_back(TMessageReturn::msrYes);
+            valorPagamento->setFocus();
+            QTest::keyClick(valorPagamento, Qt::Key_Return);
+            break;
+        }
+        EsperarAte([&] { return !f->isVisible() || mostrou(balao); });
+        aberta = f->isVisible();
+        for (const TMessageRequest &m : mensagens)
+            noValorPagamento = noValorPagamento || (m.Message == balao && m.Control == f->PnlPagamento->EdtValorPagamento);
+        if (aberta)
+            QTest::mouseClick(f->BtnCancel, Qt::LeftButton);
+    });
+    const bool ok = bool(TFrmOperacoesPassagem::Remarcar(passagem, novo));
+
+    const std::string vistos = textos().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(total, QString::fromUtf8(caso.total));
+    if (caso.enviada) {
+        EXPECT_TRUE(ok) << vistos;
+        EXPECT_FALSE(mostrou(balao)) << vistos;
+        EXPECT_EQ(Gravacoes(), QStringList{QStringLiteral("PassagemRest/Remarcar")});
+        Money pago;
+        for (const standin::RecordedRequest &r : Pedidos(QStringLiteral("PassagemRest/Remarcar")))
+            for (const QJsonValue &v : Corpo(r).value(QStringLiteral("Pagamentos")).toArray())
+                pago = pago + Money::fromLongDouble(v.toObject().value(QStringLiteral("Valor")).toDouble());
+        EXPECT_EQ(tarsel::formatMoney(pago), total);
+    } else {
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(aberta) << "the form stays open on what was typed";
+        EXPECT_TRUE(Gravacoes().isEmpty()) << Gravacoes().join(QLatin1Char(',')).toStdString();
+        const auto aviso = std::find_if(mensagens.cbegin(), mensagens.cend(),
+                                        [&](const TMessageRequest &m) { return m.Message == balao; });
+        ASSERT_NE(aviso, mensagens.cend()) << vistos;
+        EXPECT_EQ(aviso->Title, QStringLiteral("Aviso"));
+        EXPECT_EQ(aviso->Type, TMessageType::mstWarning);
+        EXPECT_TRUE(noValorPagamento) << "the balloon points at the payment value";
+        EXPECT_FALSE(mostrou(QStringLiteral("Confirma a remarcação da passagem?"))) << "refused before the question";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, RemarcacaoPagamentos,
+    ::testing::Values(TCasoPagamentoRemarcacao{"SemPagamento", TPagamentoRemarcacao::Nenhum, "24,05", false},
+                      TCasoPagamentoRemarcacao{"PagaEmParte", TPagamentoRemarcacao::Parte, "24,05", false},
+                      TCasoPagamentoRemarcacao{"PagaAcimaDoTotal", TPagamentoRemarcacao::AcimaDoTotal, "12,02", false},
+                      TCasoPagamentoRemarcacao{"Paga", TPagamentoRemarcacao::Todo, "24,05", true}),
+    [](const auto &AInfo) { return std::string(AInfo.param.nome); });
 
 } // namespace

@@ -1581,6 +1581,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "PassagemRest/Confirmar", false},
         TCasoPagamento{"ConfirmacaoPagaEmParte", O::topConfirmacaoReserva, T::tpNormal, TPagamentoAgente::Parte,
                        "PassagemRest/Confirmar", false},
+        TCasoPagamento{"ConfirmacaoPagaAcimaDoTotal", O::topConfirmacaoReserva, T::tpNormal,
+                       TPagamentoAgente::AcimaDoTotal, "PassagemRest/Confirmar", false},
         TCasoPagamento{"ConfirmacaoPaga", O::topConfirmacaoReserva, T::tpNormal, TPagamentoAgente::Todo,
                        "PassagemRest/Confirmar", true},
         TCasoPagamento{"CriancaDeColoSemPagamento", O::topVenda, T::tpCriancaColo, TPagamentoAgente::Nenhum,

@@ -75,7 +75,7 @@ void PrintTo(const Caso &ACaso, std::ostream *AOut)
     *AOut << ACaso.nome;
 }
 
-class PagamentoControllerCasos : public ::testing::TestWithParam<Caso> {
+class ControllerComFormas : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -117,6 +117,8 @@ protected:
     TVisaoGravada visao;
     std::unique_ptr<TPagamentoController> controller;
 };
+
+class PagamentoControllerCasos : public ControllerComFormas, public ::testing::WithParamInterface<Caso> {};
 
 TEST_P(PagamentoControllerCasos, ListaValoresEVisao)
 {
@@ -195,6 +197,43 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"LimparNaoAvisaAVisao", {Total100, {Op::Agrupar, "50"}, {Op::Agrupar, "5", 1}}, {Op::Limpar}, nullptr,
              {}, {}, "100", "0"}),
     [](const ::testing::TestParamInfo<Caso> &AInfo) { return std::string(AInfo.param.nome); });
+
+// What every window asks before it sends its payments.
+struct CasoConferencia {
+    const char *nome;
+    std::vector<Passo> passos;
+    bool conferem;
+};
+
+void PrintTo(const CasoConferencia &ACaso, std::ostream *AOut)
+{
+    *AOut << ACaso.nome;
+}
+
+class PagamentosConferem : public ControllerComFormas, public ::testing::WithParamInterface<CasoConferencia> {};
+
+TEST_P(PagamentosConferem, SoComOValorDevidoExato)
+{
+    for (const Passo &p : GetParam().passos)
+        Executar(p);
+    EXPECT_EQ(controller->PagamentosConferem(), GetParam().conferem);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, PagamentosConferem,
+    ::testing::Values(
+        CasoConferencia{"NadaDevidoNadaPago", {}, true},
+        CasoConferencia{"NadaPago", {Total100}, false},
+        CasoConferencia{"PagoEmParte", {Total100, {Op::Agrupar, "60"}}, false},
+        CasoConferencia{"PagoEmDuasFormas", {Total100, {Op::Agrupar, "60"}, {Op::Agrupar, "40", 1}}, true},
+        CasoConferencia{"TotalBaixadoAbaixoDoPago", {Total100, {Op::Agrupar, "100"}, {Op::Total, "90"}}, false},
+        CasoConferencia{"TotalZeradoDepoisDePago", {Total100, {Op::Agrupar, "50"}, {Op::Total, "0"}}, false},
+        CasoConferencia{"TotalEmCentavos", {{Op::Total, "10.005"}, {Op::Agrupar, "10"}}, true},
+        CasoConferencia{"UmCentavoAMenos", {{Op::Total, "10.01"}, {Op::Agrupar, "10"}}, false},
+        CasoConferencia{"DevidoNegativoNadaPago", {{Op::Total, "-5"}}, true},
+        CasoConferencia{"RecarregadoAlemDoTotal", {Total100, {Op::Recarregar, "120"}}, false},
+        CasoConferencia{"LimpoDepoisDePago", {Total100, {Op::Agrupar, "100"}, {Op::Limpar}}, false}),
+    [](const ::testing::TestParamInfo<CasoConferencia> &AInfo) { return std::string(AInfo.param.nome); });
 
 TEST(PagamentoController, RecarregarDepoisDeLimparReconstroiSemIncluir)
 {

@@ -50,7 +50,9 @@ protected:
                        QString::fromLatin1(testing_support::demo::kUnidadeSaoPaulo));
         janela = TFrmBase::CreateForm<TFrmHospedePagamento>();
         painel = janela->Painel;
-        painel->Inicializar(&standin->client(), janela->Factory(), kExcesso, [this] { ++confirmacoes; });
+        painel->Inicializar(&standin->client(), janela->Factory(), kExcesso,
+                            QStringLiteral("O valor dos pagamentos não confere com o total da passagem"),
+                            [this] { ++confirmacoes; });
         janela->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(janela));
         painel->Controller()->BuscarFormasPagto();
