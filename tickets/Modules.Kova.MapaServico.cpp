@@ -901,9 +901,15 @@ void TFrmMapaServico::FraMapaCarroPosicaoSelecionada(int X, int Y)
     // Also for a sold ticket: the pop-up that would report it does not open while the
     // press that selected the seat may still become a drag.
     AtualizarAcoes();
-    if (EmModoDeRemarcacao() && BtnConfirmarRemarcacao->isEnabled())
+    if (EmModoDeRemarcacao() && BtnConfirmarRemarcacao->isEnabled()) {
+        // The balloon points at the button; the keyboard stays on the seats, so the next
+        // arrow chooses another seat instead of reaching the rebooking's buttons.
+        const bool noMapa = FraMapaCarro->hasFocus();
         ViewApi()->ShowMessage(BtnConfirmarRemarcacao, QStringLiteral("Passo 3"), QStringLiteral("Confirme a remarcação"),
                                TMessageType::mstInformation, false);
+        if (noMapa)
+            ViewApi()->SetFocus(FraMapaCarro);
+    }
 }
 
 QList<TPassagem *> TFrmMapaServico::BuscarPassagensPoltrona(int Numero) const
