@@ -144,6 +144,9 @@ void TFrmDetalhesPassagens::Preencher(const QList<TPassagem *> &AListaPassagens)
         const TSituacaoPassagem situacao = passagem->Situacao();
         if (situacao == TSituacaoPassagem::spReservadaIntegracao)
             continue;
+        if (situacao == TSituacaoPassagem::spReservada
+            && (passagem->Tipo() == TTipoPassagem::tpIdoso || passagem->Tipo() == TTipoPassagem::tpIdJovem))
+            continue;
         TCartao cartao;
         const TPassageiro *passageiro = passagem->Passageiro();
         const TPessoa *pessoa = passageiro ? passageiro->Pessoa() : nullptr;

@@ -1,6 +1,7 @@
 #include "Modules.Kova.MapaServico.Acoes.h"
 
 #include "Core.Views.Api.h"
+#include "Core.Views.Base.h"
 #include "Core.Views.Loading.h"
 #include "Core.Views.Wiring.h"
 #include "Domain.Common.Sessao.h"
@@ -19,8 +20,6 @@
 #include "Modules.Kova.ExtratoPassagem.h"
 #include "Modules.Kova.InformarPassageiro.h"
 #include "Modules.Kova.LocalizarPassagem.h"
-#include "Modules.Kova.MapaServico.h"
-#include "Modules.Kova.MapaServico.Remarcacao.h"
 #include "Modules.Kova.OperacoesPassagem.h"
 #include "Modules.Kova.Passagem.h"
 #include "Passagem.Application.AcoesMapa.h"
@@ -96,7 +95,8 @@ void TAcoesMapaServico::SetSelecionarUnidade(TSelecionarUnidade AValue)
     SelecionarUnidade() = std::move(AValue);
 }
 
-TAcoesMapaServico::TAcoesMapaServico(TFrmMapaServico &AMapa) : FMapa(AMapa)
+TAcoesMapaServico::TAcoesMapaServico(TEstadoMapaServico &AEstado, IJanelaMapaServico &AJanela)
+    : FEstado(AEstado), FJanela(AJanela)
 {
     CriarPainelAcoes();
 }
@@ -105,33 +105,33 @@ TAcoesMapaServico::~TAcoesMapaServico() = default;
 
 void TAcoesMapaServico::FormCreate()
 {
-    FDocumentos = std::make_unique<TDocumentosPassagem>(&FMapa, *FMapa.FWebServicePassagem, *FMapa.FWebServiceServico,
-                                                        FMapa.FBpeRepository);
+    FDocumentos = std::make_unique<TDocumentosPassagem>(FJanela.Janela(), FJanela.WebServicePassagem(),
+                                                        FJanela.WebServiceServico(), FJanela.BpeRepository());
 }
 
 QAction *TAcoesMapaServico::CriarAcao(const char *ANome, const QString &ATexto, const QKeySequence &ATecla, int ALinha,
                                     int AColuna, std::function<void()> AExecutar)
 {
-    auto *acao = new QAction(ATexto, &FMapa);
+    auto *acao = new QAction(ATexto, FJanela.Janela());
     acao->setObjectName(QString::fromLatin1(ANome));
     acao->setShortcut(ATecla);
     acao->setShortcutContext(Qt::WindowShortcut);
     // Off in the form definition; the guards open them.
     acao->setEnabled(false);
-    FMapa.addAction(acao);
-    tarsel::views::Connect(acao, &QAction::triggered, &FMapa, [this, AExecutar = std::move(AExecutar)] {
-        TVoltarAoMapa voltar(FMapa.FraMapaCarro);
+    FJanela.Janela()->addAction(acao);
+    tarsel::views::Connect(acao, &QAction::triggered, FJanela.Janela(), [this, AExecutar = std::move(AExecutar)] {
+        TVoltarAoMapa voltar(FJanela.MapaTeclado());
         AExecutar();
     });
     if (ALinha <= 0)
         return acao;
-    auto *botao = new QPushButton(ComMnemonico(ATexto, ATecla), FMapa.PnlAcoes);
+    auto *botao = new QPushButton(ComMnemonico(ATexto, ATecla), PnlAcoes);
     // The letter is underlined to show the key; the action, not the button, owns it.
     botao->setShortcut(QKeySequence());
     FTeclasAcoes.insert(acao, ATecla);
     botao->setObjectName(QStringLiteral("Btn") + acao->objectName().mid(3));
-    botao->setGeometry((AColuna - 1) * TFrmMapaServico::PassoBotaoAcao, (ALinha - 1) * TFrmMapaServico::PassoLinhaAcao,
-                       TFrmMapaServico::LarguraBotaoAcao, TFrmMapaServico::AlturaBotaoAcao);
+    botao->setGeometry((AColuna - 1) * PassoBotaoAcao, (ALinha - 1) * PassoLinhaAcao, LarguraBotaoAcao,
+                       AlturaBotaoAcao);
     botao->setAutoDefault(false);
     botao->setEnabled(false);
     if (!ATecla.isEmpty())
@@ -145,50 +145,61 @@ QAction *TAcoesMapaServico::CriarAcao(const char *ANome, const QString &ATexto, 
 
 void TAcoesMapaServico::CriarPainelAcoes()
 {
-    FMapa.PnlAcoes = new QFrame(&FMapa);
-    FMapa.PnlAcoes->setObjectName(QStringLiteral("PnlAcoes"));
-    FMapa.PnlAcoes->setGeometry(16, 520, 5 * TFrmMapaServico::PassoBotaoAcao + TFrmMapaServico::LarguraBotaoAcao, 2 * TFrmMapaServico::PassoLinhaAcao + TFrmMapaServico::AlturaBotaoAcao);
+    PnlAcoes = new QFrame(FJanela.Janela());
+    PnlAcoes->setObjectName(QStringLiteral("PnlAcoes"));
+    PnlAcoes->setGeometry(16, 520, 5 * PassoBotaoAcao + LarguraBotaoAcao, 2 * PassoLinhaAcao + AlturaBotaoAcao);
     auto tecla = [](Qt::Key ATecla) { return QKeySequence(Qt::ALT | ATecla); };
-    FMapa.ActVender = CriarAcao("ActVender", QStringLiteral("Vender Passagem"), tecla(Qt::Key_V), 1, 1, [this] { ActVenderExecute(); });
-    FMapa.ActCancelar = CriarAcao("ActCancelar", QStringLiteral("Cancelar Passagem"), tecla(Qt::Key_C), 1, 2,
+    ActVender = CriarAcao("ActVender", QStringLiteral("Vender Passagem"), tecla(Qt::Key_V), 1, 1, [this] { ActVenderExecute(); });
+    ActCancelar = CriarAcao("ActCancelar", QStringLiteral("Cancelar Passagem"), tecla(Qt::Key_C), 1, 2,
                             [this] { ActCancelarExecute(); });
-    FMapa.ActReservar = CriarAcao("ActReservar", QStringLiteral("Reservar Poltrona"), tecla(Qt::Key_R), 1, 3, [this] { ActReservarExecute(); });
-    FMapa.ActConfirmar = CriarAcao("ActConfirmar", QStringLiteral("Confirmar Reserva"), tecla(Qt::Key_F), 1, 4, [this] { ActConfirmarExecute(); });
-    FMapa.ActCriancaColo = CriarAcao("ActCriancaColo", QStringLiteral("Criança de Colo"), tecla(Qt::Key_L), 1, 5, [this] { ActCriancaColoExecute(); });
-    FMapa.ActMapa = CriarAcao("ActMapa", QStringLiteral("Emitir Mapa"), tecla(Qt::Key_M), 1, 6, [this] { ActMapaExecute(); });
-    FMapa.ActDevolver = CriarAcao("ActDevolver", QStringLiteral("Devolver Passagem"), tecla(Qt::Key_D), 2, 1,
+    ActReservar = CriarAcao("ActReservar", QStringLiteral("Reservar Poltrona"), tecla(Qt::Key_R), 1, 3, [this] { ActReservarExecute(); });
+    ActConfirmar = CriarAcao("ActConfirmar", QStringLiteral("Confirmar Reserva"), tecla(Qt::Key_F), 1, 4, [this] { ActConfirmarExecute(); });
+    ActCriancaColo = CriarAcao("ActCriancaColo", QStringLiteral("Criança de Colo"), tecla(Qt::Key_L), 1, 5, [this] { ActCriancaColoExecute(); });
+    ActMapa = CriarAcao("ActMapa", QStringLiteral("Emitir Mapa"), tecla(Qt::Key_M), 1, 6, [this] { ActMapaExecute(); });
+    ActDevolver = CriarAcao("ActDevolver", QStringLiteral("Devolver Passagem"), tecla(Qt::Key_D), 2, 1,
                             [this] { ActDevolverExecute(); });
-    FMapa.ActRemarcar = CriarAcao("ActRemarcar", QStringLiteral("Remarcar Passagem"), tecla(Qt::Key_G), 2, 2,
-                            [this] { FMapa.FRemarcacao->ActRemarcarExecute(); });
-    FMapa.ActAlterarPoltrona =
+    ActRemarcar = CriarAcao("ActRemarcar", QStringLiteral("Remarcar Passagem"), tecla(Qt::Key_G), 2, 2,
+                            [this] { FRemarcacao->ActRemarcarExecute(); });
+    ActAlterarPoltrona =
         CriarAcao("ActAlterarPoltrona", QStringLiteral("Alterar Poltrona"), tecla(Qt::Key_A), 2, 3,
-                  [this] { FMapa.FRemarcacao->ActAlterarPoltronaExecute(); });
-    FMapa.ActInformarPassageiro =
+                  [this] { FRemarcacao->ActAlterarPoltronaExecute(); });
+    ActInformarPassageiro =
         CriarAcao("ActInformarPassageiro", QStringLiteral("Informar Passageiro"), tecla(Qt::Key_I), 2, 4, [this] { ActInformarPassageiroExecute(); });
-    FMapa.ActTransferirUnidade = CriarAcao("ActTransferirUnidade", QStringLiteral("Transferir Unidade"), tecla(Qt::Key_T), 2,
+    ActTransferirUnidade = CriarAcao("ActTransferirUnidade", QStringLiteral("Transferir Unidade"), tecla(Qt::Key_T), 2,
                                      5, [this] { ActTransferirUnidadeExecute(); });
-    FMapa.ActEmitirPassagem =
+    ActEmitirPassagem =
         CriarAcao("ActEmitirPassagem", QStringLiteral("Emitir Passagem"), tecla(Qt::Key_E), 3, 1, [this] { ActEmitirPassagemExecute(); });
-    FMapa.ActBilheteEmbarque = CriarAcao("ActBilheteEmbarque", QStringLiteral("Bilhete de Embarque"), tecla(Qt::Key_B), 3,
+    ActBilheteEmbarque = CriarAcao("ActBilheteEmbarque", QStringLiteral("Bilhete de Embarque"), tecla(Qt::Key_B), 3,
                                    2, [this] { ActBilheteEmbarqueExecute(); });
-    FMapa.ActEmitirOfp = CriarAcao("ActEmitirOfp", QStringLiteral("Emitir OFP"), tecla(Qt::Key_O), 3, 3,
+    ActEmitirOfp = CriarAcao("ActEmitirOfp", QStringLiteral("Emitir OFP"), tecla(Qt::Key_O), 3, 3,
                              [this] { ActEmitirOfpExecute(); });
-    FMapa.ActExcessoBagagem =
+    ActExcessoBagagem =
         CriarAcao("ActExcessoBagagem", QStringLiteral("Excesso de Bagagem"), tecla(Qt::Key_X), 3, 4, [this] { ActExcessoBagagemExecute(); });
-    FMapa.ActMaisInformacoes = CriarAcao("ActMaisInformacoes", QStringLiteral("Mais Informações"), QKeySequence(), 0, 0,
+    ActMaisInformacoes = CriarAcao("ActMaisInformacoes", QStringLiteral("Mais Informações"), QKeySequence(), 0, 0,
                                    [this] { ActMaisInformacoesExecute(); });
 
     // In a list of its own, always enabled; its button sits above the filter.
-    FMapa.ActLocalizarPassagem =
+    ActLocalizarPassagem =
         CriarAcao("ActLocalizarPassagem", QStringLiteral("F2 - Localizar Passagem"), QKeySequence(Qt::Key_F2), 0, 0,
                                      [this] { ActLocalizarPassagemExecute(); });
-    FMapa.ActLocalizarPassagem->setEnabled(true);
-    FMapa.BtnLocalizarPassagem = new QPushButton(FMapa.ActLocalizarPassagem->text(), &FMapa);
-    FMapa.BtnLocalizarPassagem->setObjectName(QStringLiteral("BtnLocalizarPassagem"));
-    FMapa.BtnLocalizarPassagem->setGeometry(706, 35, 147, 20);
-    FMapa.BtnLocalizarPassagem->setAutoDefault(false);
-    FMapa.BtnLocalizarPassagem->setFocusPolicy(Qt::NoFocus);
-    QObject::connect(FMapa.BtnLocalizarPassagem, &QPushButton::clicked, FMapa.ActLocalizarPassagem, &QAction::trigger);
+    ActLocalizarPassagem->setEnabled(true);
+    BtnLocalizarPassagem = new QPushButton(ActLocalizarPassagem->text(), FJanela.Janela());
+    BtnLocalizarPassagem->setObjectName(QStringLiteral("BtnLocalizarPassagem"));
+    BtnLocalizarPassagem->setGeometry(706, 35, 147, 20);
+    BtnLocalizarPassagem->setAutoDefault(false);
+    BtnLocalizarPassagem->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(BtnLocalizarPassagem, &QPushButton::clicked, ActLocalizarPassagem, &QAction::trigger);
+}
+
+void TAcoesMapaServico::MostrarPainel(bool AVisivel)
+{
+    PnlAcoes->setVisible(AVisivel);
+    BtnLocalizarPassagem->setVisible(AVisivel);
+}
+
+QRect TAcoesMapaServico::GeometriaPainel() const
+{
+    return PnlAcoes->geometry();
 }
 
 QList<QAction *> TAcoesMapaServico::AcoesPainel() const
@@ -203,59 +214,56 @@ QPushButton *TAcoesMapaServico::BotaoAcao(const QAction *AAcao) const
 
 void TAcoesMapaServico::AtualizarAcoes()
 {
-    if (!FMapa.ActVender)
+    if (!ActVender)
         return;
     TEstadoAcoesMapa estado;
-    const TServico *servico = FMapa.FServico ? FMapa.FServico->Servico() : nullptr;
+    const TServico *servico = FEstado.Servico() ? FEstado.Servico()->Servico() : nullptr;
     estado.ServicoAberto = servico != nullptr;
     estado.ServicoBloqueado = servico && servico->Situacao() == TSituacaoServico::ssBloqueado;
-    estado.PoltronaSelecionada = FMapa.TemPoltronaSelecionada();
-    estado.Situacao = FMapa.FPoltronaSelecionada.Situacao;
+    estado.PoltronaSelecionada = FEstado.TemPoltronaSelecionada();
+    estado.Situacao = FEstado.Poltrona().Situacao;
     estado.PoltronaReservadaUnidade =
-        estado.PoltronaSelecionada && FMapa.PoltronaReservadaUnidade(FMapa.FPoltronaSelecionada.Numero, true);
-    estado.TemCriancaColo = FMapa.TemPassagemCriancaColo();
-    estado.Passagem = FMapa.FPassagem;
-    estado.EmModoDeRemarcacao = FMapa.EmModoDeRemarcacao();
-    estado.TemPassagemRemarcacao = FMapa.PassagemRemarcacao() != nullptr;
+        estado.PoltronaSelecionada && FJanela.PoltronaReservadaUnidade(FEstado.Poltrona().Numero, true);
+    estado.TemCriancaColo = FEstado.TemPassagemCriancaColo();
+    estado.Passagem = FEstado.Passagem();
+    estado.EmModoDeRemarcacao = FEstado.EmModoDeRemarcacao();
+    estado.TemPassagemRemarcacao = FEstado.PassagemRemarcacao() != nullptr;
     const TAcoesMapa acoes = CalcularAcoesMapa(estado);
 
-    FMapa.ActVender->setEnabled(acoes.Vender);
-    FMapa.ActCancelar->setEnabled(acoes.Cancelar);
-    FMapa.ActReservar->setEnabled(acoes.Reservar);
-    FMapa.ActConfirmar->setEnabled(acoes.Confirmar);
-    FMapa.ActCriancaColo->setEnabled(acoes.CriancaColo);
-    FMapa.ActMapa->setEnabled(acoes.Mapa);
-    FMapa.ActDevolver->setEnabled(acoes.Devolver);
-    FMapa.ActRemarcar->setEnabled(acoes.Remarcar);
-    FMapa.ActAlterarPoltrona->setEnabled(acoes.AlterarPoltrona);
+    ActVender->setEnabled(acoes.Vender);
+    ActCancelar->setEnabled(acoes.Cancelar);
+    ActReservar->setEnabled(acoes.Reservar);
+    ActConfirmar->setEnabled(acoes.Confirmar);
+    ActCriancaColo->setEnabled(acoes.CriancaColo);
+    ActMapa->setEnabled(acoes.Mapa);
+    ActDevolver->setEnabled(acoes.Devolver);
+    ActRemarcar->setEnabled(acoes.Remarcar);
+    ActAlterarPoltrona->setEnabled(acoes.AlterarPoltrona);
     if (acoes.InformarPassageiro)
-        FMapa.ActInformarPassageiro->setEnabled(*acoes.InformarPassageiro);
-    FMapa.ActTransferirUnidade->setEnabled(acoes.TransferirUnidade);
-    FMapa.ActEmitirPassagem->setEnabled(acoes.EmitirPassagem);
-    FMapa.ActBilheteEmbarque->setEnabled(acoes.BilheteEmbarque);
-    FMapa.ActEmitirOfp->setEnabled(acoes.EmitirOfp);
-    FMapa.ActExcessoBagagem->setEnabled(acoes.ExcessoBagagem);
-    FMapa.ActMaisInformacoes->setEnabled(acoes.MaisInformacoes);
-    if (FMapa.BtnConfirmarRemarcacao)
-        FMapa.BtnConfirmarRemarcacao->setEnabled(acoes.ConfirmarRemarcacao);
+        ActInformarPassageiro->setEnabled(*acoes.InformarPassageiro);
+    ActTransferirUnidade->setEnabled(acoes.TransferirUnidade);
+    ActEmitirPassagem->setEnabled(acoes.EmitirPassagem);
+    ActBilheteEmbarque->setEnabled(acoes.BilheteEmbarque);
+    ActEmitirOfp->setEnabled(acoes.EmitirOfp);
+    ActExcessoBagagem->setEnabled(acoes.ExcessoBagagem);
+    ActMaisInformacoes->setEnabled(acoes.MaisInformacoes);
+    if (FRemarcacao)
+        FRemarcacao->HabilitarConfirmacao(acoes.ConfirmarRemarcacao);
     AtualizarAtalhos();
 }
 
 void TAcoesMapaServico::AtualizarAtalhos()
 {
-    QList<QKeySequence> daLista;
-    if (FMapa.PnlServicos && FMapa.PnlServicos->isVisible())
-        for (const QAbstractButton *botao : FMapa.PnlServicos->findChildren<QAbstractButton *>())
-            daLista.append(QKeySequence::mnemonic(botao->text()));
+    const QList<QKeySequence> daLista = FJanela.TeclasListaServicos();
     for (auto it = FTeclasAcoes.cbegin(); it != FTeclasAcoes.cend(); ++it) {
-        const bool viva = !FMapa.EmModoDeRemarcacao() && !daLista.contains(it.value());
+        const bool viva = !FEstado.EmModoDeRemarcacao() && !daLista.contains(it.value());
         it.key()->setShortcut(viva ? it.value() : QKeySequence());
     }
 }
 
 bool TAcoesMapaServico::ParametroLigado(const QString &ACodigo)
 {
-    return FMapa.FWebServiceParametroEmpresa->BuscarValorLogico(ACodigo);
+    return FJanela.WebServiceParametroEmpresa().BuscarValorLogico(ACodigo);
 }
 
 bool TAcoesMapaServico::OperacaoDeOutraUnidade(const TPassagem *APassagem) const
@@ -280,23 +288,14 @@ QString TAcoesMapaServico::PassagemAtualSelecionada(const TPassagem *APassagem) 
     return QStringLiteral("A passagem atual selecionada não tem passageiro informado");
 }
 
-void TAcoesMapaServico::RetirarPassagem(TPassagem *APassagem)
-{
-    FMapa.FListaPassagens.removeAll(APassagem);
-    FMapa.FPassagensSelecionadas.removeAll(APassagem);
-    if (FMapa.FPassagem == APassagem)
-        FMapa.FPassagem = nullptr;
-}
-
 void TAcoesMapaServico::RecarregarServico()
 {
-    if (!FMapa.FServico)
+    if (!FEstado.Servico())
         return;
-    FMapa.CarregarPassagens();
-    FMapa.LimparPassagem();
-    if (FMapa.FPisoAtual)
-        FMapa.DesenharPiso();
-    FMapa.AtualizarTotaisPoltronas();
+    FJanela.CarregarPassagens(TEstadoMapaServico::TAposRecarga::Descartar);
+    if (FEstado.PisoAtual())
+        FJanela.DesenharPiso();
+    FJanela.AtualizarTotaisPoltronas();
     AtualizarAcoes();
 }
 
@@ -304,7 +303,7 @@ bool TAcoesMapaServico::Gravar(const std::function<void()> &AEscrita, const std:
 {
     kova::TAposIncerteza apos;
     apos.Recarregar = ARecarregar ? ARecarregar : std::function<void()>([this] { RecarregarServico(); });
-    return kova::Gravar(&FMapa, AEscrita, apos) == kova::TDesfechoGravacao::dgGravada;
+    return kova::Gravar(FJanela.Janela(), AEscrita, apos) == kova::TDesfechoGravacao::dgGravada;
 }
 
 bool TAcoesMapaServico::RecarregouAposIncerteza(const kova::TRetornoJanela &ARetorno)
@@ -318,28 +317,28 @@ bool TAcoesMapaServico::RecarregouAposIncerteza(const kova::TRetornoJanela &ARet
 
 void TAcoesMapaServico::AtualizarPoltronaLiberada()
 {
-    FMapa.CarregarPassagensPoltrona(false);
-    const QPoint local = FMapa.FPoltronaSelecionada.Localizacao;
-    if (FMapa.FPassagensSelecionadas.isEmpty() || FMapa.TemPassagemCriancaColo()) {
-        if (!FMapa.FPassagensSelecionadas.isEmpty()) {
+    FJanela.CarregarPassagensPoltrona(false);
+    const QPoint local = FEstado.Poltrona().Localizacao;
+    if (FEstado.PassagensSelecionadas().isEmpty() || FEstado.TemPassagemCriancaColo()) {
+        if (!FEstado.PassagensSelecionadas().isEmpty()) {
             // The lap child went with its parent on the server.
-            RetirarPassagem(FMapa.FPassagem);
-            FMapa.LimparPassagem();
+            FEstado.RetirarPassagem(FEstado.Passagem());
+            FEstado.LimparPassagem();
         }
-        FMapa.FraMapaCarro->AlterarSituacaoPoltrona(local.x(), local.y(), spLivre);
+        FJanela.AlterarSituacaoPoltrona(local, spLivre);
     }
-    if (!FMapa.FPassagem)
-        FMapa.RemoverMarcaVencida(local);
+    if (!FEstado.Passagem())
+        FJanela.RemoverMarcaVencida(local);
 }
 
 void TAcoesMapaServico::ActCancelarExecute()
 {
-    if (!FMapa.TemPoltronaSelecionada() || !FMapa.FPassagem)
+    if (!FEstado.TemPoltronaSelecionada() || !FEstado.Passagem())
         return;
-    TPassagem *passagem = FMapa.FPassagem;
-    const bool varias = FMapa.FPassagensSelecionadas.size() > 1;
+    TPassagem *passagem = FEstado.Passagem();
+    const bool varias = FEstado.PassagensSelecionadas().size() > 1;
     QString pergunta;
-    if (varias && passagem->Tipo() != TTipoPassagem::tpCriancaColo && FMapa.TemPassagemCriancaColo())
+    if (varias && passagem->Tipo() != TTipoPassagem::tpCriancaColo && FEstado.TemPassagemCriancaColo())
         pergunta = PassagemAtualSelecionada(passagem)
                    + QStringLiteral(" e possui uma passagem vinculada que também será cancelada.\r"
                                     "Confirma o cancelamento das passagens?");
@@ -379,23 +378,23 @@ void TAcoesMapaServico::ActCancelarExecute()
     }
 
     // The parent alone: the server cancels its lap child along with it.
-    if (!Gravar([&] { FMapa.FWebServicePassagem->Cancelar(passagem->Id(), reutilizaBilhete, autorizacao, motivo); }))
+    if (!Gravar([&] { FJanela.WebServicePassagem().Cancelar(passagem->Id(), reutilizaBilhete, autorizacao, motivo); }))
         return;
-    RetirarPassagem(passagem);
+    FEstado.RetirarPassagem(passagem);
     AtualizarPoltronaLiberada();
     AtualizarAcoes();
-    FMapa.AtualizarTotaisPoltronas();
+    FJanela.AtualizarTotaisPoltronas();
 }
 
 void TAcoesMapaServico::ActDevolverExecute()
 {
-    if (!FMapa.TemPoltronaSelecionada() || !FMapa.FPassagem)
+    if (!FEstado.TemPoltronaSelecionada() || !FEstado.Passagem())
         return;
-    TPassagem *passagem = FMapa.FPassagem;
-    const int quantidade = FMapa.FPassagensSelecionadas.size();
+    TPassagem *passagem = FEstado.Passagem();
+    const int quantidade = FEstado.PassagensSelecionadas().size();
     if (quantidade > 1) {
         QString pergunta;
-        if (FMapa.TemPassagemCriancaColo() && passagem->Tipo() != TTipoPassagem::tpCriancaColo)
+        if (FEstado.TemPassagemCriancaColo() && passagem->Tipo() != TTipoPassagem::tpCriancaColo)
             pergunta = PassagemAtualSelecionada(passagem)
                        + QStringLiteral(" e possui uma passagem vinculada que também será devolvida.\r"
                                         "Confirma a devolução das passagens?");
@@ -425,22 +424,22 @@ void TAcoesMapaServico::ActDevolverExecute()
                                            TMessageType::mstConfirmation, TMessageButton::mbYesNoFocusNo, false)))
             return;
         if (!Gravar(
-                [&] { FMapa.FWebServicePassagem->Devolver(passagem->Id(), tarsel::Money(), autorizacao, QString()); }))
+                [&] { FJanela.WebServicePassagem().Devolver(passagem->Id(), tarsel::Money(), autorizacao, QString()); }))
             return;
     } else {
         const kova::TRetornoJanela devolvida = TFrmOperacoesPassagem::Devolver(passagem, autorizacao);
         if (RecarregouAposIncerteza(devolvida) || !devolvida)
             return;
     }
-    RetirarPassagem(passagem);
+    FEstado.RetirarPassagem(passagem);
     AtualizarPoltronaLiberada();
     AtualizarAcoes();
-    FMapa.AtualizarTotaisPoltronas();
+    FJanela.AtualizarTotaisPoltronas();
 }
 
 void TAcoesMapaServico::ActTransferirUnidadeExecute()
 {
-    if (!FMapa.TemPoltronaSelecionada() || !FMapa.FServico || !FMapa.FServico->Servico())
+    if (!FEstado.TemPoltronaSelecionada() || !FEstado.Servico() || !FEstado.Servico()->Servico())
         return;
     if (!Sim(ViewApi()->ShowMessage(
             QStringLiteral("Tem certeza que deseja transferir esta poltrona para outra unidade?"), Confirmacao,
@@ -448,14 +447,14 @@ void TAcoesMapaServico::ActTransferirUnidadeExecute()
         return;
     if (!SelecionarUnidade())
         return;
-    TUnidadeEmpresa *unidade = SelecionarUnidade()(FMapa.GetXDataClient(), *FMapa.Factory());
+    TUnidadeEmpresa *unidade = SelecionarUnidade()(FJanela.Cliente(), FJanela.Fabrica());
     const TUnidadeEmpresa *logada = Sessao()->UnidadeSelecionada();
     if (!unidade || (logada && unidade->Id() == logada->Id()))
         return;
-    TServico *servico = FMapa.FServico->Servico();
+    TServico *servico = FEstado.Servico()->Servico();
     TAssentoUnidadeServico *assento = nullptr;
     for (TAssentoUnidadeServico *a : *servico->AssentosUnidades()) {
-        if (a->NumAssento() == FMapa.FPoltronaSelecionada.Numero) {
+        if (a->NumAssento() == FEstado.Poltrona().Numero) {
             assento = a;
             break;
         }
@@ -468,50 +467,50 @@ void TAcoesMapaServico::ActTransferirUnidadeExecute()
     const int codigo = servico->Codigo();
     try {
         // The seat list is the service's: after a lost answer the service is opened again.
-        if (!Gravar([&] { FMapa.FWebServiceServico->Salvar(servico); },
-                    [this, codigo] { FMapa.LocalizarServicos(codigo); }))
+        if (!Gravar([&] { FJanela.WebServiceServico().Salvar(servico); },
+                    [this, codigo] { FJanela.LocalizarServicos(codigo); }))
             return;
     } catch (...) {
         // Refused: the seat stays with the unit it had.
         assento->SetUnidade(anterior);
         throw;
     }
-    const QPoint local = FMapa.FPoltronaSelecionada.Localizacao;
-    FMapa.FraMapaCarro->AlterarSituacaoPoltrona(local.x(), local.y(), spBloqueada);
-    FMapa.FraMapaCarro->Selecionar(local.x(), local.y());
+    const QPoint local = FEstado.Poltrona().Localizacao;
+    FJanela.AlterarSituacaoPoltrona(local, spBloqueada);
+    FJanela.SelecionarPoltrona(local);
 }
 
 void TAcoesMapaServico::ActBilheteEmbarqueExecute()
 {
-    if (!FMapa.TemPoltronaSelecionada() || !FMapa.FPassagem)
+    if (!FEstado.TemPoltronaSelecionada() || !FEstado.Passagem())
         return;
-    FDocumentos->ActBilheteEmbarqueExecute(FMapa.FPassagem);
+    FDocumentos->ActBilheteEmbarqueExecute(FEstado.Passagem());
 }
 
 void TAcoesMapaServico::ActEmitirOfpExecute()
 {
-    if (!FMapa.TemPoltronaSelecionada() || !FMapa.FPassagem)
+    if (!FEstado.TemPoltronaSelecionada() || !FEstado.Passagem())
         return;
-    FDocumentos->ActEmitirOfpExecute(FMapa.FPassagem);
+    FDocumentos->ActEmitirOfpExecute(FEstado.Passagem());
 }
 
 void TAcoesMapaServico::ActMapaExecute()
 {
-    if (FMapa.FServico && FMapa.FServico->Servico())
-        FDocumentos->ActMapaExecute(FMapa.FServico->Servico());
+    if (FEstado.Servico() && FEstado.Servico()->Servico())
+        FDocumentos->ActMapaExecute(FEstado.Servico()->Servico());
 }
 
 void TAcoesMapaServico::FraMapaCarroPosicaoEntrada(int, int)
 {
-    if (FMapa.FPassagem && FMapa.FPassagem->Situacao() != TSituacaoPassagem::spReservadaIntegracao)
-        FMapa.ActMaisInformacoes->trigger();
+    if (FEstado.Passagem() && FEstado.Passagem()->Situacao() != TSituacaoPassagem::spReservadaIntegracao)
+        ActMaisInformacoes->trigger();
 }
 
 void TAcoesMapaServico::RecusarVariosTrajetos()
 {
     // A lap child travels with its parent; any other second ticket is another stretch's.
     const auto acompanhados =
-        std::count_if(FMapa.FPassagensSelecionadas.cbegin(), FMapa.FPassagensSelecionadas.cend(),
+        std::count_if(FEstado.PassagensSelecionadas().cbegin(), FEstado.PassagensSelecionadas().cend(),
                       [](const TPassagem *p) { return p->Tipo() != TTipoPassagem::tpCriancaColo; });
     if (acompanhados > 1)
         ViewApi()->ShowMessage(
@@ -522,13 +521,13 @@ void TAcoesMapaServico::RecusarVariosTrajetos()
 
 void TAcoesMapaServico::ActMaisInformacoesExecute()
 {
-    if (!PassagemAtuavel(FMapa.FPassagem))
+    if (!PassagemAtuavel(FEstado.Passagem()))
         return;
     TPassagem *passagem = nullptr;
     {
         TLoadingScope carregando(QStringLiteral("Carregando dados da passagem..."));
-        auto troca = FMapa.Factory()->Replace(QStringLiteral("extrato"));
-        passagem = troca.Adopt(FMapa.FWebServicePassagem->BuscarPorId(FMapa.FPassagem->Id()));
+        auto troca = FJanela.Fabrica().Replace(QStringLiteral("extrato"));
+        passagem = troca.Adopt(FJanela.WebServicePassagem().BuscarPorId(FEstado.Passagem()->Id()));
         troca.Commit();
     }
     if (passagem)
@@ -537,59 +536,58 @@ void TAcoesMapaServico::ActMaisInformacoesExecute()
 
 TPassagem *TAcoesMapaServico::NovaPassagem()
 {
-    auto *passagem = FMapa.Factory()->CreateObject<TPassagem>();
-    passagem->SetServico(FMapa.FServico->Servico());
-    passagem->SetTrajeto(FMapa.FServico->Trajeto() ? FMapa.FServico->Trajeto()->TrajetoLinha() : nullptr);
-    passagem->SetNumAssento(quint8(FMapa.FPoltronaSelecionada.Numero));
-    passagem->SetDtEmbarque(FMapa.FServico->DtSaida());
-    FMapa.FPassagem = passagem;
+    auto *passagem = FJanela.Fabrica().CreateObject<TPassagem>();
+    passagem->SetServico(FEstado.Servico()->Servico());
+    passagem->SetTrajeto(FEstado.Servico()->Trajeto() ? FEstado.Servico()->Trajeto()->TrajetoLinha() : nullptr);
+    passagem->SetNumAssento(quint8(FEstado.Poltrona().Numero));
+    passagem->SetDtEmbarque(FEstado.Servico()->DtSaida());
+    FEstado.SelecionarPassagem(passagem);
     return passagem;
 }
 
 kova::TRetornoJanela TAcoesMapaServico::PreencherPassagem(TPassagem *APassagem, TTipoOperacaoPassagem AOperacao,
                                                         const QUuid &AIdPassagemPai)
 {
-    QList<int> livres = FMapa.BuscarPoltronasLivres();
-    return TFrmPassagem::PreencherPassagem(APassagem, FMapa.FServico, AOperacao, livres, AIdPassagemPai);
+    QList<int> livres = FJanela.BuscarPoltronasLivres();
+    return TFrmPassagem::PreencherPassagem(APassagem, FEstado.Servico(), AOperacao, livres, AIdPassagemPai);
 }
 
 void TAcoesMapaServico::AtualizarAposVenda(TPassagem *APassagem, TSituacaoPoltrona ASituacao, bool AUltimaPadrao)
 {
     // The form may have moved the ticket to another seat.
-    if (APassagem->NumAssento() != FMapa.FPoltronaSelecionada.Numero) {
-        const QPoint antiga = FMapa.FPoltronaSelecionada.Localizacao;
-        FMapa.FraMapaCarro->AlterarSituacaoPoltrona(antiga.x(), antiga.y(), spLivre);
-        const QPoint nova = FMapa.BuscarPoltrona(APassagem->NumAssento());
+    if (APassagem->NumAssento() != FEstado.Poltrona().Numero) {
+        const QPoint antiga = FEstado.Poltrona().Localizacao;
+        FJanela.AlterarSituacaoPoltrona(antiga, spLivre);
+        const QPoint nova = FJanela.BuscarPoltrona(APassagem->NumAssento());
         if (nova.x() >= 0)
-            FMapa.FraMapaCarro->Selecionar(nova.x(), nova.y());
+            FJanela.SelecionarPoltrona(nova);
     }
-    if (FMapa.TemPoltronaSelecionada()) {
-        const QPoint local = FMapa.FPoltronaSelecionada.Localizacao;
-        FMapa.FraMapaCarro->AlterarSituacaoPoltrona(local.x(), local.y(), ASituacao);
+    if (FEstado.TemPoltronaSelecionada()) {
+        const QPoint local = FEstado.Poltrona().Localizacao;
+        FJanela.AlterarSituacaoPoltrona(local, ASituacao);
     }
     // The service's tickets again (the new one with its id and operations); the other
     // seats keep what they show.
-    FMapa.CarregarPassagens();
-    FMapa.CarregarPassagensPoltrona(false);
+    FJanela.CarregarPassagens(TEstadoMapaServico::TAposRecarga::Manter);
     AtualizarAcoes();
-    FMapa.MostrarDetalhesPassagens(AUltimaPadrao);
-    FMapa.AtualizarTotaisPoltronas();
+    FJanela.MostrarDetalhesPassagens(AUltimaPadrao);
+    FJanela.AtualizarTotaisPoltronas();
 }
 
 void TAcoesMapaServico::OferecerImpressao()
 {
     AtualizarAcoes();
-    FDocumentos->OferecerImpressao(FMapa.ActBilheteEmbarque, FMapa.ActEmitirOfp);
+    FDocumentos->OferecerImpressao(ActBilheteEmbarque, ActEmitirOfp);
 }
 
 QList<TPassagem *> TAcoesMapaServico::BuscarPassagensServicoPorTipo(TTipoPassagem Tipo)
 {
     QList<TPassagem *> passagens;
-    if (!FMapa.FServico || !FMapa.FServico->Servico())
+    if (!FEstado.Servico() || !FEstado.Servico()->Servico())
         return passagens;
     // Read for a count at the moment of a sale: the previous reading goes.
-    auto troca = FMapa.Factory()->Replace(QStringLiteral("passagensPorTipo"));
-    const QList<TPassagem *> todas = troca.Adopt(FMapa.FWebServicePassagem->Buscar(FMapa.FServico->Servico()->Id()));
+    auto troca = FJanela.Fabrica().Replace(QStringLiteral("passagensPorTipo"));
+    const QList<TPassagem *> todas = troca.Adopt(FJanela.WebServicePassagem().Buscar(FEstado.Servico()->Servico()->Id()));
     troca.Commit();
     for (TPassagem *passagem : todas) {
         if (passagem->Tipo() == Tipo && !passagem->Id().isNull())
@@ -600,14 +598,14 @@ QList<TPassagem *> TAcoesMapaServico::BuscarPassagensServicoPorTipo(TTipoPassage
 
 void TAcoesMapaServico::ActVenderExecute()
 {
-    if (!FMapa.TemPoltronaSelecionada() || !FMapa.FServico)
+    if (!FEstado.TemPoltronaSelecionada() || !FEstado.Servico())
         return;
-    const QPoint local = FMapa.FPoltronaSelecionada.Localizacao;
-    const TReservaPoltrona reserva = FMapa.FraMapaCarro->GetReservaPoltrona(local.x(), local.y());
-    if (FMapa.FPoltronaSelecionada.Situacao != spLivre && reserva != rpIdoso && reserva != rpIdJovem)
+    const QPoint local = FEstado.Poltrona().Localizacao;
+    const TReservaPoltrona reserva = FJanela.ReservaPoltrona(local);
+    if (FEstado.Poltrona().Situacao != spLivre && reserva != rpIdoso && reserva != rpIdJovem)
         return;
     TPassagem *passagem = NovaPassagem();
-    passagem->SetValor(FMapa.FServico->Valor());
+    passagem->SetValor(FEstado.Servico()->Valor());
     if (reserva == rpIdoso) {
         passagem->SetTipo(TTipoPassagem::tpIdoso);
     } else if (reserva == rpIdJovem) {
@@ -635,12 +633,12 @@ void TAcoesMapaServico::ActVenderExecute()
 
 void TAcoesMapaServico::ActCriancaColoExecute()
 {
-    if (!FMapa.TemPoltronaSelecionada() || !FMapa.FPassagem || FMapa.FPoltronaSelecionada.Situacao != spOcupada
-        || !FMapa.FServico)
+    if (!FEstado.TemPoltronaSelecionada() || !FEstado.Passagem() || FEstado.Poltrona().Situacao != spOcupada
+        || !FEstado.Servico())
         return;
-    const QUuid pai = FMapa.FPassagem->Id();
+    const QUuid pai = FEstado.Passagem()->Id();
     TPassagem *passagem = NovaPassagem();
-    passagem->SetValor(FMapa.FServico->Valor());
+    passagem->SetValor(FEstado.Servico()->Valor());
     passagem->SetTipo(TTipoPassagem::tpCriancaColo);
     const TTrajetoLinha *trajeto = passagem->Trajeto();
     passagem->SetValorDesconto(trajeto ? trajeto->ValorTrajeto() : tarsel::Money());
@@ -655,7 +653,7 @@ void TAcoesMapaServico::ActCriancaColoExecute()
 
 void TAcoesMapaServico::ActReservarExecute()
 {
-    if (!FMapa.TemPoltronaSelecionada() || FMapa.FPoltronaSelecionada.Situacao != spLivre || !FMapa.FServico)
+    if (!FEstado.TemPoltronaSelecionada() || FEstado.Poltrona().Situacao != spLivre || !FEstado.Servico())
         return;
     TPassagem *passagem = NovaPassagem();
     passagem->SetValor(tarsel::Money());
@@ -681,41 +679,41 @@ QString TAcoesMapaServico::DescricaoTrajeto(const TPassagem *APassagem) const
 
 void TAcoesMapaServico::ActConfirmarExecute()
 {
-    if (!FMapa.TemPoltronaSelecionada())
+    if (!FEstado.TemPoltronaSelecionada())
         return;
     if (!Sim(ViewApi()->ShowMessage(QStringLiteral("Tem certeza que deseja confirmar esta reserva?"), Confirmacao,
                                     TMessageType::mstConfirmation, TMessageButton::mbYesNoFocusNo, false)))
         return;
-    FMapa.CarregarPassagensPoltrona(true);
-    if (!FMapa.FPassagem || !FMapa.FServico)
+    FJanela.CarregarPassagensPoltrona(true);
+    if (!FEstado.Passagem() || !FEstado.Servico())
         return;
     const TTrajetoLinha *trajetoServico =
-        FMapa.FServico->Trajeto() ? FMapa.FServico->Trajeto()->TrajetoLinha() : nullptr;
-    const TTrajetoLinha *trajetoPassagem = FMapa.FPassagem->Trajeto();
+        FEstado.Servico()->Trajeto() ? FEstado.Servico()->Trajeto()->TrajetoLinha() : nullptr;
+    const TTrajetoLinha *trajetoPassagem = FEstado.Passagem()->Trajeto();
     if ((trajetoPassagem ? trajetoPassagem->Id() : QUuid()) != (trajetoServico ? trajetoServico->Id() : QUuid())) {
         if (!Sim(ViewApi()->ShowMessage(QStringLiteral("Esta poltrona está reservada para o trajeto ")
-                                            + DescricaoTrajeto(FMapa.FPassagem)
+                                            + DescricaoTrajeto(FEstado.Passagem())
                                             + QStringLiteral(".\rDeseja ser direcionado para o trajeto da reserva?"),
                                         Confirmacao, TMessageType::mstConfirmation, TMessageButton::mbYesNoFocusNo,
                                         false)))
             return;
-        TPassagem *reserva = FMapa.FPassagem;
-        const int numero = FMapa.FPoltronaSelecionada.Numero;
-        const int codigo = FMapa.FServico->Servico() ? FMapa.FServico->Servico()->Codigo() : 0;
-        FMapa.SelecionarCidadesPassagem(reserva);
-        FMapa.LocalizarServicos(codigo);
-        if (!FMapa.FServico)
+        TPassagem *reserva = FEstado.Passagem();
+        const int numero = FEstado.Poltrona().Numero;
+        const int codigo = FEstado.Servico()->Servico() ? FEstado.Servico()->Servico()->Codigo() : 0;
+        FJanela.SelecionarCidadesPassagem(reserva);
+        FJanela.LocalizarServicos(codigo);
+        if (!FEstado.Servico())
             return;
-        const QPoint local = FMapa.BuscarPoltrona(numero);
+        const QPoint local = FJanela.BuscarPoltrona(numero);
         if (local.x() < 0)
             return;
-        FMapa.FraMapaCarro->Selecionar(local.x(), local.y());
-        if (!FMapa.FPassagem)
+        FJanela.SelecionarPoltrona(local);
+        if (!FEstado.Passagem())
             return;
     }
-    TPassagem *passagem = FMapa.FPassagem;
-    passagem->SetValor(FMapa.FServico->Valor());
-    passagem->SetDtEmbarque(FMapa.FServico->DtSaida());
+    TPassagem *passagem = FEstado.Passagem();
+    passagem->SetValor(FEstado.Servico()->Valor());
+    passagem->SetDtEmbarque(FEstado.Servico()->DtSaida());
     const kova::TRetornoJanela confirmada =
         PreencherPassagem(passagem, TTipoOperacaoPassagem::topConfirmacaoReserva, QUuid());
     if (RecarregouAposIncerteza(confirmada))
@@ -728,46 +726,43 @@ void TAcoesMapaServico::ActConfirmarExecute()
 
 void TAcoesMapaServico::ActEmitirPassagemExecute()
 {
-    if (!FMapa.TemPoltronaSelecionada() || !FMapa.FPassagem || !FMapa.FServico)
+    if (!FEstado.TemPoltronaSelecionada() || !FEstado.Passagem() || !FEstado.Servico())
         return;
-    const kova::TRetornoJanela emitida = PreencherPassagem(FMapa.FPassagem, TTipoOperacaoPassagem::topEmissao, QUuid());
+    const kova::TRetornoJanela emitida = PreencherPassagem(FEstado.Passagem(), TTipoOperacaoPassagem::topEmissao, QUuid());
     if (RecarregouAposIncerteza(emitida) || !emitida)
         return;
     // The ticket list holds the issued ticket as the server answers it.
-    FMapa.CarregarPassagens();
-    FMapa.CarregarPassagensPoltrona(false);
+    FJanela.CarregarPassagens(TEstadoMapaServico::TAposRecarga::Manter);
     OferecerImpressao();
 }
 
 void TAcoesMapaServico::ActExcessoBagagemExecute()
 {
-    if (!FMapa.TemPoltronaSelecionada() || !FMapa.FPassagem)
+    if (!FEstado.TemPoltronaSelecionada() || !FEstado.Passagem())
         return;
-    const kova::TRetornoJanela cobrada = TFrmExcessoBagagem::Cobrar(FMapa.FPassagem->Id());
+    const kova::TRetornoJanela cobrada = TFrmExcessoBagagem::Cobrar(FEstado.Passagem()->Id());
     if (RecarregouAposIncerteza(cobrada) || !cobrada)
         return;
-    FMapa.CarregarPassagens();
-    FMapa.CarregarPassagensPoltrona(false);
+    FJanela.CarregarPassagens(TEstadoMapaServico::TAposRecarga::Manter);
     AtualizarAcoes();
-    FMapa.AtualizarTotaisPoltronas();
+    FJanela.AtualizarTotaisPoltronas();
 }
 
 void TAcoesMapaServico::ActInformarPassageiroExecute()
 {
-    if (!FMapa.TemPoltronaSelecionada() || !FMapa.FPassagem)
+    if (!FEstado.TemPoltronaSelecionada() || !FEstado.Passagem())
         return;
-    const kova::TRetornoJanela informado = TFrmInformarPassageiro::Informar(FMapa.FPassagem);
+    const kova::TRetornoJanela informado = TFrmInformarPassageiro::Informar(FEstado.Passagem());
     if (RecarregouAposIncerteza(informado) || !informado)
         return;
-    FMapa.CarregarPassagens();
-    FMapa.CarregarPassagensPoltrona(false);
+    FJanela.CarregarPassagens(TEstadoMapaServico::TAposRecarga::Manter);
     AtualizarAcoes();
-    FMapa.MostrarDetalhesPassagens(true);
+    FJanela.MostrarDetalhesPassagens(true);
 }
 
 void TAcoesMapaServico::ActLocalizarPassagemExecute()
 {
-    TPassagem *passagem = TFrmLocalizarPassagem::Executar(FMapa.GetXDataClient());
+    TPassagem *passagem = TFrmLocalizarPassagem::Executar(FJanela.Cliente());
     // A search given up, or one that found a cancelled ticket, leaves the map as it was:
     // the seat's buttons keep acting on the ticket they were opened for.
     if (!passagem)
@@ -776,45 +771,45 @@ void TAcoesMapaServico::ActLocalizarPassagemExecute()
     if (passagem->Situacao() == TSituacaoPassagem::spCancelada)
         ViewApi()->ShowMessage(QStringLiteral("Esta passagem está cancelada"), Aviso, TMessageType::mstWarning,
                                TMessageButton::mbOk, true);
-    FMapa.FPassagem = passagem;
+    FEstado.SelecionarPassagem(passagem);
 
     TLoadingScope carregando(QStringLiteral("Carregando visualização..."));
     const int codigo = passagem->Servico() ? passagem->Servico()->Codigo() : 0;
     const int numero = passagem->NumAssento();
-    FMapa.SelecionarCidadesPassagem(passagem);
-    FMapa.SelecionarDataPassagem(passagem);
-    FMapa.FPassagem = passagem;
-    FMapa.LocalizarServicos(codigo);
-    if (!FMapa.FServico || !FMapa.FServico->Servico() || FMapa.FServico->Servico()->Codigo() != codigo)
+    FJanela.SelecionarCidadesPassagem(passagem);
+    FJanela.SelecionarDataPassagem(passagem);
+    FEstado.SelecionarPassagem(passagem);
+    FJanela.LocalizarServicos(codigo);
+    if (!FEstado.Servico() || !FEstado.Servico()->Servico() || FEstado.Servico()->Servico()->Codigo() != codigo)
         return;
-    const bool naLista = std::any_of(FMapa.FListaPassagens.cbegin(), FMapa.FListaPassagens.cend(),
+    const bool naLista = std::any_of(FEstado.Passagens().cbegin(), FEstado.Passagens().cend(),
                                      [&](const TPassagem *p) { return p->Id() == passagem->Id(); });
     if (!naLista)
-        FMapa.FListaPassagens.append(passagem);
+        FEstado.AdicionarPassagem(passagem);
 
-    for (TPiso *piso : std::as_const(FMapa.FListaPisos)) {
+    for (TPiso *piso : std::as_const(FEstado.Pisos())) {
         bool tem = false;
         for (const TPosicaoMapa *p : *piso->PosicoesMapa())
             tem = tem || p->NumeroPoltrona() == numero;
         if (!tem)
             continue;
-        FMapa.FPisoAtual = piso;
-        FMapa.DesenharPiso();
+        FEstado.SetPisoAtual(piso);
+        FJanela.DesenharPiso();
         break;
     }
-    const QPoint local = FMapa.BuscarPoltrona(numero);
+    const QPoint local = FJanela.BuscarPoltrona(numero);
     if (local.x() < 0)
         return;
-    FMapa.FraMapaCarro->Selecionar(local.x(), local.y());
+    FJanela.SelecionarPoltrona(local);
     // The searched ticket first, so the pop-up opens on it.
     QList<TPassagem *> outras;
     QList<TPassagem *> ordenadas;
-    for (TPassagem *p : std::as_const(FMapa.FPassagensSelecionadas)) {
+    for (TPassagem *p : std::as_const(FEstado.PassagensSelecionadas())) {
         if (p->Id() == passagem->Id())
             ordenadas.append(p);
         else
             outras.append(p);
     }
-    FMapa.FPassagensSelecionadas = ordenadas + outras;
-    FMapa.MostrarDetalhesPassagens(false);
+    FEstado.OrdenarPassagensSelecionadas(ordenadas + outras);
+    FJanela.MostrarDetalhesPassagens(false);
 }

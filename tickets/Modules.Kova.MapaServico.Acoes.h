@@ -4,10 +4,11 @@
 // starts from the selected seat and the current ticket, with the writes they send and
 // the map's refresh after them. Rebooking and seat moves are TRemarcacaoMapaServico's.
 //
-// A part of TFrmMapaServico, built by it and living as long as it; it reads and moves
-// the map's state directly.
+// A part of TFrmMapaServico, built by it and living as long as it: it works on the map's
+// state and asks the window and the rebooking mode through their interfaces.
 
 #include "Core.Views.Gravacao.h"
+#include "Modules.Kova.MapaServico.Partes.h"
 #include "Shared.Views.MapaCarro.h"
 
 #include <QHash>
@@ -20,10 +21,10 @@
 #include <memory>
 
 class QAction;
+class QFrame;
 class QPushButton;
 class QWidget;
 class TDocumentosPassagem;
-class TFrmMapaServico;
 class TObjectFactory;
 class TPassagem;
 class TUnidadeEmpresa;
@@ -47,45 +48,64 @@ private:
     QPointer<QWidget> FMapa;
 };
 
-class TAcoesMapaServico {
+class TAcoesMapaServico : public IAcoesMapaServico {
 public:
-    // Builds the panel, the actions and the ticket search's button on the map.
-    explicit TAcoesMapaServico(TFrmMapaServico &AMapa);
+    // Builds the panel, the actions and the ticket search's button on the window.
+    TAcoesMapaServico(TEstadoMapaServico &AEstado, IJanelaMapaServico &AJanela);
     ~TAcoesMapaServico();
 
-    // Once the map has its server proxies (its creation step).
+    // The rebooking mode, built after the panel (its panel takes the panel's place).
+    void SetRemarcacao(IRemarcacaoMapaServico *ARemarcacao) { FRemarcacao = ARemarcacao; }
+    // Once the window has its server proxies (its creation step).
     void FormCreate();
 
     QList<QAction *> AcoesPainel() const;
     QPushButton *BotaoAcao(const QAction *AAcao) const;
 
+    // The panel's widgets and actions, shown by the window.
+    QFrame *PnlAcoes = nullptr;
+    QPushButton *BtnLocalizarPassagem = nullptr;
+    QAction *ActVender = nullptr;
+    QAction *ActCancelar = nullptr;
+    QAction *ActReservar = nullptr;
+    QAction *ActConfirmar = nullptr;
+    QAction *ActCriancaColo = nullptr;
+    QAction *ActMapa = nullptr;
+    QAction *ActDevolver = nullptr;
+    QAction *ActRemarcar = nullptr;
+    QAction *ActAlterarPoltrona = nullptr;
+    QAction *ActInformarPassageiro = nullptr;
+    QAction *ActTransferirUnidade = nullptr;
+    QAction *ActEmitirPassagem = nullptr;
+    QAction *ActBilheteEmbarque = nullptr;
+    QAction *ActEmitirOfp = nullptr;
+    QAction *ActExcessoBagagem = nullptr;
+    QAction *ActLocalizarPassagem = nullptr;
+    QAction *ActMaisInformacoes = nullptr;
+
     // The guards, after every change of seat, current ticket or status.
-    void AtualizarAcoes();
+    void AtualizarAcoes() override;
     // The panel's keys that act now: none while rebooking (F2 only), and none that the
     // service list's own buttons use while it shows.
-    void AtualizarAtalhos();
+    void AtualizarAtalhos() override;
+    void MostrarPainel(bool AVisivel) override;
+    QRect GeometriaPainel() const override;
     // The frame's OnPosicaoEntrada: the statement of the current ticket.
     void FraMapaCarroPosicaoEntrada(int X, int Y);
 
     // Shared with the rebooking part.
-    // A company parameter, read at the moment of the action.
-    bool ParametroLigado(const QString &ACodigo);
-    // The unit the ticket's current operation was made at.
-    bool OperacaoDeOutraUnidade(const TPassagem *APassagem) const;
-    // The opening of the questions on a seat of several tickets: the passenger's name,
-    // or the ticket's locator when it has no passenger.
-    QString PassagemAtualSelecionada(const TPassagem *APassagem) const;
-    // The map's own write; false when it did not return (outcome unknown: the map was
-    // reloaded with ARecarregar, or RecarregarServico without one).
-    bool Gravar(const std::function<void()> &AEscrita, const std::function<void()> &ARecarregar = {});
-    // A ticket window's write whose outcome is unknown: the map reloads; true then.
-    bool RecarregouAposIncerteza(const kova::TRetornoJanela &ARetorno);
-    // A seat whose tickets are of several stretches cannot move as one.
-    void RecusarVariosTrajetos();
-    // After a sale, lap child, reservation or confirmation: the seat, the ticket list,
-    // the seat's tickets, the pop-up and the counters.
-    void AtualizarAposVenda(TPassagem *APassagem, TSituacaoPoltrona ASituacao, bool AUltimaPadrao);
-    void OferecerImpressao();
+    bool ParametroLigado(const QString &ACodigo) override;
+    bool OperacaoDeOutraUnidade(const TPassagem *APassagem) const override;
+    // The passenger's name, or the ticket's locator when it has no passenger.
+    QString PassagemAtualSelecionada(const TPassagem *APassagem) const override;
+    // Outcome unknown: the map was reloaded with ARecarregar, or RecarregarServico
+    // without one.
+    bool Gravar(const std::function<void()> &AEscrita, const std::function<void()> &ARecarregar = {}) override;
+    bool RecarregouAposIncerteza(const kova::TRetornoJanela &ARetorno) override;
+    void RecusarVariosTrajetos() override;
+    // The seat, the ticket list, the seat's tickets, the pop-up and the counters.
+    void AtualizarAposVenda(TPassagem *APassagem, TSituacaoPoltrona ASituacao, bool AUltimaPadrao) override;
+    void OferecerImpressao() override;
 
     // The unit picker of the transfer (installed by the program through the map).
     using TSelecionarUnidade = std::function<TUnidadeEmpresa *(tarsel::xdata::XDataClient *, TObjectFactory &)>;
@@ -112,8 +132,6 @@ private:
     void ActLocalizarPassagemExecute();
     void ActMaisInformacoesExecute();
 
-    // Takes the ticket out of the service's list (and of the seat's).
-    void RetirarPassagem(TPassagem *APassagem);
     // After a cancellation or refund: the seat's tickets again, and its status.
     void AtualizarPoltronaLiberada();
     // A write whose answer never came: the map reloads what the server holds.
@@ -127,7 +145,9 @@ private:
     // "A-UF -> B-UF" in the direction of the ticket's service.
     QString DescricaoTrajeto(const TPassagem *APassagem) const;
 
-    TFrmMapaServico &FMapa;
+    TEstadoMapaServico &FEstado;
+    IJanelaMapaServico &FJanela;
+    IRemarcacaoMapaServico *FRemarcacao = nullptr;
     std::unique_ptr<TDocumentosPassagem> FDocumentos;
     QList<QAction *> FAcoesPainel;
     QHash<const QAction *, QPushButton *> FBotoesAcoes;

@@ -1,19 +1,18 @@
 #include "Modules.Kova.MapaServico.Remarcacao.h"
 
 #include "Core.Views.Api.h"
+#include "Core.Views.Base.h"
 #include "Core.Views.Wiring.h"
-#include "DateEdit.h"
 #include "Domain.Model.Autorizacao.h"
 #include "Domain.Model.Passagem.h"
-#include "LookupCombo.h"
 #include "Modules.Kova.AlterarPoltrona.h"
 #include "Modules.Kova.MapaServico.Acoes.h"
 #include "Modules.Kova.OperacoesPassagem.h"
 #include "Rest.Passagem.h"
 #include "Shared.Views.Autorizacao.h"
 
+#include <QFrame>
 #include <QPushButton>
-#include <QToolButton>
 
 #include <algorithm>
 
@@ -28,67 +27,83 @@ bool Sim(TMessageReturn AResposta)
 
 } // namespace
 
-TRemarcacaoMapaServico::TRemarcacaoMapaServico(TFrmMapaServico &AMapa) : FMapa(AMapa)
+TRemarcacaoMapaServico::TRemarcacaoMapaServico(TEstadoMapaServico &AEstado, IJanelaMapaServico &AJanela,
+                                               IAcoesMapaServico &AAcoes)
+    : FEstado(AEstado), FJanela(AJanela), FAcoes(AAcoes)
 {
-    QFrame *painel = new QFrame(&FMapa);
-    FMapa.PnlRemarcacao = painel;
+    QFrame *painel = new QFrame(FJanela.Janela());
+    PnlRemarcacao = painel;
     painel->setObjectName(QStringLiteral("PnlRemarcacao"));
-    painel->setGeometry(FMapa.PnlAcoes->geometry());
+    painel->setGeometry(FAcoes.GeometriaPainel());
     QPushButton *confirmar = new QPushButton(QStringLiteral("Confirmar Remarcação"), painel);
-    FMapa.BtnConfirmarRemarcacao = confirmar;
+    BtnConfirmarRemarcacao = confirmar;
     confirmar->setObjectName(QStringLiteral("BtnConfirmarRemarcacao"));
-    confirmar->setGeometry(0, 0, TFrmMapaServico::LarguraBotaoAcao, TFrmMapaServico::AlturaBotaoAcao);
+    confirmar->setGeometry(0, 0, IAcoesMapaServico::LarguraBotaoAcao, IAcoesMapaServico::AlturaBotaoAcao);
     confirmar->setAutoDefault(false);
     confirmar->setEnabled(false);
     QPushButton *cancelar = new QPushButton(QStringLiteral("Cancelar Remarcação"), painel);
-    FMapa.BtnCancelarRemarcacao = cancelar;
+    BtnCancelarRemarcacao = cancelar;
     cancelar->setObjectName(QStringLiteral("BtnCancelarRemarcacao"));
-    cancelar->setGeometry(TFrmMapaServico::PassoBotaoAcao, 0, TFrmMapaServico::LarguraBotaoAcao,
-                          TFrmMapaServico::AlturaBotaoAcao);
+    cancelar->setGeometry(IAcoesMapaServico::PassoBotaoAcao, 0, IAcoesMapaServico::LarguraBotaoAcao,
+                          IAcoesMapaServico::AlturaBotaoAcao);
     cancelar->setAutoDefault(false);
-    tarsel::views::Connect(confirmar, &QPushButton::clicked, &FMapa, [this] {
-        TVoltarAoMapa voltar(FMapa.FraMapaCarro);
+    tarsel::views::Connect(confirmar, &QPushButton::clicked, FJanela.Janela(), [this] {
+        TVoltarAoMapa voltar(FJanela.MapaTeclado());
         BtnConfirmarRemarcacaoClick();
     });
-    tarsel::views::Connect(cancelar, &QPushButton::clicked, &FMapa, [this] {
-        TVoltarAoMapa voltar(FMapa.FraMapaCarro);
+    tarsel::views::Connect(cancelar, &QPushButton::clicked, FJanela.Janela(), [this] {
+        TVoltarAoMapa voltar(FJanela.MapaTeclado());
         BtnCancelarRemarcacaoClick();
     });
     painel->hide();
 }
 
-TAcoesMapaServico &TRemarcacaoMapaServico::Acoes()
+void TRemarcacaoMapaServico::HabilitarConfirmacao(bool AHabilitada)
 {
-    return *FMapa.FAcoes;
+    BtnConfirmarRemarcacao->setEnabled(AHabilitada);
+}
+
+void TRemarcacaoMapaServico::PoltronaSelecionada()
+{
+    if (!FEstado.EmModoDeRemarcacao() || !BtnConfirmarRemarcacao->isEnabled())
+        return;
+    // The balloon points at the button; the keyboard stays on the seats, so the next
+    // arrow chooses another seat instead of reaching the rebooking's buttons.
+    QWidget *mapa = FJanela.MapaTeclado();
+    const bool noMapa = mapa->hasFocus();
+    ViewApi()->ShowMessage(BtnConfirmarRemarcacao, QStringLiteral("Passo 3"), QStringLiteral("Confirme a remarcação"),
+                           TMessageType::mstInformation, false);
+    if (noMapa)
+        ViewApi()->SetFocus(mapa);
 }
 
 void TRemarcacaoMapaServico::ActAlterarPoltronaExecute()
 {
-    if (!FMapa.TemPoltronaSelecionada() || !FMapa.FPassagem)
+    if (!FEstado.TemPoltronaSelecionada() || !FEstado.Passagem())
         return;
-    Acoes().RecusarVariosTrajetos();
-    const kova::TRetornoJanela alterada = TFrmAlterarPoltrona::Executar(FMapa.FPassagem, FMapa.BuscarPoltronasLivres());
-    if (Acoes().RecarregouAposIncerteza(alterada) || !alterada)
+    FAcoes.RecusarVariosTrajetos();
+    const kova::TRetornoJanela alterada = TFrmAlterarPoltrona::Executar(FEstado.Passagem(), FJanela.BuscarPoltronasLivres());
+    if (FAcoes.RecarregouAposIncerteza(alterada) || !alterada)
         return;
     // A lap child moves with its parent.
-    for (TPassagem *p : std::as_const(FMapa.FPassagensSelecionadas))
-        p->SetNumAssento(FMapa.FPassagem->NumAssento());
+    for (TPassagem *p : std::as_const(FEstado.PassagensSelecionadas()))
+        p->SetNumAssento(FEstado.Passagem()->NumAssento());
     AtualizarPoltronaAlterada();
 }
 
 void TRemarcacaoMapaServico::FraMapaCarroFinalizacaoArrastarESoltar(int, int, int XDestino, int YDestino)
 {
-    if (!FMapa.TemPoltronaSelecionada() || !FMapa.FPassagem)
+    if (!FEstado.TemPoltronaSelecionada() || !FEstado.Passagem())
         return;
     // Only one ticket's move reaches the server; the others would show a seat they do not hold.
-    Acoes().RecusarVariosTrajetos();
+    FAcoes.RecusarVariosTrajetos();
     if (!Sim(ViewApi()->ShowMessage(QStringLiteral("Tem certeza que deseja alterar a poltrona?"), Confirmacao,
                                     TMessageType::mstConfirmation, TMessageButton::mbDefault, false)))
         return;
     // The parent alone: the server moves its lap child along with it.
-    TPassagem *passagem = FMapa.FPassagem;
+    TPassagem *passagem = FEstado.Passagem();
     if (passagem->Tipo() == TTipoPassagem::tpCriancaColo) {
-        for (TPassagem *p : std::as_const(FMapa.FPassagensSelecionadas)) {
+        for (TPassagem *p : std::as_const(FEstado.PassagensSelecionadas())) {
             if (p->Tipo() != TTipoPassagem::tpCriancaColo) {
                 passagem = p;
                 break;
@@ -96,35 +111,35 @@ void TRemarcacaoMapaServico::FraMapaCarroFinalizacaoArrastarESoltar(int, int, in
         }
     }
     QString autorizacao;
-    if (passagem->Situacao() == TSituacaoPassagem::spReservada && Acoes().OperacaoDeOutraUnidade(passagem)
-        && Acoes().ParametroLigado(QStringLiteral("AUTORIZACAOALTRESERVOUTUN"))) {
+    if (passagem->Situacao() == TSituacaoPassagem::spReservada && FAcoes.OperacaoDeOutraUnidade(passagem)
+        && FAcoes.ParametroLigado(QStringLiteral("AUTORIZACAOALTRESERVOUTUN"))) {
         autorizacao = TFrmSolicitarAutorizacao::SolicitarAutorizacao(TOperacaoAutorizacao::oaReservOutraUn);
         if (autorizacao.isEmpty())
             return;
     }
-    const int novoAssento = FMapa.FraMapaCarro->GetNumeroPoltrona(XDestino, YDestino);
+    const int novoAssento = FJanela.NumeroPoltrona(QPoint(XDestino, YDestino));
     if (novoAssento <= 0 || novoAssento > 255)
         return;
-    if (!Acoes().Gravar(
-            [&] { FMapa.FWebServicePassagem->AlterarAssento(passagem->Id(), quint8(novoAssento), autorizacao); }))
+    if (!FAcoes.Gravar(
+            [&] { FJanela.WebServicePassagem().AlterarAssento(passagem->Id(), quint8(novoAssento), autorizacao); }))
         return;
-    for (TPassagem *p : std::as_const(FMapa.FPassagensSelecionadas))
+    for (TPassagem *p : std::as_const(FEstado.PassagensSelecionadas()))
         p->SetNumAssento(quint8(novoAssento));
     AtualizarPoltronaAlterada();
 }
 
 void TRemarcacaoMapaServico::ActRemarcarExecute()
 {
-    if (!FMapa.TemPoltronaSelecionada() || !FMapa.FPassagem)
+    if (!FEstado.TemPoltronaSelecionada() || !FEstado.Passagem())
         return;
-    if (FMapa.FPassagensSelecionadas.size() >= 2) {
+    if (FEstado.PassagensSelecionadas().size() >= 2) {
         QString pergunta;
-        if (FMapa.FPassagem->Tipo() != TTipoPassagem::tpCriancaColo && FMapa.TemPassagemCriancaColo())
-            pergunta = Acoes().PassagemAtualSelecionada(FMapa.FPassagem)
+        if (FEstado.Passagem()->Tipo() != TTipoPassagem::tpCriancaColo && FEstado.TemPassagemCriancaColo())
+            pergunta = FAcoes.PassagemAtualSelecionada(FEstado.Passagem())
                        + QStringLiteral(" e possui uma passagem vinculada que também será remarcada.\r"
                                         "Confirma a remarcação das passagens?");
         else
-            pergunta = Acoes().PassagemAtualSelecionada(FMapa.FPassagem)
+            pergunta = FAcoes.PassagemAtualSelecionada(FEstado.Passagem())
                        + QStringLiteral(".\rConfirma a remarcação da passagem?");
         if (!Sim(ViewApi()->ShowMessage(pergunta, Confirmacao, TMessageType::mstConfirmation,
                                         TMessageButton::mbYesNoFocusNo, false)))
@@ -135,67 +150,47 @@ void TRemarcacaoMapaServico::ActRemarcarExecute()
 
 void TRemarcacaoMapaServico::IniciarModoRemarcacao()
 {
-    FMapa.PnlRemarcacao->setGeometry(FMapa.PnlAcoes->geometry());
-    FMapa.PnlRemarcacao->show();
-    FMapa.PnlRemarcacao->raise();
-    FMapa.PnlAcoes->hide();
-    FMapa.BtnLocalizarPassagem->hide();
-    FMapa.PnlMapaCarro->setEnabled(false);
-    FMapa.CmbCidadeOrigem->setEnabled(false);
-    FMapa.CmbCidadeDestino->setEnabled(false);
-    FMapa.BtnInverterTrajetos->setEnabled(false);
+    PnlRemarcacao->setGeometry(FAcoes.GeometriaPainel());
+    PnlRemarcacao->show();
+    PnlRemarcacao->raise();
+    FAcoes.MostrarPainel(false);
+    FJanela.AjustarFiltroRemarcacao(true);
 
-    FEmModoDeRemarcacao = true;
-    ServicoAtual.Servico = FMapa.FServico;
-    ServicoAtual.Filtro = FMapa.FFiltroServico;
-    ServicoAtual.Passagem = FMapa.FPassagem;
+    FEstado.IniciarRemarcacao();
     // The saved ticket outlives the reloads of the mode.
-    FMapa.Factory()->Keep(ServicoAtual.Passagem);
+    FJanela.Fabrica().Keep(FEstado.PassagemRemarcacao());
     // A map opened on a wider stretch goes: the new service must be on the ticket's own.
-    FMapa.SelecionarCidadesPassagem(ServicoAtual.Passagem);
-    Acoes().AtualizarAcoes();
-    ViewApi()->SetFocus(FMapa.EdtData);
-    ViewApi()->ShowMessage(FMapa.EdtData, QStringLiteral("Passo 1"),
-                           QStringLiteral("Informe a nova data para a viagem"), TMessageType::mstInformation, false);
+    FJanela.SelecionarCidadesPassagem(FEstado.PassagemRemarcacao());
+    FAcoes.AtualizarAcoes();
+    FJanela.PedirNovaData();
 }
 
 void TRemarcacaoMapaServico::FinalizarModoRemarcacao(bool Restaurar)
 {
-    FMapa.PnlRemarcacao->hide();
-    FMapa.PnlAcoes->show();
-    FMapa.BtnLocalizarPassagem->show();
-    FMapa.PnlMapaCarro->setEnabled(true);
-    FMapa.CmbCidadeOrigem->setEnabled(true);
-    FMapa.CmbCidadeDestino->setEnabled(true);
-    FMapa.BtnInverterTrajetos->setEnabled(true);
-    FEmModoDeRemarcacao = false;
-    const TFrmMapaServico::TServicoAtual salvo = ServicoAtual;
-    ServicoAtual = TFrmMapaServico::TServicoAtual();
+    PnlRemarcacao->hide();
+    FAcoes.MostrarPainel(true);
+    FJanela.AjustarFiltroRemarcacao(false);
+    const TEstadoMapaServico::TServicoAtual salvo = FEstado.FinalizarRemarcacao();
     if (Restaurar) {
-        FMapa.EdtData->setDate(salvo.Filtro.Data);
-        if (FMapa.IndiceCidade(salvo.Filtro.IdCidadeOrigem) >= 0)
-            FMapa.CmbCidadeOrigem->setKeyValue(QVariant::fromValue(salvo.Filtro.IdCidadeOrigem));
-        if (FMapa.IndiceCidade(salvo.Filtro.IdCidadeDestino) >= 0)
-            FMapa.CmbCidadeDestino->setKeyValue(QVariant::fromValue(salvo.Filtro.IdCidadeDestino));
-        FMapa.PnlServicos->hide();
-        FMapa.FServico = salvo.Servico;
-        FMapa.AbrirServico();
-        FMapa.LimparPoltronaSelecionada();
+        FJanela.RestaurarFiltro(salvo.Filtro);
+        FEstado.SetServico(salvo.Servico);
+        FJanela.AbrirServico();
+        FJanela.LimparPoltronaSelecionada();
     }
-    Acoes().AtualizarAcoes();
+    FAcoes.AtualizarAcoes();
 }
 
 void TRemarcacaoMapaServico::BtnConfirmarRemarcacaoClick()
 {
-    TPassagem *passagem = ServicoAtual.Passagem;
-    if (!passagem || !FMapa.FServico || !FMapa.TemPoltronaSelecionada())
+    TPassagem *passagem = FEstado.PassagemRemarcacao();
+    if (!passagem || !FEstado.Servico() || !FEstado.TemPoltronaSelecionada())
         return;
     // A refused rebooking leaves the ticket on the seat it holds.
     const quint8 assentoAnterior = passagem->NumAssento();
-    passagem->SetNumAssento(quint8(FMapa.FPoltronaSelecionada.Numero));
+    passagem->SetNumAssento(quint8(FEstado.Poltrona().Numero));
     kova::TRetornoJanela remarcada(QDialog::Rejected);
     try {
-        remarcada = TFrmOperacoesPassagem::Remarcar(passagem, FMapa.FServico);
+        remarcada = TFrmOperacoesPassagem::Remarcar(passagem, FEstado.Servico());
     } catch (...) {
         passagem->SetNumAssento(assentoAnterior);
         throw;
@@ -203,7 +198,7 @@ void TRemarcacaoMapaServico::BtnConfirmarRemarcacaoClick()
     if (remarcada.Incerta()) {
         // Perhaps rebooked: the mode ends on the new service as the server holds it.
         FinalizarModoRemarcacao(false);
-        Acoes().RecarregouAposIncerteza(remarcada);
+        FAcoes.RecarregouAposIncerteza(remarcada);
         return;
     }
     if (!remarcada) {
@@ -211,8 +206,8 @@ void TRemarcacaoMapaServico::BtnConfirmarRemarcacaoClick()
         return;
     }
     FinalizarModoRemarcacao(false);
-    Acoes().AtualizarAposVenda(passagem, spOcupada, false);
-    Acoes().OferecerImpressao();
+    FAcoes.AtualizarAposVenda(passagem, spOcupada, false);
+    FAcoes.OferecerImpressao();
 }
 
 void TRemarcacaoMapaServico::BtnCancelarRemarcacaoClick()
@@ -222,13 +217,14 @@ void TRemarcacaoMapaServico::BtnCancelarRemarcacaoClick()
 
 void TRemarcacaoMapaServico::AtualizarPoltronaAlterada()
 {
-    const QPoint antiga = FMapa.FPoltronaSelecionada.Localizacao;
-    FMapa.FraMapaCarro->AlterarSituacaoPoltrona(antiga.x(), antiga.y(), spLivre);
-    FMapa.RemoverMarcaVencida(antiga);
-    const QPoint nova = FMapa.BuscarPoltrona(FMapa.FPassagem->NumAssento());
+    const QPoint antiga = FEstado.Poltrona().Localizacao;
+    FJanela.AlterarSituacaoPoltrona(antiga, spLivre);
+    FJanela.RemoverMarcaVencida(antiga);
+    const TPassagem *passagem = FEstado.Passagem();
+    const QPoint nova = FJanela.BuscarPoltrona(passagem->NumAssento());
     if (nova.x() < 0)
         return;
-    FMapa.FraMapaCarro->AlterarSituacaoPoltrona(
-        nova.x(), nova.y(), FMapa.FPassagem->Situacao() == TSituacaoPassagem::spReservada ? spReservada : spOcupada);
-    FMapa.FraMapaCarro->Selecionar(nova.x(), nova.y());
+    FJanela.AlterarSituacaoPoltrona(nova,
+                                    passagem->Situacao() == TSituacaoPassagem::spReservada ? spReservada : spOcupada);
+    FJanela.SelecionarPoltrona(nova);
 }

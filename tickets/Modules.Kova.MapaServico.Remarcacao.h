@@ -5,28 +5,32 @@
 // onto another one. Its panel (PnlRemarcacao) takes the action panel's place while the
 // mode is on.
 //
-// A part of TFrmMapaServico, built by it and living as long as it; it reads and moves
-// the map's state directly.
+// A part of TFrmMapaServico, built by it and living as long as it: it works on the map's
+// state (the mode and what it saved are there) and asks the window and the action panel
+// through their interfaces.
 
-#include "Modules.Kova.MapaServico.h"
+#include "Modules.Kova.MapaServico.Partes.h"
 
-class TAcoesMapaServico;
+class QFrame;
+class QPushButton;
 
-class TRemarcacaoMapaServico {
+class TRemarcacaoMapaServico : public IRemarcacaoMapaServico {
 public:
     // Builds the rebooking panel over the action panel's place (hidden).
-    explicit TRemarcacaoMapaServico(TFrmMapaServico &AMapa);
+    TRemarcacaoMapaServico(TEstadoMapaServico &AEstado, IJanelaMapaServico &AJanela, IAcoesMapaServico &AAcoes);
 
-    bool EmModo() const { return FEmModoDeRemarcacao; }
-    // The ticket saved when the rebooking started (null outside the mode).
-    TPassagem *Passagem() const { return ServicoAtual.Passagem; }
+    // The panel and its buttons, shown by the window.
+    QFrame *PnlRemarcacao = nullptr;
+    QPushButton *BtnConfirmarRemarcacao = nullptr;
+    QPushButton *BtnCancelarRemarcacao = nullptr;
 
     // Rebooking: a guided mode (date, service, free seat) over the ticket's stretch.
-    void ActRemarcarExecute();
+    void ActRemarcarExecute() override;
     // Seat change through its dialog, then the old seat freed and the new one selected.
-    void ActAlterarPoltronaExecute();
-    // Seat change by dropping a dragged seat on a free or blocked one.
-    void FraMapaCarroFinalizacaoArrastarESoltar(int XOrigem, int YOrigem, int XDestino, int YDestino);
+    void ActAlterarPoltronaExecute() override;
+    void FraMapaCarroFinalizacaoArrastarESoltar(int XOrigem, int YOrigem, int XDestino, int YDestino) override;
+    void HabilitarConfirmacao(bool AHabilitada) override;
+    void PoltronaSelecionada() override;
 
 private:
     void IniciarModoRemarcacao();
@@ -35,10 +39,8 @@ private:
     void BtnCancelarRemarcacaoClick();
     // The old seat freed, the new one shown with the ticket's status and selected.
     void AtualizarPoltronaAlterada();
-    TAcoesMapaServico &Acoes();
 
-    TFrmMapaServico &FMapa;
-    bool FEmModoDeRemarcacao = false;
-    // What the rebooking returns to on cancel.
-    TFrmMapaServico::TServicoAtual ServicoAtual;
+    TEstadoMapaServico &FEstado;
+    IJanelaMapaServico &FJanela;
+    IAcoesMapaServico &FAcoes;
 };

@@ -134,16 +134,6 @@ void TFrmMapaServico::AtualizarAcoes()
         FAcoes->AtualizarAcoes();
 }
 
-bool TFrmMapaServico::EmModoDeRemarcacao() const
-{
-    return FRemarcacao && FRemarcacao->EmModo();
-}
-
-TPassagem *TFrmMapaServico::PassagemRemarcacao() const
-{
-    return FRemarcacao ? FRemarcacao->Passagem() : nullptr;
-}
-
 TFrmMapaServico::TFrmMapaServico(QWidget *AOwner) : TFrmWebClientBase(AOwner)
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -175,8 +165,33 @@ void TFrmMapaServico::CriarControles()
     CriarPainelServicos(this);
 
     // The action panel, then the rebooking panel over its place.
-    FAcoes = std::make_unique<TAcoesMapaServico>(*this);
-    FRemarcacao = std::make_unique<TRemarcacaoMapaServico>(*this);
+    IJanelaMapaServico &janela = *this;
+    FAcoes = std::make_unique<TAcoesMapaServico>(FEstado, janela);
+    FRemarcacao = std::make_unique<TRemarcacaoMapaServico>(FEstado, janela, *FAcoes);
+    FAcoes->SetRemarcacao(FRemarcacao.get());
+    PnlAcoes = FAcoes->PnlAcoes;
+    BtnLocalizarPassagem = FAcoes->BtnLocalizarPassagem;
+    ActVender = FAcoes->ActVender;
+    ActCancelar = FAcoes->ActCancelar;
+    ActReservar = FAcoes->ActReservar;
+    ActConfirmar = FAcoes->ActConfirmar;
+    ActCriancaColo = FAcoes->ActCriancaColo;
+    ActMapa = FAcoes->ActMapa;
+    ActDevolver = FAcoes->ActDevolver;
+    ActRemarcar = FAcoes->ActRemarcar;
+    ActAlterarPoltrona = FAcoes->ActAlterarPoltrona;
+    ActInformarPassageiro = FAcoes->ActInformarPassageiro;
+    ActTransferirUnidade = FAcoes->ActTransferirUnidade;
+    ActEmitirPassagem = FAcoes->ActEmitirPassagem;
+    ActBilheteEmbarque = FAcoes->ActBilheteEmbarque;
+    ActEmitirOfp = FAcoes->ActEmitirOfp;
+    ActExcessoBagagem = FAcoes->ActExcessoBagagem;
+    ActLocalizarPassagem = FAcoes->ActLocalizarPassagem;
+    ActMaisInformacoes = FAcoes->ActMaisInformacoes;
+    PnlRemarcacao = FRemarcacao->PnlRemarcacao;
+    BtnConfirmarRemarcacao = FRemarcacao->BtnConfirmarRemarcacao;
+    BtnCancelarRemarcacao = FRemarcacao->BtnCancelarRemarcacao;
+    QObject::connect(&FEstado, &TEstadoMapaServico::Alterado, this, [this] { EstadoAlterado(); });
 
     TmrCidades = new QTimer(this);
     TmrCidades->setSingleShot(true);
@@ -474,7 +489,7 @@ int TFrmMapaServico::IndiceCidade(const QUuid &AId) const
 
 void TFrmMapaServico::EdtDataPropertiesEditValueChanged()
 {
-    FFiltroServico.Data = EdtData->date();
+    FEstado.SetData(EdtData->date());
     LimparServico();
     if (EmModoDeRemarcacao())
         LocalizarServicos(0);
@@ -485,7 +500,7 @@ void TFrmMapaServico::CmbCidadeOrigemPropertiesEditValueChanged()
     const QVariant valor = CmbCidadeOrigem->keyValue();
     if (!valor.isValid() || valor.isNull())
         return;
-    FFiltroServico.IdCidadeOrigem = valor.toUuid();
+    FEstado.SetIdCidadeOrigem(valor.toUuid());
     LimparServico();
 }
 
@@ -494,7 +509,7 @@ void TFrmMapaServico::CmbCidadeDestinoPropertiesEditValueChanged()
     const QVariant valor = CmbCidadeDestino->keyValue();
     if (!valor.isValid() || valor.isNull())
         return;
-    FFiltroServico.IdCidadeDestino = valor.toUuid();
+    FEstado.SetIdCidadeDestino(valor.toUuid());
     LimparServico();
 }
 
@@ -555,12 +570,13 @@ bool TFrmMapaServico::eventFilter(QObject *AWatched, QEvent *AEvent)
 
 void TFrmMapaServico::LocalizarServicos(int CodigoServico)
 {
-    if (!FFiltroServico.Data.isValid())
+    const TFiltroServico &filtro = FEstado.Filtro();
+    if (!filtro.Data.isValid())
         ViewApi()->ShowMessage(EdtData, QStringLiteral("Informa a data"), Aviso, TMessageType::mstWarning, true);
-    if (FFiltroServico.IdCidadeOrigem.isNull() || CmbCidadeOrigem->currentText().isEmpty())
+    if (filtro.IdCidadeOrigem.isNull() || CmbCidadeOrigem->currentText().isEmpty())
         ViewApi()->ShowMessage(CmbCidadeOrigem, QStringLiteral("Informa a cidade de origem"), Aviso,
                                TMessageType::mstWarning, true);
-    if (FFiltroServico.IdCidadeDestino.isNull() || CmbCidadeDestino->currentText().isEmpty())
+    if (filtro.IdCidadeDestino.isNull() || CmbCidadeDestino->currentText().isEmpty())
         ViewApi()->ShowMessage(CmbCidadeDestino, QStringLiteral("Informa a cidade de destino"), Aviso,
                                TMessageType::mstWarning, true);
 
@@ -568,7 +584,7 @@ void TFrmMapaServico::LocalizarServicos(int CodigoServico)
     {
         TLoadingScope carregando(QStringLiteral("Carregando serviços..."));
         servicos = Factory()->Adopt(FWebServiceServico->BuscarServicoTrajeto(
-            FFiltroServico.IdCidadeOrigem, FFiltroServico.IdCidadeDestino, FFiltroServico.Data));
+            filtro.IdCidadeOrigem, filtro.IdCidadeDestino, filtro.Data));
         // The grid paints without loading: read here, once, what its columns show.
         for (const TServicoTrajeto *servico : std::as_const(servicos)) {
             servico->DtSaida();
@@ -616,8 +632,8 @@ void TFrmMapaServico::SelecionarServico()
     auto *servico = FServicosModel->objectAt<TServicoTrajeto>(atual.isValid() ? atual.row() : -1);
     if (!servico)
         return;
-    FServico = servico;
-    if (qAbs(FServico->Valor().raw()) <= tarsel::Money::Scale / 10)
+    FEstado.SetServico(servico);
+    if (qAbs(servico->Valor().raw()) <= tarsel::Money::Scale / 10)
         ViewApi()->ShowMessage(QStringLiteral("Não é permitido selecionar serviços com o valor zerado"), Aviso,
                                TMessageType::mstWarning, TMessageButton::mbOk, true);
     AbrirServico();
@@ -647,30 +663,30 @@ void TFrmMapaServico::GrdServicosKeyDown(int AKey)
 
 void TFrmMapaServico::AbrirServico()
 {
-    if (!FServico) {
+    TServicoTrajeto *aberto = FEstado.Servico();
+    if (!aberto) {
         LimparServico();
         return;
     }
-    TServico *servico = FServico->Servico();
+    TServico *servico = aberto->Servico();
     const TLinha *linha = servico ? servico->Linha() : nullptr;
     LblValor->setText(QStringLiteral("Valor"));
-    EdtValor->setValue(FServico->Valor());
+    EdtValor->setValue(aberto->Valor());
 
     LblServico->setText(QStringLiteral("Serviço: ") + TUtils::ZeroFill(servico ? servico->Codigo() : 0, 4, true));
     LblPrefixo->setText(QStringLiteral("Prefixo: ") + (linha ? linha->Prefixo() : QString()));
     LblLinha->setText(QStringLiteral("Linha: ") + ObterDescricaoLinha());
     LblTipoCarro->setText(QStringLiteral("Tipo de serviço: ") + (linha ? TipoServicoLinhaToStr(linha->TipoServico()) : QString()));
     const QString formato = QStringLiteral("dd/MM/yyyy - HH:mm");
-    LblSaida->setText(QStringLiteral("Saída: ") + FServico->DtSaida().toString(formato));
-    LblChegada->setText(QStringLiteral("Chegada: ") + FServico->DtChegada().toString(formato));
-    LblDuracao->setText(QStringLiteral("Duração: ") + FServico->Duracao());
+    LblSaida->setText(QStringLiteral("Saída: ") + aberto->DtSaida().toString(formato));
+    LblChegada->setText(QStringLiteral("Chegada: ") + aberto->DtChegada().toString(formato));
+    LblDuracao->setText(QStringLiteral("Duração: ") + aberto->Duracao());
     LblServicoBloqueado->setVisible(servico && servico->Situacao() == TSituacaoServico::ssBloqueado);
 
-    CarregarPassagens();
+    CarregarPassagens(TEstadoMapaServico::TAposRecarga::Descartar);
     {
         TLoadingScope desenhando(QStringLiteral("Desenhando mapa do serviço..."));
         CarregarMapaCarro();
-        LimparPassagem();
     }
 
     if (EmModoDeRemarcacao()) {
@@ -682,15 +698,16 @@ void TFrmMapaServico::AbrirServico()
 
 QString TFrmMapaServico::ObterDescricaoLinha()
 {
-    if (!FServico)
+    const TServicoTrajeto *aberto = FEstado.Servico();
+    if (!aberto)
         return QString();
-    const QUuid idLinha = FServico->IdLinha();
+    const QUuid idLinha = aberto->IdLinha();
     // Read for a caption: each opening replaces the previous one's.
     auto troca = Factory()->Replace(QStringLiteral("linha"));
     const TCidadeLinha *a = troca.Adopt(FWebServiceCidadeLinha->BuscarPrimeira(idLinha));
     const TCidadeLinha *b = troca.Adopt(FWebServiceCidadeLinha->BuscarUltima(idLinha));
     troca.Commit();
-    const bool volta = FServico->Servico() && FServico->Servico()->SentidoLinha() == TSentidoLocomocao::slVolta;
+    const bool volta = aberto->Servico() && aberto->Servico()->SentidoLinha() == TSentidoLocomocao::slVolta;
     if (volta)
         std::swap(a, b);
     return NomeComUf(a) + QStringLiteral(" - ") + NomeComUf(b);
@@ -698,35 +715,43 @@ QString TFrmMapaServico::ObterDescricaoLinha()
 
 // --- Tickets and coach -------------------------------------------------------------------
 
-void TFrmMapaServico::CarregarPassagens()
+void TFrmMapaServico::CarregarPassagens(TEstadoMapaServico::TAposRecarga AApos)
 {
-    if (!FServico || !FServico->Servico())
+    const TServicoTrajeto *servico = FEstado.Servico();
+    if (!servico || !servico->Servico()) {
+        FEstado.RecarregarPassagens(FEstado.Passagens(), AApos);
         return;
-    TLoadingScope carregando(QStringLiteral("Carregando passagens do mapa..."));
-    // Every reload replaces the list; the seat's tickets and the details pop-up are put
-    // right by the step after it, so the two lists before this one stay alive.
-    auto troca = Factory()->Replace(QStringLiteral("passagens"), 2);
-    FListaPassagens = troca.Adopt(FWebServicePassagem->BuscarPorTrajeto(
-        FServico->Servico()->Id(), FFiltroServico.IdCidadeOrigem, FFiltroServico.IdCidadeDestino));
-    troca.Commit();
+    }
+    QList<TPassagem *> passagens;
+    {
+        TLoadingScope carregando(QStringLiteral("Carregando passagens do mapa..."));
+        // Every reload replaces the list; the seat's tickets and the details pop-up are put
+        // right by the step after it, so the two lists before this one stay alive.
+        auto troca = Factory()->Replace(QStringLiteral("passagens"), 2);
+        const TFiltroServico &filtro = FEstado.Filtro();
+        passagens = troca.Adopt(FWebServicePassagem->BuscarPorTrajeto(servico->Servico()->Id(), filtro.IdCidadeOrigem,
+                                                                      filtro.IdCidadeDestino));
+        troca.Commit();
+    }
+    FEstado.RecarregarPassagens(passagens, AApos);
 }
 
 void TFrmMapaServico::CarregarMapaCarro()
 {
-    if (!FServico || !FServico->Servico())
+    const TServicoTrajeto *aberto = FEstado.Servico();
+    if (!aberto || !aberto->Servico())
         return;
     PnlMapaCarro->hide();
     LimparPoltronaSelecionada();
     // A coach that fails to load leaves no seats of the previous service on screen.
     FraMapaCarro->Limpar();
-    FListaPisos.clear();
-    FPisoAtual = nullptr;
+    FEstado.SetPisos({});
     FCarro = nullptr;
     try {
         // A coach the newer API refuses (404 included) is its error, with the API's
         // message and details; only an answer without a coach or floors is a warning.
         std::unique_ptr<TCarro> carro =
-            FCarroRepository->BuscarPorId(TUtils::GetGuidToUuid(FServico->Servico()->IdCarro()));
+            FCarroRepository->BuscarPorId(TUtils::GetGuidToUuid(aberto->Servico()->IdCarro()));
         if (carro) {
             // Each opening replaces the coach; the one before stays until the next.
             auto troca = Factory()->Replace(QStringLiteral("carro"), 1);
@@ -734,14 +759,15 @@ void TFrmMapaServico::CarregarMapaCarro()
             troca.AddObject(FCarro);
             troca.Commit();
         }
+        QList<TPiso *> pisos;
         if (FCarro && FCarro->Mapa()) {
             for (TPiso *piso : *FCarro->Mapa()->Pisos())
-                FListaPisos.append(piso);
+                pisos.append(piso);
         }
-        if (FListaPisos.isEmpty())
+        if (pisos.isEmpty())
             ViewApi()->ShowMessage(QStringLiteral("Mapa do carro não encontrado para este serviço."), Aviso,
                                    TMessageType::mstWarning, TMessageButton::mbOk, true);
-        FPisoAtual = FListaPisos.first();
+        FEstado.SetPisos(pisos);
         DesenharPiso();
         AtualizarTotaisPoltronas();
     } catch (...) {
@@ -759,23 +785,22 @@ void TFrmMapaServico::AtualizarNavegacaoPisos()
 {
     PnlPisoAnterior->hide();
     PnlProximoPiso->hide();
-    if (FListaPisos.size() < 2)
+    if (FEstado.Pisos().size() < 2)
         return;
-    const qsizetype indice = FListaPisos.indexOf(FPisoAtual);
-    if (indice > 0) {
-        LblPisoAnterior->SetText(FListaPisos.at(indice - 1)->Identificacao());
+    if (const TPiso *anterior = FEstado.PisoAnterior()) {
+        LblPisoAnterior->SetText(anterior->Identificacao());
         PnlPisoAnterior->show();
     }
-    if (indice >= 0 && indice < FListaPisos.size() - 1) {
-        LblProximoPiso->SetText(FListaPisos.at(indice + 1)->Identificacao());
+    if (const TPiso *proximo = FEstado.ProximoPiso()) {
+        LblProximoPiso->SetText(proximo->Identificacao());
         PnlProximoPiso->show();
     }
 }
 
 void TFrmMapaServico::MudarPiso(int ADeslocamento)
 {
-    const qsizetype indice = FListaPisos.indexOf(FPisoAtual) + ADeslocamento;
-    if (indice < 0 || indice >= FListaPisos.size())
+    const qsizetype indice = FEstado.Pisos().indexOf(FEstado.PisoAtual()) + ADeslocamento;
+    if (indice < 0 || indice >= FEstado.Pisos().size())
         return;
     // A bar pressed from the keys hides with the floor it named: the keys then go to the
     // seats of the floor it opened.
@@ -784,7 +809,7 @@ void TFrmMapaServico::MudarPiso(int ADeslocamento)
                                                          : nullptr;
     {
         TLoadingScope desenhando(QStringLiteral("Desenhando mapa do piso..."));
-        FPisoAtual = FListaPisos.at(indice);
+        FEstado.SetPisoAtual(FEstado.Pisos().at(indice));
         DesenharPiso();
     }
     if (barra)
@@ -808,11 +833,9 @@ QDateTime TFrmMapaServico::LimiteReservaPoltrona(const QDate &AData, const QTime
 
 const TRegrasPoltronas &TFrmMapaServico::Regras() const
 {
-    FRegras.SetServico(FServico ? FServico->Servico() : nullptr);
-    FRegras.SetPassagens(FListaPassagens);
     const TUnidadeEmpresa *unidade = Sessao()->UnidadeSelecionada();
-    FRegras.SetIdUnidade(unidade ? unidade->Id() : QUuid());
-    return FRegras;
+    FEstado.SetIdUnidade(unidade ? unidade->Id() : QUuid());
+    return FEstado.Regras();
 }
 
 void TFrmMapaServico::DesenharPiso()
@@ -821,7 +844,7 @@ void TFrmMapaServico::DesenharPiso()
     // must not reach the actions as its own.
     LimparPoltronaSelecionada();
     AtualizarNavegacaoPisos();
-    FMapaController->DesenharMapa(FraMapaCarro, FPisoAtual);
+    FMapaController->DesenharMapa(FraMapaCarro, FEstado.PisoAtual());
     // The server's clock, read at every drawing.
     const bool marcas = Regras().MarcasValidas(LerRelogioServidor());
     const QList<QPoint> posicoes = FraMapaCarro->PosicoesMapa();
@@ -858,13 +881,13 @@ void TFrmMapaServico::FraMapaCarroSituacaoPoltronaAlterada(int X, int Y, TSituac
         FraMapaCarro->AtivarDrag(X, Y);
         FraMapaCarro->DesativarDrop(X, Y);
     }
-    FPoltronaSelecionada.Situacao = Situacao;
+    FEstado.SetSituacaoPoltrona(Situacao);
     AtualizarAcoes();
 }
 
 void TFrmMapaServico::AtualizarTotaisPoltronas()
 {
-    const TRegrasPoltronas::TTotais totais = Regras().ContarPoltronas(FListaPisos, *FMapaController);
+    const TRegrasPoltronas::TTotais totais = Regras().ContarPoltronas(FEstado.Pisos(), *FMapaController);
     LblPoltronasLivres->show();
     LblPoltronasOcupadas->show();
     LblQtLivres->setText(QString::number(totais.Livres));
@@ -873,7 +896,7 @@ void TFrmMapaServico::AtualizarTotaisPoltronas()
 
 QList<int> TFrmMapaServico::BuscarPoltronasLivres() const
 {
-    return Regras().BuscarPoltronasLivres(FListaPisos, *FMapaController);
+    return Regras().BuscarPoltronasLivres(FEstado.Pisos(), *FMapaController);
 }
 
 QPoint TFrmMapaServico::BuscarPoltrona(int Numero) const
@@ -885,25 +908,32 @@ QPoint TFrmMapaServico::BuscarPoltrona(int Numero) const
 
 bool TFrmMapaServico::TemPoltronaSelecionada() const
 {
-    return FPoltronaSelecionada.Localizacao.x() >= 0 && FPoltronaSelecionada.Localizacao.y() >= 0;
+    return FEstado.TemPoltronaSelecionada();
+}
+
+void TFrmMapaServico::EstadoAlterado()
+{
+    if (FEstado.TemPoltronaSelecionada()) {
+        LblPoltronaSelecionada->setText(QStringLiteral("Poltrona selecionada"));
+        LblPoltrona->setText(QString::number(FEstado.Poltrona().Numero));
+    } else {
+        LblPoltronaSelecionada->clear();
+        LblPoltrona->clear();
+    }
 }
 
 void TFrmMapaServico::FraMapaCarroPosicaoSelecionada(int X, int Y)
 {
-    FPoltronaSelecionada.Localizacao = QPoint(X, Y);
-    FPoltronaSelecionada.Numero = FraMapaCarro->GetNumeroPoltrona(X, Y);
-    FPoltronaSelecionada.Situacao = FraMapaCarro->GetSituacaoPoltrona(X, Y);
-    LblPoltronaSelecionada->setText(QStringLiteral("Poltrona selecionada"));
-    LblPoltrona->setText(QString::number(FPoltronaSelecionada.Numero));
+    FEstado.SelecionarPoltrona(QPoint(X, Y), FraMapaCarro->GetNumeroPoltrona(X, Y),
+                               FraMapaCarro->GetSituacaoPoltrona(X, Y));
     CarregarPassagensPoltrona(false);
-    if (FPoltronaSelecionada.Situacao == spReservada || FPoltronaSelecionada.Situacao == spOcupada)
+    const TSituacaoPoltrona situacao = FEstado.Poltrona().Situacao;
+    if (situacao == spReservada || situacao == spOcupada)
         MostrarDetalhesPassagens(false);
     // Also for a sold ticket: the pop-up that would report it does not open while the
     // press that selected the seat may still become a drag.
     AtualizarAcoes();
-    if (EmModoDeRemarcacao() && BtnConfirmarRemarcacao->isEnabled())
-        ViewApi()->ShowMessage(BtnConfirmarRemarcacao, QStringLiteral("Passo 3"), QStringLiteral("Confirme a remarcação"),
-                               TMessageType::mstInformation, false);
+    FRemarcacao->PoltronaSelecionada();
 }
 
 QList<TPassagem *> TFrmMapaServico::BuscarPassagensPoltrona(int Numero) const
@@ -913,35 +943,25 @@ QList<TPassagem *> TFrmMapaServico::BuscarPassagensPoltrona(int Numero) const
 
 void TFrmMapaServico::CarregarPassagensPoltrona(bool AvisarVariosTrajetos)
 {
-    FPassagensSelecionadas = BuscarPassagensPoltrona(FPoltronaSelecionada.Numero);
-    if (FPassagensSelecionadas.isEmpty()) {
-        FPassagem = nullptr;
-        return;
-    }
-    if (FPassagensSelecionadas.size() == 1) {
-        FPassagem = FPassagensSelecionadas.first();
-        return;
-    }
-    if (AvisarVariosTrajetos)
+    if (FEstado.CarregarPassagensPoltrona(!AvisarVariosTrajetos) > 1 && AvisarVariosTrajetos)
         ViewApi()->ShowMessage(
             QStringLiteral("Esta poltrona está associada a mais de um trajeto. Selecione o trajeto da passagem desejada"),
             Aviso, TMessageType::mstWarning, TMessageButton::mbOk, true);
-    const auto vendida = std::find_if(FPassagensSelecionadas.cbegin(), FPassagensSelecionadas.cend(),
-                                      [](const TPassagem *p) { return p->Situacao() == TSituacaoPassagem::spVendida; });
-    FPassagem = vendida != FPassagensSelecionadas.cend() ? *vendida : FPassagensSelecionadas.last();
 }
 
 void TFrmMapaServico::MostrarDetalhesPassagens(bool SelecionarUltima)
 {
-    if (!TemPoltronaSelecionada() || FPassagensSelecionadas.isEmpty()
-        || FraMapaCarro->IsPosicaoArrastando(FPoltronaSelecionada.Localizacao.x(), FPoltronaSelecionada.Localizacao.y()))
+    const QList<TPassagem *> &passagens = FEstado.PassagensSelecionadas();
+    const QPoint local = FEstado.Poltrona().Localizacao;
+    if (!TemPoltronaSelecionada() || passagens.isEmpty()
+        || FraMapaCarro->IsPosicaoArrastando(local.x(), local.y()))
         return;
     if (!MostrarDetalhes())
         return;
     // It opens on the current ticket: on its first card it would make a refunded or
     // cancelled ticket of the seat current over the live one.
-    MostrarDetalhes()(this, PnlMapaCarro->mapToGlobal(QPoint(0, 0)), FPassagensSelecionadas,
-                      SelecionarUltima ? FPassagensSelecionadas.last() : FPassagem,
+    MostrarDetalhes()(this, PnlMapaCarro->mapToGlobal(QPoint(0, 0)), passagens,
+                      SelecionarUltima ? passagens.last() : FEstado.Passagem(),
                       [self = QPointer<TFrmMapaServico>(this)](TPassagem *APassagem) {
                           if (self)
                               self->DetalhesPassagensSelecionar(APassagem);
@@ -950,14 +970,8 @@ void TFrmMapaServico::MostrarDetalhesPassagens(bool SelecionarUltima)
 
 void TFrmMapaServico::DetalhesPassagensSelecionar(TPassagem *APassagem)
 {
-    FPassagem = APassagem;
+    FEstado.SelecionarPassagem(APassagem);
     AtualizarAcoes();
-}
-
-bool TFrmMapaServico::TemPassagemCriancaColo() const
-{
-    return std::any_of(FPassagensSelecionadas.cbegin(), FPassagensSelecionadas.cend(),
-                       [](const TPassagem *p) { return p->Tipo() == TTipoPassagem::tpCriancaColo; });
 }
 
 void TFrmMapaServico::SelecionarCidadesPassagem(TPassagem *APassagem)
@@ -986,7 +1000,7 @@ void TFrmMapaServico::SelecionarDataPassagem(TPassagem *APassagem)
 
 void TFrmMapaServico::LimparServico()
 {
-    FServico = nullptr;
+    FEstado.LimparServico();
     PnlServicos->hide();
     LblValor->clear();
     EdtValor->clear();
@@ -994,7 +1008,6 @@ void TFrmMapaServico::LimparServico()
         rotulo->clear();
     LblServicoBloqueado->hide();
     LimparMapa();
-    LimparPassagem();
     LimparPoltronaSelecionada();
     LimparTotais();
 }
@@ -1002,9 +1015,6 @@ void TFrmMapaServico::LimparServico()
 void TFrmMapaServico::LimparMapa()
 {
     FraMapaCarro->Limpar();
-    FListaPisos.clear();
-    FPisoAtual = nullptr;
-    FListaPassagens.clear();
     LimparPoltronaSelecionada();
     PnlPisoAnterior->hide();
     PnlProximoPiso->hide();
@@ -1019,17 +1029,9 @@ void TFrmMapaServico::LimparTotais()
     LblQtOcupados->clear();
 }
 
-void TFrmMapaServico::LimparPassagem()
-{
-    FPassagem = nullptr;
-    FPassagensSelecionadas.clear();
-}
-
 void TFrmMapaServico::LimparPoltronaSelecionada()
 {
-    FPoltronaSelecionada.Localizacao = QPoint(-1, -1);
-    LblPoltronaSelecionada->clear();
-    LblPoltrona->clear();
+    FEstado.LimparPoltronaSelecionada();
     FraMapaCarro->LimparSelecao();
 }
 
@@ -1058,4 +1060,65 @@ void TFrmMapaServico::RemoverMarcaVencida(const QPoint &ALocalizacao)
     // seat move stays one request.
     if (!Regras().MarcasValidas(RelogioServidor()))
         FraMapaCarro->AlterarReserva(ALocalizacao.x(), ALocalizacao.y(), rpNenhum);
+}
+
+// --- What the other parts ask of the window ----------------------------------------------
+
+QWidget *TFrmMapaServico::MapaTeclado()
+{
+    return FraMapaCarro;
+}
+
+void TFrmMapaServico::AlterarSituacaoPoltrona(const QPoint &ALocalizacao, TSituacaoPoltrona ASituacao)
+{
+    FraMapaCarro->AlterarSituacaoPoltrona(ALocalizacao.x(), ALocalizacao.y(), ASituacao);
+}
+
+void TFrmMapaServico::SelecionarPoltrona(const QPoint &ALocalizacao)
+{
+    FraMapaCarro->Selecionar(ALocalizacao.x(), ALocalizacao.y());
+}
+
+TReservaPoltrona TFrmMapaServico::ReservaPoltrona(const QPoint &ALocalizacao) const
+{
+    return FraMapaCarro->GetReservaPoltrona(ALocalizacao.x(), ALocalizacao.y());
+}
+
+int TFrmMapaServico::NumeroPoltrona(const QPoint &ALocalizacao) const
+{
+    return FraMapaCarro->GetNumeroPoltrona(ALocalizacao.x(), ALocalizacao.y());
+}
+
+QList<QKeySequence> TFrmMapaServico::TeclasListaServicos() const
+{
+    QList<QKeySequence> teclas;
+    if (PnlServicos && PnlServicos->isVisible())
+        for (const QAbstractButton *botao : PnlServicos->findChildren<QAbstractButton *>())
+            teclas.append(QKeySequence::mnemonic(botao->text()));
+    return teclas;
+}
+
+void TFrmMapaServico::AjustarFiltroRemarcacao(bool AEmModo)
+{
+    PnlMapaCarro->setEnabled(!AEmModo);
+    CmbCidadeOrigem->setEnabled(!AEmModo);
+    CmbCidadeDestino->setEnabled(!AEmModo);
+    BtnInverterTrajetos->setEnabled(!AEmModo);
+}
+
+void TFrmMapaServico::PedirNovaData()
+{
+    ViewApi()->SetFocus(EdtData);
+    ViewApi()->ShowMessage(EdtData, QStringLiteral("Passo 1"), QStringLiteral("Informe a nova data para a viagem"),
+                           TMessageType::mstInformation, false);
+}
+
+void TFrmMapaServico::RestaurarFiltro(const TFiltroServico &AFiltro)
+{
+    EdtData->setDate(AFiltro.Data);
+    if (IndiceCidade(AFiltro.IdCidadeOrigem) >= 0)
+        CmbCidadeOrigem->setKeyValue(QVariant::fromValue(AFiltro.IdCidadeOrigem));
+    if (IndiceCidade(AFiltro.IdCidadeDestino) >= 0)
+        CmbCidadeDestino->setKeyValue(QVariant::fromValue(AFiltro.IdCidadeDestino));
+    PnlServicos->hide();
 }

@@ -12,14 +12,18 @@
 //
 // Everything runs on the user-interface thread; server calls are synchronous.
 //
-// Three parts: this window (the filter, the service list, the opened service and its
+// Three parts over one state (Passagem.Application.EstadoMapa: the filter, the open
+// service, its tickets and floors, the selected seat, the current ticket, the saved
+// rebooking): this window (the filter, the service list, the opened service and its
 // seats with their statuses, the selection and the seat's tickets), the action panel
 // with the ticket actions (Modules.Kova.MapaServico.Acoes) and the rebooking mode with
-// the seat moves (Modules.Kova.MapaServico.Remarcacao). The two others are parts of the
-// window and work on its state.
+// the seat moves (Modules.Kova.MapaServico.Remarcacao). Each part sees the others only
+// through their interfaces (Modules.Kova.MapaServico.Partes).
 
 #include "Core.Views.WebClientBase.h"
 #include "Modules.Kova.MapaServico.LabelVertical.h"
+#include "Modules.Kova.MapaServico.Partes.h"
+#include "Passagem.Application.EstadoMapa.h"
 #include "Passagem.Application.RegrasPoltronas.h"
 #include "Shared.Views.MapaCarro.h"
 
@@ -64,24 +68,12 @@ class LookupCombo;
 class MoneyEdit;
 } // namespace tarsel::widgets
 
-class TFrmMapaServico : public TFrmWebClientBase {
+class TFrmMapaServico : public TFrmWebClientBase, private IJanelaMapaServico {
     Q_OBJECT
 public:
-    struct TFiltroServico {
-        QUuid IdCidadeOrigem;
-        QUuid IdCidadeDestino;
-        QDate Data;
-    };
-    struct TPoltronaSelecionada {
-        QPoint Localizacao{-1, -1};
-        int Numero = 0;
-        TSituacaoPoltrona Situacao = spLivre;
-    };
-    struct TServicoAtual {
-        TServicoTrajeto *Servico = nullptr;
-        TFiltroServico Filtro;
-        TPassagem *Passagem = nullptr;
-    };
+    using TFiltroServico = TEstadoMapaServico::TFiltroServico;
+    using TPoltronaSelecionada = TEstadoMapaServico::TPoltronaSelecionada;
+    using TServicoAtual = TEstadoMapaServico::TServicoAtual;
 
     // The ticket-details pop-up: where it opens (screen point it places itself above),
     // the seat's tickets, the default ticket (null: the first) and what to call with
@@ -164,23 +156,24 @@ public:
     QList<QAction *> AcoesPainel() const;
     QPushButton *BotaoAcao(const QAction *AAcao) const;
 
-    static constexpr int LarguraBotaoAcao = 136;
-    static constexpr int AlturaBotaoAcao = 30;
-    static constexpr int PassoBotaoAcao = 140;
-    static constexpr int PassoLinhaAcao = 33;
+    static constexpr int LarguraBotaoAcao = IAcoesMapaServico::LarguraBotaoAcao;
+    static constexpr int AlturaBotaoAcao = IAcoesMapaServico::AlturaBotaoAcao;
+    static constexpr int PassoBotaoAcao = IAcoesMapaServico::PassoBotaoAcao;
+    static constexpr int PassoLinhaAcao = IAcoesMapaServico::PassoLinhaAcao;
 
     // --- State, read by tests --------------------------------------------------------
-    bool EmModoDeRemarcacao() const;
+    const TEstadoMapaServico &Estado() const { return FEstado; }
+    bool EmModoDeRemarcacao() const { return FEstado.EmModoDeRemarcacao(); }
     // The ticket saved when the rebooking started (null outside the mode).
-    TPassagem *PassagemRemarcacao() const;
-    const TFiltroServico &FiltroServico() const { return FFiltroServico; }
-    TServicoTrajeto *Servico() const { return FServico; }
-    const QList<TPassagem *> &ListaPassagens() const { return FListaPassagens; }
-    const QList<TPassagem *> &PassagensSelecionadas() const { return FPassagensSelecionadas; }
-    TPassagem *Passagem() const { return FPassagem; }
-    const TPoltronaSelecionada &PoltronaSelecionada() const { return FPoltronaSelecionada; }
-    const QList<TPiso *> &ListaPisos() const { return FListaPisos; }
-    TPiso *PisoAtual() const { return FPisoAtual; }
+    TPassagem *PassagemRemarcacao() const { return FEstado.PassagemRemarcacao(); }
+    const TFiltroServico &FiltroServico() const { return FEstado.Filtro(); }
+    TServicoTrajeto *Servico() const { return FEstado.Servico(); }
+    const QList<TPassagem *> &ListaPassagens() const { return FEstado.Passagens(); }
+    const QList<TPassagem *> &PassagensSelecionadas() const { return FEstado.PassagensSelecionadas(); }
+    TPassagem *Passagem() const { return FEstado.Passagem(); }
+    const TPoltronaSelecionada &PoltronaSelecionada() const { return FEstado.Poltrona(); }
+    const QList<TPiso *> &ListaPisos() const { return FEstado.Pisos(); }
+    TPiso *PisoAtual() const { return FEstado.PisoAtual(); }
     // The services of the last search, as the grid lists them.
     const QList<TServicoTrajeto *> &ServicosEncontrados() const { return FServicos; }
     const QList<TCidade *> &Cidades() const { return FCidades; }
@@ -188,18 +181,18 @@ public:
     // --- Operations of the window ----------------------------------------------------
     void CarregarCidades();
     // Plain search with 0; with a code, opens the listed service of that code.
-    void LocalizarServicos(int CodigoServico = 0);
+    void LocalizarServicos(int CodigoServico = 0) override;
     // Opens the grid's current row.
     void SelecionarServico();
-    void AbrirServico();
-    void CarregarPassagensPoltrona(bool AvisarVariosTrajetos);
+    void AbrirServico() override;
+    void CarregarPassagensPoltrona(bool AvisarVariosTrajetos) override;
     TSituacaoPoltrona ObterSituacaoPoltrona(int Numero) const;
-    QList<int> BuscarPoltronasLivres() const;
-    QPoint BuscarPoltrona(int Numero) const;
+    QList<int> BuscarPoltronasLivres() const override;
+    QPoint BuscarPoltrona(int Numero) const override;
     bool TemPoltronaSelecionada() const;
-    void AtualizarTotaisPoltronas();
-    void MostrarDetalhesPassagens(bool SelecionarUltima);
-    void DesenharPiso();
+    void AtualizarTotaisPoltronas() override;
+    void MostrarDetalhesPassagens(bool SelecionarUltima) override;
+    void DesenharPiso() override;
     void LimparServico();
     // The next floor (the right side bar's label).
     void LblProximoPisoClick();
@@ -213,8 +206,30 @@ protected:
     void FormShow() override;
 
 private:
-    friend class TAcoesMapaServico;
-    friend class TRemarcacaoMapaServico;
+    // What the two other parts ask of the window.
+    QWidget *Janela() override { return this; }
+    QWidget *MapaTeclado() override;
+    TObjectFactory &Fabrica() override { return *Factory(); }
+    tarsel::xdata::XDataClient *Cliente() override { return GetXDataClient(); }
+    IPassagemRest &WebServicePassagem() override { return *FWebServicePassagem; }
+    IServicoRest &WebServiceServico() override { return *FWebServiceServico; }
+    IParametroEmpresaRest &WebServiceParametroEmpresa() override { return *FWebServiceParametroEmpresa; }
+    std::shared_ptr<IBpeRepository> BpeRepository() override { return FBpeRepository; }
+    void AlterarSituacaoPoltrona(const QPoint &ALocalizacao, TSituacaoPoltrona ASituacao) override;
+    void SelecionarPoltrona(const QPoint &ALocalizacao) override;
+    TReservaPoltrona ReservaPoltrona(const QPoint &ALocalizacao) const override;
+    int NumeroPoltrona(const QPoint &ALocalizacao) const override;
+    bool PoltronaReservadaUnidade(int Numero, bool QualquerUnidade) const override;
+    // The seat marks of a conventional line go once the server's clock passes the limit.
+    void RemoverMarcaVencida(const QPoint &ALocalizacao) override;
+    void CarregarPassagens(TEstadoMapaServico::TAposRecarga AApos) override;
+    void SelecionarCidadesPassagem(TPassagem *APassagem) override;
+    void SelecionarDataPassagem(TPassagem *APassagem) override;
+    QList<QKeySequence> TeclasListaServicos() const override;
+    void AjustarFiltroRemarcacao(bool AEmModo) override;
+    void PedirNovaData() override;
+    void RestaurarFiltro(const TEstadoMapaServico::TFiltroServico &AFiltro) override;
+    void LimparPoltronaSelecionada() override;
 
     void CriarControles();
     void CriarPainelFiltro(QWidget *AParent);
@@ -233,20 +248,15 @@ private:
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
     void MostrarServicos();
     QString ObterDescricaoLinha();
-    void CarregarPassagens();
     void CarregarMapaCarro();
     void AtualizarNavegacaoPisos();
     void MudarPiso(int ADeslocamento);
     void LblPisoAnteriorClick();
     QList<TPassagem *> BuscarPassagensPoltrona(int Numero) const;
-    bool PoltronaReservadaUnidade(int Numero, bool QualquerUnidade) const;
-    bool TemPassagemCriancaColo() const;
-    void SelecionarCidadesPassagem(TPassagem *APassagem);
-    void SelecionarDataPassagem(TPassagem *APassagem);
     void LimparMapa();
     void LimparTotais();
-    void LimparPassagem();
-    void LimparPoltronaSelecionada();
+    // The seat's captions follow the state's selected seat.
+    void EstadoAlterado();
     // Handlers of the frame's events.
     void FraMapaCarroPosicaoSelecionada(int X, int Y);
     void FraMapaCarroSituacaoPoltronaAlterada(int X, int Y, TSituacaoPoltrona Situacao);
@@ -254,8 +264,6 @@ private:
     void DetalhesPassagensSelecionar(TPassagem *APassagem);
     // The action panel's guards (none before the panel exists).
     void AtualizarAcoes();
-    // The seat marks of a conventional line go once the server's clock passes the limit.
-    void RemoverMarcaVencida(const QPoint &ALocalizacao);
     // The seat rules over the current service, its tickets and the agent's unit.
     const TRegrasPoltronas &Regras() const;
     int IndiceCidade(const QUuid &AId) const;
@@ -268,7 +276,7 @@ private:
     QFrame *PnlLegendas = nullptr;
     QTimer *TmrCidades = nullptr;
 
-    mutable TRegrasPoltronas FRegras;
+    mutable TEstadoMapaServico FEstado;
     std::unique_ptr<ICidadeLinhaRest> FWebServiceCidadeLinha;
     std::unique_ptr<IServicoRest> FWebServiceServico;
     std::unique_ptr<IPassagemRest> FWebServicePassagem;
@@ -280,15 +288,7 @@ private:
     std::shared_ptr<ICarroRepository> FCarroRepository;
     std::shared_ptr<TMapaCarroController> FMapaController;
 
-    TPoltronaSelecionada FPoltronaSelecionada;
-    TFiltroServico FFiltroServico;
-    TServicoTrajeto *FServico = nullptr;
-    QList<TPassagem *> FListaPassagens;
-    QList<TPassagem *> FPassagensSelecionadas;
-    TPassagem *FPassagem = nullptr;
     TCarro *FCarro = nullptr;
-    QList<TPiso *> FListaPisos;
-    TPiso *FPisoAtual = nullptr;
 
     QList<TCidade *> FCidades;
     QList<TServicoTrajeto *> FServicos;

@@ -19,9 +19,9 @@ TSituacaoPoltrona TRegrasPoltronas::ObterSituacaoPoltrona(int Numero) const
         case TSituacaoPassagem::spVendida:
             return spOcupada;
         case TSituacaoPassagem::spReservada:
-            // Elderly and young-ID reservations hold their seat like any other, so the
-            // seat is neither sold again nor left without its confirmation.
-            situacao = spReservada;
+            // Elderly and young-ID reservations leave the seat as it was.
+            if (passagem->Tipo() != TTipoPassagem::tpIdoso && passagem->Tipo() != TTipoPassagem::tpIdJovem)
+                situacao = spReservada;
             break;
         case TSituacaoPassagem::spReservadaIntegracao:
             situacao = spBloqueada;

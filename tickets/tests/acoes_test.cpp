@@ -538,9 +538,10 @@ TEST_F(AcoesTest, AfterARefundAndAResaleThePopupOpensOnTheLiveTicket)
 // --- Seats of five days' 1065, SAO PAULO - BELO HORIZONTE -------------------------------
 
 // Seat 14 holds an elderly reservation (MSA14IDO) and seat 15 a young-ID one (MSA15JOV):
-// each holds its seat like any reservation, opens in the pop-up and is confirmed with
-// Alt+F; nothing hands back or issues an unpaid reservation.
-TEST_F(AcoesTest, ElderlyAndYoungIdReservationsAreShownAndConfirmed)
+// the seat stays free, no pop-up opens on it, and it is sold or reserved like any free
+// seat. Seat 17 holds a young-ID ticket sold (MSA17JOV): the seat is taken and its card
+// shows.
+TEST_F(AcoesTest, ElderlyAndYoungIdReservationsLeaveTheSeatFreeASoldOneTakesIt)
 {
     TFrmMapaServico::SetMostrarDetalhesPassagens([](QWidget *, const QPoint &APosicao, const QList<TPassagem *> &APassagens,
                                                     TPassagem *APadrao, std::function<void(TPassagem *)> ASelecionar) {
@@ -548,30 +549,32 @@ TEST_F(AcoesTest, ElderlyAndYoungIdReservationsAreShownAndConfirmed)
     });
     abrir(SaoPaulo, BeloHorizonte, hoje().addDays(5), 1065);
     TFrmMapaServico &f = form();
-    responder = [](const TMessageRequest &) { return TMessageReturn::msrNo; };
-    for (const auto &[poltrona, localizador] : {std::pair{14, "MSA14IDO"}, std::pair{15, "MSA15JOV"}}) {
-        SCOPED_TRACE(localizador);
-        clicarPoltrona(poltrona);
-        EXPECT_EQ(situacao(poltrona), spReservada);
+    auto popupVisivel = [] {
         TFrmDetalhesPassagens *popup = nullptr;
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *d = qobject_cast<TFrmDetalhesPassagens *>(w); d && d->isVisible())
                 popup = d;
-        ASSERT_NE(popup, nullptr);
-        EXPECT_EQ(popup->LblLocalizador->text(), QString::fromLatin1(localizador));
-        ASSERT_NE(f.Passagem(), nullptr);
-        EXPECT_EQ(f.Passagem()->Localizador(), QString::fromLatin1(localizador));
-        for (QAction *a : {f.ActConfirmar, f.ActCancelar})
+        return popup;
+    };
+    for (const int poltrona : {14, 15}) {
+        SCOPED_TRACE(poltrona);
+        clicarPoltrona(poltrona);
+        EXPECT_EQ(situacao(poltrona), spLivre);
+        EXPECT_EQ(popupVisivel(), nullptr);
+        for (QAction *a : {f.ActVender, f.ActReservar})
             EXPECT_TRUE(f.BotaoAcao(a)->isEnabled()) << a->objectName().toStdString();
-        for (QAction *a : {f.ActVender, f.ActReservar, f.ActDevolver, f.ActEmitirPassagem})
+        for (QAction *a : {f.ActConfirmar, f.ActDevolver, f.ActEmitirPassagem, f.ActRemarcar})
             EXPECT_FALSE(f.BotaoAcao(a)->isEnabled()) << a->objectName().toStdString();
-        mensagens.clear();
-        f.FraMapaCarro->setFocus();
-        QTest::keyClick(&f, Qt::Key_F, Qt::AltModifier);
-        ASSERT_EQ(mensagens.size(), 1u);
-        EXPECT_EQ(mensagens.back().Message, QStringLiteral("Tem certeza que deseja confirmar esta reserva?"));
-        popup->close();
     }
+    clicarPoltrona(17);
+    EXPECT_EQ(situacao(17), spOcupada);
+    TFrmDetalhesPassagens *popup = popupVisivel();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->LblLocalizador->text(), QStringLiteral("MSA17JOV"));
+    ASSERT_NE(f.Passagem(), nullptr);
+    EXPECT_EQ(f.Passagem()->Localizador(), QStringLiteral("MSA17JOV"));
+    EXPECT_FALSE(f.BotaoAcao(f.ActVender)->isEnabled());
+    popup->close();
 }
 
 // Seat 19 holds MSA19VEN, sold without a passenger, and a reservation of another

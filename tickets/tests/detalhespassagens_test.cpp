@@ -33,22 +33,22 @@ protected:
     }
 };
 
-// An elderly reservation holds its seat like any other and has its card; a ticket
-// reserved for integration has none.
-TEST_F(DetalhesPassagensTest, ReservedElderlyTicketsHaveTheirCardIntegrationOnesNone)
+// Elderly and young-ID reservations and a ticket reserved for integration have no
+// card: only the sold ticket shows.
+TEST_F(DetalhesPassagensTest, ReservedElderlyTicketsHaveNoCard)
 {
-    const QList<TPassagem *> lista{Passagem(QStringLiteral("MSA18INT")), Passagem(QStringLiteral("MSA14IDO")),
-                                   Passagem(QStringLiteral("MSA19VEN"))};
+    const QList<TPassagem *> lista{Passagem(QStringLiteral("MSA14IDO")), Passagem(QStringLiteral("MSA19VEN")),
+                                   Passagem(QStringLiteral("MSA15JOV")), Passagem(QStringLiteral("MSA18INT"))};
     QList<TPassagem *> informadas;
     QPointer<TFrmDetalhesPassagens> popup =
         TFrmDetalhesPassagens::Mostrar(QPoint(200, 400), lista, [&](TPassagem *p) { informadas << p; }, QUuid());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
-    ASSERT_EQ(popup->Cartoes().size(), 2);
-    EXPECT_EQ(popup->LblPosicao->text(), QStringLiteral("1 de 2"));
-    EXPECT_EQ(popup->LblLocalizador->text(), QStringLiteral("MSA14IDO"));
+    ASSERT_EQ(popup->Cartoes().size(), 1);
+    EXPECT_EQ(popup->LblPosicao->text(), QStringLiteral("1 de 1"));
+    EXPECT_EQ(popup->LblLocalizador->text(), QStringLiteral("MSA19VEN"));
     EXPECT_EQ(informadas, QList<TPassagem *>{lista.at(1)});
     EXPECT_FALSE(popup->BtnVoltar->isEnabled());
-    EXPECT_TRUE(popup->BtnAvancar->isEnabled());
+    EXPECT_FALSE(popup->BtnAvancar->isEnabled());
     // Its bottom edge 4 pixels above the point.
     EXPECT_EQ(popup->frameGeometry().bottom() + 1, 396);
     EXPECT_EQ(popup->x(), 200);

@@ -30,8 +30,8 @@ struct TCasoPoltrona {
 
 const TCasoPoltrona Casos[] = {
     {"reservada", 1065, 13, spReservada, true},
-    {"reservada para idoso", 1065, 14, spReservada, true},
-    {"reservada para id. jovem", 1065, 15, spReservada, true},
+    {"reservada para idoso fica livre", 1065, 14, spLivre, true},
+    {"reservada para id. jovem fica livre", 1065, 15, spLivre, true},
     {"reservada e depois integracao em outro trecho", 1065, 16, spBloqueada, true},
     {"vendida para id. jovem", 1065, 17, spOcupada, true},
     {"reservada por integracao", 1065, 18, spBloqueada, true},

@@ -105,8 +105,8 @@ struct TCasoPoltrona {
 
 const TCasoPoltrona CasosPoltrona[] = {
     {"reservada", 13, spReservada, spReservada},
-    {"reservada para idoso", 14, spReservada, spReservada},
-    {"reservada para id. jovem", 15, spReservada, spReservada},
+    {"reservada para idoso fica livre", 14, spLivre, spLivre},
+    {"reservada para id. jovem fica livre", 15, spLivre, spLivre},
     {"reservada e depois integracao: a ultima decide", 16, spBloqueada, spBloqueada},
     {"vendida para id. jovem", 17, spOcupada, spOcupada},
     {"vendida e depois reservada: a venda decide", 19, spOcupada, spOcupada},
@@ -153,7 +153,7 @@ TEST_F(RegrasPoltronasTest, FreeSeatsAndCountersOverEveryFloor)
     }
     std::sort(livres.begin(), livres.end());
     EXPECT_EQ(FRegras.BuscarPoltronasLivres(pisos, FController), livres);
-    EXPECT_TRUE(livres.contains(22) && !livres.contains(14) && !livres.contains(1) && !livres.contains(13));
+    EXPECT_TRUE(livres.contains(14) && livres.contains(22) && !livres.contains(1) && !livres.contains(13));
 
     // Every ticket but a cancelled one takes its seat for the counters, elderly ones too.
     const TRegrasPoltronas::TTotais totais = FRegras.ContarPoltronas(pisos, FController);

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
@@ -186,6 +187,34 @@ TEST_F(RemarcacaoTest, RebookingWalksItsStepsAndCancellingBringsTheSavedServiceB
     ASSERT_FALSE(passagens.isEmpty());
     EXPECT_TRUE(QString::fromLatin1(passagens.last().rawQuery)
                     .contains(servicoAntes->Servico()->Id().toString(QUuid::WithoutBraces), Qt::CaseInsensitive));
+    EXPECT_TRUE(pedidos(QStringLiteral("PassagemRest/Remarcar")).isEmpty());
+}
+
+// Choosing the new seat from the keys: every arrow chooses a seat and the keyboard stays
+// on the map, also after the step-3 balloon; the rebooking's buttons are reached by Tab
+// only, so an arrow and then Enter never ends the mode.
+TEST_F(RemarcacaoTest, ArrowsChooseSeatsAndKeepTheKeyboardOnTheMapWhileRebooking)
+{
+    abrir1010();
+    TFrmMapaServico &f = form();
+    ASSERT_NO_FATAL_FAILURE(remarcarPara1011());
+    ASSERT_TRUE(EsperarAte([&] { return f.FraMapaCarro->hasFocus(); }));
+    const QString passo3 = QStringLiteral("BtnConfirmarRemarcacao|Confirme a remarcação|Passo 3");
+    QList<int> escolhidas;
+    for (Qt::Key seta : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Up, Qt::Key_Left, Qt::Key_Right}) {
+        QTest::keyClick(QApplication::focusWidget(), seta);
+        SCOPED_TRACE(testing::Message() << "arrow " << seta << " on seat " << f.PoltronaSelecionada().Numero);
+        EXPECT_TRUE(f.FraMapaCarro->hasFocus());
+        EXPECT_TRUE(f.TemPoltronaSelecionada());
+        escolhidas << f.PoltronaSelecionada().Numero;
+    }
+    EXPECT_GT(QSet<int>(escolhidas.cbegin(), escolhidas.cend()).size(), 1);
+    ASSERT_TRUE(f.BtnConfirmarRemarcacao->isEnabled());
+    EXPECT_EQ(baloes().last(), passo3);
+    // Enter on a free seat ends nothing.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(f.FraMapaCarro->hasFocus());
+    EXPECT_TRUE(f.EmModoDeRemarcacao());
     EXPECT_TRUE(pedidos(QStringLiteral("PassagemRest/Remarcar")).isEmpty());
 }
 
