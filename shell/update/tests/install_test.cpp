@@ -178,7 +178,8 @@ TEST_F(Install, HeadersTheCheckAndTheReaderReadOtherwiseAndLinksOfAGigabyteAreRe
         {"a link of 900 MiB", {Disguise::None, "TarselKova", Programa("NEW"), qint64(900) << 20, true}, true,
          "tem uma entrada que é um link"},
         {"a link of 1 GiB the check does not look at",
-         {Disguise::None, "TarselKova", Programa("NEW"), qint64(1) << 30, true}, false, "Can't allocate memory"},
+         {Disguise::None, "TarselKova", Programa("NEW"), qint64(1) << 30, true}, false,
+         "foi recusado: a extração passou do limite de memória."},
     };
     int starts = 0;
     for (const Case &c : cases) {
