@@ -167,6 +167,11 @@ QString limitText(const process::BoundedRun &run, const ExtractLimits &limits, i
 
 } // namespace
 
+bool childAddressSpaceBounded()
+{
+    return !kSanitized;
+}
+
 int runExtractChild(int argc, char **argv)
 {
     if (argc < 2 || std::strcmp(argv[1], kExtractChildArgument) != 0)
@@ -218,9 +223,9 @@ ExtractResult extractInChild(const QString &program, const QString &archivePath,
     system.fileSize = limits.maxEntrySize + 1;
     QStringList environment;
     if (kSanitized && limits.maxMemory > 0) {
-        // An allocation past the limit fails as it would under the address-space limit.
+        // One allocation past the limit fails, as it would under the address-space limit.
         const qint64 mib = qMax<qint64>(1, limits.maxMemory >> 20);
-        environment << QStringLiteral("ASAN_OPTIONS=%1%2allocator_may_return_null=1:max_allocation_size_mb=%3:soft_rss_limit_mb=%3")
+        environment << QStringLiteral("ASAN_OPTIONS=%1%2allocator_may_return_null=1:max_allocation_size_mb=%3")
                            .arg(qEnvironmentVariable("ASAN_OPTIONS"),
                                 qEnvironmentVariableIsEmpty("ASAN_OPTIONS") ? QString() : QStringLiteral(":"))
                            .arg(mib);

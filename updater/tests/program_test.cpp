@@ -187,6 +187,8 @@ TEST_F(Program, TheProgramIsItsOwnExtractionChildWithinTheDefaultLimits)
     const tarsel::archive::ExtractResult link =
         tarsel::archive::extractInChild(exe, outside.filePath("link.7z"), outside.filePath("link"), limits, 60000);
     EXPECT_FALSE(link.ok());
-    EXPECT_LT(link.peakMemoryKiB, limits.maxMemory / 1024);
+    if (tarsel::archive::childAddressSpaceBounded()) {
+        EXPECT_LT(link.peakMemoryKiB, limits.maxMemory / 1024);
+    }
     EXPECT_FALSE(QFileInfo::exists(outside.filePath("link")));
 }

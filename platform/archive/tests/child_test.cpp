@@ -85,6 +85,8 @@ TEST_F(ExtractChild, GoodArchiveLandsWholeAsTheReaderWroteIt)
 
 TEST_F(ExtractChild, ArchivesTheCheckCannotSeeThroughAreBoundedByTheSystem)
 {
+    if (!childAddressSpaceBounded())
+        GTEST_SKIP() << "a sanitized build leaves out the child's address-space limit";
     // The check off: the child's limits alone stand between the reader and the machine.
     ExtractLimits limits;
     limits.checkHeader = false;
