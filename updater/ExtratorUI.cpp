@@ -102,7 +102,8 @@ void TFrmExtratorUI::TmrExtratorTimer()
             TLogErro log;
             TAtualizador atualizador;
             atualizador.AdicionarExibidorLog(&log);
-            if (!atualizador.ExtrairAtualizacaoSistema(FNomeArquivo)) {
+            // Another run that took the archive tells the agent on its own window.
+            if (!atualizador.ExtrairAtualizacaoSistema(FNomeArquivo) && !atualizador.FeitaPorOutraExecucao()) {
                 // The module has started again unchanged: the agent is told why before this
                 // window goes, instead of finding the old version without a word.
                 QString motivo = SemHora(log.ultima).trimmed();

@@ -17,12 +17,28 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// The sanitizers reserve terabytes of address space before main: a sanitized child runs
+// without an address-space limit, bounded by the sanitizer's own allocator instead.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TARSEL_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define TARSEL_SANITIZED 1
+#endif
+#endif
+
 namespace tarsel::archive {
 
 namespace {
 
 // The child's report: a status and a message.
 constexpr qint64 kReportLimit = 16 * 1024;
+
+#ifdef TARSEL_SANITIZED
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 
 QByteArray native(const QString &path)
 {
@@ -77,10 +93,14 @@ bool parseLimit(const QString &arg, ExtractLimits &l)
     return ok;
 }
 
-void writeReport(ExtractStatus status, const QString &message)
+QByteArray report(ExtractStatus status, const QString &message)
 {
-    const QByteArray out = "status " + QByteArray::number(int(status)) + '\n' + "message "
-        + QUrl::toPercentEncoding(message.left(2000)) + '\n';
+    return "status " + QByteArray::number(int(status)) + '\n' + "message " + QUrl::toPercentEncoding(message.left(1000))
+        + '\n';
+}
+
+void writeOut(const QByteArray &out)
+{
     const char *p = out.constData();
     size_t left = size_t(out.size());
     while (left > 0) {
@@ -130,6 +150,8 @@ bool listTree(const QString &root, const QString &rel, QStringList &files, QStri
 
 QString limitText(const process::BoundedRun &run, const ExtractLimits &limits, int timeoutMs)
 {
+    if (run.outputCut)
+        return QStringLiteral("o relatório da extração passou do limite de %1 KiB").arg(kReportLimit / 1024);
     if (run.timedOut)
         return QStringLiteral("a extração demorou mais que o permitido (%1 ms) e foi interrompida").arg(timeoutMs);
     if (run.signal == SIGXCPU)
@@ -145,6 +167,11 @@ QString limitText(const process::BoundedRun &run, const ExtractLimits &limits, i
 
 } // namespace
 
+bool childAddressSpaceBounded()
+{
+    return !kSanitized;
+}
+
 int runExtractChild(int argc, char **argv)
 {
     if (argc < 2 || std::strcmp(argv[1], kExtractChildArgument) != 0)
@@ -153,18 +180,21 @@ int runExtractChild(int argc, char **argv)
         return 2;
     // Names come out of the reader in the locale's encoding; the programs' is UTF-8.
     std::setlocale(LC_ALL, "C.UTF-8");
+    // Made before the reader runs: once the memory is spent, only writing it is left.
+    QByteArray outOfMemory;
     try {
+        const QString archive = QFile::decodeName(argv[2]);
+        outOfMemory = report(ExtractStatus::LimitExceeded, memoryLimitText(QFileInfo(archive).fileName()));
         ExtractLimits limits;
         for (int i = 4; i < argc; ++i) {
             if (!parseLimit(QFile::decodeName(argv[i]), limits))
                 return 2;
         }
-        const ExtractResult r = extractArchive(QFile::decodeName(argv[2]), QFile::decodeName(argv[3]), limits);
-        writeReport(r.status, r.message);
+        const ExtractResult r = extractArchive(archive, QFile::decodeName(argv[3]), limits);
+        writeOut(report(r.status, r.message));
         return 0;
     } catch (const std::bad_alloc &) {
-        // The address space is spent: a report is all that is left to give.
-        writeReport(ExtractStatus::LimitExceeded, QStringLiteral("a extração passou do limite de memória"));
+        writeOut(outOfMemory);
         return 0;
     }
 }
@@ -188,13 +218,22 @@ ExtractResult extractInChild(const QString &program, const QString &archivePath,
     }
 
     process::ResourceLimits system;
-    system.addressSpace = limits.maxMemory;
+    system.addressSpace = kSanitized ? 0 : limits.maxMemory;
     system.cpuSeconds = limits.maxCpuSeconds;
     system.fileSize = limits.maxEntrySize + 1;
+    QStringList environment;
+    if (kSanitized && limits.maxMemory > 0) {
+        // One allocation past the limit fails, as it would under the address-space limit.
+        const qint64 mib = qMax<qint64>(1, limits.maxMemory >> 20);
+        environment << QStringLiteral("ASAN_OPTIONS=%1%2allocator_may_return_null=1:max_allocation_size_mb=%3")
+                           .arg(qEnvironmentVariable("ASAN_OPTIONS"),
+                                qEnvironmentVariableIsEmpty("ASAN_OPTIONS") ? QString() : QStringLiteral(":"))
+                           .arg(mib);
+    }
     const QString exe = program.isEmpty() ? QStringLiteral("/proc/self/exe") : program;
     const process::BoundedRun run = process::runBounded(
         exe, QStringList{QString::fromLatin1(kExtractChildArgument), archivePath, root} + limitArguments(limits), system,
-        timeoutMs, kReportLimit);
+        timeoutMs, kReportLimit, environment);
     result.peakMemoryKiB = run.peakMemoryKiB;
     result.elapsedMs = run.elapsedMs;
     if (!run.started)
@@ -211,8 +250,6 @@ ExtractResult extractInChild(const QString &program, const QString &archivePath,
     if (!run.ok() || status < int(ExtractStatus::Ok) || status > int(ExtractStatus::LimitExceeded))
         return fail(ExtractStatus::LimitExceeded,
                     QStringLiteral("O arquivo %1 foi recusado: %2.").arg(archiveName, limitText(run, limits, timeoutMs)));
-    if (status == int(ExtractStatus::LimitExceeded))
-        return fail(ExtractStatus::LimitExceeded, QStringLiteral("O arquivo %1 foi recusado: %2.").arg(archiveName, message));
     if (status != int(ExtractStatus::Ok))
         return fail(ExtractStatus(status), message);
 

@@ -14,6 +14,11 @@ namespace tarsel::archive {
 // The first argument that makes a program the extraction child.
 inline constexpr char kExtractChildArgument[] = "--tarsel-extrair";
 
+// Whether the system bounds the child's address space (maxMemory): not in a sanitized
+// build, whose reserved shadow memory passes any such bound; there only one allocation
+// past maxMemory fails, so the child's peak may pass it.
+bool childAddressSpaceBounded();
+
 // When the command line asks for the extraction child, extracts and answers the exit
 // code; -1 for any other command line. Called first in main, before any application
 // object exists (the child needs none).

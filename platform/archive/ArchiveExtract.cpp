@@ -35,6 +35,7 @@ struct ArchiveApi {
     decltype(&::archive_entry_size) archive_entry_size = nullptr;
     decltype(&::archive_entry_size_is_set) archive_entry_size_is_set = nullptr;
     decltype(&::archive_entry_symlink) archive_entry_symlink = nullptr;
+    decltype(&::archive_errno) archive_errno = nullptr;
     decltype(&::archive_error_string) archive_error_string = nullptr;
     decltype(&::archive_read_data_block) archive_read_data_block = nullptr;
     decltype(&::archive_read_free) archive_read_free = nullptr;
@@ -59,6 +60,7 @@ const ArchiveApi &api()
             && lib.resolve(r.archive_entry_size, "archive_entry_size")
             && lib.resolve(r.archive_entry_size_is_set, "archive_entry_size_is_set")
             && lib.resolve(r.archive_entry_symlink, "archive_entry_symlink")
+            && lib.resolve(r.archive_errno, "archive_errno")
             && lib.resolve(r.archive_error_string, "archive_error_string")
             && lib.resolve(r.archive_read_data_block, "archive_read_data_block")
             && lib.resolve(r.archive_read_free, "archive_read_free")
@@ -174,6 +176,11 @@ QString unsafeEntryReason(const QString &name)
     return QString();
 }
 
+QString memoryLimitText(const QString &archiveName)
+{
+    return QStringLiteral("O arquivo %1 foi recusado: a extração passou do limite de memória.").arg(archiveName);
+}
+
 bool removeTree(const QString &folder)
 {
     const QByteArray path = native(folder);
@@ -217,20 +224,27 @@ ExtractResult extractArchive(const QString &archivePath, const QString &targetFo
     if (!api().ok)
         return fail(ExtractStatus::CannotOpen, QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(archiveName, api().error));
 
+    // The reader says it ran out of memory only in its error text: the archive asked for
+    // more than the extraction may take.
+    auto outOfMemory = [&] { return fail(ExtractStatus::LimitExceeded, memoryLimitText(archiveName)); };
     std::unique_ptr<struct archive, ArchiveCloser> a(api().archive_read_new());
     auto corrupt = [&] {
+        if (api().archive_errno(a.get()) == ENOMEM)
+            return outOfMemory();
         const char *why = api().archive_error_string(a.get());
         return fail(ExtractStatus::Corrupt, QStringLiteral("O arquivo %1 está corrompido: %2")
                                                 .arg(archiveName, why ? QString::fromLocal8Bit(why) : QStringLiteral("erro de leitura")));
     };
     if (!a)
-        return fail(ExtractStatus::CannotOpen, QStringLiteral("Sem memória para ler o arquivo %1.").arg(archiveName));
+        return outOfMemory();
     // The reader takes the header whole and trusts its counts: they are bounded first.
     const HeaderCheck header = limits.checkHeader ? checkSevenZipHeader(archivePath, limits) : HeaderCheck{};
     if (!header.ok())
         return fail(header.status, QStringLiteral("O arquivo %1 foi recusado: %2.").arg(archiveName, header.reason));
     api().archive_read_support_format_7zip(a.get());
     if (api().archive_read_open_filename(a.get(), native(archivePath).constData(), kReadBlock) != ARCHIVE_OK) {
+        if (api().archive_errno(a.get()) == ENOMEM)
+            return outOfMemory();
         return fail(ExtractStatus::CannotOpen, QStringLiteral("Não foi possível abrir o arquivo %1: %2")
                                                    .arg(archiveName, QString::fromLocal8Bit(api().archive_error_string(a.get()))));
     }

@@ -39,7 +39,7 @@ enum class ExtractStatus {
     Corrupt,      // the archive's data could not be read
     WriteFailed,  // the target could not be written (disk full, permissions)
     Cancelled,
-    LimitExceeded, // the extraction child passed a limit of the system or died
+    LimitExceeded, // past the memory the extraction may take, or the child passed a limit of the system or died
 };
 
 struct ExtractResult {
@@ -75,6 +75,9 @@ QString unsafeEntryReason(const QString &name);
 // polled between blocks.
 ExtractResult extractArchive(const QString &archivePath, const QString &targetFolder,
                              const ExtractLimits &limits = {}, const std::atomic_bool *cancel = nullptr);
+
+// The refusal of an archive whose reading ran out of the memory the extraction may take.
+QString memoryLimitText(const QString &archiveName);
 
 // Removes a folder tree without following symbolic links. True when it is gone.
 bool removeTree(const QString &folder);

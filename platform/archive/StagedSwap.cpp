@@ -476,8 +476,18 @@ void listStaging(const QString &root, const QString &rel, QList<Entry> &folders,
 
 SwapLock::SwapLock(const QString &journalFolder)
 {
-    QDir().mkpath(journalFolder);
-    m_fd = ::open(native(join(journalFolder, kLockName)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const QString path = join(journalFolder, kLockName);
+    if (!isDir(journalFolder) && !QDir().mkpath(journalFolder)) {
+        // mkpath keeps no reason: the last step again tells it.
+        const int error = ::mkdir(native(journalFolder).constData(), 0755) == 0 ? 0 : errno;
+        if (error != 0 && !(error == EEXIST && isDir(journalFolder))) {
+            m_error = QStringLiteral("Não foi possível criar a pasta %1: %2").arg(journalFolder, errnoText(error));
+            return;
+        }
+    }
+    m_fd = ::open(native(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (m_fd < 0)
+        m_error = QStringLiteral("Não foi possível criar o arquivo de trava %1: %2").arg(path, errnoText(errno));
 }
 
 SwapLock::~SwapLock()
@@ -488,7 +498,17 @@ SwapLock::~SwapLock()
 
 bool SwapLock::tryLock()
 {
-    return m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
+    if (m_fd < 0)
+        return false;
+    int result = 0;
+    do {
+        result = ::flock(m_fd, LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    if (result == 0)
+        return true;
+    if (errno != EWOULDBLOCK)
+        m_error = QStringLiteral("Não foi possível travar o arquivo %1: %2").arg(kLockName, errnoText(errno));
+    return false;
 }
 
 bool SwapLock::lock()
@@ -496,6 +516,9 @@ bool SwapLock::lock()
     for (int i = 0; i < kLockAttempts; ++i) {
         if (tryLock())
             return true;
+        // Only another holder is worth the wait.
+        if (!m_error.isEmpty())
+            return false;
         QThread::msleep(kLockPauseMs);
     }
     return false;
@@ -519,7 +542,9 @@ SwapResult swapInstallation(const SwapRequest &request, const SwapFaultHook &hoo
     if (!request.lockHeld) {
         lock.emplace(journalFolder);
         if (!lock->lock())
-            return failed(SwapStatus::Failed, QStringLiteral("Outra atualização desta instalação está em andamento."));
+            return failed(SwapStatus::Failed, lock->error().isEmpty()
+                                                  ? QStringLiteral("Outra atualização desta instalação está em andamento.")
+                                                  : lock->error());
     }
     recoverLocked(journalFolder, request.reserved, request.stagingFolder);
 
@@ -564,6 +589,14 @@ SwapResult swapInstallation(const SwapRequest &request, const SwapFaultHook &hoo
             removeTree(j.staging);
             return failed(SwapStatus::Failed, QStringLiteral("A atualização traz a pasta %1 onde há um arquivo.").arg(e.rel));
         }
+    }
+    // A staged entry of the backup's name would be renamed over the backup, and a failure
+    // after that would have nothing to put back.
+    const auto namesBackup = [&](const Entry &e) { return e.rel == j.executableBackup; };
+    if (std::any_of(files.cbegin(), files.cend(), namesBackup) || std::any_of(j.folders.cbegin(), j.folders.cend(), namesBackup)) {
+        removeTree(j.staging);
+        return failed(SwapStatus::Failed,
+                      QStringLiteral("A atualização traz %1, o nome da cópia de segurança do executável.").arg(j.executableBackup));
     }
     const QString exe = join(j.install, j.executable);
     const QString exeBackup = join(j.install, j.executableBackup);

@@ -65,10 +65,16 @@ public:
     SwapLock &operator=(const SwapLock &) = delete;
 
     bool tryLock();
-    bool lock();  // waits up to 30 s for another holder
+    // Waits up to 30 s for another holder; fails at once when the lock cannot be had
+    // for any other reason (a read-only installation), which error() then tells.
+    bool lock();
+    // Why the lock cannot be had, in Portuguese with the system's reason; empty when it
+    // can be had, or is only held by another.
+    QString error() const { return m_error; }
 
 private:
     int m_fd = -1;
+    QString m_error;
 };
 
 SwapResult swapInstallation(const SwapRequest &request, const SwapFaultHook &hook = {});

@@ -10,8 +10,10 @@
 #include <QProcess>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
@@ -189,7 +191,7 @@ void setLimit(int resource, rlim_t soft, rlim_t hard)
 }
 
 // Between fork and exec: only system calls.
-[[noreturn]] void execChild(const char *path, char *const *argv, int input, int output, pid_t parent,
+[[noreturn]] void execChild(const char *path, char *const *argv, char *const *envp, int input, int output, pid_t parent,
                             const ResourceLimits &limits)
 {
     if (::dup2(input, 0) < 0 || ::dup2(output, 1) < 0)
@@ -213,14 +215,14 @@ void setLimit(int resource, rlim_t soft, rlim_t hard)
         setLimit(RLIMIT_CPU, rlim_t(limits.cpuSeconds), rlim_t(limits.cpuSeconds) + 1);
     if (limits.fileSize > 0)
         setLimit(RLIMIT_FSIZE, rlim_t(limits.fileSize), rlim_t(limits.fileSize));
-    ::execv(path, argv);
+    ::execve(path, argv, envp);
     ::_exit(127);
 }
 
 } // namespace
 
 BoundedRun runBounded(const QString &program, const QStringList &arguments, const ResourceLimits &limits,
-                      int timeoutMs, qint64 maxOutput)
+                      int timeoutMs, qint64 maxOutput, const QStringList &environment)
 {
     BoundedRun run;
     QElapsedTimer clock;
@@ -235,6 +237,21 @@ BoundedRun runBounded(const QString &program, const QStringList &arguments, cons
     for (QByteArray &a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::vector<QByteArray> env;
+    for (const QString &e : environment)
+        env.push_back(e.toLocal8Bit());
+    for (char **e = environ; *e; ++e) {
+        const char *eq = std::strchr(*e, '=');
+        const QByteArray name(*e, eq ? eq - *e + 1 : qsizetype(std::strlen(*e)));
+        const bool replaced = std::any_of(env.begin(), env.begin() + std::ptrdiff_t(environment.size()),
+                                          [&](const QByteArray &set) { return set.startsWith(name); });
+        if (!replaced)
+            env.emplace_back(*e);
+    }
+    std::vector<char *> envp;
+    for (QByteArray &e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
 
     int fds[2] = {-1, -1};
     const int input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -248,7 +265,7 @@ BoundedRun runBounded(const QString &program, const QStringList &arguments, cons
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0)
-        execChild(path.constData(), argv.data(), input, fds[1], parent, limits);
+        execChild(path.constData(), argv.data(), envp.data(), input, fds[1], parent, limits);
     ::close(input);
     ::close(fds[1]);
     if (pid < 0) {

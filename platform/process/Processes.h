@@ -68,8 +68,9 @@ struct BoundedRun {
 // empty, its standard output collected, its other descriptors closed, and waits for it
 // at most timeoutMs: past that it is killed, never waited for longer. A child whose
 // parent dies is killed too. On the application's thread the program's events go on
-// meanwhile, without user input, so windows stay painted.
+// meanwhile, without user input, so windows stay painted. environment ("NAME=value")
+// is set in the child's environment over what it inherits.
 BoundedRun runBounded(const QString &program, const QStringList &arguments, const ResourceLimits &limits,
-                      int timeoutMs, qint64 maxOutput = 64 * 1024);
+                      int timeoutMs, qint64 maxOutput = 64 * 1024, const QStringList &environment = {});
 
 } // namespace tarsel::process

@@ -79,6 +79,33 @@ bool PastaUpdatePropria()
     return ::lstat(QFile::encodeName(UpdateFolder()).constData(), &st) != 0 || S_ISDIR(st.st_mode);
 }
 
+// Whether anything has that name, a dangling link included.
+bool Existe(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// The executable's backup in the installation folder: N_<stamp>, or N_<stamp>_<i> when
+// the installation or the archive holds that name (case ignored), or its backup folder
+// is there: the swap would otherwise put the archive's file over the backup.
+QString NomeCopia(const QString &n, const QString &stamp, const tarsel::archive::ExtractResult &extraido)
+{
+    const QString pasta = InstallationFolder();
+    const QString pastaUpdate = UpdateFolder();
+    QStringList doArquivo;
+    for (const QString &rel : extraido.files + extraido.folders)
+        doArquivo << rel.section(QLatin1Char('/'), 0, 0);
+    auto tomado = [&](const QString &nome) {
+        return Existe(pasta + nome) || Existe(pastaUpdate + QLatin1Char('/') + nome + QStringLiteral(".backup"))
+            || doArquivo.contains(nome, Qt::CaseInsensitive);
+    };
+    QString nome = n + QLatin1Char('_') + stamp;
+    for (int i = 1; tomado(nome); ++i)
+        nome = n + QLatin1Char('_') + stamp + QLatin1Char('_') + QString::number(i);
+    return nome;
+}
+
 QString StripExe(const QString &name)
 {
     return name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive) ? name.chopped(4) : name;
@@ -390,6 +417,7 @@ tarsel::archive::ExtractResult TAtualizador::Extrair(const QString &AArquivo, co
 bool TAtualizador::ExtrairAtualizacaoSistema(const QString &ANomeArquivo)
 {
     const QString n = ANomeArquivo;
+    FFeitaPorOutraExecucao = false;
     if (!NomeSimples(n)) {
         RegistrarLog(QStringLiteral("Nome de arquivo inválido para extração: \"") + n + QLatin1Char('"'));
         return false;
@@ -408,21 +436,31 @@ bool TAtualizador::ExtrairAtualizacaoSistema(const QString &ANomeArquivo)
             RegistrarLog(QStringLiteral("Arquivo ") + n.toLower() + kArchiveSuffix +
                          QStringLiteral(" não encontrado no diretório de atualização"));
         } else {
+            // Held from the extraction to the swap: another start's recovery keeps off the staging folder.
+            tarsel::archive::SwapLock trava(pastaUpdate);
+            const bool travado = trava.lock();
             const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
             QString base = n + QLatin1Char('_') + stamp;
-            for (int i = 1; QFileInfo::exists(pasta + base) || QFileInfo::exists(pastaUpdate + QLatin1Char('/') + base + QStringLiteral(".novo")); ++i)
+            for (int i = 1; Existe(pastaUpdate + QLatin1Char('/') + base + QStringLiteral(".novo")); ++i)
                 base = n + QLatin1Char('_') + stamp + QLatin1Char('_') + QString::number(i);
             const QString staging = pastaUpdate + QLatin1Char('/') + base + QStringLiteral(".novo");
 
             bool apagarArquivo = true;
-            // Held from the extraction to the swap: another start's recovery keeps off the staging folder.
-            tarsel::archive::SwapLock trava(pastaUpdate);
-            const bool travado = trava.lock();
+            const bool levado = travado && !Existe(arquivo);
             const tarsel::archive::ExtractResult extraido =
-                travado ? Extrair(arquivo, staging) : tarsel::archive::ExtractResult{};
+                travado && !levado ? Extrair(arquivo, staging) : tarsel::archive::ExtractResult{};
             if (!travado) {
                 apagarArquivo = false;
-                RegistrarLog(QStringLiteral("Outra atualização desta instalação está em andamento."));
+                // A lock file that cannot be made (a read-only installation) is not another update.
+                RegistrarLog(trava.error().isEmpty() ? QStringLiteral("Outra atualização desta instalação está em andamento.")
+                                                     : trava.error());
+            } else if (levado) {
+                // Another run of this installation took the archive while this one waited,
+                // and started the module itself.
+                apagarArquivo = false;
+                FFeitaPorOutraExecucao = true;
+                RegistrarLog(QStringLiteral("O arquivo %1 já foi extraído por outra atualização desta instalação.")
+                                 .arg(QFileInfo(arquivo).fileName()));
             } else if (!extraido.ok()) {
                 RegistrarLog(extraido.message);
             } else {
@@ -445,12 +483,13 @@ bool TAtualizador::ExtrairAtualizacaoSistema(const QString &ANomeArquivo)
                     RegistrarLog(QStringLiteral("O arquivo %1 foi recusado: não contém o executável %2.")
                                      .arg(QFileInfo(arquivo).fileName(), n));
                 } else {
+                    const QString copia = NomeCopia(n, stamp, extraido);
                     tarsel::archive::SwapRequest pedido;
                     pedido.installFolder = pasta;
                     pedido.stagingFolder = staging;
                     pedido.executable = n;
-                    pedido.executableBackup = base;
-                    pedido.backupFolder = pastaUpdate + QLatin1Char('/') + base + QStringLiteral(".backup");
+                    pedido.executableBackup = copia;
+                    pedido.backupFolder = pastaUpdate + QLatin1Char('/') + copia + QStringLiteral(".backup");
                     pedido.journal = pastaUpdate + QLatin1Char('/') + n + QStringLiteral(".swap");
                     pedido.lockHeld = true;
                     pedido.reserved = NomesReservados();
@@ -471,7 +510,8 @@ bool TAtualizador::ExtrairAtualizacaoSistema(const QString &ANomeArquivo)
                     }
                 }
             }
-            tarsel::archive::removeTree(staging);
+            if (travado)
+                tarsel::archive::removeTree(staging);
             if (apagarArquivo)
                 QFile::remove(arquivo);
         }
@@ -481,7 +521,9 @@ bool TAtualizador::ExtrairAtualizacaoSistema(const QString &ANomeArquivo)
         RegistrarLog(QString::fromUtf8(e.what()));
     }
 
-    // The module starts again in every case, new or old.
+    // The module starts again in every case, new or old, but once: the run that took its archive starts it.
+    if (FFeitaPorOutraExecucao)
+        return false;
     QString erro;
     if (tarsel::process::startProgram(pasta + n, {}, pasta, &erro) <= 0)
         RegistrarLog(erro);

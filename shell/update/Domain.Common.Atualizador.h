@@ -59,6 +59,9 @@ public:
     // Puts the named module's new files in place from its archive and starts it again;
     // true when the new executable is in place.
     bool ExtrairAtualizacaoSistema(const QString &ANomeArquivo);
+    // The last ExtrairAtualizacaoSistema found its archive taken, while it waited, by
+    // another run of this installation, which starts the module: it did nothing, started nothing.
+    bool FeitaPorOutraExecucao() const { return FFeitaPorOutraExecucao; }
     // The client's update at start-up (itself and the updater).
     void AtualizarSistemaAtual();
     // The client's hand-over to the updater: starts it in extract mode, then requests
@@ -109,6 +112,7 @@ private:
     QString FEnderecoAtualizacao;
     QString FUltimoErro;
     QHash<QUuid, QString> FVersoesAtuais; // the server's current version of each module looked up
+    bool FFeitaPorOutraExecucao = false;
 };
 
 // Puts right a swap of this installation that a crash cut short (before it runs on):

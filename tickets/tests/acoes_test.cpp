@@ -40,6 +40,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 
+#include <memory>
 #include <ostream>
 
 namespace {
@@ -225,7 +226,8 @@ TEST_F(AcoesTest, TheFirstArrowStartsFromTheSeatThatMarksTheKeys)
                            {Qt::Key_Left, TEsperado::AMarcada},
                            {Qt::Key_Up, TEsperado::AMarcada}};
     for (const TCaso &caso : casos) {
-        SCOPED_TRACE(QTest::toString(caso.Seta));
+        const std::unique_ptr<char[]> seta(QTest::toString(caso.Seta));
+        SCOPED_TRACE(seta.get());
         abrir1010();
         TFrmMapaServico &f = form();
         ASSERT_TRUE(EsperarAte([&] { return f.FraMapaCarro->hasFocus(); }, 3000));

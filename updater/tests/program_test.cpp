@@ -1,6 +1,7 @@
 #include "UpdateTest.h"
 
 #include "ArchiveChild.h"
+#include "StagedSwap.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <memory>
 
 using namespace update_testing;
 using tarsel::archive::testing::file;
@@ -85,6 +87,38 @@ TEST_F(Program, ExtractModeReplacesTheModuleStartsItAndEnds)
     EXPECT_TRUE(Inicios().first().argumentos.isEmpty());
 }
 
+TEST_F(Program, TwoExtractRunsAtOnceStartTheModuleOnce)
+{
+    // Both wait on the swap lock, held here until each has found the archive and opened the lock.
+    auto trava = std::make_unique<tarsel::archive::SwapLock>(pastaUpdate());
+    ASSERT_TRUE(trava->tryLock());
+    QProcess *a = start({"E", "TarselKova"});
+    QProcess *b = start({"E", "TarselKova"});
+    const QString lock = QFileInfo(pastaUpdate() + "/swap.lock").canonicalFilePath();
+    auto esperaTrava = [&](QProcess *p) {
+        const QDir fds(QStringLiteral("/proc/%1/fd").arg(p->processId()));
+        for (const QFileInfo &fd : fds.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            if (fd.symLinkTarget() == lock)
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(EsperarAte([&] { return esperaTrava(a) && esperaTrava(b); }, 30000));
+    trava.reset();
+
+    const bool ended = EsperarAte([&] { return a->state() == QProcess::NotRunning && b->state() == QProcess::NotRunning; }, 60000);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(a->exitCode(), 0);
+    EXPECT_EQ(b->exitCode(), 0);
+    EXPECT_EQ(executavel(), Programa("NEW"));
+    EXPECT_FALSE(QFileInfo::exists(pastaUpdate() + "/tarselkova.7z"));
+    const QByteArray err = a->readAllStandardError() + b->readAllStandardError();
+    EXPECT_TRUE(err.contains("já foi extraído por outra atualização desta instalação")) << err.constData();
+    ASSERT_TRUE(EsperarInicios(1));
+    QTest::qWait(300);
+    EXPECT_EQ(Inicios().size(), 1);
+}
+
 TEST_F(Program, ExtractModeWithoutAPlainNameTouchesNothing)
 {
     const auto antes = Conteudo(pasta());
@@ -153,6 +187,8 @@ TEST_F(Program, TheProgramIsItsOwnExtractionChildWithinTheDefaultLimits)
     const tarsel::archive::ExtractResult link =
         tarsel::archive::extractInChild(exe, outside.filePath("link.7z"), outside.filePath("link"), limits, 60000);
     EXPECT_FALSE(link.ok());
-    EXPECT_LT(link.peakMemoryKiB, limits.maxMemory / 1024);
+    if (tarsel::archive::childAddressSpaceBounded()) {
+        EXPECT_LT(link.peakMemoryKiB, limits.maxMemory / 1024);
+    }
     EXPECT_FALSE(QFileInfo::exists(outside.filePath("link")));
 }

@@ -85,6 +85,8 @@ TEST_F(ExtractChild, GoodArchiveLandsWholeAsTheReaderWroteIt)
 
 TEST_F(ExtractChild, ArchivesTheCheckCannotSeeThroughAreBoundedByTheSystem)
 {
+    if (!childAddressSpaceBounded())
+        GTEST_SKIP() << "a sanitized build leaves out the child's address-space limit";
     // The check off: the child's limits alone stand between the reader and the machine.
     ExtractLimits limits;
     limits.checkHeader = false;
@@ -111,7 +113,7 @@ TEST_F(ExtractChild, ArchivesTheCheckCannotSeeThroughAreBoundedByTheSystem)
         EXPECT_LT(QFileInfo(archive).size(), 4 << 20);
         const ExtractResult r = extractInChild(kChild, archive, target, limits, kTimeoutMs);
         EXPECT_FALSE(r.ok());
-        EXPECT_TRUE(r.message.contains(QStringLiteral("foi recusado")) || r.message.contains(QStringLiteral("corrompido")))
+        EXPECT_TRUE(r.message.contains(QStringLiteral("foi recusado: a extração passou do limite de memória.")))
             << r.message.toStdString();
         EXPECT_GT(r.peakMemoryKiB, 0);
         EXPECT_LT(r.peakMemoryKiB, limits.maxMemory / 1024);
@@ -173,11 +175,16 @@ TEST_F(ExtractChild, WhatTheChildLeavesIsJudgedAgainByTheParent)
         const char *label;
         const char *script;
         ExtractStatus status;
+        const char *why;
     };
     const Case cases[] = {
-        {"a link", "mkdir -p \"$3\" && ln -s /etc \"$3/lib\"", ExtractStatus::Unsafe},
-        {"a second name of a file elsewhere", "mkdir -p \"$3\" && ln \"$0\" \"$3/TarselKova\"", ExtractStatus::Unsafe},
-        {"a file past the limit", "mkdir -p \"$3\" && head -c 5000 /dev/zero > \"$3/x\"", ExtractStatus::Oversize},
+        {"a link", "mkdir -p \"$3\" && ln -s /etc \"$3/lib\"", ExtractStatus::Unsafe, "não é um arquivo comum nem uma pasta"},
+        {"a second name of a file elsewhere", "mkdir -p \"$3\" && ln \"$0\" \"$3/TarselKova\"", ExtractStatus::Unsafe,
+         "não é um arquivo comum nem uma pasta"},
+        {"a file past the limit", "mkdir -p \"$3\" && head -c 5000 /dev/zero > \"$3/x\"", ExtractStatus::Oversize,
+         "o conteúdo é maior que o limite"},
+        {"a report past its limit", "mkdir -p \"$3\" && head -c 20000 /dev/zero | tr '\\0' x", ExtractStatus::LimitExceeded,
+         "foi recusado: o relatório da extração passou do limite de 16 KiB."},
     };
     ExtractLimits limits;
     limits.maxEntrySize = 1000;
@@ -193,6 +200,7 @@ TEST_F(ExtractChild, WhatTheChildLeavesIsJudgedAgainByTheParent)
         const QString target = path(QStringLiteral("t%1").arg(n++));
         const ExtractResult r = extractInChild(script, path("nada.7z"), target, limits, 10000);
         EXPECT_EQ(r.status, c.status) << r.message.toStdString();
+        EXPECT_TRUE(r.message.contains(QString::fromUtf8(c.why))) << r.message.toStdString();
         EXPECT_FALSE(QFileInfo::exists(target));
         EXPECT_TRUE(QFileInfo::exists(script));
     }

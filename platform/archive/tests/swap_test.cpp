@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -11,12 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iostream>
 #include <memory>
 
 #include <csignal>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace tarsel::archive;
@@ -187,6 +191,85 @@ TEST_F(Swap, ExecutableThatCannotBeSetAsideIsReportedAndChangesNothing)
     EXPECT_EQ(r.status, SwapStatus::BackupFailed);
     EXPECT_EQ(snapshot(install), oldTree);
     EXPECT_FALSE(QFileInfo::exists(update + "/TarselKova.swap"));
+}
+
+TEST_F(Swap, StagedEntryNamedAsTheExecutablesBackupIsRefusedAndChangesNothing)
+{
+    // Renamed over the backup, it would leave a failure after the executable's rename
+    // nothing to put back.
+    struct Case {
+        const char *label;
+        const char *entry;
+    };
+    const Case cases[] = {
+        {"a file", "TarselKova_20250114090507"},
+        {"a folder", "TarselKova_20250114090507/a.txt"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        SetUp();
+        stage();
+        writeFile(update + "/staging/" + c.entry, "the archive's");
+        const SwapResult r = swapInstallation(request());
+        EXPECT_EQ(r.status, SwapStatus::Failed);
+        EXPECT_TRUE(r.message.contains("TarselKova_20250114090507")) << r.message.toStdString();
+        EXPECT_EQ(snapshot(install), oldTree);
+        expectNoLeftovers();
+    }
+}
+
+TEST_F(Swap, LockThatCannotBeMadeFailsAtOnceWithTheSystemsReason)
+{
+    // What another holder never causes: the lock's name taken by a folder, the update
+    // folder under a file, a folder nobody may write into (not for root).
+    struct Case {
+        const char *label;
+        std::function<QString()> prepare;  // answers the journal folder
+        QString reason;
+    };
+    const Case cases[] = {
+        {"a folder of the lock's name", [&] { QDir().mkpath(update + "/swap.lock"); return update; }, "Is a directory"},
+        {"under a file", [&] { writeFile(install + "/arquivo", "x"); return install + "/arquivo/update"; }, "Not a directory"},
+        {"read-only", [&] {
+             QDir().mkpath(update);
+             ::chmod(QFile::encodeName(update).constData(), 0555);
+             return update;
+         }, "Permission denied"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        SetUp();
+        stage();
+        const QString folder = c.prepare();
+        oldTree = snapshot(install);
+        if (c.reason == "Permission denied" && ::access(QFile::encodeName(update).constData(), W_OK) == 0) {
+            std::cout << c.label << ": left out, a folder's mode does not stop this user's writes\n";
+            ::chmod(QFile::encodeName(update).constData(), 0755);
+            continue;
+        }
+        SwapLock lock(folder);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(lock.lock());
+        EXPECT_LT(clock.elapsed(), 10000);  // no retries for a holder that is not there
+        EXPECT_TRUE(lock.error().contains(c.reason)) << lock.error().toStdString();
+
+        SwapRequest r = request();
+        r.journal = folder + "/TarselKova.swap";
+        const SwapResult result = swapInstallation(r);
+        EXPECT_EQ(result.status, SwapStatus::Failed);
+        EXPECT_TRUE(result.message.contains(c.reason)) << result.message.toStdString();
+        EXPECT_EQ(snapshot(install), oldTree);
+        ::chmod(QFile::encodeName(update).constData(), 0755);
+    }
+
+    // Only a lock held by another run leaves no reason.
+    SetUp();
+    SwapLock held(update);
+    ASSERT_TRUE(held.tryLock());
+    SwapLock other(update);
+    EXPECT_FALSE(other.tryLock());
+    EXPECT_TRUE(other.error().isEmpty()) << other.error().toStdString();
 }
 
 TEST_F(Swap, FirstInstallOfAModuleNeedsNoBackup)

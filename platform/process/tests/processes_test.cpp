@@ -176,6 +176,19 @@ TEST(BoundedRun, TheChildsOutcomeOutputAndUsageComeBack)
     }
 }
 
+TEST(BoundedRun, TheEnvironmentAskedForIsSetOverTheInheritedOne)
+{
+    qputenv("TARSEL_HERDADA", "de antes");
+    qputenv("TARSEL_TROCADA", "de antes");
+    const BoundedRun r = runBounded(QStringLiteral("/bin/sh"),
+                                    {QStringLiteral("-c"), QStringLiteral("echo \"$TARSEL_HERDADA|$TARSEL_TROCADA|$TARSEL_NOVA\"; env | grep -c '^TARSEL_TROCADA='")},
+                                    {}, 10000, 1000, {QStringLiteral("TARSEL_TROCADA=nova"), QStringLiteral("TARSEL_NOVA=sim")});
+    qunsetenv("TARSEL_HERDADA");
+    qunsetenv("TARSEL_TROCADA");
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.output, "de antes|nova|sim\n1\n");
+}
+
 TEST(BoundedRun, TheSystemLimitsHoldInTheChild)
 {
     // A file larger than the limit ends the writer; so does a processor-bound loop.

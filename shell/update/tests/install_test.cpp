@@ -2,15 +2,20 @@
 
 #include "Domain.Common.Atualizador.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
+#include <iostream>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace update_testing;
 using tarsel::archive::FaultAction;
@@ -178,7 +183,8 @@ TEST_F(Install, HeadersTheCheckAndTheReaderReadOtherwiseAndLinksOfAGigabyteAreRe
         {"a link of 900 MiB", {Disguise::None, "TarselKova", Programa("NEW"), qint64(900) << 20, true}, true,
          "tem uma entrada que é um link"},
         {"a link of 1 GiB the check does not look at",
-         {Disguise::None, "TarselKova", Programa("NEW"), qint64(1) << 30, true}, false, "Can't allocate memory"},
+         {Disguise::None, "TarselKova", Programa("NEW"), qint64(1) << 30, true}, false,
+         "foi recusado: a extração passou do limite de memória."},
     };
     int starts = 0;
     for (const Case &c : cases) {
@@ -251,6 +257,60 @@ TEST_F(Install, FailureAtAnyStepOfTheSwapLeavesTheOldModuleWhole)
     }
 }
 
+TEST_F(Install, ArchiveCarryingFilesNamedAsTheBackupStaysWholeOldOrWholeNewUnderAFaultAtEveryStep)
+{
+    // Files named as the executable's backup of every second of the run, and their
+    // second choices: none of them may end up as the backup, nor be put over it.
+    auto colidentes = [] {
+        QList<ArchiveItem> items;
+        const QDateTime agora = QDateTime::currentDateTime();
+        for (int s = -2; s <= 60; ++s) {
+            const QString nome = "TarselKova_" + agora.addSecs(s).toString("yyyyMMddHHmmss");
+            items << file(nome, "the archive's " + nome.toUtf8()) << file(nome + "_1", "the archive's second");
+        }
+        return items;
+    };
+    const SwapStep steps[] = {SwapStep::JournalWritten, SwapStep::FilesBackedUp, SwapStep::ExecutableBackedUp,
+                              SwapStep::Installing,     SwapStep::FilesReplaced, SwapStep::ExecutableReplaced,
+                              SwapStep::Committed};
+    int starts = 0;
+    for (const SwapStep failAt : steps) {
+        for (const FaultAction action : {FaultAction::Fail, FaultAction::Crash}) {
+            SCOPED_TRACE(int(failAt) * 10 + int(action));
+            const QList<ArchiveItem> extra = colidentes();
+            Baixado(bom() + extra);
+            bool executavelSempre = true;
+            TAtualizador::SetSwapFaultHook([&](SwapStep s) {
+                executavelSempre = executavelSempre && QFileInfo(pasta() + "TarselKova").isFile();
+                return s == failAt ? action : FaultAction::Continue;
+            });
+            TAtualizador().ExtrairAtualizacaoSistema("TarselKova");
+            ++starts;
+            // The next start puts it right (no archive left: only the recovery).
+            TAtualizador::SetSwapFaultHook({});
+            TAtualizador().ExtrairAtualizacaoSistema("TarselKova");
+            ++starts;
+            EXPECT_TRUE(executavelSempre);
+            QMap<QString, QByteArray> inteira = novo();
+            for (const ArchiveItem &i : extra)
+                inteira[i.name] = i.data;
+            EXPECT_EQ(Conteudo(pasta()), failAt == SwapStep::Committed ? inteira : antes);
+            EXPECT_TRUE(restos().isEmpty()) << restos().join(' ').toStdString();
+            ASSERT_TRUE(EsperarInicios(starts));
+
+            // The old installation again for the next step.
+            for (auto it = inteira.cbegin(); it != inteira.cend(); ++it) {
+                if (!antes.contains(it.key()))
+                    QFile::remove(pasta() + it.key());
+            }
+            QFile::remove(pasta() + "TarselKova");  // it may still run
+            InstalarPrograma("TarselKova", "OLD");
+            GravarArquivo(pasta() + "lib/libx.so", "old-lib");
+            ASSERT_EQ(Conteudo(pasta()), antes);
+        }
+    }
+}
+
 TEST_F(Install, SwapCutShortByACrashIsPutRightAtTheNextExtraction)
 {
     Baixado(bom());
@@ -264,6 +324,59 @@ TEST_F(Install, SwapCutShortByACrashIsPutRightAtTheNextExtraction)
     EXPECT_FALSE(a.ExtrairAtualizacaoSistema("TarselKova")); // no archive left: only the recovery
     EXPECT_EQ(Conteudo(pasta()), antes);
     EXPECT_TRUE(restos().isEmpty()) << restos().join(' ').toStdString();
+}
+
+TEST_F(Install, LockThatCannotBeMadeIsSaidAtOnceAndTheArchiveIsKept)
+{
+    // Not another update: a read-only installation (its update folder, or the whole of
+    // it), or the lock's name taken, which stops root too.
+    struct Case {
+        const char *label;
+        QStringList readOnly;  // folders made read-only
+        bool lockFolder;       // a folder of the lock's name
+        QString reason;
+    };
+    const Case cases[] = {
+        {"update read-only", {"update"}, false, "Permission denied"},
+        {"installation read-only", {"", "update"}, false, "Permission denied"},
+        {"the lock's name taken by a folder", {}, true, "Is a directory"},
+    };
+    int starts = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        Baixado(bom());
+        if (c.lockFolder)
+            QDir().mkpath(pastaUpdate() + "/swap.lock");
+        for (const QString &f : c.readOnly)
+            ::chmod(QFile::encodeName(pasta() + f).constData(), 0555);
+        auto devolver = [&] {
+            for (const QString &f : c.readOnly)
+                ::chmod(QFile::encodeName(pasta() + f).constData(), 0755);
+            QDir(pastaUpdate() + "/swap.lock").removeRecursively();
+        };
+        if (!c.readOnly.isEmpty() && ::access(QFile::encodeName(pastaUpdate()).constData(), W_OK) == 0) {
+            std::cout << c.label << ": left out, a folder's mode does not stop this user's writes\n";
+            devolver();
+            continue;
+        }
+        RecLog log;
+        TAtualizador a;
+        a.AdicionarExibidorLog(&log);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(a.ExtrairAtualizacaoSistema("TarselKova"));
+        EXPECT_LT(clock.elapsed(), 20000);  // no 30 s of retries for a holder that is not there
+        devolver();
+        EXPECT_EQ(log.textos().size(), 1);
+        const QString linha = log.textos().value(0);
+        EXPECT_TRUE(linha.contains("swap.lock") && linha.contains(c.reason)) << linha.toStdString();
+        EXPECT_FALSE(linha.contains("Outra atualização")) << linha.toStdString();
+        EXPECT_EQ(Conteudo(pasta()), antes);
+        EXPECT_TRUE(QFileInfo::exists(pastaUpdate() + "/tarselkova.7z"));
+        ++starts;
+        ASSERT_TRUE(EsperarInicios(starts));
+        EXPECT_EQ(Inicios().last().executavel, QFileInfo(pasta() + "TarselKova").canonicalFilePath());
+    }
 }
 
 TEST_F(Install, NamesThatAreNotPlainDoNothingAtAll)

@@ -71,6 +71,8 @@ TEST_F(KovaProcess, TheClientIsItsOwnExtractionChildWithinTheDefaultLimits)
     const tarsel::archive::ExtractResult link = tarsel::archive::extractInChild(
         QStringLiteral(TARSEL_KOVA_EXE), outside.filePath("link.7z"), outside.filePath("link"), limits, 60000);
     EXPECT_FALSE(link.ok());
-    EXPECT_LT(link.peakMemoryKiB, limits.maxMemory / 1024);
+    if (tarsel::archive::childAddressSpaceBounded()) {
+        EXPECT_LT(link.peakMemoryKiB, limits.maxMemory / 1024);
+    }
     EXPECT_FALSE(QFileInfo::exists(outside.filePath("link")));
 }
