@@ -128,11 +128,12 @@ TClientRepair RepairClientConnectionData(const QString &AFolder, const TClientCo
     const tarsel::IniFile::Fitted fitted = file.fitted(SectionClient, ClientValues(AData));
     TClientRepair repair;
     repair.LeftOut = fitted.leftOut;
+    repair.ClientRewritten = fitted.sectionRewritten;
     repair.Rebuilt = fitted.rebuilt;
     if (!fitted.changed)
         return repair;
     // What is left out stays beside the file, whole.
-    if ((fitted.rebuilt || !fitted.leftOut.isEmpty()) && QFile::exists(file.fileName())) {
+    if ((fitted.sectionRewritten || !fitted.leftOut.isEmpty()) && QFile::exists(file.fileName())) {
         repair.Backup = file.fileName() + QStringLiteral(".") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"))
             + QStringLiteral(".bak");
         QFile::remove(repair.Backup);

@@ -40,10 +40,11 @@ void SaveClientConnectionData(const QString &AFolder, const TClientConnectionDat
 
 // The installation tool's write: as SaveClientConnectionData, but a file that is past
 // the size the programs read, or would be, or cannot be read as it looks, is made to
-// fit: other sections are left out, the largest first, or at worst the file holds
-// section Client alone. The previous file is then kept whole beside it (Backup).
+// fit: other sections are left out, the largest first, Client keeps only the keys
+// given when it is itself too large, and at worst the file holds section Client alone. The previous file is then kept whole beside it (Backup).
 struct TClientRepair {
     QStringList LeftOut; // sections left out ("" for the lines before the first one)
+    bool ClientRewritten = false; // Client holds only the keys given now
     bool Rebuilt = false; // nothing of the previous file was kept
     QString Backup;      // copy of the previous file; empty when nothing was left out
 };

@@ -226,6 +226,10 @@ int main(int argc, char **argv)
             printErr(QStringLiteral("%1 não pôde ser mantido (grande demais ou ilegível) e foi refeito só com a "
                                     "seção Client.")
                          .arg(file));
+        else if (repair.ClientRewritten)
+            printErr(QStringLiteral("A seção Client de %1 era grande demais e foi refeita só com os valores "
+                                    "informados agora.")
+                         .arg(file));
         for (const QString &section : repair.LeftOut)
             printErr(section.isEmpty()
                          ? QStringLiteral("As linhas antes da primeira seção foram retiradas de %1 para que ele caiba "

@@ -525,6 +525,7 @@ IniFile::Fitted IniFile::fitted(const QString &section, const QList<std::pair<QS
     Fitted result;
     const QByteArray before = loadUpTo(m_fileName, m_maxBytes * kRepairReadFactor);
     const bool readWhole = before.size() <= m_maxBytes * kRepairReadFactor;
+    const QByteArray sectionBytes = section.toUtf8();
 
     // The text in blocks: the lines before the first section, then each section's
     // header with the lines up to the next header.
@@ -532,69 +533,74 @@ IniFile::Fitted IniFile::fitted(const QString &section, const QList<std::pair<QS
         QByteArray name;
         qsizetype begin;
         qsizetype end;
+        bool own;
         bool kept = true;
     };
     QList<Block> blocks;
     if (readWhole) {
-        const QList<Line> lines = splitLines(before);
-        blocks.append({QByteArray(), 0, 0});
-        for (const Line &l : lines) {
+        blocks.append({QByteArray(), 0, 0, false});
+        for (const Line &l : splitLines(before)) {
             if (l.kind == Line::Section)
-                blocks.append({l.name, l.begin, l.begin});
+                blocks.append({l.name, l.begin, l.begin, sameName(l.name, sectionBytes)});
             blocks.last().end = l.next;
         }
         if (blocks.first().end == 0)
             blocks.removeFirst();
     }
-    auto keptText = [&] {
+    // The kept blocks; the section's own ones only when it is not written anew.
+    auto keptText = [&](bool fresh) {
         QByteArray text;
         for (const Block &b : blocks) {
-            if (b.kept)
+            if (b.kept && !(fresh && b.own))
                 text += before.mid(b.begin, b.end - b.begin);
         }
         return text;
     };
-    const QByteArray sectionBytes = section.toUtf8();
+    // Leaves other blocks out, the largest first, until the edit fits.
     QByteArray after;
-    bool fits = false;
-    try {
+    auto fit = [&](bool fresh) {
+        for (Block &b : blocks)
+            b.kept = true;
         for (;;) {
-            if (!readWhole || !edited(keptText(), section, values, after))
-                break;
-            if (after.size() <= m_maxBytes) {
-                fits = true;
-                break;
+            try {
+                if (!edited(keptText(fresh), section, values, after))
+                    return false;
+            } catch (const EInOutError &) {
+                return false; // a text SimpleIni cannot load
             }
-            // The largest block still kept that is not the section itself.
+            if (after.size() <= m_maxBytes)
+                return true;
             qsizetype largest = -1;
             for (qsizetype i = 0; i < blocks.size(); ++i) {
                 const Block &b = blocks[i];
-                if (b.kept && !sameName(b.name, sectionBytes)
+                if (b.kept && !b.own
                     && (largest < 0 || b.end - b.begin > blocks[largest].end - blocks[largest].begin))
                     largest = i;
             }
             if (largest < 0)
-                break;
+                return false;
             blocks[largest].kept = false;
         }
-    } catch (const EInOutError &) {
-        fits = false; // a text SimpleIni cannot load: started again below
-    }
-    if (!fits) {
-        // Only the section with what was given.
+    };
+    // First the section with its other keys, then the section anew with the keys given.
+    if (readWhole && fit(false)) {
+    } else if (readWhole && fit(true)) {
+        result.sectionRewritten = true;
+    } else {
+        for (Block &b : blocks)
+            b.kept = false;
         after.clear();
         for (const auto &[key, value] : values)
             after = editText(after, sectionBytes, key.toUtf8(), value.toUtf8());
+        result.sectionRewritten = true;
         result.rebuilt = true;
-        for (Block &b : blocks)
-            b.kept = false;
         if (after.size() > m_maxBytes)
             throw EInOutError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": a seção %2 sozinha passaria "
                                              "de %3.")
                                   .arg(QFileInfo(m_fileName).fileName(), section, sizeText(m_maxBytes)));
     }
     for (const Block &b : blocks) {
-        if (!b.kept && !(result.rebuilt && sameName(b.name, sectionBytes)))
+        if (!b.kept && !b.own)
             result.leftOut.append(QString::fromUtf8(b.name));
     }
     result.text = after;

@@ -56,14 +56,16 @@ public:
     // For a repair of the file: the text writeStrings would write, made to fit maxBytes
     // when the file is already past it or would be. Then other sections are left out,
     // the largest first (the lines before the first section count as one, named ""),
-    // until the rest fits; when even the section alone does not, or the file cannot be
-    // read as it looks, the new text is that section with the keys given. Nothing is
-    // written.
+    // until the rest fits; when the section itself is too large for that, it is written
+    // anew with the keys given alone, and the others left out as needed again. A file
+    // that does not read as it looks, or that is far too large to be read at all,
+    // becomes the section with the keys given. Nothing is written.
     struct Fitted {
         QByteArray text;
-        QStringList leftOut;      // sections left out, in file order
-        bool rebuilt = false;     // nothing of the previous text was kept
-        bool changed = false;     // text differs from the file
+        QStringList leftOut;            // other sections left out, in file order
+        bool sectionRewritten = false;  // the section's other keys were left out
+        bool rebuilt = false;           // nothing of the previous text was kept
+        bool changed = false;           // text differs from the file
     };
     Fitted fitted(const QString &section, const QList<std::pair<QString, QString>> &values) const;
 
