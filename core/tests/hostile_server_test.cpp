@@ -376,11 +376,13 @@ TEST(HostileServer, ADownloadThatNeverEndsFailsAtItsBoundsAndKeepsThePreviousArc
 TEST(HostileServer, AnAnswerWhoseHeadersNeverEndIsRefusedAtTheHeaderCap)
 {
     // No deadline and no idle limit: only the cap on the headers can end this call.
+    // Read directly, Qt takes its headers slowly: on a busy machine 4 MiB take longer
+    // than ten seconds, so the server goes on for a minute.
     QByteArray headerLines;
     for (int i = 0; i < 1000; ++i)
         headerLines += "X-Linha: " + QByteArray(40, 'a') + "\r\n";
     ScriptedServer server([&](ScriptedServer::Peer &p) {
-        trickle(p, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n", headerLines, 0, 10000);
+        trickle(p, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n", headerLines, 0, 60000);
     });
     QNetworkAccessManager nam;
     const tarsel::net::HttpResult r =
