@@ -134,9 +134,12 @@ TClientRepair RepairClientConnectionData(const QString &AFolder, const TClientCo
         return repair;
     // What is left out stays beside the file, whole.
     if ((fitted.sectionRewritten || !fitted.leftOut.isEmpty()) && QFile::exists(file.fileName())) {
-        repair.Backup = file.fileName() + QStringLiteral(".") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"))
-            + QStringLiteral(".bak");
-        QFile::remove(repair.Backup);
+        // Never over an earlier copy, which may hold what this one no longer does.
+        const QString stamp = file.fileName() + QLatin1Char('.')
+            + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+        repair.Backup = stamp + QStringLiteral(".bak");
+        for (int n = 2; QFile::exists(repair.Backup); ++n)
+            repair.Backup = stamp + QStringLiteral("-%1.bak").arg(n);
         if (!QFile::copy(file.fileName(), repair.Backup))
             throw tarsel::EInOutError(QStringLiteral("Não foi possível guardar uma cópia de \"%1\" antes de refazê-lo.")
                                           .arg(QDir::toNativeSeparators(file.fileName())));
