@@ -5,6 +5,7 @@
 
 #include "Core.Common.AppPaths.h"
 #include "Core.Common.Consts.h"
+#include "Core.Common.LocalFiles.h"
 #include "Exception.h"
 #include "Framework.Common.Utils.h"
 #include "IniFile.h"
@@ -15,7 +16,7 @@ const QString KeyCurrentVersion = QStringLiteral("CurrentyVersion");
 
 tarsel::IniFile VersionFile()
 {
-    return tarsel::IniFile(InstallationFolder() + ArquivoVersionInfo);
+    return ArquivoVersionInfoEm(InstallationFolder());
 }
 
 // "{72B09795-1892-124E-A6A8-4BC1CD537159}": braces and upper-case digits.

@@ -4,6 +4,7 @@
 // installation tool writes it.
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 struct TClientConnectionData {
@@ -27,11 +28,24 @@ struct TClientConnectionData {
 // keys: empty texts, UpdateInterval 3600000, ProbeUri "https://www.google.com",
 // DownloadMaxTime and DownloadMinRate their defaults (also for zero or less).
 // An UpdateInterval, DownloadMaxTime or DownloadMinRate that is not a 32-bit decimal
-// integer: tarsel::EConvertError.
+// integer counts as missing, and a line on standard error names the key and the file.
 void LoadClientConnectionData(TClientConnectionData &AData);
 
 // Writes section Client of config.dll in AFolder (created when missing), keeping
 // every other key and section. ServiceUri, UpdateUri and UpdateInterval are always
-// written; the other texts only when not empty, the download bounds only when above zero
-// and not their defaults.
+// written; the other texts only when not empty, the download bounds only when above
+// zero (a default included). A file that would pass the size the programs read is
+// refused (EInOutError) and kept as it was.
 void SaveClientConnectionData(const QString &AFolder, const TClientConnectionData &AData);
+
+// The installation tool's write: as SaveClientConnectionData, but a file that is past
+// the size the programs read, or would be, or cannot be read as it looks, is made to
+// fit: other sections are left out, the largest first, Client keeps only the keys
+// given when it is itself too large, and at worst the file holds section Client alone. The previous file is then kept whole beside it (Backup).
+struct TClientRepair {
+    QStringList LeftOut; // sections left out ("" for the lines before the first one)
+    bool ClientRewritten = false; // Client holds only the keys given now
+    bool Rebuilt = false; // nothing of the previous file was kept
+    QString Backup;      // copy of the previous file; empty when nothing was left out
+};
+TClientRepair RepairClientConnectionData(const QString &AFolder, const TClientConnectionData &AData);

@@ -1,7 +1,7 @@
 #include "Shared.Classes.ConfigLocal.h"
 
 #include "Core.Common.AppPaths.h"
-#include "Core.Common.Consts.h"
+#include "Core.Common.LocalFiles.h"
 #include "IniFile.h"
 
 namespace {
@@ -12,7 +12,7 @@ const QString KeyDireitos = QStringLiteral("ImprimeDireitosPassageiros");
 
 std::unique_ptr<tarsel::IniFile> TConfigLocal::BuscarArquivo()
 {
-    return std::make_unique<tarsel::IniFile>(InstallationFolder() + ArquivoConfig);
+    return std::make_unique<tarsel::IniFile>(ArquivoConfigEm(InstallationFolder()));
 }
 
 void TConfigLocal::Carregar()

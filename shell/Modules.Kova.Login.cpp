@@ -5,6 +5,7 @@
 #include "Core.Client.AppClient.h"
 #include "Core.Common.AppPaths.h"
 #include "Core.Common.Components.h"
+#include "Core.Common.LocalFiles.h"
 #include "Core.Views.Api.h"
 #include "Domain.Common.Biblioteca.h"
 #include "Domain.Common.Sessao.h"
@@ -13,7 +14,6 @@
 #include "Framework.Common.AppContext.h"
 #include "Framework.Common.Utils.h"
 #include "LineEdit.h"
-#include "LocalFile.h"
 #include "Rest.Usuario.h"
 #include "Shared.Views.AlterarSenha.h"
 #include "XDataErrors.h"
@@ -60,30 +60,6 @@ TFrmLogin::TCapsLockProbe &CapsLockProbe()
 {
     static TFrmLogin::TCapsLockProbe probe = SystemCapsLockOn;
     return probe;
-}
-
-// users.dll is written in the system's ANSI code page; the scrambled lines are ASCII.
-QStringList LinhasDoArquivo(const QString &AArquivo)
-{
-    QFile file(AArquivo);
-    if (!file.exists())
-        return {};
-    if (!file.open(QIODevice::ReadOnly))
-        throw tarsel::EInOutError(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(AArquivo, file.errorString()));
-    // A counter remembers a few logins: a file far beyond that is not read.
-    constexpr qint64 kMaxBytes = 256 * 1024;
-    const QByteArray data = file.read(kMaxBytes + 1);
-    if (data.size() > kMaxBytes)
-        throw tarsel::EInOutError(QStringLiteral("O arquivo %1 é grande demais (mais de %2 KiB).").arg(AArquivo).arg(kMaxBytes / 1024));
-    const QString text = QString::fromLatin1(data);
-    QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString &line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-    }
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
 }
 
 } // namespace
@@ -203,7 +179,7 @@ QString TFrmLogin::ArquivoUsuarios()
 QStringList TFrmLogin::LerUsuarios()
 {
     QStringList logins;
-    for (const QString &line : LinhasDoArquivo(ArquivoUsuarios())) {
+    for (const QString &line : LerLinhasUsers(ArquivoUsuarios())) {
         if (!line.isEmpty())
             logins.append(TUtils::Decrypt(line));
     }
@@ -228,23 +204,7 @@ void TFrmLogin::CarregarUsuarios()
 
 void TFrmLogin::GravarUsuario()
 {
-    const QString login = CmbLogin->currentText();
-    const QString arquivo = ArquivoUsuarios();
-    QByteArray content;
-    if (QFile::exists(arquivo)) {
-        if (LerUsuarios().contains(login))
-            return;
-        QFile file(arquivo);
-        if (!file.open(QIODevice::ReadOnly))
-            throw tarsel::EInOutError(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(arquivo, file.errorString()));
-        content = file.readAll();
-        // A last line without its break would be joined to the new one.
-        if (!content.isEmpty() && !content.endsWith('\n'))
-            content.append("\r\n");
-    }
-    content.append(TUtils::Encrypt(login).toLatin1());
-    content.append("\r\n");
-    tarsel::files::writeFile(arquivo, content);
+    LembrarLoginUsers(ArquivoUsuarios(), CmbLogin->currentText());
 }
 
 void TFrmLogin::ValidarCampos()

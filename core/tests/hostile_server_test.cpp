@@ -6,6 +6,8 @@
 
 #include "Core.Client.AppClient.h"
 #include "Core.Common.AppPaths.h"
+#include "ForwardingProxy.h"
+#include "PeakMemory.h"
 #include "Core.Common.SetupConnection.h"
 #include "SyncHttp.h"
 #include "XDataClient.h"
@@ -14,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTcpServer>
@@ -33,6 +36,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <stdlib.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -372,11 +376,13 @@ TEST(HostileServer, ADownloadThatNeverEndsFailsAtItsBoundsAndKeepsThePreviousArc
 TEST(HostileServer, AnAnswerWhoseHeadersNeverEndIsRefusedAtTheHeaderCap)
 {
     // No deadline and no idle limit: only the cap on the headers can end this call.
+    // Read directly, Qt takes its headers slowly: on a busy machine 4 MiB take longer
+    // than ten seconds, so the server goes on for a minute.
     QByteArray headerLines;
     for (int i = 0; i < 1000; ++i)
         headerLines += "X-Linha: " + QByteArray(40, 'a') + "\r\n";
     ScriptedServer server([&](ScriptedServer::Peer &p) {
-        trickle(p, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n", headerLines, 0, 10000);
+        trickle(p, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n", headerLines, 0, 60000);
     });
     QNetworkAccessManager nam;
     const tarsel::net::HttpResult r =
@@ -385,4 +391,101 @@ TEST(HostileServer, AnAnswerWhoseHeadersNeverEndIsRefusedAtTheHeaderCap)
     EXPECT_TRUE(r.answerRefused);
     EXPECT_TRUE(r.errorString.contains(QStringLiteral("cabeçalhos"))) << r.errorString.toStdString();
     EXPECT_TRUE(server.clientHungUpFirst()) << "the client went on reading the headers";
+}
+
+namespace {
+
+// How the workstation reaches the server: through the company's proxy named in the
+// environment, which forwards plain requests, or through one the program is given that
+// only tunnels. Either way the address names a port nothing listens on.
+enum class ThroughProxy { Environment, Tunnel };
+
+class ProxyRoute {
+public:
+    ProxyRoute(ThroughProxy kind, quint16 proxyPort) : m_kind(kind)
+    {
+        if (kind == ThroughProxy::Environment) {
+            for (const char *name : {"http_proxy", "no_proxy", "NO_PROXY"}) {
+                if (const char *value = ::getenv(name))
+                    m_saved.append(std::pair<QByteArray, QByteArray>(name, value));
+            }
+            ::setenv("http_proxy", QStringLiteral("http://127.0.0.1:%1").arg(proxyPort).toLatin1().constData(), 1);
+            ::unsetenv("no_proxy");
+            ::unsetenv("NO_PROXY");
+        } else {
+            QNetworkProxy proxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), proxyPort);
+            proxy.setCapabilities(QNetworkProxy::TunnelingCapability | QNetworkProxy::HostNameLookupCapability);
+            QNetworkProxy::setApplicationProxy(proxy);
+        }
+    }
+    ~ProxyRoute()
+    {
+        if (m_kind == ThroughProxy::Environment) {
+            ::unsetenv("http_proxy");
+            for (const auto &[name, value] : m_saved)
+                ::setenv(name.constData(), value.constData(), 1);
+        } else {
+            QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::DefaultProxy));
+        }
+    }
+
+private:
+    ThroughProxy m_kind;
+    QList<std::pair<QByteArray, QByteArray>> m_saved;
+};
+
+} // namespace
+
+TEST(HostileServer, HeadersWithoutEndThroughAProxyAreRefusedAtTheCapWithMemoryKeptLow)
+{
+    QByteArray headerLines;
+    for (int i = 0; i < 1000; ++i)
+        headerLines += "X-Linha: " + QByteArray(40, 'a') + "\r\n";
+    // What the call may make the peak memory grow by; unbounded, the headers take
+    // hundreds of megabytes within the server's ten seconds.
+    constexpr qint64 kPeakGrowthKiB = 64 * 1024;
+    struct Route {
+        const char *name;
+        ThroughProxy kind;
+    };
+    const Route routes[] = {{"proxy of the environment", ThroughProxy::Environment},
+                            {"tunnel", ThroughProxy::Tunnel}};
+    struct Kind {
+        const char *name;
+        // True when the call was refused for its headers.
+        std::function<bool(const QString &baseUrl)> call;
+    };
+    const Kind kinds[] = {
+        {"server call",
+         [](const QString &baseUrl) {
+             tarsel::xdata::XDataClient client(baseUrl + QStringLiteral("/tarsel"), QStringLiteral("Tarsel"));
+             client.setRequestHook([](QNetworkRequest &request) { TAppClient::RequestHook(request); });
+             try {
+                 client.Get(QStringLiteral("Cidade(1)"));
+             } catch (const EHttpTransportError &e) {
+                 EXPECT_TRUE(e.answerRefused()) << e.message().toStdString();
+                 return e.message().contains(QStringLiteral("cabeçalhos"));
+             }
+             return false;
+         }},
+        // Neither the deadline nor the minimum rate ends it within the server's ten seconds.
+        {"download", [](const QString &baseUrl) { return !download(baseUrl, {60000, 1, 30000}); }},
+    };
+    for (const Route &route : routes) {
+        for (const Kind &kind : kinds) {
+            ScriptedServer server([&](ScriptedServer::Peer &p) {
+                trickle(p, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n", headerLines, 0, 10000);
+            });
+            ForwardingProxy proxy(QUrl(server.baseUrl()).port());
+            ProxyRoute through(route.kind, proxy.port());
+            bool refused = false;
+            const qint64 growth = peakGrowthKiB([&] { refused = kind.call(QStringLiteral("http://tarsel.test:9")); });
+            EXPECT_TRUE(refused) << route.name << ", " << kind.name;
+            EXPECT_TRUE(server.clientHungUpFirst()) << route.name << ", " << kind.name << ": the call went on reading";
+            EXPECT_EQ(proxy.forwarded() + proxy.tunnels(), 1) << route.name << ", " << kind.name;
+            EXPECT_EQ(proxy.tunnels(), route.kind == ThroughProxy::Tunnel ? 1 : 0) << route.name << ", " << kind.name;
+            EXPECT_GE(growth, 0) << "no way to measure the peak memory here";
+            EXPECT_LT(growth, kPeakGrowthKiB) << route.name << ", " << kind.name << ": peak grew by " << growth << " KiB";
+        }
+    }
 }

@@ -138,4 +138,22 @@ TEST_F(ConfigLocalTest, SalvarThatCannotWriteRaisesAndKeepsTheSetting)
     EXPECT_EQ(TConfigLocal::ImpressoraEtqEncomenda, 1);
 }
 
+// Just under the size the programs read: one save of the workstation's settings would
+// make a file that stops the client.
+TEST_F(ConfigLocalTest, ASaveThatWouldPassTheSizeTheProgramsReadIsRefusedAndKeepsTheFile)
+{
+    QByteArray before = "[Client]\r\nServiceUri=abc\r\n[Outros]\r\n";
+    before += "Longa=" + QByteArray((1 << 20) - before.size() - 8 - 20, 'x') + "\r\n";
+    put(before);
+    TConfigLocal::ImpressoraEtqEncomenda = 1;
+    try {
+        TConfigLocal::Salvar();
+        FAIL() << "saved";
+    } catch (const tarsel::EInOutError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("config.dll"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(bytes(), before);
+    EXPECT_NO_THROW(TConfigLocal::Carregar());
+}
+
 } // namespace

@@ -6,10 +6,15 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
 #include <typeinfo>
+
+#include <unistd.h>
 
 namespace {
 
@@ -87,17 +92,63 @@ TEST_F(ConnectionDataTest, ReadsEveryKeyUnscrambled)
     EXPECT_EQ(data.ProbeUri, QStringLiteral("https://probe.example.com"));
 }
 
-class MalformedIntervalTest : public ConnectionDataTest, public ::testing::WithParamInterface<const char *> {};
-
-TEST_P(MalformedIntervalTest, RaisesConvertError)
+// What a call writes on standard error.
+QString standardErrorOf(const std::function<void()> &call)
 {
-    put("[Client]\r\n" + line("UpdateInterval", QString::fromUtf8(GetParam())));
-    TClientConnectionData data;
-    EXPECT_THROW(LoadClientConnectionData(data), tarsel::EConvertError);
+    QTemporaryFile capture;
+    if (!capture.open())
+        return QStringLiteral("no capture");
+    fflush(stderr);
+    const int saved = ::dup(2);
+    ::dup2(capture.handle(), 2);
+    call();
+    fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    capture.seek(0);
+    return QString::fromUtf8(capture.readAll());
 }
 
-// "2147483648" does not fit the 32 bits the value is read as.
-INSTANTIATE_TEST_SUITE_P(Cases, MalformedIntervalTest, ::testing::Values("abc", "", "1.5", "2147483648", "10 min"));
+TEST_F(ConnectionDataTest, AnOptionalNumberThatCannotBeReadTakesItsDefaultAndIsNamedOnStandardError)
+{
+    struct Key {
+        const char *name;
+        qint64 TClientConnectionData::*field;
+        qint64 fallback;
+    };
+    const Key keys[] = {
+        {"UpdateInterval", &TClientConnectionData::UpdateInterval, 3600000},
+        {"DownloadMaxTime", &TClientConnectionData::DownloadMaxTime, TClientConnectionData::DefaultDownloadMaxTime},
+        {"DownloadMinRate", &TClientConnectionData::DownloadMinRate, TClientConnectionData::DefaultDownloadMinRate},
+    };
+    // "2147483648" does not fit the 32 bits the values are read as; the last one is the
+    // plain digits of a hand edit, not the stored form.
+    const char *const values[] = {"abc", "", "1.5", "2147483648", "10 min"};
+    for (const Key &key : keys) {
+        for (const char *value : values) {
+            put("[Client]\r\n" + line("ServiceUri", "http://srv") + line(key.name, QString::fromUtf8(value)));
+            TClientConnectionData data;
+            const QString said = standardErrorOf([&] { EXPECT_NO_THROW(LoadClientConnectionData(data)); });
+            EXPECT_EQ(data.*key.field, key.fallback) << key.name << " = " << value;
+            EXPECT_EQ(data.ServiceUri, QStringLiteral("http://srv")) << key.name << " = " << value;
+            EXPECT_TRUE(said.contains(QLatin1String(key.name))) << said.toStdString();
+            EXPECT_TRUE(said.contains(path)) << said.toStdString();
+            EXPECT_TRUE(said.contains(QStringLiteral("ignorada"))) << said.toStdString();
+        }
+        put("[Client]\r\n" + QByteArray(key.name) + "=3600000\r\n");
+        TClientConnectionData data;
+        LoadClientConnectionData(data);
+        EXPECT_EQ(data.*key.field, key.fallback) << key.name << " unscrambled";
+    }
+}
+
+TEST_F(ConnectionDataTest, AValueIgnoredIsSaidOnceARun)
+{
+    put("[Client]\r\n" + line("DownloadMinRate", "lento"));
+    TClientConnectionData data;
+    EXPECT_FALSE(standardErrorOf([&] { LoadClientConnectionData(data); }).isEmpty());
+    EXPECT_TRUE(standardErrorOf([&] { LoadClientConnectionData(data); }).isEmpty());
+}
 
 TEST_F(ConnectionDataTest, DownloadBoundsOfZeroOrLessAreTheDefaults)
 {
@@ -106,13 +157,6 @@ TEST_F(ConnectionDataTest, DownloadBoundsOfZeroOrLessAreTheDefaults)
     LoadClientConnectionData(data);
     EXPECT_EQ(data.DownloadMaxTime, TClientConnectionData::DefaultDownloadMaxTime);
     EXPECT_EQ(data.DownloadMinRate, TClientConnectionData::DefaultDownloadMinRate);
-}
-
-TEST_F(ConnectionDataTest, UnscrambledIntervalIsMalformed)
-{
-    put("[Client]\r\nUpdateInterval=3600000\r\n"); // plain digits are not the stored form
-    TClientConnectionData data;
-    EXPECT_THROW(LoadClientConnectionData(data), tarsel::EConvertError);
 }
 
 TEST_F(ConnectionDataTest, FileIsReadAfreshOnEveryCall)
@@ -142,6 +186,64 @@ TEST_F(ConnectionDataTest, SaveWritesOnlyGivenOptionalKeys)
     EXPECT_EQ(read.UpdateInterval, 60000);
     EXPECT_EQ(read.JavaUri, QString());
     EXPECT_EQ(read.ProbeUri, QStringLiteral("https://kept.example.com"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ConnectionDataTest, SaveWritesTheBoundsGivenDefaultsIncluded)
+{
+    struct Case {
+        qint64 maxTime;
+        qint64 minRate;
+        qint64 expectedMaxTime;
+        qint64 expectedMinRate;
+    };
+    const Case cases[] = {
+        {TClientConnectionData::DefaultDownloadMaxTime, TClientConnectionData::DefaultDownloadMinRate,
+         TClientConnectionData::DefaultDownloadMaxTime, TClientConnectionData::DefaultDownloadMinRate},
+        {90000, TClientConnectionData::DefaultDownloadMinRate, 90000, TClientConnectionData::DefaultDownloadMinRate},
+        // Not given (zero or less): the file keeps what it held.
+        {0, -1, 5000, 100},
+    };
+    for (const Case &c : cases) {
+        put("[Client]\r\n" + line("DownloadMaxTime", "5000") + line("DownloadMinRate", "100"));
+        TClientConnectionData data;
+        data.DownloadMaxTime = c.maxTime;
+        data.DownloadMinRate = c.minRate;
+        SaveClientConnectionData(dir.path(), data);
+        TClientConnectionData read;
+        LoadClientConnectionData(read);
+        EXPECT_EQ(read.DownloadMaxTime, c.expectedMaxTime) << c.maxTime;
+        EXPECT_EQ(read.DownloadMinRate, c.expectedMinRate) << c.minRate;
+    }
+}
+
+TEST_F(ConnectionDataTest, ASaveThatWouldPassTheReadSizeIsRefusedAndKeepsTheFile)
+{
+    // Just under the size the programs read: the section Client would take it past.
+    QByteArray before = "[Outros]\r\n";
+    while (before.size() < (1 << 20) - 200)
+        before += "Chave" + QByteArray::number(before.size()) + "=" + QByteArray(60, 'x') + "\r\n";
+    before += "Fim=" + QByteArray((1 << 20) - 40 - before.size() - 6, 'x') + "\r\n";
+    ASSERT_EQ(before.size(), (1 << 20) - 40);
+    put(before);
+    TClientConnectionData data;
+    data.ServiceUri = QStringLiteral("https://s.example.com");
+    data.UpdateUri = QStringLiteral("https://u.example.com");
+    try {
+        SaveClientConnectionData(dir.path(), data);
+        FAIL() << "written";
+    } catch (const tarsel::EInOutError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("config.dll"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("1 MiB"))) << e.message().toStdString();
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    TClientConnectionData read;
+    EXPECT_NO_THROW(LoadClientConnectionData(read));
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 #include "Core.Common.Consts.h"
 #include "TarselVersion.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -201,6 +203,88 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCall{"DownloadTimeZero", {}, {QStringLiteral("--download-max-time=0")}},
                       BadCall{"DownloadRateNotNumber", {}, {QStringLiteral("--download-min-rate=8k")}}),
     [](const ::testing::TestParamInfo<BadCall> &info) { return std::string(info.param.name); });
+
+TEST_F(InstallToolTest, TheBoundsAskedForReplaceEarlierOnesDefaultsIncluded)
+{
+    ASSERT_EQ(run(required() + QStringList{QStringLiteral("--download-max-time=5000"),
+                                           QStringLiteral("--download-min-rate=100")}).exitCode, 0);
+    struct Case {
+        const char *name;
+        QStringList args;
+        qint64 maxTime;
+        qint64 minRate;
+    };
+    const Case cases[] = {
+        {"the defaults", {QStringLiteral("--download-max-time=1800000"), QStringLiteral("--download-min-rate=8192")},
+         1800000, 8192},
+        {"others", {QStringLiteral("--download-max-time=7000"), QStringLiteral("--download-min-rate=300")}, 7000, 300},
+        {"the default time alone", {QStringLiteral("--download-max-time=1800000")}, 1800000, 300},
+        {"not given", {}, 1800000, 300},
+    };
+    SetInstallationFolderForTests(dir.path());
+    for (const Case &c : cases) {
+        const RunResult r = run(required() + c.args);
+        ASSERT_EQ(r.exitCode, 0) << c.name << ": " << r.err.toStdString();
+        TClientConnectionData data;
+        LoadClientConnectionData(data);
+        EXPECT_EQ(data.DownloadMaxTime, c.maxTime) << c.name;
+        EXPECT_EQ(data.DownloadMinRate, c.minRate) << c.name;
+    }
+}
+
+// A config.dll that the programs refuse for its size, or would once Client is written:
+// the tool still writes Client, leaves out what does not fit, says so and keeps the
+// previous file beside it.
+TEST_F(InstallToolTest, RepairsAFileThatIsOrWouldBeTooLargeForThePrograms)
+{
+    const QByteArray local = "[ConfigLocal]\r\nImpressoraEtqEncomenda=T\r\nImprimeDireitosPassageiros=0\r\n";
+    // A section of exactly that many bytes.
+    auto huge = [](qint64 size) {
+        QByteArray section = "[Lixo]\r\n";
+        while (section.size() < size - 300)
+            section += "Chave" + QByteArray::number(section.size()) + "=" + QByteArray(100, 'x') + "\r\n";
+        section += "Fim=" + QByteArray(size - section.size() - 6, 'x') + "\r\n";
+        return section;
+    };
+    struct Case {
+        const char *name;
+        QByteArray before;
+        bool configLocalKept;
+    };
+    const Case cases[] = {
+        {"just under the size, with a huge other section", local + huge((1 << 20) - 100 - local.size()), true},
+        {"past the size, written by an earlier program", local + huge(3 << 20), true},
+        {"far past anything read to repair it", local + huge(80 << 20), false},
+        {"section Client itself huge", "[Client]\r\n" + huge(2 << 20).mid(8) + local, true},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir folder;
+        const QString config = folder.filePath(QStringLiteral("config.dll"));
+        WriteTestFile(config, c.before);
+        QStringList args = required();
+        args[1] = folder.path();
+        const RunResult r = run(args);
+        ASSERT_EQ(r.exitCode, 0) << c.name << ": " << r.err.toStdString();
+        EXPECT_LE(QFileInfo(config).size(), 1 << 20) << c.name;
+        EXPECT_TRUE(r.err.contains(QStringLiteral("config.dll"))) << c.name << ": " << r.err.toStdString();
+
+        // The programs read it again, and the previous file is there whole.
+        SetInstallationFolderForTests(folder.path());
+        TClientConnectionData data;
+        ASSERT_NO_THROW(LoadClientConnectionData(data)) << c.name;
+        EXPECT_EQ(data.ServiceUri, QStringLiteral("https://tarsel.example.com:1313/")) << c.name;
+        EXPECT_EQ(data.UpdateInterval, 900000) << c.name;
+        TConfigLocal::ImpressoraEtqEncomenda = 0;
+        ASSERT_NO_THROW(TConfigLocal::Carregar()) << c.name;
+        EXPECT_EQ(TConfigLocal::ImpressoraEtqEncomenda, c.configLocalKept ? 1 : 0) << c.name;
+        const QStringList backups = QDir(folder.path()).entryList({QStringLiteral("config.dll.*.bak")}, QDir::Files);
+        ASSERT_EQ(backups.size(), 1) << c.name;
+        EXPECT_EQ(ReadTestFile(folder.filePath(backups.first())), c.before) << c.name;
+        EXPECT_TRUE(r.err.contains(backups.first())) << c.name << ": " << r.err.toStdString();
+    }
+    TConfigLocal::ImpressoraEtqEncomenda = 0;
+    TConfigLocal::ImprimeDireitosPassageiros = true;
+}
 
 TEST_F(InstallToolTest, HelpShowsUsage)
 {

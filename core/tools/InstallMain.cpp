@@ -7,7 +7,7 @@
 #include "Core.Common.Consts.h"
 #include "Core.Common.SetupConnection.h"
 #include "Exception.h"
-#include "IniFile.h"
+#include "Core.Common.LocalFiles.h"
 #include "LocalFile.h"
 #include "TarselVersion.h"
 
@@ -153,8 +153,7 @@ void installUpdater(const QString &AFolder, const QString &AUpdater)
     if (!QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ExeOwner | QFileDevice::ExeGroup
                                            | QFileDevice::ExeOther | QFileDevice::ReadGroup | QFileDevice::ReadOther))
         throw tarsel::Exception(QStringLiteral("Não foi possível tornar %1 executável").arg(target));
-    tarsel::IniFile(QDir(AFolder).absoluteFilePath(ArquivoVersionInfo))
-        .writeString(QString(IdsSistemas[IdxSistemaUpdate]), QStringLiteral("CurrentyVersion"), QStringLiteral(TARSEL_VERSION));
+    ArquivoVersionInfoEm(AFolder).writeString(QString(IdsSistemas[IdxSistemaUpdate]), QStringLiteral("CurrentyVersion"), QStringLiteral(TARSEL_VERSION));
 }
 
 } // namespace
@@ -219,7 +218,28 @@ int main(int argc, char **argv)
     }
 
     try {
-        SaveClientConnectionData(folder, data);
+        // The tool repairs as well: a config.dll that the programs refuse for its size
+        // (or would, once Client is written) is made to fit, whatever it held besides.
+        const TClientRepair repair = RepairClientConnectionData(folder, data);
+        const QString file = QDir::toNativeSeparators(QDir(folder).absoluteFilePath(ArquivoConfig));
+        if (repair.Rebuilt)
+            printErr(QStringLiteral("%1 não pôde ser mantido (grande demais ou ilegível) e foi refeito só com a "
+                                    "seção Client.")
+                         .arg(file));
+        else if (repair.ClientRewritten)
+            printErr(QStringLiteral("A seção Client de %1 era grande demais e foi refeita só com os valores "
+                                    "informados agora.")
+                         .arg(file));
+        for (const QString &section : repair.LeftOut)
+            printErr(section.isEmpty()
+                         ? QStringLiteral("As linhas antes da primeira seção foram retiradas de %1 para que ele caiba "
+                                          "no tamanho que os programas leem.")
+                               .arg(file)
+                         : QStringLiteral("A seção %1 foi retirada de %2 para que ele caiba no tamanho que os programas "
+                                          "leem.")
+                               .arg(section, file));
+        if (!repair.Backup.isEmpty())
+            printErr(QStringLiteral("O arquivo anterior foi guardado em %1.").arg(QDir::toNativeSeparators(repair.Backup)));
         if (!updater.isEmpty())
             installUpdater(folder, updater);
     } catch (const tarsel::Exception &e) {

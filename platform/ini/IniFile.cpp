@@ -58,25 +58,41 @@ QString readError(const QString &fileName)
     return QStringLiteral("Não foi possível ler o arquivo \"%1\".").arg(QFileInfo(fileName).fileName());
 }
 
-// The local settings files are a few keys: anything near this is not one of them.
-constexpr qint64 kMaxFileSize = qint64(1) << 20;
+QString sizeText(qint64 bytes)
+{
+    if (bytes % (1024 * 1024) == 0)
+        return QStringLiteral("%1 MiB").arg(bytes / (1024 * 1024));
+    if (bytes % 1024 == 0)
+        return QStringLiteral("%1 KiB").arg(bytes / 1024);
+    return QStringLiteral("%1 bytes").arg(bytes);
+}
 
-// The file's bytes; empty when it does not exist.
-QByteArray loadBytes(const QString &fileName)
+// The file's bytes, or at most limit + 1 of them (the caller checks); empty when it
+// does not exist.
+QByteArray loadUpTo(const QString &fileName, qint64 limit)
 {
     QFile file(fileName);
     if (!file.exists())
         return {};
     if (!file.open(QIODevice::ReadOnly))
         throw EInOutError(readError(fileName));
-    QByteArray data = file.read(kMaxFileSize + 1);
+    QByteArray data = file.read(limit + 1);
     if (file.error() != QFileDevice::NoError)
         throw EInOutError(readError(fileName));
-    if (data.size() > kMaxFileSize)
-        throw EInOutError(QStringLiteral("O arquivo \"%1\" é grande demais (mais de %2 MiB).")
-                              .arg(QFileInfo(fileName).fileName()).arg(kMaxFileSize >> 20));
     return data;
 }
+
+QByteArray loadBytes(const QString &fileName, qint64 maxBytes)
+{
+    QByteArray data = loadUpTo(fileName, maxBytes);
+    if (data.size() > maxBytes)
+        throw EInOutError(QStringLiteral("O arquivo \"%1\" é grande demais (mais de %2).")
+                              .arg(QFileInfo(fileName).fileName(), sizeText(maxBytes)));
+    return data;
+}
+
+// A file this much larger than its cap is not read even to be repaired.
+constexpr qint64 kRepairReadFactor = 64;
 
 std::unique_ptr<CSimpleIniA> parse(const QByteArray &data, const QString &fileName)
 {
@@ -384,18 +400,18 @@ bool parseInteger(const QString &text, int &result)
 
 } // namespace
 
-IniFile::IniFile(QString fileName) : m_fileName(std::move(fileName)) {}
+IniFile::IniFile(QString fileName, qint64 maxBytes) : m_fileName(std::move(fileName)), m_maxBytes(maxBytes) {}
 
 QString IniFile::readString(const QString &section, const QString &key, const QString &defaultValue) const
 {
-    const auto ini = parse(loadBytes(m_fileName), m_fileName);
+    const auto ini = parse(loadBytes(m_fileName, m_maxBytes), m_fileName);
     const char *v = ini->GetValue(section.toUtf8().constData(), key.toUtf8().constData(), nullptr);
     return v ? QString::fromUtf8(v) : defaultValue;
 }
 
 QStringList IniFile::readStrings(const QString &section, const QStringList &keys) const
 {
-    const auto ini = parse(loadBytes(m_fileName), m_fileName);
+    const auto ini = parse(loadBytes(m_fileName, m_maxBytes), m_fileName);
     const QByteArray sectionName = section.toUtf8();
     QStringList result;
     result.reserve(keys.size());
@@ -420,19 +436,19 @@ bool IniFile::readBool(const QString &section, const QString &key, bool defaultV
 
 bool IniFile::sectionExists(const QString &section) const
 {
-    const auto ini = parse(loadBytes(m_fileName), m_fileName);
+    const auto ini = parse(loadBytes(m_fileName, m_maxBytes), m_fileName);
     return ini->GetSection(section.toUtf8().constData()) != nullptr;
 }
 
 bool IniFile::valueExists(const QString &section, const QString &key) const
 {
-    const auto ini = parse(loadBytes(m_fileName), m_fileName);
+    const auto ini = parse(loadBytes(m_fileName, m_maxBytes), m_fileName);
     return ini->GetValue(section.toUtf8().constData(), key.toUtf8().constData(), nullptr) != nullptr;
 }
 
 QStringList IniFile::sections() const
 {
-    const auto ini = parse(loadBytes(m_fileName), m_fileName);
+    const auto ini = parse(loadBytes(m_fileName, m_maxBytes), m_fileName);
     QStringList result;
     for (const auto &s : modelOf(*ini)) {
         if (!s.name.isEmpty())
@@ -466,27 +482,130 @@ void IniFile::writeStrings(const QString &section, const QList<std::pair<QString
         checkValue(key, value);
     }
 
-    const QByteArray before = loadBytes(m_fileName);
+    const QByteArray before = loadBytes(m_fileName, m_maxBytes);
+    QByteArray after;
+    // The edit must read back as exactly the intended change; a file whose lines do
+    // not read the way they look is refused rather than rewritten.
+    if (!edited(before, section, values, after))
+        throw EInOutError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": o conteúdo atual não está "
+                                         "em um formato reconhecido.")
+                              .arg(QFileInfo(m_fileName).fileName()));
+    if (after == before)
+        return;
+    if (after.size() > m_maxBytes)
+        throw EInOutError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": ele passaria de %2, o tamanho "
+                                         "que os programas leem. O arquivo foi mantido como estava.")
+                              .arg(QFileInfo(m_fileName).fileName(), sizeText(m_maxBytes)));
+
+    files::writeFile(m_fileName, after);
+}
+
+bool IniFile::edited(const QByteArray &before, const QString &section,
+                     const QList<std::pair<QString, QString>> &values, QByteArray &after) const
+{
     Model expected = modelOf(*parse(before, m_fileName));
     const QByteArray sectionBytes = section.toUtf8();
-    QByteArray after = before;
+    after = before;
     for (const auto &[key, value] : values) {
         const QByteArray k = key.toUtf8();
         const QByteArray v = value.toUtf8();
         after = editText(after, sectionBytes, k, v);
         applyToModel(expected, sectionBytes, k, v);
     }
+    return sameModel(modelOf(*parse(after, m_fileName)), expected);
+}
 
-    // The edit must read back as exactly the intended change; a file whose lines do
-    // not read the way they look is refused rather than rewritten.
-    if (!sameModel(modelOf(*parse(after, m_fileName)), expected))
-        throw EInOutError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": o conteúdo atual não está "
-                                         "em um formato reconhecido.")
-                              .arg(QFileInfo(m_fileName).fileName()));
-    if (after == before)
-        return;
+IniFile::Fitted IniFile::fitted(const QString &section, const QList<std::pair<QString, QString>> &values) const
+{
+    checkSection(section);
+    for (const auto &[key, value] : values) {
+        checkKey(key);
+        checkValue(key, value);
+    }
+    Fitted result;
+    const QByteArray before = loadUpTo(m_fileName, m_maxBytes * kRepairReadFactor);
+    const bool readWhole = before.size() <= m_maxBytes * kRepairReadFactor;
+    const QByteArray sectionBytes = section.toUtf8();
 
-    files::writeFile(m_fileName, after);
+    // The text in blocks: the lines before the first section, then each section's
+    // header with the lines up to the next header.
+    struct Block {
+        QByteArray name;
+        qsizetype begin;
+        qsizetype end;
+        bool own;
+        bool kept = true;
+    };
+    QList<Block> blocks;
+    if (readWhole) {
+        blocks.append({QByteArray(), 0, 0, false});
+        for (const Line &l : splitLines(before)) {
+            if (l.kind == Line::Section)
+                blocks.append({l.name, l.begin, l.begin, sameName(l.name, sectionBytes)});
+            blocks.last().end = l.next;
+        }
+        if (blocks.first().end == 0)
+            blocks.removeFirst();
+    }
+    // The kept blocks; the section's own ones only when it is not written anew.
+    auto keptText = [&](bool fresh) {
+        QByteArray text;
+        for (const Block &b : blocks) {
+            if (b.kept && !(fresh && b.own))
+                text += before.mid(b.begin, b.end - b.begin);
+        }
+        return text;
+    };
+    // Leaves other blocks out, the largest first, until the edit fits.
+    QByteArray after;
+    auto fit = [&](bool fresh) {
+        for (Block &b : blocks)
+            b.kept = true;
+        for (;;) {
+            try {
+                if (!edited(keptText(fresh), section, values, after))
+                    return false;
+            } catch (const EInOutError &) {
+                return false; // a text SimpleIni cannot load
+            }
+            if (after.size() <= m_maxBytes)
+                return true;
+            qsizetype largest = -1;
+            for (qsizetype i = 0; i < blocks.size(); ++i) {
+                const Block &b = blocks[i];
+                if (b.kept && !b.own
+                    && (largest < 0 || b.end - b.begin > blocks[largest].end - blocks[largest].begin))
+                    largest = i;
+            }
+            if (largest < 0)
+                return false;
+            blocks[largest].kept = false;
+        }
+    };
+    // First the section with its other keys, then the section anew with the keys given.
+    if (readWhole && fit(false)) {
+    } else if (readWhole && fit(true)) {
+        result.sectionRewritten = true;
+    } else {
+        for (Block &b : blocks)
+            b.kept = false;
+        after.clear();
+        for (const auto &[key, value] : values)
+            after = editText(after, sectionBytes, key.toUtf8(), value.toUtf8());
+        result.sectionRewritten = true;
+        result.rebuilt = true;
+        if (after.size() > m_maxBytes)
+            throw EInOutError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": a seção %2 sozinha passaria "
+                                             "de %3.")
+                                  .arg(QFileInfo(m_fileName).fileName(), section, sizeText(m_maxBytes)));
+    }
+    for (const Block &b : blocks) {
+        if (!b.kept && !b.own)
+            result.leftOut.append(QString::fromUtf8(b.name));
+    }
+    result.text = after;
+    result.changed = after != before || !readWhole;
+    return result;
 }
 
 } // namespace tarsel

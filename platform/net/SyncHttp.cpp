@@ -252,6 +252,8 @@ HttpResult SyncHttp::send(QNetworkAccessManager &nam, QNetworkRequest request, c
     result.write = isWriteVerb(verb);
     QEventLoop loop;
     Waiting waiting;
+    // Before anything is sent: the call's connection is the one that sends from now on.
+    ConnectionWatch connections(nam, origin);
 
     // Qt sends a request again, once, when the connection closes before any answer
     // came. A write must never be repeated: its body goes out through a device that
@@ -377,22 +379,19 @@ HttpResult SyncHttp::send(QNetworkAccessManager &nam, QNetworkRequest request, c
         return std::max<qint64>(graceMs, bodyBytes * 1000 / minRate + 1);
     };
     // Qt tells nothing about an answer until its headers are complete: what is read from
-    // the connection meanwhile is looked at now and then. A call answered at once never
-    // looks (redirects keep scheme, host and port: one port holds the whole call).
+    // the call's connection meanwhile is looked at now and then. A call answered at once
+    // never looks (redirects keep scheme, host and port, and so the route of the call).
     bool watchingHeaders = true;
+    bool headersWatched = false;
     qint64 nextHeaderLook = kHeaderWatchMs;
     const qint64 headerCap = options.maxHeaderBytes > 0 ? options.maxHeaderBytes : kMaxHeaderBytes;
-    std::optional<ConnectionWatch> connections;
     auto lookAtHeaders = [&] {
         if (begun) {
             watchingHeaders = false;
             return;
         }
-        if (!connections) {
-            connections.emplace(origin.port(defaultPort(origin.scheme())));
-            return;
-        }
-        if (connections->bytesReadSince() > headerCap) {
+        headersWatched = true;
+        if (connections.bytesReadSince() > headerCap) {
             // Headers Qt has already passed on may still wait in the queue, with a buffer
             // of the body read behind them: they count first.
             QCoreApplication::sendPostedEvents(r, QEvent::MetaCall);
@@ -474,9 +473,9 @@ HttpResult SyncHttp::send(QNetworkAccessManager &nam, QNetworkRequest request, c
         drain();
     // Ended before its answer did (by a bound of ours or Qt's idle limit): nothing may
     // go on reading that connection.
-    if (connections
+    if (headersWatched
         && (cutShort || r->error() == QNetworkReply::OperationCanceledError || r->error() == QNetworkReply::TimeoutError))
-        connections->shutDownActive();
+        connections.shutDownOwn();
 
     result.status = statusOf();
     result.reason = r->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();

@@ -332,3 +332,83 @@ TEST_F(IniFileTest, FileFarLargerThanAnySettingsIsRefusedUnread)
     put(fits);
     EXPECT_EQ(ini.readString(QStringLiteral("Client"), QStringLiteral("ServiceUri")).size(), 900 * 1024);
 }
+
+namespace {
+
+// The file's bound holds for what is written as for what is read, whatever bound it has.
+TEST_F(IniFileTest, NoWriteMakesAFileThatAReadingRefuses)
+{
+    struct Case {
+        const char *name;
+        qint64 maxBytes;
+        QByteArray before;
+        QString value;
+        bool written;
+    };
+    const Case cases[] = {
+        {"fits", 64, "[A]\r\nx=1\r\n", QStringLiteral("22"), true},
+        {"exactly the bound", 64, "[A]\r\nx=1\r\n", QString(64 - 9, QLatin1Char('v')), true},
+        {"one byte past", 64, "[A]\r\nx=1\r\n", QString(64 - 8, QLatin1Char('v')), false},
+        {"the default bound", IniFile::kDefaultMaxBytes, "[A]\r\nx=1\r\n", QString(1 << 20, QLatin1Char('v')), false},
+    };
+    for (const Case &c : cases) {
+        put(c.before);
+        IniFile ini(path, c.maxBytes);
+        if (c.written) {
+            ini.writeString(QStringLiteral("A"), QStringLiteral("x"), c.value);
+            EXPECT_LE(bytes().size(), c.maxBytes) << c.name;
+            EXPECT_EQ(ini.readString(QStringLiteral("A"), QStringLiteral("x")), c.value) << c.name;
+        } else {
+            try {
+                ini.writeString(QStringLiteral("A"), QStringLiteral("x"), c.value);
+                ADD_FAILURE() << c.name << ": written";
+            } catch (const tarsel::EInOutError &e) {
+                EXPECT_TRUE(e.message().contains(QStringLiteral("config.dll"))) << e.message().toStdString();
+            }
+            EXPECT_EQ(bytes(), c.before) << c.name;
+        }
+    }
+}
+
+TEST_F(IniFileTest, AFittedRewriteLeavesOutTheLargestOtherSectionsFirst)
+{
+    const QList<std::pair<QString, QString>> client{{QStringLiteral("S"), QStringLiteral("novo")}};
+    struct Case {
+        const char *name;
+        QByteArray before;
+        QStringList leftOut;
+        bool sectionRewritten;
+        bool rebuilt;
+        QByteArray after;
+    };
+    const QByteArray big(120, 'b');
+    const Case cases[] = {
+        {"fits: an ordinary edit", "[Client]\r\nS=velho\r\n[L]\r\nx=1\r\n", {}, false, false,
+         "[Client]\r\nS=novo\r\n[L]\r\nx=1\r\n"},
+        {"the largest other goes", "[Client]\r\nS=velho\r\n[L]\r\nx=1\r\n[Lixo]\r\ny=" + big + "\r\n[M]\r\nz=2\r\n",
+         {QStringLiteral("Lixo")}, false, false, "[Client]\r\nS=novo\r\n[L]\r\nx=1\r\n[M]\r\nz=2\r\n"},
+        {"lines before the first section", "; " + big + "\r\n[Client]\r\nS=velho\r\n[L]\r\nx=1\r\n", {QString()},
+         false, false, "[Client]\r\nS=novo\r\n[L]\r\nx=1\r\n"},
+        {"the section itself too large", "[L]\r\nx=1\r\n[Client]\r\nS=velho\r\nJ=" + big + "\r\n", {}, true, false,
+         "[L]\r\nx=1\r\n[Client]\r\nS=novo\r\n"},
+        // SimpleIni stops at the NUL: the section after it would never read back.
+        {"does not read as it looks", QByteArray("[L]\r\nx=1\r\n\0[Client]\r\nS=1\r\n", 26), {QStringLiteral("L")},
+         true, true, "[Client]\r\nS=novo\r\n"},
+        {"far too large to read", "[L]\r\n" + QByteArray(128 * 64, 'x') + "=1\r\n", {}, true, true,
+         "[Client]\r\nS=novo\r\n"},
+    };
+    for (const Case &c : cases) {
+        put(c.before);
+        const IniFile ini(path, 128);
+        const IniFile::Fitted f = ini.fitted(QStringLiteral("Client"), client);
+        EXPECT_EQ(f.text, c.after) << c.name;
+        EXPECT_EQ(f.leftOut, c.leftOut) << c.name;
+        EXPECT_EQ(f.sectionRewritten, c.sectionRewritten) << c.name;
+        EXPECT_EQ(f.rebuilt, c.rebuilt) << c.name;
+        EXPECT_TRUE(f.changed) << c.name;
+        EXPECT_LE(f.text.size(), 128) << c.name;
+        EXPECT_EQ(bytes(), c.before) << c.name << ": nothing is written";
+    }
+}
+
+} // namespace
