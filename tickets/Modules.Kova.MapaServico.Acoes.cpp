@@ -300,19 +300,26 @@ void TAcoesMapaServico::RecarregarServico()
     AtualizarAcoes();
 }
 
-bool TAcoesMapaServico::Gravar(const std::function<void()> &AEscrita, const std::function<void()> &ARecarregar)
+bool TAcoesMapaServico::Gravar(const std::function<void()> &AEscrita, const std::function<void()> &ASeguimento,
+                              const std::function<void()> &ARecarregar)
 {
     kova::TAposIncerteza apos;
     apos.Recarregar = ARecarregar ? ARecarregar : std::function<void()>([this] { RecarregarServico(); });
-    return kova::Gravar(&FMapa, AEscrita, apos) == kova::TDesfechoGravacao::dgGravada;
+    return kova::Gravar(&FMapa, AEscrita, ASeguimento, apos) == kova::TDesfechoGravacao::dgGravada;
+}
+
+void TAcoesMapaServico::Seguir(const std::function<void()> &ASeguimento)
+{
+    kova::Seguir(&FMapa, ASeguimento, [this] { RecarregarServico(); });
 }
 
 bool TAcoesMapaServico::RecarregouAposIncerteza(const kova::TRetornoJanela &ARetorno)
 {
-    if (!ARetorno.Incerta())
+    if (!ARetorno.Recarregar())
         return false;
-    // The window may have done it: what the server holds, not what the map assumed.
-    RecarregarServico();
+    // The window may have done it: what the server holds, not what the map assumed. A
+    // reload that fails closes the map too.
+    kova::Seguir(&FMapa, [this] { RecarregarServico(); });
     return true;
 }
 
@@ -379,9 +386,13 @@ void TAcoesMapaServico::ActCancelarExecute()
     }
 
     // The parent alone: the server cancels its lap child along with it.
-    if (!Gravar([&] { FMapa.FWebServicePassagem->Cancelar(passagem->Id(), reutilizaBilhete, autorizacao, motivo); }))
-        return;
-    RetirarPassagem(passagem);
+    Gravar([&] { FMapa.FWebServicePassagem->Cancelar(passagem->Id(), reutilizaBilhete, autorizacao, motivo); },
+           [&] { Liberada(passagem); });
+}
+
+void TAcoesMapaServico::Liberada(TPassagem *APassagem)
+{
+    RetirarPassagem(APassagem);
     AtualizarPoltronaLiberada();
     AtualizarAcoes();
     FMapa.AtualizarTotaisPoltronas();
@@ -424,18 +435,14 @@ void TAcoesMapaServico::ActDevolverExecute()
             && !Sim(ViewApi()->ShowMessage(QStringLiteral("Confirma a devolução da passagem?"), Confirmacao,
                                            TMessageType::mstConfirmation, TMessageButton::mbYesNoFocusNo, false)))
             return;
-        if (!Gravar(
-                [&] { FMapa.FWebServicePassagem->Devolver(passagem->Id(), tarsel::Money(), autorizacao, QString()); }))
-            return;
-    } else {
-        const kova::TRetornoJanela devolvida = TFrmOperacoesPassagem::Devolver(passagem, autorizacao);
-        if (RecarregouAposIncerteza(devolvida) || !devolvida)
-            return;
+        Gravar([&] { FMapa.FWebServicePassagem->Devolver(passagem->Id(), tarsel::Money(), autorizacao, QString()); },
+               [&] { Liberada(passagem); });
+        return;
     }
-    RetirarPassagem(passagem);
-    AtualizarPoltronaLiberada();
-    AtualizarAcoes();
-    FMapa.AtualizarTotaisPoltronas();
+    const kova::TRetornoJanela devolvida = TFrmOperacoesPassagem::Devolver(passagem, autorizacao);
+    if (RecarregouAposIncerteza(devolvida) || !devolvida)
+        return;
+    Seguir([&] { Liberada(passagem); });
 }
 
 void TAcoesMapaServico::ActTransferirUnidadeExecute()
@@ -468,17 +475,18 @@ void TAcoesMapaServico::ActTransferirUnidadeExecute()
     const int codigo = servico->Codigo();
     try {
         // The seat list is the service's: after a lost answer the service is opened again.
-        if (!Gravar([&] { FMapa.FWebServiceServico->Salvar(servico); },
-                    [this, codigo] { FMapa.LocalizarServicos(codigo); }))
-            return;
+        Gravar([&] { FMapa.FWebServiceServico->Salvar(servico); },
+               [this] {
+                   const QPoint local = FMapa.FPoltronaSelecionada.Localizacao;
+                   FMapa.FraMapaCarro->AlterarSituacaoPoltrona(local.x(), local.y(), spBloqueada);
+                   FMapa.FraMapaCarro->Selecionar(local.x(), local.y());
+               },
+               [this, codigo] { FMapa.LocalizarServicos(codigo); });
     } catch (...) {
         // Refused: the seat stays with the unit it had.
         assento->SetUnidade(anterior);
         throw;
     }
-    const QPoint local = FMapa.FPoltronaSelecionada.Localizacao;
-    FMapa.FraMapaCarro->AlterarSituacaoPoltrona(local.x(), local.y(), spBloqueada);
-    FMapa.FraMapaCarro->Selecionar(local.x(), local.y());
 }
 
 void TAcoesMapaServico::ActBilheteEmbarqueExecute()
@@ -627,10 +635,11 @@ void TAcoesMapaServico::ActVenderExecute()
     const kova::TRetornoJanela vendida = PreencherPassagem(passagem, TTipoOperacaoPassagem::topVenda, QUuid());
     if (RecarregouAposIncerteza(vendida))
         return;
-    if (vendida) {
-        AtualizarAposVenda(passagem, spOcupada, true);
-        OferecerImpressao();
-    }
+    if (vendida)
+        Seguir([&] {
+            AtualizarAposVenda(passagem, spOcupada, true);
+            OferecerImpressao();
+        });
 }
 
 void TAcoesMapaServico::ActCriancaColoExecute()
@@ -647,10 +656,11 @@ void TAcoesMapaServico::ActCriancaColoExecute()
     const kova::TRetornoJanela vendida = PreencherPassagem(passagem, TTipoOperacaoPassagem::topVenda, pai);
     if (RecarregouAposIncerteza(vendida))
         return;
-    if (vendida) {
-        AtualizarAposVenda(passagem, spOcupada, true);
-        OferecerImpressao();
-    }
+    if (vendida)
+        Seguir([&] {
+            AtualizarAposVenda(passagem, spOcupada, true);
+            OferecerImpressao();
+        });
 }
 
 void TAcoesMapaServico::ActReservarExecute()
@@ -661,7 +671,7 @@ void TAcoesMapaServico::ActReservarExecute()
     passagem->SetValor(tarsel::Money());
     const kova::TRetornoJanela reservada = PreencherPassagem(passagem, TTipoOperacaoPassagem::topReserva, QUuid());
     if (!RecarregouAposIncerteza(reservada) && reservada)
-        AtualizarAposVenda(passagem, spReservada, false);
+        Seguir([&] { AtualizarAposVenda(passagem, spReservada, false); });
 }
 
 QString TAcoesMapaServico::DescricaoTrajeto(const TPassagem *APassagem) const
@@ -720,10 +730,11 @@ void TAcoesMapaServico::ActConfirmarExecute()
         PreencherPassagem(passagem, TTipoOperacaoPassagem::topConfirmacaoReserva, QUuid());
     if (RecarregouAposIncerteza(confirmada))
         return;
-    if (confirmada) {
-        AtualizarAposVenda(passagem, spOcupada, true);
-        OferecerImpressao();
-    }
+    if (confirmada)
+        Seguir([&] {
+            AtualizarAposVenda(passagem, spOcupada, true);
+            OferecerImpressao();
+        });
 }
 
 void TAcoesMapaServico::ActEmitirPassagemExecute()
@@ -733,10 +744,12 @@ void TAcoesMapaServico::ActEmitirPassagemExecute()
     const kova::TRetornoJanela emitida = PreencherPassagem(FMapa.FPassagem, TTipoOperacaoPassagem::topEmissao, QUuid());
     if (RecarregouAposIncerteza(emitida) || !emitida)
         return;
-    // The ticket list holds the issued ticket as the server answers it.
-    FMapa.CarregarPassagens();
-    FMapa.CarregarPassagensPoltrona(false);
-    OferecerImpressao();
+    Seguir([this] {
+        // The ticket list holds the issued ticket as the server answers it.
+        FMapa.CarregarPassagens();
+        FMapa.CarregarPassagensPoltrona(false);
+        OferecerImpressao();
+    });
 }
 
 void TAcoesMapaServico::ActExcessoBagagemExecute()
@@ -746,10 +759,12 @@ void TAcoesMapaServico::ActExcessoBagagemExecute()
     const kova::TRetornoJanela cobrada = TFrmExcessoBagagem::Cobrar(FMapa.FPassagem->Id());
     if (RecarregouAposIncerteza(cobrada) || !cobrada)
         return;
-    FMapa.CarregarPassagens();
-    FMapa.CarregarPassagensPoltrona(false);
-    AtualizarAcoes();
-    FMapa.AtualizarTotaisPoltronas();
+    Seguir([this] {
+        FMapa.CarregarPassagens();
+        FMapa.CarregarPassagensPoltrona(false);
+        AtualizarAcoes();
+        FMapa.AtualizarTotaisPoltronas();
+    });
 }
 
 void TAcoesMapaServico::ActInformarPassageiroExecute()
@@ -759,10 +774,12 @@ void TAcoesMapaServico::ActInformarPassageiroExecute()
     const kova::TRetornoJanela informado = TFrmInformarPassageiro::Informar(FMapa.FPassagem);
     if (RecarregouAposIncerteza(informado) || !informado)
         return;
-    FMapa.CarregarPassagens();
-    FMapa.CarregarPassagensPoltrona(false);
-    AtualizarAcoes();
-    FMapa.MostrarDetalhesPassagens(true);
+    Seguir([this] {
+        FMapa.CarregarPassagens();
+        FMapa.CarregarPassagensPoltrona(false);
+        AtualizarAcoes();
+        FMapa.MostrarDetalhesPassagens(true);
+    });
 }
 
 void TAcoesMapaServico::ActLocalizarPassagemExecute()

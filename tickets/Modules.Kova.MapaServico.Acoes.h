@@ -75,10 +75,16 @@ public:
     // The opening of the questions on a seat of several tickets: the passenger's name,
     // or the ticket's locator when it has no passenger.
     QString PassagemAtualSelecionada(const TPassagem *APassagem) const;
-    // The map's own write; false when it did not return (outcome unknown: the map was
-    // reloaded with ARecarregar, or RecarregarServico without one).
-    bool Gravar(const std::function<void()> &AEscrita, const std::function<void()> &ARecarregar = {});
-    // A ticket window's write whose outcome is unknown: the map reloads; true then.
+    // The map's own write, then ASeguimento in the written state; false when it did not
+    // return (outcome unknown). After an unknown outcome, or when what follows fails, the map
+    // reloads with ARecarregar, or RecarregarServico without one.
+    bool Gravar(const std::function<void()> &AEscrita, const std::function<void()> &ASeguimento,
+                const std::function<void()> &ARecarregar = {});
+    // What follows a ticket window's write that went through: when it fails, the map
+    // reloads what the server holds.
+    void Seguir(const std::function<void()> &ASeguimento);
+    // A ticket window's write whose outcome is unknown, or that closed when what followed
+    // it failed: the map reloads; true then.
     bool RecarregouAposIncerteza(const kova::TRetornoJanela &ARetorno);
     // A seat whose tickets are of several stretches cannot move as one.
     void RecusarVariosTrajetos();
@@ -116,6 +122,8 @@ private:
     void RetirarPassagem(TPassagem *APassagem);
     // After a cancellation or refund: the seat's tickets again, and its status.
     void AtualizarPoltronaLiberada();
+    // The ticket cancelled or refunded: out of the lists, the seat and counters again.
+    void Liberada(TPassagem *APassagem);
     // A write whose answer never came: the map reloads what the server holds.
     void RecarregarServico();
     // The service's tickets of that type that the server holds (the young-ID quota).

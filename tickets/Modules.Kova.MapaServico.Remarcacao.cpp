@@ -70,10 +70,12 @@ void TRemarcacaoMapaServico::ActAlterarPoltronaExecute()
     const kova::TRetornoJanela alterada = TFrmAlterarPoltrona::Executar(FMapa.FPassagem, FMapa.BuscarPoltronasLivres());
     if (Acoes().RecarregouAposIncerteza(alterada) || !alterada)
         return;
-    // A lap child moves with its parent.
-    for (TPassagem *p : std::as_const(FMapa.FPassagensSelecionadas))
-        p->SetNumAssento(FMapa.FPassagem->NumAssento());
-    AtualizarPoltronaAlterada();
+    Acoes().Seguir([this] {
+        // A lap child moves with its parent.
+        for (TPassagem *p : std::as_const(FMapa.FPassagensSelecionadas))
+            p->SetNumAssento(FMapa.FPassagem->NumAssento());
+        AtualizarPoltronaAlterada();
+    });
 }
 
 void TRemarcacaoMapaServico::FraMapaCarroFinalizacaoArrastarESoltar(int, int, int XDestino, int YDestino)
@@ -105,12 +107,12 @@ void TRemarcacaoMapaServico::FraMapaCarroFinalizacaoArrastarESoltar(int, int, in
     const int novoAssento = FMapa.FraMapaCarro->GetNumeroPoltrona(XDestino, YDestino);
     if (novoAssento <= 0 || novoAssento > 255)
         return;
-    if (!Acoes().Gravar(
-            [&] { FMapa.FWebServicePassagem->AlterarAssento(passagem->Id(), quint8(novoAssento), autorizacao); }))
-        return;
-    for (TPassagem *p : std::as_const(FMapa.FPassagensSelecionadas))
-        p->SetNumAssento(quint8(novoAssento));
-    AtualizarPoltronaAlterada();
+    Acoes().Gravar([&] { FMapa.FWebServicePassagem->AlterarAssento(passagem->Id(), quint8(novoAssento), autorizacao); },
+                   [&] {
+                       for (TPassagem *p : std::as_const(FMapa.FPassagensSelecionadas))
+                           p->SetNumAssento(quint8(novoAssento));
+                       AtualizarPoltronaAlterada();
+                   });
 }
 
 void TRemarcacaoMapaServico::ActRemarcarExecute()
@@ -200,8 +202,9 @@ void TRemarcacaoMapaServico::BtnConfirmarRemarcacaoClick()
         passagem->SetNumAssento(assentoAnterior);
         throw;
     }
-    if (remarcada.Incerta()) {
-        // Perhaps rebooked: the mode ends on the new service as the server holds it.
+    if (remarcada.Recarregar()) {
+        // Perhaps rebooked, or rebooked and the window failed after it: the mode ends on
+        // the new service as the server holds it.
         FinalizarModoRemarcacao(false);
         Acoes().RecarregouAposIncerteza(remarcada);
         return;
@@ -211,8 +214,10 @@ void TRemarcacaoMapaServico::BtnConfirmarRemarcacaoClick()
         return;
     }
     FinalizarModoRemarcacao(false);
-    Acoes().AtualizarAposVenda(passagem, spOcupada, false);
-    Acoes().OferecerImpressao();
+    Acoes().Seguir([&] {
+        Acoes().AtualizarAposVenda(passagem, spOcupada, false);
+        Acoes().OferecerImpressao();
+    });
 }
 
 void TRemarcacaoMapaServico::BtnCancelarRemarcacaoClick()
