@@ -340,6 +340,11 @@ void TFrmCadCliente::Gravar(const std::function<void()> &AEscrita)
         throw tarsel::EAbort();
 }
 
+void TFrmCadCliente::RecarregarGravado()
+{
+    RecarregarAposFalha();
+}
+
 void TFrmCadCliente::RecarregarAposFalha()
 {
     std::shared_ptr<TCliente> cliente;

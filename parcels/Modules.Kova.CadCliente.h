@@ -113,6 +113,7 @@ protected:
     void ClearForm() override;
     void SaveObject() override;
     void DeleteObject() override;
+    void RecarregarGravado() override;
     void LoadTransitionObject() override;
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 

@@ -902,13 +902,18 @@ TCidade *TFrmEncomenda::CidadeDaChave(const QVariant &AChave) const
     return nullptr;
 }
 
-bool TFrmEncomenda::Enviar()
+void TFrmEncomenda::Enviar(const QString &AAguarde, const std::function<void()> &ASeguimento)
 {
     // After a lost answer the form closes as it is (its payments may be booked): the
-    // caller reloads what the server holds.
-    return kova::GravarOuFechar(this, [this] {
-               FEncomenda = Factory()->Adopt(FWebServiceEncomenda->Postar(FEncomenda, FItens, FPagtos));
-           }) == kova::TDesfechoGravacao::dgGravada;
+    // caller reloads what the server holds. Once posted, the parcel is never posted again
+    // from here: a failure of what follows closes the form as saved.
+    kova::Gravar(
+        this,
+        [&] {
+            TLoadingScope gravando(AAguarde);
+            FEncomenda = Factory()->Adopt(FWebServiceEncomenda->Postar(FEncomenda, FItens, FPagtos));
+        },
+        ASeguimento);
 }
 
 void TFrmEncomenda::BtnSalvarClick()
@@ -931,49 +936,54 @@ void TFrmEncomenda::BtnSalvarClick()
         FEncomenda->SetValorAdicional(EdtValorAdicional->value());
         FEncomenda->SetValorDesconto(EdtValorDesconto->value());
     };
+    const auto concluir = [this] {
+        HabilitarEdicao(false);
+        accept();
+    };
     if (FOperacao == TOperacaoEncomenda::oePostagem) {
         if (ViewApi()->ShowMessage(QStringLiteral("Confirma a postagem desta encomenda?"), QStringLiteral("Confirmação"),
                                    TMessageType::mstConfirmation, TMessageButton::mbYesNoFocusNo,
                                    false) != TMessageReturn::msrYes)
             return;
-        {
-            TLoadingScope carregando(QStringLiteral("Postando encomenda..."));
-            if (!FEncomenda) {
-                FEncomenda = new TEncomenda;
-                Factory()->AddObject(FEncomenda);
-            }
-            FEncomenda->SetRemetente(FRemetente.get());
-            FEncomenda->SetDestinatario(FDestinatario.get());
-            FEncomenda->SetEntregador(TgsEntregadorRemetente->isChecked() ? FRemetente.get() : FEntregador.get());
-            if (TCidade *origem = CidadeDaChave(CmbCidadeOrigem->keyValue()))
-                FEncomenda->SetOrigem(origem);
-            if (TCidade *destino = CidadeDaChave(CmbCidadeDestino->keyValue()))
-                FEncomenda->SetDestino(destino);
-            gravarValores();
-            // The server may hold the new parcel under a number nobody saw: never post it again.
-            if (!Enviar())
-                return;
-            FItens.clear();
-            FItensCarregados = false;
-            ViewApi()->StartLoading(QStringLiteral("Carregando dados da encomenda..."));
-            CarregarEncomenda();
+        if (!FEncomenda) {
+            FEncomenda = new TEncomenda;
+            Factory()->AddObject(FEncomenda);
         }
-        OferecerDocumentos();
+        FEncomenda->SetRemetente(FRemetente.get());
+        FEncomenda->SetDestinatario(FDestinatario.get());
+        FEncomenda->SetEntregador(TgsEntregadorRemetente->isChecked() ? FRemetente.get() : FEntregador.get());
+        if (TCidade *origem = CidadeDaChave(CmbCidadeOrigem->keyValue()))
+            FEncomenda->SetOrigem(origem);
+        if (TCidade *destino = CidadeDaChave(CmbCidadeDestino->keyValue()))
+            FEncomenda->SetDestino(destino);
+        gravarValores();
+        // The server may hold the new parcel under a number nobody saw: never post it again.
+        Enviar(QStringLiteral("Postando encomenda..."), [this, concluir] {
+            {
+                TLoadingScope carregando(QStringLiteral("Carregando dados da encomenda..."));
+                FItens.clear();
+                FItensCarregados = false;
+                CarregarEncomenda();
+            }
+            OferecerDocumentos();
+            concluir();
+        });
     } else {
         if (ViewApi()->ShowMessage(QStringLiteral("Confirma a alteração desta encomenda?"), QStringLiteral("Confirmação"),
                                    TMessageType::mstConfirmation, TMessageButton::mbYesNoFocusNo,
                                    false) != TMessageReturn::msrYes)
             return;
-        TLoadingScope carregando(QStringLiteral("Alterando encomenda..."));
         if (FOperacao == TOperacaoEncomenda::oeAlteracao) {
             if (TCidade *destino = CidadeDaChave(CmbCidadeDestino->keyValue()))
                 FEncomenda->SetDestino(destino);
         }
         gravarValores();
-        if (!Enviar())
-            return;
-        CarregarEncomenda();
+        Enviar(QStringLiteral("Alterando encomenda..."), [this, concluir] {
+            {
+                TLoadingScope carregando(QStringLiteral("Alterando encomenda..."));
+                CarregarEncomenda();
+            }
+            concluir();
+        });
     }
-    HabilitarEdicao(false);
-    accept();
 }

@@ -14,6 +14,7 @@
 
 #include <QList>
 
+#include <functional>
 #include <memory>
 
 namespace Domain::Common::Pesquisa {
@@ -152,9 +153,9 @@ private:
     void BtnManipularValorClick(bool ASomar);
     void AjustarParadaSituacao();
     void BtnSalvarClick();
-    // Sends the parcel with its volumes and payments; false when the outcome is unknown
-    // (the form is closing).
-    bool Enviar();
+    // Sends the parcel with its volumes and payments; once that went through, ASeguimento
+    // (reload, documents, closing) runs in the written state.
+    void Enviar(const QString &AAguarde, const std::function<void()> &ASeguimento);
     // After a new posting: the volumes' labels and the delivery term.
     void OferecerDocumentos();
     TCidade *CidadeDaChave(const QVariant &AChave) const;

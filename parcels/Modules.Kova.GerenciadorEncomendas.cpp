@@ -589,7 +589,9 @@ void TFrmGerenciadorEncomendas::GrdEncomendasExpanded(const QModelIndex &AIndice
 
 void TFrmGerenciadorEncomendas::AposJanela(const kova::TRetornoJanela &AFim)
 {
-    if (AFim.Incerta())
+    // A write whose outcome is unknown, or one whose window failed after it: the list the
+    // server holds now, whatever the automatic reload says.
+    if (AFim.Recarregar())
         RecarregarLista();
     else if (AFim)
         RecarregarSeDesejado();
@@ -664,12 +666,12 @@ void TFrmGerenciadorEncomendas::ActEntregarVolumesExecute()
                                QStringLiteral("Aviso"), TMessageType::mstWarning, TMessageButton::mbOk, true);
     if (encomenda->SituacaoFinanceira() != TSituacaoFinanceiraEncomenda::sfePaga) {
         const kova::TRetornoJanela pagamento = TFrmEncomenda::FinalizarPagto(encomenda, FListaItens);
-        if (!pagamento) {
-            // Whether the payment was booked is not known: nothing is delivered on it.
-            if (pagamento.Incerta())
-                RecarregarLista();
+        // Whether the payment was booked is not known, or the form failed after booking it:
+        // nothing is delivered on what this list shows.
+        if (pagamento.Recarregar())
+            RecarregarLista();
+        if (!pagamento || pagamento.Recarregar())
             return;
-        }
     }
     AposJanela(TFrmMovItens::EntregarVolumes(encomenda, FListaItens));
 }

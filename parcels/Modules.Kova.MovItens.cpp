@@ -584,9 +584,17 @@ void TFrmMovItens::BtnFinalizarClick()
         if (interrompido)
             return;
     }
-    if (FOperacao == TTipoOperacaoItemEncomenda::oieEntrega)
-        OferecerTermoRecebimento();
-    Fechar(resultado);
+    const auto concluir = [this, resultado] {
+        if (FOperacao == TTipoOperacaoItemEncomenda::oieEntrega)
+            OferecerTermoRecebimento();
+        Fechar(resultado);
+    };
+    // Volumes went: a failure of the receipt term closes the window as saved, nothing of
+    // it is sent again and the caller reloads.
+    if (FMovimentou)
+        kova::Seguir(this, concluir);
+    else
+        concluir();
 }
 
 TEncomenda *TFrmMovItens::EncomendaAtual() const

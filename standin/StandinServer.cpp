@@ -32,7 +32,7 @@ QByteArray RecordedRequest::header(const QByteArray &lowerName) const
 namespace {
 
 struct FaultRule {
-    enum Kind { Error, Raw, Delay, Cut, Stall, CloseDelimited, Chunked, AfterWrite };
+    enum Kind { Error, Raw, Delay, Cut, Stall, CloseDelimited, Chunked, AfterWrite, Drop };
     Kind kind = Error;
     QString prefix;
     int count = -1;
@@ -67,6 +67,12 @@ struct Plan {
     Reply reply;
     bool afterWrite = false;
     Reply afterReply;
+    bool drop = false;
+};
+
+struct ArmedFaults {
+    QString afterPrefix;
+    std::function<void()> arm;
 };
 
 } // namespace
@@ -77,6 +83,9 @@ public:
     QList<RecordedRequest> requests;
     QList<ScriptedHandler> handlers;
     QList<FaultRule> faults;
+    QList<ArmedFaults> armed;
+    // The request last dropped, whose resend by the client is dropped too.
+    QByteArray droppedKey;
     bool refuse = false;
 
     std::unique_ptr<ServerState> state;
@@ -102,11 +111,41 @@ public:
         return refuse;
     }
 
+    static QByteArray keyOf(const RecordedRequest &request)
+    {
+        return request.method + ' ' + request.path.toUtf8() + '?' + request.rawQuery + '\n' + request.body;
+    }
+
+    // The arming calls for a successful answer to this path, taken out of the list.
+    QList<std::function<void()>> takeArmed(const QString &path)
+    {
+        QMutexLocker lock(&mutex);
+        QList<std::function<void()>> found;
+        for (auto it = armed.begin(); it != armed.end();) {
+            if (path.startsWith(it->afterPrefix, Qt::CaseInsensitive)) {
+                found.append(std::move(it->arm));
+                it = armed.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        return found;
+    }
+
     Plan plan(const RecordedRequest &request)
     {
         QMutexLocker lock(&mutex);
         requests.append(request);
         Plan p;
+        const QByteArray key = keyOf(request);
+        if (!droppedKey.isEmpty()) {
+            const bool resend = key == droppedKey;
+            droppedKey.clear();
+            if (resend && request.method != "POST") {
+                p.drop = true;
+                return p;
+            }
+        }
         for (auto it = faults.begin(); it != faults.end();) {
             if (!request.path.startsWith(it->prefix, Qt::CaseInsensitive)) {
                 ++it;
@@ -146,6 +185,13 @@ public:
                 if (!p.afterWrite) {
                     p.afterWrite = true;
                     p.afterReply = it->reply;
+                    used = true;
+                }
+                break;
+            case FaultRule::Drop:
+                if (!p.drop) {
+                    p.drop = true;
+                    droppedKey = key;
                     used = true;
                 }
                 break;
@@ -255,9 +301,16 @@ private:
 
     void finish(const RecordedRequest &request, const Plan &plan, bool keepAlive)
     {
+        if (plan.drop) {
+            closeSoon();
+            return;
+        }
         Reply reply = plan.overridden ? plan.reply : m_impl->answer(request);
         if (plan.afterWrite && reply.status / 100 == 2)
             reply = plan.afterReply;
+        if (reply.status / 100 == 2)
+            for (const std::function<void()> &arm : m_impl->takeArmed(request.path))
+                arm();
         if (plan.cut) {
             // The head announces the whole body; half of it comes, then the connection ends.
             const QByteArray head = http::encodeHead(reply, false);
@@ -503,10 +556,23 @@ void StandinServer::refuseConnections(bool refuse)
     d->refuse = refuse;
 }
 
+void StandinServer::dropConnection(const QString &pathPrefix, int count)
+{
+    d->addFault(faultFor(FaultRule::Drop, pathPrefix, count));
+}
+
+void StandinServer::afterSuccess(const QString &afterPrefix, std::function<void()> arm)
+{
+    QMutexLocker lock(&d->mutex);
+    d->armed.append({afterPrefix, std::move(arm)});
+}
+
 void StandinServer::clearFaults()
 {
     QMutexLocker lock(&d->mutex);
     d->faults.clear();
+    d->armed.clear();
+    d->droppedKey.clear();
     d->refuse = false;
 }
 

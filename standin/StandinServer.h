@@ -73,7 +73,14 @@ public:
     // (a write the server keeps although it reports a failure).
     void failAfterWrite(const QString &pathPrefix, int status, const QString &code, const QString &message, int count = -1);
     void refuseConnections(bool refuse);                       // accepted sockets are closed at once
-    void clearFaults();
+    // The request is read, then its connection closes without an answer (nothing is carried
+    // out). Qt sends a read once more on a new connection: that attempt is dropped too.
+    void dropConnection(const QString &pathPrefix, int count = -1);
+    // Once a request whose path starts with afterPrefix is answered with success (before that
+    // answer goes out), `arm` runs, once, on the server's thread: the faults it sets take the
+    // requests that follow that one (the read after a write).
+    void afterSuccess(const QString &afterPrefix, std::function<void()> arm);
+    void clearFaults();                                        // the armed ones too
 
     // Server clock for the date-time routes: a set clock stands still at that value;
     // an invalid value goes back to the real time.

@@ -90,10 +90,12 @@ void TFrmAlterarPoltrona::BtnOkClick()
             return;
     }
 
-    if (kova::GravarOuFechar(this, [&] { FWebServicePassagem->AlterarAssento(FPassagem->Id(), quint8(novaPoltrona), autorizacao); }) != kova::TDesfechoGravacao::dgGravada)
-        return;
-    FPassagem->SetNumAssento(quint8(novaPoltrona));
-    accept();
+    kova::Gravar(
+        this, [&] { FWebServicePassagem->AlterarAssento(FPassagem->Id(), quint8(novaPoltrona), autorizacao); },
+        [this, novaPoltrona] {
+            FPassagem->SetNumAssento(quint8(novaPoltrona));
+            accept();
+        });
 }
 
 kova::TRetornoJanela TFrmAlterarPoltrona::Executar(TPassagem *Passagem, const QList<int> &PoltronasDisponiveis)

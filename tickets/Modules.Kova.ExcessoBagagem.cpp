@@ -81,9 +81,9 @@ void TFrmExcessoBagagem::BtnOkClick()
                                TMessageButton::mbYesNoFocusNo, false)
         != TMessageReturn::msrYes)
         return;
-    if (kova::GravarOuFechar(this, [&] { FWebServicePassagem->CobrarExcessoBag(FIdPassagem, valor, PnlPagamento->Pagamentos()); }) != kova::TDesfechoGravacao::dgGravada)
-        return;
-    accept();
+    kova::Gravar(
+        this, [&] { FWebServicePassagem->CobrarExcessoBag(FIdPassagem, valor, PnlPagamento->Pagamentos()); },
+        [this] { accept(); });
 }
 
 kova::TRetornoJanela TFrmExcessoBagagem::Cobrar(const QUuid &IdPassagem)

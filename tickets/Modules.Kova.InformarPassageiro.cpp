@@ -111,11 +111,10 @@ void TFrmInformarPassageiro::BtnOkClick()
                                                                                        : FraPassageiro->EdtFone->text());
     pessoa->SetEmail(FraPassageiro->EdtEmail->text().trimmed());
 
-    if (kova::GravarOuFechar(this, [&] {
-            FPassagemRetornada = Factory()->Adopt(FWebServicePassagem->InformarPassageiro(FPassagem->Id(), passageiro));
-        }) != kova::TDesfechoGravacao::dgGravada)
-        return;
-    accept();
+    kova::Gravar(
+        this,
+        [&] { FPassagemRetornada = Factory()->Adopt(FWebServicePassagem->InformarPassageiro(FPassagem->Id(), passageiro)); },
+        [this] { accept(); });
 }
 
 kova::TRetornoJanela TFrmInformarPassageiro::Informar(TPassagem *APassagem)
@@ -129,7 +128,7 @@ kova::TRetornoJanela TFrmInformarPassageiro::Informar(TPassagem *APassagem)
         std::unique_ptr<TFrmInformarPassageiro> dialog(TFrmBase::CreateForm<TFrmInformarPassageiro>());
         dialog->SetPassagem(APassagem);
         resultado = dialog->exec();
-        informado = resultado == QDialog::Accepted;
+        informado = kova::TRetornoJanela(resultado).Confirmada();
         TPassageiro *atual = APassagem->Passageiro();
         if (atual != original) {
             // What the frame or the dialog attached goes with the dialog: the caller's

@@ -299,19 +299,26 @@ void TAcoesMapaServico::RecarregarServico()
     AtualizarAcoes();
 }
 
-bool TAcoesMapaServico::Gravar(const std::function<void()> &AEscrita, const std::function<void()> &ARecarregar)
+bool TAcoesMapaServico::Gravar(const std::function<void()> &AEscrita, const std::function<void()> &ASeguimento,
+                              const std::function<void()> &ARecarregar)
 {
     kova::TAposIncerteza apos;
     apos.Recarregar = ARecarregar ? ARecarregar : std::function<void()>([this] { RecarregarServico(); });
-    return kova::Gravar(FJanela.Janela(), AEscrita, apos) == kova::TDesfechoGravacao::dgGravada;
+    return kova::Gravar(FJanela.Janela(), AEscrita, ASeguimento, apos) == kova::TDesfechoGravacao::dgGravada;
+}
+
+void TAcoesMapaServico::Seguir(const std::function<void()> &ASeguimento)
+{
+    kova::Seguir(FJanela.Janela(), ASeguimento, [this] { RecarregarServico(); });
 }
 
 bool TAcoesMapaServico::RecarregouAposIncerteza(const kova::TRetornoJanela &ARetorno)
 {
-    if (!ARetorno.Incerta())
+    if (!ARetorno.Recarregar())
         return false;
-    // The window may have done it: what the server holds, not what the map assumed.
-    RecarregarServico();
+    // The window may have done it: what the server holds, not what the map assumed. A
+    // reload that fails closes the map too.
+    kova::Seguir(FJanela.Janela(), [this] { RecarregarServico(); });
     return true;
 }
 
@@ -378,9 +385,13 @@ void TAcoesMapaServico::ActCancelarExecute()
     }
 
     // The parent alone: the server cancels its lap child along with it.
-    if (!Gravar([&] { FJanela.WebServicePassagem().Cancelar(passagem->Id(), reutilizaBilhete, autorizacao, motivo); }))
-        return;
-    FEstado.RetirarPassagem(passagem);
+    Gravar([&] { FJanela.WebServicePassagem().Cancelar(passagem->Id(), reutilizaBilhete, autorizacao, motivo); },
+           [&] { Liberada(passagem); });
+}
+
+void TAcoesMapaServico::Liberada(TPassagem *APassagem)
+{
+    FEstado.RetirarPassagem(APassagem);
     AtualizarPoltronaLiberada();
     AtualizarAcoes();
     FJanela.AtualizarTotaisPoltronas();
@@ -423,18 +434,14 @@ void TAcoesMapaServico::ActDevolverExecute()
             && !Sim(ViewApi()->ShowMessage(QStringLiteral("Confirma a devolução da passagem?"), Confirmacao,
                                            TMessageType::mstConfirmation, TMessageButton::mbYesNoFocusNo, false)))
             return;
-        if (!Gravar(
-                [&] { FJanela.WebServicePassagem().Devolver(passagem->Id(), tarsel::Money(), autorizacao, QString()); }))
-            return;
-    } else {
-        const kova::TRetornoJanela devolvida = TFrmOperacoesPassagem::Devolver(passagem, autorizacao);
-        if (RecarregouAposIncerteza(devolvida) || !devolvida)
-            return;
+        Gravar([&] { FJanela.WebServicePassagem().Devolver(passagem->Id(), tarsel::Money(), autorizacao, QString()); },
+               [&] { Liberada(passagem); });
+        return;
     }
-    FEstado.RetirarPassagem(passagem);
-    AtualizarPoltronaLiberada();
-    AtualizarAcoes();
-    FJanela.AtualizarTotaisPoltronas();
+    const kova::TRetornoJanela devolvida = TFrmOperacoesPassagem::Devolver(passagem, autorizacao);
+    if (RecarregouAposIncerteza(devolvida) || !devolvida)
+        return;
+    Seguir([&] { Liberada(passagem); });
 }
 
 void TAcoesMapaServico::ActTransferirUnidadeExecute()
@@ -467,17 +474,18 @@ void TAcoesMapaServico::ActTransferirUnidadeExecute()
     const int codigo = servico->Codigo();
     try {
         // The seat list is the service's: after a lost answer the service is opened again.
-        if (!Gravar([&] { FJanela.WebServiceServico().Salvar(servico); },
-                    [this, codigo] { FJanela.LocalizarServicos(codigo); }))
-            return;
+        Gravar([&] { FJanela.WebServiceServico().Salvar(servico); },
+               [this] {
+                   const QPoint local = FEstado.Poltrona().Localizacao;
+                   FJanela.AlterarSituacaoPoltrona(local, spBloqueada);
+                   FJanela.SelecionarPoltrona(local);
+               },
+               [this, codigo] { FJanela.LocalizarServicos(codigo); });
     } catch (...) {
         // Refused: the seat stays with the unit it had.
         assento->SetUnidade(anterior);
         throw;
     }
-    const QPoint local = FEstado.Poltrona().Localizacao;
-    FJanela.AlterarSituacaoPoltrona(local, spBloqueada);
-    FJanela.SelecionarPoltrona(local);
 }
 
 void TAcoesMapaServico::ActBilheteEmbarqueExecute()
@@ -625,10 +633,11 @@ void TAcoesMapaServico::ActVenderExecute()
     const kova::TRetornoJanela vendida = PreencherPassagem(passagem, TTipoOperacaoPassagem::topVenda, QUuid());
     if (RecarregouAposIncerteza(vendida))
         return;
-    if (vendida) {
-        AtualizarAposVenda(passagem, spOcupada, true);
-        OferecerImpressao();
-    }
+    if (vendida)
+        Seguir([&] {
+            AtualizarAposVenda(passagem, spOcupada, true);
+            OferecerImpressao();
+        });
 }
 
 void TAcoesMapaServico::ActCriancaColoExecute()
@@ -645,10 +654,11 @@ void TAcoesMapaServico::ActCriancaColoExecute()
     const kova::TRetornoJanela vendida = PreencherPassagem(passagem, TTipoOperacaoPassagem::topVenda, pai);
     if (RecarregouAposIncerteza(vendida))
         return;
-    if (vendida) {
-        AtualizarAposVenda(passagem, spOcupada, true);
-        OferecerImpressao();
-    }
+    if (vendida)
+        Seguir([&] {
+            AtualizarAposVenda(passagem, spOcupada, true);
+            OferecerImpressao();
+        });
 }
 
 void TAcoesMapaServico::ActReservarExecute()
@@ -659,7 +669,7 @@ void TAcoesMapaServico::ActReservarExecute()
     passagem->SetValor(tarsel::Money());
     const kova::TRetornoJanela reservada = PreencherPassagem(passagem, TTipoOperacaoPassagem::topReserva, QUuid());
     if (!RecarregouAposIncerteza(reservada) && reservada)
-        AtualizarAposVenda(passagem, spReservada, false);
+        Seguir([&] { AtualizarAposVenda(passagem, spReservada, false); });
 }
 
 QString TAcoesMapaServico::DescricaoTrajeto(const TPassagem *APassagem) const
@@ -718,10 +728,11 @@ void TAcoesMapaServico::ActConfirmarExecute()
         PreencherPassagem(passagem, TTipoOperacaoPassagem::topConfirmacaoReserva, QUuid());
     if (RecarregouAposIncerteza(confirmada))
         return;
-    if (confirmada) {
-        AtualizarAposVenda(passagem, spOcupada, true);
-        OferecerImpressao();
-    }
+    if (confirmada)
+        Seguir([&] {
+            AtualizarAposVenda(passagem, spOcupada, true);
+            OferecerImpressao();
+        });
 }
 
 void TAcoesMapaServico::ActEmitirPassagemExecute()
@@ -731,9 +742,11 @@ void TAcoesMapaServico::ActEmitirPassagemExecute()
     const kova::TRetornoJanela emitida = PreencherPassagem(FEstado.Passagem(), TTipoOperacaoPassagem::topEmissao, QUuid());
     if (RecarregouAposIncerteza(emitida) || !emitida)
         return;
-    // The ticket list holds the issued ticket as the server answers it.
-    FJanela.CarregarPassagens(TEstadoMapaServico::TAposRecarga::Manter);
-    OferecerImpressao();
+    Seguir([this] {
+        // The ticket list holds the issued ticket as the server answers it.
+        FJanela.CarregarPassagens(TEstadoMapaServico::TAposRecarga::Manter);
+        OferecerImpressao();
+    });
 }
 
 void TAcoesMapaServico::ActExcessoBagagemExecute()
@@ -743,9 +756,11 @@ void TAcoesMapaServico::ActExcessoBagagemExecute()
     const kova::TRetornoJanela cobrada = TFrmExcessoBagagem::Cobrar(FEstado.Passagem()->Id());
     if (RecarregouAposIncerteza(cobrada) || !cobrada)
         return;
-    FJanela.CarregarPassagens(TEstadoMapaServico::TAposRecarga::Manter);
-    AtualizarAcoes();
-    FJanela.AtualizarTotaisPoltronas();
+    Seguir([this] {
+        FJanela.CarregarPassagens(TEstadoMapaServico::TAposRecarga::Manter);
+        AtualizarAcoes();
+        FJanela.AtualizarTotaisPoltronas();
+    });
 }
 
 void TAcoesMapaServico::ActInformarPassageiroExecute()
@@ -755,9 +770,11 @@ void TAcoesMapaServico::ActInformarPassageiroExecute()
     const kova::TRetornoJanela informado = TFrmInformarPassageiro::Informar(FEstado.Passagem());
     if (RecarregouAposIncerteza(informado) || !informado)
         return;
-    FJanela.CarregarPassagens(TEstadoMapaServico::TAposRecarga::Manter);
-    AtualizarAcoes();
-    FJanela.MostrarDetalhesPassagens(true);
+    Seguir([this] {
+        FJanela.CarregarPassagens(TEstadoMapaServico::TAposRecarga::Manter);
+        AtualizarAcoes();
+        FJanela.MostrarDetalhesPassagens(true);
+    });
 }
 
 void TAcoesMapaServico::ActLocalizarPassagemExecute()

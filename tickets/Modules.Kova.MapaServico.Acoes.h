@@ -98,9 +98,9 @@ public:
     bool OperacaoDeOutraUnidade(const TPassagem *APassagem) const override;
     // The passenger's name, or the ticket's locator when it has no passenger.
     QString PassagemAtualSelecionada(const TPassagem *APassagem) const override;
-    // Outcome unknown: the map was reloaded with ARecarregar, or RecarregarServico
-    // without one.
-    bool Gravar(const std::function<void()> &AEscrita, const std::function<void()> &ARecarregar = {}) override;
+    bool Gravar(const std::function<void()> &AEscrita, const std::function<void()> &ASeguimento,
+                const std::function<void()> &ARecarregar = {}) override;
+    void Seguir(const std::function<void()> &ASeguimento) override;
     bool RecarregouAposIncerteza(const kova::TRetornoJanela &ARetorno) override;
     void RecusarVariosTrajetos() override;
     // The seat, the ticket list, the seat's tickets, the pop-up and the counters.
@@ -134,6 +134,8 @@ private:
 
     // After a cancellation or refund: the seat's tickets again, and its status.
     void AtualizarPoltronaLiberada();
+    // The ticket cancelled or refunded: out of the lists, the seat and counters again.
+    void Liberada(TPassagem *APassagem);
     // A write whose answer never came: the map reloads what the server holds.
     void RecarregarServico();
     // The service's tickets of that type that the server holds (the young-ID quota).

@@ -106,9 +106,16 @@ public:
     virtual bool OperacaoDeOutraUnidade(const TPassagem *APassagem) const = 0;
     // The opening of the questions on a seat of several tickets.
     virtual QString PassagemAtualSelecionada(const TPassagem *APassagem) const = 0;
-    // The map's own write; false when it did not return.
-    virtual bool Gravar(const std::function<void()> &AEscrita, const std::function<void()> &ARecarregar = {}) = 0;
-    // A ticket window's write whose outcome is unknown: the map reloads; true then.
+    // The map's own write, then ASeguimento in the written state; false when it did not
+    // return (outcome unknown). After an unknown outcome, or when what follows fails, the map
+    // reloads with ARecarregar, or the service without one.
+    virtual bool Gravar(const std::function<void()> &AEscrita, const std::function<void()> &ASeguimento,
+                        const std::function<void()> &ARecarregar = {}) = 0;
+    // What follows a ticket window's write that went through: when it fails, the map
+    // reloads what the server holds.
+    virtual void Seguir(const std::function<void()> &ASeguimento) = 0;
+    // A ticket window's write whose outcome is unknown, or that closed when what followed
+    // it failed: the map reloads; true then.
     virtual bool RecarregouAposIncerteza(const kova::TRetornoJanela &ARetorno) = 0;
     // A seat whose tickets are of several stretches cannot move as one.
     virtual void RecusarVariosTrajetos() = 0;

@@ -85,10 +85,12 @@ void TRemarcacaoMapaServico::ActAlterarPoltronaExecute()
     const kova::TRetornoJanela alterada = TFrmAlterarPoltrona::Executar(FEstado.Passagem(), FJanela.BuscarPoltronasLivres());
     if (FAcoes.RecarregouAposIncerteza(alterada) || !alterada)
         return;
-    // A lap child moves with its parent.
-    for (TPassagem *p : std::as_const(FEstado.PassagensSelecionadas()))
-        p->SetNumAssento(FEstado.Passagem()->NumAssento());
-    AtualizarPoltronaAlterada();
+    FAcoes.Seguir([this] {
+        // A lap child moves with its parent.
+        for (TPassagem *p : std::as_const(FEstado.PassagensSelecionadas()))
+            p->SetNumAssento(FEstado.Passagem()->NumAssento());
+        AtualizarPoltronaAlterada();
+    });
 }
 
 void TRemarcacaoMapaServico::FraMapaCarroFinalizacaoArrastarESoltar(int, int, int XDestino, int YDestino)
@@ -120,12 +122,12 @@ void TRemarcacaoMapaServico::FraMapaCarroFinalizacaoArrastarESoltar(int, int, in
     const int novoAssento = FJanela.NumeroPoltrona(QPoint(XDestino, YDestino));
     if (novoAssento <= 0 || novoAssento > 255)
         return;
-    if (!FAcoes.Gravar(
-            [&] { FJanela.WebServicePassagem().AlterarAssento(passagem->Id(), quint8(novoAssento), autorizacao); }))
-        return;
-    for (TPassagem *p : std::as_const(FEstado.PassagensSelecionadas()))
-        p->SetNumAssento(quint8(novoAssento));
-    AtualizarPoltronaAlterada();
+    FAcoes.Gravar([&] { FJanela.WebServicePassagem().AlterarAssento(passagem->Id(), quint8(novoAssento), autorizacao); },
+                  [&] {
+                      for (TPassagem *p : std::as_const(FEstado.PassagensSelecionadas()))
+                          p->SetNumAssento(quint8(novoAssento));
+                      AtualizarPoltronaAlterada();
+                  });
 }
 
 void TRemarcacaoMapaServico::ActRemarcarExecute()
@@ -195,8 +197,9 @@ void TRemarcacaoMapaServico::BtnConfirmarRemarcacaoClick()
         passagem->SetNumAssento(assentoAnterior);
         throw;
     }
-    if (remarcada.Incerta()) {
-        // Perhaps rebooked: the mode ends on the new service as the server holds it.
+    if (remarcada.Recarregar()) {
+        // Perhaps rebooked, or rebooked and the window failed after it: the mode ends on
+        // the new service as the server holds it.
         FinalizarModoRemarcacao(false);
         FAcoes.RecarregouAposIncerteza(remarcada);
         return;
@@ -206,8 +209,10 @@ void TRemarcacaoMapaServico::BtnConfirmarRemarcacaoClick()
         return;
     }
     FinalizarModoRemarcacao(false);
-    FAcoes.AtualizarAposVenda(passagem, spOcupada, false);
-    FAcoes.OferecerImpressao();
+    FAcoes.Seguir([&] {
+        FAcoes.AtualizarAposVenda(passagem, spOcupada, false);
+        FAcoes.OferecerImpressao();
+    });
 }
 
 void TRemarcacaoMapaServico::BtnCancelarRemarcacaoClick()

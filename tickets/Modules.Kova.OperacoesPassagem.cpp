@@ -490,7 +490,7 @@ void TFrmOperacoesPassagem::done(int AResult)
     // A held paper ticket goes back to the stock unless the operation took it; the
     // window closes even when the server refuses to take it back, and when the answer is
     // lost its caller reloads.
-    if (AResult != QDialog::Accepted && FBilhete && FBilhete->EstornarAoFechar())
+    if (!kova::TRetornoJanela(AResult).Confirmada() && FBilhete && FBilhete->EstornarAoFechar())
         AResult = kova::kGravacaoIncerta;
     TFrmWebClientBase::done(AResult);
 }
@@ -561,6 +561,11 @@ void TFrmOperacoesPassagem::BtnOkClick()
 
     // A held paper ticket whose write may have been carried out is not given back.
     auto esquecerBilhete = [this] { FBilhete->Liberar(); };
+    const auto concluir = [this] {
+        // The paper ticket now belongs to the rebooked ticket.
+        FBilhete->Liberar();
+        accept();
+    };
     if (remarcacao) {
         // What the ticket was, for a refused rebooking: the caller's ticket stays as the
         // server has it.
@@ -595,28 +600,24 @@ void TFrmOperacoesPassagem::BtnOkClick()
         // The discount the total was charged with, in cents like every amount sent.
         FPassagem->SetValorDesconto(R(EdtValorDescontoRemarcacao->value()));
         try {
-            if (kova::GravarOuFechar(
-                    this,
-                    [&] {
-                        FWebServicePassagem->Remarcar(FPassagem, PnlPagamento->Pagamentos(),
-                                                      R(EdtValorTaxaRemarcacao->value()), autorizacoes,
-                                                      MemObs->toPlainText());
-                    },
-                    esquecerBilhete) != kova::TDesfechoGravacao::dgGravada)
-                return;
+            kova::Gravar(
+                this,
+                [&] {
+                    FWebServicePassagem->Remarcar(FPassagem, PnlPagamento->Pagamentos(),
+                                                  R(EdtValorTaxaRemarcacao->value()), autorizacoes,
+                                                  MemObs->toPlainText());
+                },
+                concluir, {esquecerBilhete, {}});
         } catch (...) {
             restaurar();
             throw;
         }
     } else {
-        if (kova::GravarOuFechar(this, [&] {
-                FWebServicePassagem->Devolver(FPassagem->Id(), R(EdtTaxa->value()), codigo, MemObs->toPlainText());
-            }) != kova::TDesfechoGravacao::dgGravada)
-            return;
+        kova::Gravar(
+            this,
+            [&] { FWebServicePassagem->Devolver(FPassagem->Id(), R(EdtTaxa->value()), codigo, MemObs->toPlainText()); },
+            concluir);
     }
-    // The paper ticket now belongs to the rebooked ticket.
-    FBilhete->Liberar();
-    accept();
 }
 
 // --- Entry points -------------------------------------------------------------------------
@@ -630,7 +631,7 @@ kova::TRetornoJanela TFrmOperacoesPassagem::Remarcar(TPassagem *Passagem, TServi
     form->PrepararRemarcacao(Passagem, ANovoServico);
     const int resultado = form->exec();
     // The paper ticket the rebooking took lives in the window's bin, which goes with it.
-    TUtils::KeepOwn(Passagem->Bilhete(), bilheteOriginal, Passagem, resultado == QDialog::Accepted,
+    TUtils::KeepOwn(Passagem->Bilhete(), bilheteOriginal, Passagem, kova::TRetornoJanela(resultado).Confirmada(),
                     [Passagem](TBilheteBloco *AValor) { Passagem->SetBilhete(AValor); });
     form.reset();
     return kova::TRetornoJanela(resultado);

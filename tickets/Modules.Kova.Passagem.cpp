@@ -360,7 +360,8 @@ kova::TRetornoJanela TFrmPassagem::PreencherPassagem(TPassagem *APassagem, TServ
     TUtils::KeepOwn(APassagem->Bilhete(), bilheteOriginal, APassagem, confirmado,
                     [APassagem](TBilheteBloco *AValor) { APassagem->SetBilhete(AValor); });
     form.reset();
-    return kova::TRetornoJanela(confirmado ? int(QDialog::Accepted) : resultado);
+    const bool interrompida = kova::TRetornoJanela(resultado).Interrompida();
+    return kova::TRetornoJanela(confirmado && !interrompida ? int(QDialog::Accepted) : resultado);
 }
 
 void TFrmPassagem::Preparar(TPassagem *APassagem, TServicoTrajeto *AServico, TTipoOperacaoPassagem AOperacao,
@@ -1039,7 +1040,7 @@ void TFrmPassagem::Gravar(const QString &AAutorizacao)
     // on a recorded sale. The form closes and its caller reloads.
     kova::TAposIncerteza apos;
     apos.Esquecer = [this] { FBilhete->Liberar(); };
-    const kova::TDesfechoGravacao desfecho = kova::Gravar(
+    kova::Gravar(
         this,
         [&] {
             TLoadingScope gravando(FBilhete->UtilizaBloco() ? QStringLiteral("Gravando dados...")
@@ -1071,13 +1072,13 @@ void TFrmPassagem::Gravar(const QString &AAutorizacao)
                 break;
             }
         },
+        [this] {
+            // The paper ticket went with the operation.
+            FBilhete->Liberar();
+            FConfirmado = true;
+            accept();
+        },
         apos);
-    if (desfecho != kova::TDesfechoGravacao::dgGravada)
-        return;
-    // The paper ticket went with the operation.
-    FBilhete->Liberar();
-    FConfirmado = true;
-    accept();
 }
 
 void TFrmPassagem::BtnCancelClick()

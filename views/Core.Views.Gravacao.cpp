@@ -11,14 +11,35 @@ namespace kova {
 
 namespace {
 
-void Fechar(QWidget *AJanela)
+void Fechar(QWidget *AJanela, int AResultado)
 {
     if (!AJanela)
         return;
-    if (auto *dialogo = qobject_cast<QDialog *>(AJanela))
-        dialogo->done(kGravacaoIncerta);
-    else
+    auto *dialogo = qobject_cast<QDialog *>(AJanela);
+    if (!dialogo) {
         AJanela->close();
+        return;
+    }
+    if (dialogo->isVisible())
+        dialogo->done(AResultado);
+    else
+        // Closed already by what failed after closing it: its caller still learns to reload.
+        dialogo->setResult(AResultado);
+}
+
+// The window's record from the server again; false when that failed too (it was shown).
+bool Recarregou(const std::function<void()> &ARecarregar)
+{
+    if (!ARecarregar)
+        return false;
+    try {
+        ARecarregar();
+        return true;
+    } catch (...) {
+        // The window must not stay on the state it sent from. Its caller reloads; the agent
+        // was already told.
+        return false;
+    }
 }
 
 } // namespace
@@ -36,17 +57,32 @@ TDesfechoGravacao Gravar(QWidget *AJanela, const std::function<void()> &AEscrita
     }
     if (AApos.Esquecer)
         AApos.Esquecer();
-    if (AApos.Recarregar) {
-        try {
-            AApos.Recarregar();
-            return TDesfechoGravacao::dgIncerta;
-        } catch (...) {
-            // The server's state could not be brought back: the window must not stay on the
-            // state it sent from. Its caller reloads; the agent was already told to look.
-        }
-    }
-    Fechar(AJanela);
+    if (!Recarregou(AApos.Recarregar))
+        Fechar(AJanela, kGravacaoIncerta);
     return TDesfechoGravacao::dgIncerta;
+}
+
+TDesfechoGravacao Gravar(QWidget *AJanela, const std::function<void()> &AEscrita,
+                         const std::function<void()> &ASeguimento, const TAposIncerteza &AApos)
+{
+    const TDesfechoGravacao desfecho = Gravar(AJanela, AEscrita, AApos);
+    if (desfecho == TDesfechoGravacao::dgGravada && ASeguimento)
+        Seguir(AJanela, ASeguimento, AApos.Recarregar);
+    return desfecho;
+}
+
+bool Seguir(QWidget *AJanela, const std::function<void()> &ASeguimento, const std::function<void()> &ARecarregar)
+{
+    try {
+        ASeguimento();
+        return true;
+    } catch (...) {
+        // Shown as any failure (a silent abort stays silent); the write itself stands.
+        tarsel::handleUnhandledException(std::current_exception());
+    }
+    if (!Recarregou(ARecarregar))
+        Fechar(AJanela, kGravadaInterrompida);
+    return false;
 }
 
 } // namespace kova

@@ -2,8 +2,10 @@
 
 #include "Core.Common.Components.h"
 #include "Core.Views.Api.h"
+#include "Core.Views.Gravacao.h"
 #include "Core.Views.Loading.h"
 #include "Core.Views.Wiring.h"
+#include "Exception.h"
 #include "Theme.h"
 
 #include <QAbstractItemView>
@@ -333,11 +335,23 @@ void TFrmRegBase::ActSaveExecute()
     TLoadingScope salvando(QStringLiteral("Salvando dados no servidor. Aguarde..."));
     FormToObject();
     SaveObject();
-    raise();
-    activateWindow();
-    ObjectToForm();
-    SetTag(1);
-    ApplyState();
+    // Saved: whatever fails from here, the record is not sent again from the state it was
+    // typed in.
+    kova::Seguir(
+        this,
+        [this] {
+            raise();
+            activateWindow();
+            ObjectToForm();
+            SetTag(1);
+            ApplyState();
+        },
+        [this] { RecarregarGravado(); });
+}
+
+void TFrmRegBase::RecarregarGravado()
+{
+    throw tarsel::EAbort();
 }
 
 void TFrmRegBase::ActExcludeExecute()
@@ -350,11 +364,16 @@ void TFrmRegBase::ActExcludeExecute()
             return;
     }
     DeleteObject();
-    ClearForm();
-    SetTag(0);
-    ApplyState();
-    if (FInitByOtherReg)
-        close();
+    kova::Seguir(
+        this,
+        [this] {
+            ClearForm();
+            SetTag(0);
+            ApplyState();
+            if (FInitByOtherReg)
+                close();
+        },
+        [this] { RecarregarGravado(); });
 }
 
 void TFrmRegBase::ActBackExecute()

@@ -115,9 +115,13 @@ protected:
     // first, then fill their controls.
     virtual void ObjectToForm();
     virtual void ClearForm() = 0;
-    // Sends the object to the server and keeps what it answers (SetTransitionObj).
+    // Sends the object to the server and keeps what it answers (SetTransitionObj). Once it
+    // returns the record is written: what follows runs in the written state.
     virtual void SaveObject() = 0;
     virtual void DeleteObject() = 0;
+    // After a save or a delete went through and what followed it failed: shows the record
+    // as the server holds it. The default has none to show: the window closes as saved.
+    virtual void RecarregarGravado();
     // Takes the transition object as the edited object.
     virtual void LoadTransitionObject() = 0;
 

@@ -121,7 +121,8 @@ void TFrmAlterarSenha::Construir(bool ASolicitarSenhaAtual)
 
 QString TFrmAlterarSenha::AlterarSenha()
 {
-    if (exec() == QDialog::Accepted)
+    // Changed, also when what followed the change failed.
+    if (kova::TRetornoJanela(exec()).Confirmada())
         return EdtNovaSenha->text();
     return QString();
 }
@@ -160,10 +161,11 @@ void TFrmAlterarSenha::BtnOkClick()
         }
     };
     // The password may have changed: the dialog closes without a new password and is
-    // never sent again; the login asks for the password anew.
-    if (kova::GravarOuFechar(this, escrita) != kova::TDesfechoGravacao::dgGravada)
-        return;
-    ViewApi()->ShowMessage(QStringLiteral("Senha alterada com sucesso!"), QStringLiteral("Informação"),
-                           TMessageType::mstInformation, TMessageButton::mbDefault, false);
-    accept();
+    // never sent again; the login asks for the password anew. Once changed, it closes as
+    // changed whatever follows.
+    kova::Gravar(this, escrita, [this] {
+        ViewApi()->ShowMessage(QStringLiteral("Senha alterada com sucesso!"), QStringLiteral("Informação"),
+                               TMessageType::mstInformation, TMessageButton::mbDefault, false);
+        accept();
+    });
 }

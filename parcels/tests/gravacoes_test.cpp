@@ -4,7 +4,9 @@
 // cut the agent reads that the outcome is unknown and then sees what the server holds:
 // the window closed and the manager that opened it reloaded, or the window itself showing
 // the server's record, and the write cannot go out again. After a 500 the agent reads the
-// server's message and the window stays open with what was typed.
+// server's message and the window stays open with what was typed. Then the writes answered,
+// with the read right after them failing (a 500, a cut answer, a dropped connection): one
+// write, the failure shown, the window closed as saved and the manager reloaded.
 
 #include "ButtonEdit.h"
 #include "DecimalEdit.h"
@@ -42,9 +44,12 @@ using TCampo = TFrmGerenciadorEncomendas::TCampoPesquisa;
 namespace {
 
 constexpr char kServidor[] = "Falha simulada no servidor";
+constexpr char kLeitura[] = "Falha simulada na leitura";
+constexpr char kSemConexao[] = "Você não está conectado à internet no momento.";
 constexpr qint64 kVol101 = 250000000101;
 
-enum class TFalha { Corte, Erro500 };
+// Of the write, or of the read that follows a write that went through.
+enum class TFalha { Corte, Erro500, LeituraErro500, LeituraCortada, LeituraSemConexao };
 
 class GravacoesTest;
 
@@ -57,6 +62,22 @@ struct CasoGravacao {
 void PrintTo(const CasoGravacao &ACaso, std::ostream *AOut)
 {
     *AOut << ACaso.nome;
+}
+
+void PrintTo(TFalha AFalha, std::ostream *AOut)
+{
+    const char *nomes[] = {"answer cut", "500", "next read 500", "next read cut", "next read dropped"};
+    *AOut << nomes[int(AFalha)];
+}
+
+const char *NomeDaLeitura(TFalha AFalha)
+{
+    switch (AFalha) {
+    case TFalha::LeituraErro500: return "_LeituraErro500";
+    case TFalha::LeituraCortada: return "_LeituraCortada";
+    case TFalha::LeituraSemConexao: return "_LeituraSemConexao";
+    default: return "";
+    }
 }
 
 class GravacoesTest : public GerenciadorTest,
@@ -72,14 +93,33 @@ protected:
         });
     }
 
-    bool Corte() const { return std::get<1>(GetParam()) == TFalha::Corte; }
+    TFalha Falha() const { return std::get<1>(GetParam()); }
+    bool Corte() const { return Falha() == TFalha::Corte; }
+    // The server holds the write: it was answered, or only its answer was lost.
+    bool Gravou() const { return Falha() != TFalha::Erro500; }
     void Armar(const CasoGravacao &ACaso)
     {
-        if (Corte())
-            server().cutBody(QLatin1String(ACaso.caminho), 1);
-        else
-            server().failWithError(QLatin1String(ACaso.caminho), 500, QStringLiteral("SomeError"),
-                                   QString::fromLatin1(kServidor), 1);
+        standin::StandinServer &s = server();
+        const QString caminho = QLatin1String(ACaso.caminho);
+        switch (Falha()) {
+        case TFalha::Corte:
+            s.cutBody(caminho, 1);
+            break;
+        case TFalha::Erro500:
+            s.failWithError(caminho, 500, QStringLiteral("SomeError"), QString::fromLatin1(kServidor), 1);
+            break;
+        case TFalha::LeituraErro500:
+            s.afterSuccess(caminho, [&s] {
+                s.failWithError(QStringLiteral("/"), 500, QStringLiteral("SomeError"), QString::fromLatin1(kLeitura), 1);
+            });
+            break;
+        case TFalha::LeituraCortada:
+            s.afterSuccess(caminho, [&s] { s.cutBody(QStringLiteral("/"), 1); });
+            break;
+        case TFalha::LeituraSemConexao:
+            s.afterSuccess(caminho, [&s] { s.dropConnection(QStringLiteral("/"), 1); });
+            break;
+        }
     }
     // What the windows sent, before the test reads the server's state itself.
     void FimDaAcao() { pedidosDaAcao = standin->server().requests(); }
@@ -174,7 +214,7 @@ protected:
     // The form after the save: closed, or open on what was typed until the agent cancels.
     void DepoisDoEnvio(TFrmEncomenda *AForm, const std::function<void()> &AAberta)
     {
-        if (Corte()) {
+        if (Gravou()) {
             EXPECT_TRUE(EsperarAte([AForm] { return !AForm->isVisible(); })) << "closed";
             Largar(AForm);
             return;
@@ -215,8 +255,8 @@ public:
         ASSERT_TRUE(enviou);
         ASSERT_TRUE(EsperarAte([this] { return Pronta(); }));
         FimDaAcao();
-        EXPECT_EQ(Postadas(), antes + (Corte() ? 1 : 0));
-        if (Corte()) {
+        EXPECT_EQ(Postadas(), antes + (Gravou() ? 1 : 0));
+        if (Gravou()) {
             EXPECT_EQ(Despachos().size(), 3) << "the new parcel, as the server holds it";
             EXPECT_FALSE(textos().contains(QStringLiteral("Deseja imprimir as etiquetas dos volumes?")));
         }
@@ -239,7 +279,7 @@ public:
         ASSERT_TRUE(enviou);
         ASSERT_TRUE(EsperarAte([this] { return Pronta(); }));
         FimDaAcao();
-        EXPECT_EQ(Servidor(kEnc101)->ValorAdicional(), tarsel::Money::parse(Corte() ? u"7" : u"0"));
+        EXPECT_EQ(Servidor(kEnc101)->ValorAdicional(), tarsel::Money::parse(Gravou() ? u"7" : u"0"));
     }
 
     // 25000102, paid in part, its volume arrived: the rest is paid before the delivery.
@@ -268,7 +308,7 @@ public:
         FimDaAcao();
         EXPECT_FALSE(janelas.Classes.contains(QStringLiteral("TFrmMovItens"))) << "nothing delivered on it";
         EXPECT_EQ(bin.Adopt(IPagtoEncomendaRest(&standin->client()).Buscar(QUuid::fromString(QLatin1String(kEnc102)))).size(),
-                  Corte() ? 2 : 1);
+                  Gravou() ? 2 : 1);
     }
 
     // --- the volume movement window ----------------------------------------------------
@@ -309,7 +349,7 @@ public:
     // can be marked or read again (the manager reloads).
     void DepoisDoMovimento(TFrmMovItens *j, const std::function<void()> &AAberta)
     {
-        if (Corte()) {
+        if (Gravou()) {
             Fechada(j);
             return;
         }
@@ -362,14 +402,14 @@ public:
         AbrirComLista();
         Movimento(janela->ActEmbarcarVolumes, [this](TFrmMovItens *j) { MoverLido(j, kVol101); });
         EXPECT_EQ(SituacaoDoVolume(kEnc101, kVol101),
-                  Corte() ? TSituacaoItemEncomenda::sieEmTransito : TSituacaoItemEncomenda::siePostado);
+                  Gravou() ? TSituacaoItemEncomenda::sieEmTransito : TSituacaoItemEncomenda::siePostado);
     }
     void EmbarqueMarcado(TFalha)
     {
         AbrirComLista();
         Movimento(janela->ActEmbarcarVolumes, [this](TFrmMovItens *j) { MoverMarcado(j, kVol101); });
         EXPECT_EQ(SituacaoDoVolume(kEnc101, kVol101),
-                  Corte() ? TSituacaoItemEncomenda::sieEmTransito : TSituacaoItemEncomenda::siePostado);
+                  Gravou() ? TSituacaoItemEncomenda::sieEmTransito : TSituacaoItemEncomenda::siePostado);
     }
     void Desembarque(TFalha)
     {
@@ -377,7 +417,7 @@ public:
         Movimento(janela->ActDesembarcarVolumes,
                   [this](TFrmMovItens *j) { MoverMarcado(j, kAcima53); });
         EXPECT_EQ(SituacaoDoVolume(kEnc301, kAcima53),
-                  Corte() ? TSituacaoItemEncomenda::sieAguardandoEntrega : TSituacaoItemEncomenda::sieEmTransito);
+                  Gravou() ? TSituacaoItemEncomenda::sieAguardandoEntrega : TSituacaoItemEncomenda::sieEmTransito);
     }
     void Estorno(TFalha)
     {
@@ -386,7 +426,7 @@ public:
         Movimento(janela->ActEstornarEmbarque,
                   [this](TFrmMovItens *j) { MoverMarcado(j, kVol101); });
         EXPECT_EQ(SituacaoDoVolume(kEnc101, kVol101),
-                  Corte() ? TSituacaoItemEncomenda::siePostado : TSituacaoItemEncomenda::sieEmTransito);
+                  Gravou() ? TSituacaoItemEncomenda::siePostado : TSituacaoItemEncomenda::sieEmTransito);
     }
     void Entrega(TFalha)
     {
@@ -414,7 +454,37 @@ public:
         ASSERT_TRUE(EsperarAte([this] { return Pronta(); }));
         FimDaAcao();
         EXPECT_EQ(SituacaoDoVolume(kEnc301, kAcima31),
-                  Corte() ? TSituacaoItemEncomenda::sieEntregue : TSituacaoItemEncomenda::sieAguardandoEntrega);
+                  Gravou() ? TSituacaoItemEncomenda::sieEntregue : TSituacaoItemEncomenda::sieAguardandoEntrega);
+    }
+
+    // The delivery with the receipt term asked for: it reads the delivered volumes.
+    void EntregaComTermo(TFalha)
+    {
+        Abrir();
+        Pesquisar(TCampo::cpDespacho, QStringLiteral("25000301"));
+        ASSERT_TRUE(EsperarAte([this] { return Pronta(); }));
+        server().clearRequests();
+        mensagens.clear();
+        resposta = TMessageReturn::msrYes;
+        bool moveu = false;
+        QuandoModal<TFrmSelecionarCliente>([](TFrmSelecionarCliente *d) {
+            Digitar(d->EdtCodigo, QStringLiteral("1"));
+            QTest::keyClick(d->EdtCodigo, Qt::Key_Tab);
+            ASSERT_TRUE(EsperarAte([d] { return !d->EdtNome->text().isEmpty(); }));
+            QTest::mouseClick(d->BtnOk, Qt::LeftButton);
+        });
+        NaMovimentacao([&](TFrmMovItens *j) {
+            Marcar(j, kAcima31);
+            Armar(std::get<0>(GetParam()));
+            QTest::mouseClick(j->BtnFinalizar, Qt::LeftButton);
+            Fechada(j);
+            moveu = true;
+        });
+        Clicar(janela->ActEntregarVolumes);
+        ASSERT_TRUE(moveu);
+        ASSERT_TRUE(EsperarAte([this] { return Pronta(); }));
+        FimDaAcao();
+        EXPECT_EQ(SituacaoDoVolume(kEnc301, kAcima31), TSituacaoItemEncomenda::sieEntregue);
     }
 
     // --- the manager's own write ---------------------------------------------------------
@@ -428,9 +498,9 @@ public:
         Clicar(janela->ActCancelarEncomenda);
         ASSERT_TRUE(EsperarAte([this] { return Pronta(); }));
         FimDaAcao();
-        EXPECT_EQ(Servidor(kEnc101)->Situacao(), Corte() ? TSituacaoPadrao::spCancelado : TSituacaoPadrao::spAtivo);
+        EXPECT_EQ(Servidor(kEnc101)->Situacao(), Gravou() ? TSituacaoPadrao::spCancelado : TSituacaoPadrao::spAtivo);
         // Either way the list is the server's: without 25000101 once it is cancelled.
-        EXPECT_EQ(Despachos(), Corte() ? QStringList{QStringLiteral("25000103")}
+        EXPECT_EQ(Despachos(), Gravou() ? QStringList{QStringLiteral("25000103")}
                                        : (QStringList{QStringLiteral("25000101"), QStringLiteral("25000103")}));
     }
 
@@ -471,7 +541,7 @@ public:
         ASSERT_TRUE(c);
         EXPECT_EQ(c->EdtNome->text(), QStringLiteral("CLIENTE INCERTO"));
         TCliente *guardado = bin.Adopt(IClienteRest(&standin->client()).BuscarPorCpfCnpj(QStringLiteral("123.456.789-09")));
-        if (Corte()) {
+        if (Gravou()) {
             EXPECT_EQ(c->Tag(), 1) << "showing the server's client";
             ASSERT_TRUE(guardado);
             EXPECT_EQ(c->EdtCodigo->text(), QString::number(guardado->Pessoa()->Codigo()));
@@ -508,7 +578,7 @@ public:
         ASSERT_TRUE(c);
         EXPECT_EQ(c->Tag(), 1);
         EXPECT_EQ(c->EdtNome->text(), QStringLiteral("JOSE DA SILVA"));
-        EXPECT_EQ(c->EdtSituacao->text(), Corte() ? QStringLiteral("CANCELADO") : QStringLiteral("ATIVO"));
+        EXPECT_EQ(c->EdtSituacao->text(), Gravou() ? QStringLiteral("CANCELADO") : QStringLiteral("ATIVO"));
         Fechar(c);
     }
 
@@ -533,6 +603,40 @@ TEST_P(GravacoesTest, UmEnvioEDepoisOQueOServidorTem)
         EXPECT_EQ(RecarregouDepois(c.caminho), Corte()) << "the manager reloads after an unknown outcome only";
     }
 }
+
+// The write went through and the read after it fails.
+class LeituraAposGravacaoTest : public GravacoesTest {};
+
+TEST_P(LeituraAposGravacaoTest, TheWriteStandsAndTheWindowClosesAsSaved)
+{
+    const CasoGravacao &c = std::get<0>(GetParam());
+    (this->*c.rodar)(std::get<1>(GetParam()));
+    server().clearFaults();
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(Enviados(c.caminho), 1) << clientes::LinhasDosPedidos(standin->server().requests()).join(QLatin1Char('|')).toStdString();
+    const QString vistos = textos().join(QLatin1Char('|'));
+    EXPECT_FALSE(textos().contains(ResourceStrings::MsgOutcomeUnknown())) << vistos.toStdString();
+    EXPECT_TRUE(textos().contains(QString::fromUtf8(Falha() == TFalha::LeituraErro500 ? kLeitura : kSemConexao)))
+        << vistos.toStdString();
+    EXPECT_EQ(ViewApi()->LoadingPanel(), nullptr);
+    if (QByteArray(c.caminho).contains("Encomenda")) {
+        EXPECT_TRUE(RecarregouDepois(c.caminho)) << "the manager reloads";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Leitura, LeituraAposGravacaoTest,
+    ::testing::Combine(
+        ::testing::Values(CasoGravacao{"Postagem", "/tarsel/EncomendaRest/Postar", &GravacoesTest::Postagem},
+                          CasoGravacao{"Alteracao", "/tarsel/EncomendaRest/Postar", &GravacoesTest::Alteracao},
+                          CasoGravacao{"FinalizacaoPagto", "/tarsel/EncomendaRest/Postar", &GravacoesTest::Finalizacao},
+                          CasoGravacao{"EntregaComTermo", "/tarsel/ItemEncomendaRest/Entregar", &GravacoesTest::EntregaComTermo},
+                          CasoGravacao{"SalvarCliente", "/tarsel/ClienteRest/Salvar", &GravacoesTest::SalvarCliente}),
+        ::testing::Values(TFalha::LeituraErro500, TFalha::LeituraCortada, TFalha::LeituraSemConexao)),
+    [](const ::testing::TestParamInfo<std::tuple<CasoGravacao, TFalha>> &AInfo) {
+        return std::string(std::get<0>(AInfo.param).nome) + NomeDaLeitura(std::get<1>(AInfo.param));
+    });
 
 INSTANTIATE_TEST_SUITE_P(
     Tabela, GravacoesTest,

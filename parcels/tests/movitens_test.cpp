@@ -732,7 +732,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CasoTermo> &AInfo) { return std::string(AInfo.param.nome); });
 
 // A refusal while the term loads reaches the handler once with the overlay closed; the
-// window stays, the delivered volume unmarked, so Finalizar again delivers nothing twice.
+// delivery went through, so the window closes as saved and nothing of it can be sent again;
+// its caller reloads.
 TEST_F(MovItensEntregaTest, ErroAoCarregarOTermoNaoRepeteAEntrega)
 {
     const struct {
@@ -756,22 +757,19 @@ TEST_F(MovItensEntregaTest, ErroAoCarregarOTermoNaoRepeteAEntrega)
             EXPECT_TRUE(erros.join(QLatin1Char('|')).contains(QStringLiteral("Falha ao carregar"))) << erros.join(QLatin1Char('|')).toStdString();
             EXPECT_EQ(overlayNoErro, std::vector<bool>{false});
             EXPECT_EQ(ViewApi()->LoadingPanel(), nullptr);
-            ASSERT_TRUE(j->isVisible());
-            const QTreeWidgetItem *volume = Volume(j, c.volume);
-            EXPECT_TRUE(volume && volume->checkState(0) == Qt::Unchecked);
             EXPECT_EQ(termos, QStringList{});
-
-            resposta = TMessageReturn::msrNo;
+            EXPECT_TRUE(EsperarAte([j] { return !j->isVisible(); })) << "closed as saved";
             server().clearRequests();
-            QTest::mouseClick(j->BtnFinalizar, Qt::LeftButton);
-            // Should Finalizar keep the window open, the test fails instead of waiting.
+            // Should the window stay, the test fails instead of waiting.
             QTimer::singleShot(0, j, [j] {
                 if (j->isVisible())
                     QTest::mouseClick(j->BtnClose, Qt::LeftButton);
             });
         });
-        EXPECT_TRUE(Entregar()) << "the volume was delivered";
-        EXPECT_EQ(pedidosNaPergunta.size(), 2);
+        const kova::TRetornoJanela entregue = TFrmMovItens::EntregarVolumes(encomenda.get(), itens.items());
+        EXPECT_TRUE(entregue) << "the volume was delivered";
+        EXPECT_TRUE(entregue.Recarregar()) << "its caller reloads";
+        EXPECT_EQ(pedidosNaPergunta.size(), 1);
         EXPECT_EQ(Pedidos(), QStringList{}) << "nothing sent again";
         EXPECT_EQ(erros.size(), 1);
     }

@@ -200,6 +200,38 @@ TEST_F(ServerTest, CutBodyAnnouncesTheWholeLengthAndSendsHalf)
     EXPECT_EQ(probe->get(kSistema).error, QNetworkReply::NoError);
 }
 
+// A dropped read fails for the client though Qt sends it again on a new connection; the
+// next request is answered.
+TEST_F(ServerTest, DroppedConnectionClosesWithoutAnswerAndDropsTheClientsResend)
+{
+    for (bool reused : {false, true}) {
+        SCOPED_TRACE(reused ? "reused connection" : "fresh connection");
+        if (reused) {
+            ASSERT_EQ(probe->get(kSistema).status, 200);
+        }
+        server.clearRequests();
+        server.dropConnection("/tarsel/SistemaRest", 1);
+        const ProbeReply dropped = probe->get(kSistema);
+        EXPECT_EQ(dropped.status, 0);
+        EXPECT_NE(dropped.error, QNetworkReply::NoError);
+        EXPECT_EQ(server.requests().size(), 2) << "Qt's one resend, dropped too";
+        EXPECT_EQ(probe->get(kSistema).status, 200);
+    }
+}
+
+// The faults an answered write arms take the requests after it, not the write.
+TEST_F(ServerTest, FaultsArmedBySuccessTakeTheFollowingRequests)
+{
+    server.failWithError("/tarsel/SistemaRest", 500, "SomeError", "antes", 1);
+    server.afterSuccess("/tarsel/SistemaRest", [this] { server.failWithError("/tarsel/", 500, "SomeError", "depois", 1); });
+    EXPECT_EQ(probe->get(kSistema).status, 500) << "a refusal arms nothing";
+    EXPECT_EQ(probe->get(kSistema).status, 200);
+    const ProbeReply depois = probe->get(kSistema);
+    EXPECT_EQ(depois.status, 500);
+    EXPECT_TRUE(depois.body.contains("depois"));
+    EXPECT_EQ(probe->get(kSistema).status, 200) << "armed once";
+}
+
 TEST_F(ServerTest, RefusedConnectionsAreClosedUnread)
 {
     server.refuseConnections(true);

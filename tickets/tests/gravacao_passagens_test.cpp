@@ -2,7 +2,9 @@
 // with its answer cut after the server stored it and once refused with a 500. A lost
 // answer: one request, the outcome-unknown text, then the map on what the server holds
 // (the ticket window closed). A refusal: the server's message, the window open with what
-// was typed, nothing stored.
+// was typed, nothing stored. Then the same writes answered, with the read right after them
+// failing (a 500, a cut answer, a dropped connection): one request, the failure shown, the
+// ticket window closed and the map on what the server holds.
 
 #include "acoes_fixture.h"
 
@@ -24,6 +26,7 @@
 
 #include <ostream>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -32,12 +35,20 @@ using namespace acoes;
 const QString SaoPaulo = QStringLiteral("SAO PAULO");
 const QString BeloHorizonte = QStringLiteral("BELO HORIZONTE");
 const QString MensagemServidor = QStringLiteral("Falha interna ao gravar.");
+const QString MensagemLeitura = QStringLiteral("Falha interna ao ler.");
 
-enum class TFalha { Corte, Erro500 };
+// Of the write, or of the read that follows a write that went through.
+enum class TFalha { Corte, Erro500, LeituraErro500, LeituraCortada, LeituraSemConexao };
 
 void PrintTo(TFalha AFalha, std::ostream *AOut)
 {
-    *AOut << (AFalha == TFalha::Corte ? "answer cut" : "500");
+    switch (AFalha) {
+    case TFalha::Corte: *AOut << "answer cut"; break;
+    case TFalha::Erro500: *AOut << "500"; break;
+    case TFalha::LeituraErro500: *AOut << "next read 500"; break;
+    case TFalha::LeituraCortada: *AOut << "next read cut"; break;
+    case TFalha::LeituraSemConexao: *AOut << "next read dropped"; break;
+    }
 }
 
 class GravacaoPassagensTest;
@@ -51,6 +62,7 @@ struct TCasoGravacao {
     void (*Conferir)(GravacaoPassagensTest &, bool AGravada);
     bool Janela;   // the write is sent from a ticket window the map opens
     int Servico;   // the service the map shows
+    bool LeDepois = false;   // what follows the write reads from the server
 };
 
 void PrintTo(const TCasoGravacao &ACaso, std::ostream *AOut)
@@ -87,12 +99,28 @@ public:
             return;
         armado = true;
         const QString caminho = QStringLiteral("/tarsel/") + QString::fromLatin1(std::get<0>(GetParam()).Rota);
-        if (std::get<1>(GetParam()) == TFalha::Corte)
-            server().cutBody(caminho, 1);
-        else
+        standin::StandinServer &s = server();
+        switch (std::get<1>(GetParam())) {
+        case TFalha::Corte:
+            s.cutBody(caminho, 1);
+            break;
+        case TFalha::Erro500:
             // Not "SomeError": on a sale that code says the sale was stored without its
             // electronic document.
-            server().failWithError(caminho, 500, QStringLiteral("OperationNotAllowed"), MensagemServidor, 1);
+            s.failWithError(caminho, 500, QStringLiteral("OperationNotAllowed"), MensagemServidor, 1);
+            break;
+        case TFalha::LeituraErro500:
+            s.afterSuccess(caminho, [&s] {
+                s.failWithError(QStringLiteral("/"), 500, QStringLiteral("OperationNotAllowed"), MensagemLeitura, 1);
+            });
+            break;
+        case TFalha::LeituraCortada:
+            s.afterSuccess(caminho, [&s] { s.cutBody(QStringLiteral("/"), 1); });
+            break;
+        case TFalha::LeituraSemConexao:
+            s.afterSuccess(caminho, [&s] { s.dropConnection(QStringLiteral("/"), 1); });
+            break;
+        }
         server().clearRequests();
         mensagens.clear();
     }
@@ -453,19 +481,19 @@ void ExcessoCobrado(GravacaoPassagensTest &t, bool AGravada)
 }
 
 const TCasoGravacao Casos[] = {
-    {"Venda", "PassagemRest/Incluir", Venda, Poltrona30Vendida, true, 1010},
-    {"Reserva", "PassagemRest/Reservar", Reserva, Poltrona31Reservada, true, 1010},
+    {"Venda", "PassagemRest/Incluir", Venda, Poltrona30Vendida, true, 1010, true},
+    {"Reserva", "PassagemRest/Reservar", Reserva, Poltrona31Reservada, true, 1010, true},
     {"Cancelamento", "PassagemRest/Cancelar", Cancelamento, Poltrona10Liberada, false, 1010},
     {"Devolucao", "PassagemRest/Devolver", Devolucao, Poltrona10Liberada, true, 1010},
     {"DevolucaoSemFormulario", "PassagemRest/Devolver", DevolucaoSemFormulario, Poltrona17Liberada, false, 1065},
     {"AlteracaoPoltrona", "PassagemRest/AlterarAssento", AlteracaoPoltrona, Poltrona10Para30, true, 1010},
     {"Transferencia", "ServicoRest/Salvar", Transferencia, Poltrona2Transferida, false, 1010},
-    {"ExcessoBagagem", "PassagemRest/CobrarExcessoBag", ExcessoBagagem, ExcessoCobrado, true, 1010},
-    {"CriancaColo", "PassagemRest/IncluirCriancaColo", CriancaColo, CriancaNo10, true, 1010},
-    {"Confirmacao", "PassagemRest/Confirmar", Confirmacao, Poltrona31Confirmada, true, 1010},
+    {"ExcessoBagagem", "PassagemRest/CobrarExcessoBag", ExcessoBagagem, ExcessoCobrado, true, 1010, true},
+    {"CriancaColo", "PassagemRest/IncluirCriancaColo", CriancaColo, CriancaNo10, true, 1010, true},
+    {"Confirmacao", "PassagemRest/Confirmar", Confirmacao, Poltrona31Confirmada, true, 1010, true},
     {"Arrasto", "PassagemRest/AlterarAssento", Arrasto, Poltrona10Para30, false, 1010},
-    {"Remarcacao", "PassagemRest/Remarcar", Remarcacao, Poltrona30Remarcada, true, 1011},
-    {"InformacaoPassageiro", "PassagemRest/InformarPassageiro", InformacaoPassageiro, Passageiro17Informado, true, 1065},
+    {"Remarcacao", "PassagemRest/Remarcar", Remarcacao, Poltrona30Remarcada, true, 1011, true},
+    {"InformacaoPassageiro", "PassagemRest/InformarPassageiro", InformacaoPassageiro, Passageiro17Informado, true, 1065, true},
 };
 
 TEST_P(GravacaoPassagensTest, OneWriteThenWhatTheServerHolds)
@@ -499,6 +527,76 @@ TEST_P(GravacaoPassagensTest, OneWriteThenWhatTheServerHolds)
     form().LocalizarServicos(caso.Servico);
     caso.Conferir(*this, falha == TFalha::Corte);
 }
+
+std::vector<TCasoGravacao> CasosQueLeem()
+{
+    std::vector<TCasoGravacao> casos;
+    for (const TCasoGravacao &c : Casos)
+        if (c.LeDepois)
+            casos.push_back(c);
+    return casos;
+}
+
+const char *NomeDaLeitura(TFalha AFalha)
+{
+    switch (AFalha) {
+    case TFalha::LeituraErro500: return "_LeituraErro500";
+    case TFalha::LeituraCortada: return "_LeituraCortada";
+    case TFalha::LeituraSemConexao: return "_LeituraSemConexao";
+    default: return "";
+    }
+}
+
+// The write went through and what the window or the map reads next fails.
+class LeituraAposGravacaoTest : public GravacaoPassagensTest {};
+
+TEST_P(LeituraAposGravacaoTest, TheWriteStandsAndIsNeverSentAgain)
+{
+    const TCasoGravacao &caso = std::get<0>(GetParam());
+    const TFalha falha = std::get<1>(GetParam());
+    caso.Agir(*this);
+    server().clearFaults();
+
+    EXPECT_EQ(pedidos(QString::fromLatin1(caso.Rota)).size(), 1) << "a write is sent once";
+    const QString vistos = textos().join(QLatin1Char('|'));
+    EXPECT_FALSE(vistos.contains(ResourceStrings::MsgOutcomeUnknown())) << vistos.toStdString();
+    if (falha == TFalha::LeituraErro500) {
+        EXPECT_TRUE(mostrou(MensagemLeitura)) << vistos.toStdString();
+    } else {
+        EXPECT_TRUE(mostrou(QStringLiteral("Você não está conectado à internet no momento."))) << vistos.toStdString();
+    }
+    EXPECT_TRUE(form().isVisible());
+    if (caso.Janela) {
+        EXPECT_FALSE(janelaAberta) << "the ticket window closed as saved";
+    }
+    // The map asked the server again for what failed to come.
+    const QList<standin::RecordedRequest> vistosNoServidor = server().requests();
+    qsizetype escrita = -1;
+    for (qsizetype i = 0; i < vistosNoServidor.size() && escrita < 0; ++i)
+        if (vistosNoServidor[i].path.endsWith(QString::fromLatin1(caso.Rota), Qt::CaseInsensitive))
+            escrita = i;
+    ASSERT_GE(escrita, 0);
+    ASSERT_LT(escrita + 1, vistosNoServidor.size()) << "a read after the write";
+    const QString falhou = vistosNoServidor[escrita + 1].path;
+    bool deNovo = false;
+    for (qsizetype i = escrita + 2; i < vistosNoServidor.size(); ++i)
+        deNovo = deNovo || (vistosNoServidor[i].path == falhou && vistosNoServidor[i].body == vistosNoServidor[escrita + 1].body
+                            && (falha != TFalha::LeituraSemConexao || i > escrita + 2));
+    EXPECT_TRUE(deNovo) << "the map reloads " << falhou.toStdString();
+    // It shows the write done, as the server holds it.
+    caso.Conferir(*this, true);
+    form().LocalizarServicos(caso.Servico);
+    caso.Conferir(*this, true);
+    EXPECT_EQ(pedidos(QString::fromLatin1(caso.Rota)).size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passagens, LeituraAposGravacaoTest,
+    ::testing::Combine(::testing::ValuesIn(CasosQueLeem()),
+                       ::testing::Values(TFalha::LeituraErro500, TFalha::LeituraCortada, TFalha::LeituraSemConexao)),
+    [](const ::testing::TestParamInfo<std::tuple<TCasoGravacao, TFalha>> &AInfo) {
+        return std::string(std::get<0>(AInfo.param).Nome) + NomeDaLeitura(std::get<1>(AInfo.param));
+    });
 
 INSTANTIATE_TEST_SUITE_P(
     Passagens, GravacaoPassagensTest, ::testing::Combine(::testing::ValuesIn(Casos), ::testing::Values(TFalha::Corte, TFalha::Erro500)),

@@ -1,6 +1,7 @@
 // A window's write through the one mechanism: a lost answer shows the outcome-unknown
 // text and the window either reloads what the server holds or closes for its caller to
-// reload; a server error leaves the window open with what was typed.
+// reload; a server error leaves the window open with what was typed. Once the write went
+// through, a failure of what follows it is shown and the window reloads or closes as saved.
 
 #include "Core.Common.ResourceStrings.h"
 #include "Core.Views.Gravacao.h"
@@ -16,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <ostream>
+#include <utility>
 
 namespace {
 
@@ -153,5 +155,116 @@ INSTANTIATE_TEST_SUITE_P(
                       Caso{"Erro500SemRecarga", TFalha::Erro500, false, false, -1},
                       Caso{"Erro500Recarrega", TFalha::Erro500, true, false, -1}),
     [](const ::testing::TestParamInfo<Caso> &AInfo) { return std::string(AInfo.param.nome); });
+
+// Writes, then reads back what it wrote and closes; after a failure there it may reload.
+class TFrmAmostraSeguimento : public QDialog {
+public:
+    TFrmAmostraSeguimento(tarsel::xdata::XDataClient &AClient, bool ARecarrega) : FClient(AClient)
+    {
+        auto *layout = new QVBoxLayout(this);
+        LblServidor = new QLabel(this);
+        BtnGravar = new QPushButton(QStringLiteral("Gravar"), this);
+        layout->addWidget(LblServidor);
+        layout->addWidget(BtnGravar);
+        tarsel::views::Connect(BtnGravar, &QPushButton::clicked, this, [this, ARecarrega] {
+            kova::TAposIncerteza apos;
+            if (ARecarrega)
+                apos.Recarregar = [this] { LblServidor->setText(Ler(kRecarga)); };
+            kova::Gravar(
+                this,
+                [this] {
+                    FClient.callVoid(tarsel::xdata::ServiceRequest(tarsel::xdata::HttpMethod::Post,
+                                                                   QStringLiteral("IAmostraRest"), QStringLiteral("Gravar")));
+                },
+                [this] {
+                    LblServidor->setText(Ler(kLeitura));
+                    accept();
+                },
+                apos);
+        });
+    }
+
+    QString Ler(const QString &ACaminho)
+    {
+        return FClient
+            .callScalar(tarsel::xdata::ServiceRequest(tarsel::xdata::HttpMethod::Get, QStringLiteral("IAmostraRest"),
+                                                      ACaminho.section(QLatin1Char('/'), -1)))
+            .toString();
+    }
+
+    QLabel *LblServidor;
+    QPushButton *BtnGravar;
+    static inline const QString kRecarga = QStringLiteral("/tarsel/AmostraRest/Recarregar");
+
+private:
+    tarsel::xdata::XDataClient &FClient;
+};
+
+struct CasoSeguimento {
+    const char *nome;
+    bool leituraFalha;    // the read after the write fails
+    bool recarrega;       // the window has a reload of its own
+    bool recargaFalha;    // and that fails too
+    int resultadoEsperado;    // exec(); -1: still open when the test closes it
+    const char *naTela;       // what the window shows from the server afterwards
+};
+
+void PrintTo(const CasoSeguimento &ACaso, std::ostream *AOut) { *AOut << ACaso.nome; }
+
+class SeguimentoTest : public WindowTest, public ::testing::WithParamInterface<CasoSeguimento> {};
+
+TEST_P(SeguimentoTest, AWriteThatWentThroughIsNeverSentAgain)
+{
+    const CasoSeguimento c = GetParam();
+    int gravacoes = 0;
+    server().setHandler("POST", kEscrita, [&gravacoes](const standin::RecordedRequest &) {
+        ++gravacoes;
+        standin::Reply reply;
+        reply.status = 204;
+        return reply;
+    });
+    for (const auto &[caminho, texto] : {std::pair{kLeitura, "lido"}, std::pair{TFrmAmostraSeguimento::kRecarga, "recarregado"}})
+        server().setHandler("GET", caminho, [texto = QByteArray(texto)](const standin::RecordedRequest &) {
+            standin::Reply reply;
+            reply.body = R"({"value":")" + texto + R"("})";
+            return reply;
+        });
+    standin::StandinServer &s = server();
+    if (c.leituraFalha)
+        s.afterSuccess(kEscrita, [&s] { s.failWithError(kLeitura, 500, QStringLiteral("SomeError"), QStringLiteral("Falha ao ler"), 1); });
+    if (c.recargaFalha)
+        s.failWithError(TFrmAmostraSeguimento::kRecarga, 500, QStringLiteral("SomeError"), QStringLiteral("Falha ao recarregar"), 1);
+
+    TFrmAmostraSeguimento janela(standin->client(), c.recarrega);
+    bool abertaDepois = false;
+    QString naTela;
+    QuandoModal<QDialog>([&](QDialog *) {
+        QTest::mouseClick(janela.BtnGravar, Qt::LeftButton);
+        abertaDepois = janela.isVisible();
+        naTela = janela.LblServidor->text();
+        if (janela.isVisible())
+            janela.done(-1);
+    });
+    const int resultado = janela.exec();
+
+    EXPECT_EQ(gravacoes, 1);
+    EXPECT_EQ(resultado, c.resultadoEsperado);
+    EXPECT_EQ(abertaDepois, c.resultadoEsperado == -1);
+    EXPECT_EQ(naTela, QString::fromLatin1(c.naTela));
+    EXPECT_EQ(mostrou(QStringLiteral("Falha ao ler")), c.leituraFalha) << textos().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(mostrou(ResourceStrings::MsgOutcomeUnknown()));
+    // Saved whichever way it closed: its caller goes on from a confirmed write.
+    const kova::TRetornoJanela retorno(resultado);
+    EXPECT_EQ(retorno.Confirmada(), resultado != -1);
+    EXPECT_EQ(retorno.Recarregar(), resultado == kova::kGravadaInterrompida);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, SeguimentoTest,
+    ::testing::Values(CasoSeguimento{"LeituraSemFalha", false, false, false, QDialog::Accepted, "lido"},
+                      CasoSeguimento{"LeituraFalhaFechaComoGravada", true, false, false, kova::kGravadaInterrompida, ""},
+                      CasoSeguimento{"LeituraFalhaRecarrega", true, true, false, -1, "recarregado"},
+                      CasoSeguimento{"LeituraERecargaFalhamFecha", true, true, true, kova::kGravadaInterrompida, ""}),
+    [](const ::testing::TestParamInfo<CasoSeguimento> &AInfo) { return std::string(AInfo.param.nome); });
 
 } // namespace
