@@ -9,6 +9,7 @@
 #include "Exception.h"
 #include "Framework.Common.AppContext.h"
 #include "Framework.Common.WebRepository.h"
+#include "LineEdit.h"
 #include "Shared.Classes.ConfigLocal.h"
 
 #include <QApplication>
@@ -106,6 +107,11 @@ private:
             from = {active, active->focusWidget()};
         else if (Showing(FCurrent) && FCurrent != AWindow)
             from = {FCurrent, FCurrent->focusWidget()};
+        // Opened by the check of an edit the agent is leaving (a value refused, a question
+        // about it): the keyboard goes back to that edit. The check runs once the focus
+        // has moved on, so the window's focused control is already the next one.
+        if (QWidget *campo = tarsel::widgets::LineEdit::leaving(); campo && from.Window && campo->window() == from.Window)
+            from.Control = campo;
         FOpeners.insert(AWindow, from);
         // It takes the keyboard, also while its activation is on its way.
         FCurrent = AWindow;

@@ -41,27 +41,72 @@ QString Uf(const TCidade *ACidade)
     return estado ? estado->Uf() : QString();
 }
 
-// The label fields of one parcel.
-QVariantMap DadosParcela(const TEncomenda *AEncomenda)
+const TCidade *OrigemDe(const TEncomenda *AEncomenda)
 {
-    QVariantMap d;
-    if (!AEncomenda)
-        return d;
-    const TCidade *origem = AEncomenda->Origem();
-    const TCidade *destino = AEncomenda->Destino();
-    const TEmpresa *empresa = AEncomenda->Empresa();
-    const TPessoa *destinatario = PessoaDe(AEncomenda->Destinatario());
-    d.insert(QStringLiteral("Encomenda.Origem.Nome"), origem ? origem->Nome().left(60) : QString());
-    d.insert(QStringLiteral("Encomenda.Origem.Estado.Uf"), Uf(origem).left(2));
-    d.insert(QStringLiteral("Encomenda.Destino.Nome"), destino ? destino->Nome().left(60) : QString());
-    d.insert(QStringLiteral("Encomenda.Destino.Estado.Uf"), Uf(destino).left(2));
-    d.insert(QStringLiteral("Encomenda.Empresa.NomeFantasia"), empresa ? empresa->NomeFantasia().left(60) : QString());
-    d.insert(QStringLiteral("Encomenda.Remetente.Pessoa.Nome"), NomeDe(AEncomenda->Remetente()).left(60));
-    d.insert(QStringLiteral("Encomenda.Destinatario.Pessoa.Nome"), destinatario ? destinatario->Nome().left(60) : QString());
-    d.insert(QStringLiteral("Encomenda.Destinatario.Pessoa.Codigo"), destinatario ? destinatario->Codigo() : 0);
-    // Text, so that a 64-bit number is never a floating value on the way.
-    d.insert(QStringLiteral("Encomenda.Despacho"), QString::number(AEncomenda->Despacho()));
-    return d;
+    return AEncomenda->Origem();
+}
+
+const TCidade *DestinoDe(const TEncomenda *AEncomenda)
+{
+    return AEncomenda->Destino();
+}
+
+QVariant Texto(const QString &AValor)
+{
+    return AValor;
+}
+
+// One field of a parcel as the documents name it; a null value when the parcel lacks it.
+struct TCampoParcela {
+    const char *Nome;
+    QVariant (*Ler)(const TEncomenda *AEncomenda);
+};
+
+const TCampoParcela CamposParcela[] = {
+    {"Encomenda.Id", [](const TEncomenda *e) { return QVariant(e->Id()); }},
+    // A 64-bit integer, never a floating value on the way: it prints whole.
+    {"Encomenda.Despacho", [](const TEncomenda *e) { return QVariant(qint64(e->Despacho())); }},
+    {"Encomenda.Origem.Nome", [](const TEncomenda *e) { return OrigemDe(e) ? Texto(OrigemDe(e)->Nome()) : QVariant(); }},
+    {"Encomenda.Origem.Estado.Uf", [](const TEncomenda *e) { return OrigemDe(e) ? Texto(Uf(OrigemDe(e))) : QVariant(); }},
+    {"Encomenda.Destino.Id", [](const TEncomenda *e) { return DestinoDe(e) ? QVariant(DestinoDe(e)->Id()) : QVariant(); }},
+    {"Encomenda.Destino.Nome", [](const TEncomenda *e) { return DestinoDe(e) ? Texto(DestinoDe(e)->Nome()) : QVariant(); }},
+    {"Encomenda.Destino.Estado.Uf", [](const TEncomenda *e) { return DestinoDe(e) ? Texto(Uf(DestinoDe(e))) : QVariant(); }},
+    {"Encomenda.Empresa.NomeFantasia",
+     [](const TEncomenda *e) { return e->Empresa() ? Texto(e->Empresa()->NomeFantasia()) : QVariant(); }},
+    {"Encomenda.Remetente.Pessoa.Nome", [](const TEncomenda *e) { return Texto(NomeDe(e->Remetente())); }},
+    {"Encomenda.Destinatario.Pessoa.Nome",
+     [](const TEncomenda *e) { return PessoaDe(e->Destinatario()) ? Texto(PessoaDe(e->Destinatario())->Nome()) : QVariant(); }},
+    {"Encomenda.Destinatario.Pessoa.Codigo",
+     [](const TEncomenda *e) { return PessoaDe(e->Destinatario()) ? QVariant(PessoaDe(e->Destinatario())->Codigo()) : QVariant(); }},
+    {"Encomenda.ValorTotal", [](const TEncomenda *e) { return QVariant::fromValue(e->ValorTotal()); }},
+    {"Encomenda.ValorPago", [](const TEncomenda *e) { return QVariant::fromValue(e->ValorPago()); }},
+    {"Encomenda.DescricaoSituacaoFinanceira", [](const TEncomenda *e) { return Texto(e->DescricaoSituacaoFinanceira()); }},
+};
+
+// The parcel's fields a label reads, with the sizes of the label's table (0: not text).
+struct TCampoEtiqueta {
+    const char *Nome;
+    int Tamanho;
+};
+
+const TCampoEtiqueta CamposEtiqueta[] = {
+    {"Encomenda.Origem.Nome", 60},
+    {"Encomenda.Origem.Estado.Uf", 2},
+    {"Encomenda.Destino.Nome", 60},
+    {"Encomenda.Destino.Estado.Uf", 2},
+    {"Encomenda.Empresa.NomeFantasia", 60},
+    {"Encomenda.Remetente.Pessoa.Nome", 60},
+    {"Encomenda.Destinatario.Pessoa.Nome", 60},
+    {"Encomenda.Destinatario.Pessoa.Codigo", 0},
+    {"Encomenda.Despacho", 0},
+};
+
+QStringList NomesEtiqueta()
+{
+    QStringList nomes;
+    for (const TCampoEtiqueta &campo : CamposEtiqueta)
+        nomes << QLatin1String(campo.Nome);
+    return nomes;
 }
 
 } // namespace
@@ -95,6 +140,22 @@ QString DataExtenso(const QDateTime &AMomento)
     return local.toUpper(local.toString(AMomento, QStringLiteral("dd 'de' MMMM 'de' yyyy")));
 }
 
+QVariantMap DadosParcela(const TEncomenda *AEncomenda, const QStringList &ACampos)
+{
+    QVariantMap d;
+    if (!AEncomenda)
+        return d;
+    for (const TCampoParcela &campo : CamposParcela) {
+        const QString nome = QLatin1String(campo.Nome);
+        if (!ACampos.contains(nome))
+            continue;
+        const QVariant valor = campo.Ler(AEncomenda);
+        if (!valor.isNull())
+            d.insert(nome, valor);
+    }
+    return d;
+}
+
 QString CidadeUnidade(const TUnidadeEmpresa *AUnidade)
 {
     const TEndereco *endereco = AUnidade ? AUnidade->Endereco() : nullptr;
@@ -111,7 +172,7 @@ QVariantMap TDadosPorEncomenda::Dados(const TEncomenda *AEncomenda)
         FPorObjeto.insert(AEncomenda, *it);
         return *it;
     }
-    const QVariantMap dados = FLeitura(AEncomenda);
+    const QVariantMap dados = DadosParcela(AEncomenda, FCampos);
     FPorObjeto.insert(AEncomenda, dados);
     if (comId)
         FPorId.insert(AEncomenda->Id(), dados);
@@ -120,12 +181,20 @@ QVariantMap TDadosPorEncomenda::Dados(const TEncomenda *AEncomenda)
 
 QList<QVariantMap> DadosEtiquetas(const QList<TItemEncomenda *> &AItens, const QString &AContatoEmpresa)
 {
-    TDadosPorEncomenda parcelas(DadosParcela);
+    TDadosPorEncomenda parcelas(NomesEtiqueta());
     QList<QVariantMap> linhas;
     for (const TItemEncomenda *item : AItens) {
         if (!item)
             continue;
-        QVariantMap linha = parcelas.Dados(item->Encomenda());
+        const QVariantMap parcela = parcelas.Dados(item->Encomenda());
+        QVariantMap linha;
+        for (const TCampoEtiqueta &campo : CamposEtiqueta) {
+            const QString nome = QLatin1String(campo.Nome);
+            if (campo.Tamanho > 0)
+                linha.insert(nome, parcela.value(nome).toString().left(campo.Tamanho));
+            else if (parcela.contains(nome))
+                linha.insert(nome, parcela.value(nome));
+        }
         linha.insert(QStringLiteral("Chk"), false);
         linha.insert(QStringLiteral("Localizador"), QString::number(item->Localizador()));
         linha.insert(QStringLiteral("Descricao"), item->Descricao().left(80));

@@ -20,9 +20,11 @@
 #include <QUuid>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <memory>
+#include <utility>
 
 class TContato;
 class TEncomenda;
@@ -47,16 +49,24 @@ QString DataExtenso(const QDateTime &AMomento);
 // missing.
 QString CidadeUnidade(const TUnidadeEmpresa *AUnidade);
 
-// What a document reads of a parcel, read once however many of its volumes carry it
-// (the same object, or each volume its own copy of it, found by its Id).
+// The fields named (of those the parcel documents read) of one parcel, named as the
+// documents' tables name them: "Encomenda.Id", "Encomenda.Despacho", the origin's and
+// the destination's name and UF (and the destination's Id), the company's trade name,
+// the sender's and the recipient's names, the recipient's code, the total, the amount
+// paid and the financial situation. Only the associations of the fields named are
+// followed; a field the parcel lacks (no destination, no recipient) is left out. The
+// dispatch number is a 64-bit integer, printed whole.
+QVariantMap DadosParcela(const TEncomenda *AEncomenda, const QStringList &ACampos);
+
+// The fields named of a parcel (DadosParcela), read once however many of its volumes
+// carry it (the same object, or each volume its own copy of it, found by its Id).
 class TDadosPorEncomenda {
 public:
-    using TLeitura = QVariantMap (*)(const TEncomenda *AEncomenda);
-    explicit TDadosPorEncomenda(TLeitura ALeitura) : FLeitura(ALeitura) {}
+    explicit TDadosPorEncomenda(QStringList ACampos) : FCampos(std::move(ACampos)) {}
     QVariantMap Dados(const TEncomenda *AEncomenda);
 
 private:
-    TLeitura FLeitura;
+    QStringList FCampos;
     QHash<const TEncomenda *, QVariantMap> FPorObjeto;
     QHash<QUuid, QVariantMap> FPorId;
 };

@@ -78,33 +78,14 @@ const TCidade *CidadeDe(const TCidadeRota *ACidadeRota)
     return ACidadeRota ? ACidadeRota->Cidade() : nullptr;
 }
 
-// The parcel's columns of a row, every association followed here.
-QVariantMap DadosParcela(const TEncomenda *AEncomenda)
+// The parcel's columns of a row.
+QStringList CamposParcela()
 {
-    QVariantMap d;
-    if (!AEncomenda)
-        return d;
-    const TCidade *origem = AEncomenda->Origem();
-    const TCidade *destino = AEncomenda->Destino();
-    const TCliente *destinatario = AEncomenda->Destinatario();
-    const TPessoa *pessoa = destinatario ? destinatario->Pessoa() : nullptr;
-    d.insert(QStringLiteral("Encomenda.Id"), AEncomenda->Id());
-    d.insert(QStringLiteral("Encomenda.Despacho"), AEncomenda->Despacho());
-    if (origem) {
-        d.insert(QStringLiteral("Encomenda.Origem.Nome"), origem->Nome());
-        d.insert(QStringLiteral("Encomenda.Origem.Estado.Uf"), Uf(origem));
-    }
-    if (destino) {
-        d.insert(QStringLiteral("Encomenda.Destino.Id"), destino->Id());
-        d.insert(QStringLiteral("Encomenda.Destino.Nome"), destino->Nome());
-        d.insert(QStringLiteral("Encomenda.Destino.Estado.Uf"), Uf(destino));
-    }
-    if (pessoa)
-        d.insert(QStringLiteral("Encomenda.Destinatario.Pessoa.Codigo"), pessoa->Codigo());
-    d.insert(QStringLiteral("Encomenda.ValorTotal"), QVariant::fromValue(AEncomenda->ValorTotal()));
-    d.insert(QStringLiteral("Encomenda.ValorPago"), QVariant::fromValue(AEncomenda->ValorPago()));
-    d.insert(QStringLiteral("Encomenda.DescricaoSituacaoFinanceira"), AEncomenda->DescricaoSituacaoFinanceira());
-    return d;
+    QStringList campos;
+    for (const TColuna &c : Colunas)
+        if (QLatin1String(c.Nome).startsWith(QLatin1String("Encomenda.")))
+            campos << QLatin1String(c.Nome);
+    return campos;
 }
 
 } // namespace
@@ -135,7 +116,7 @@ void TRepRomaneio::SetDados(const TFrete *AFrete, const TCarro *ACarro, const QL
     // their own copy of it: its associations are read once per parcel.
     MemTableModel adsRomaneio;
     CriarColunas(adsRomaneio);
-    KovaReports::TDadosPorEncomenda parcelas(DadosParcela);
+    KovaReports::TDadosPorEncomenda parcelas(CamposParcela());
     for (const TItemEncomenda *item : AItens) {
         if (!item)
             continue;

@@ -45,7 +45,7 @@ const TColuna Colunas[] = {
     {"Encomenda.Remetente.Pessoa.Nome", FieldType::Text, 60},
     {"Encomenda.Destinatario.Pessoa.Nome", FieldType::Text, 60},
     {"Encomenda.Destinatario.Pessoa.Codigo", FieldType::Integer, 0},
-    {"Encomenda.Despacho", FieldType::Text, 20},
+    {"Encomenda.Despacho", FieldType::Integer, 0},
     {"LetrasDestinatario", FieldType::Text, 5},
     {"ContatoEmpresa", FieldType::Text, 255},
 };

@@ -254,9 +254,7 @@ bool TFrmLocalizarPassagem::eventFilter(QObject *AWatched, QEvent *AEvent)
             return true;
         }
         if (AWatched == EdtValor && key->key() == Qt::Key_Down) {
-            GrdPassagens->setFocus(Qt::OtherFocusReason);
-            if (!GrdPassagens->currentIndex().isValid() && FModel->rowCount() > 0)
-                GrdPassagens->setCurrentIndex(FModel->index(0, 0));
+            FocusGridFromEdit(GrdPassagens);
             return true;
         }
         if (AWatched == GrdPassagens && enter) {

@@ -386,11 +386,11 @@ void TFrmPassagem::Preparar(TPassagem *APassagem, TServicoTrajeto *AServico, TTi
         EdtPercDesconto->setValue(100);
     } else if (tipo == TTipoPassagem::tpIdJovem && LinhaConvencional()) {
         EdtValorPromocional->setValue(FServicoTrajeto->ValorTarifa());
-        EdtDesconto->setValue(FPassagem->ValorDesconto());
+        MostrarDesconto(FPassagem->ValorDesconto());
     } else {
         EdtValorPromocional->setValue(FPassagem->Valor());
         if (FOperacao == TTipoOperacaoPassagem::topEmissao)
-            EdtDesconto->setValue(FPassagem->ValorDesconto());
+            MostrarDesconto(FPassagem->ValorDesconto());
     }
 
     if (FOperacao == TTipoOperacaoPassagem::topEmissao && !FPassagem->PassageiroInformado())
@@ -600,8 +600,12 @@ void TFrmPassagem::DescontoPelaPorcentagem()
 {
     const long double fator = static_cast<long double>(EdtPercDesconto->value()) / 100.0L;
     const QSignalBlocker bloqueio(EdtDesconto);
-    // In cents, as the ticket takes it: the edit then shows the discount the totals use.
-    EdtDesconto->setValue(R(Money::fromLongDouble(fator * EdtValorPromocional->value().toLongDouble())));
+    MostrarDesconto(Money::fromLongDouble(fator * EdtValorPromocional->value().toLongDouble()));
+}
+
+void TFrmPassagem::MostrarDesconto(Money AValor)
+{
+    EdtDesconto->setValue(R(AValor));
 }
 
 void TFrmPassagem::EdtPercDescontoPropertiesChange()

@@ -161,6 +161,9 @@ private:
     void CalcularValores();
     void CalcularImpostos();
     void DescontoPelaPorcentagem();
+    // The discount edit holds the amount in the cents the ticket takes and sends, so that
+    // the edit, the totals and the request show one amount.
+    void MostrarDesconto(tarsel::Money AValor);
     void ValidarDescontoIdoso();
     TTipoBlocoPassagem GetTipoBloco() const;
     // Gives the held paper ticket back as the window ends without recording; true when

@@ -29,6 +29,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <QValidator>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -985,6 +986,26 @@ quint64 g_focusChoices = 0;
 void TFrmBase::NoteFocusChosen()
 {
     ++g_focusChoices;
+}
+
+void TFrmBase::FocusGridFromEdit(QAbstractItemView *AGrid)
+{
+    if (!AGrid)
+        return;
+    AGrid->setFocus(Qt::OtherFocusReason);
+    QAbstractItemModel *model = AGrid->model();
+    if (!model)
+        return;
+    const QModelIndex current = AGrid->currentIndex();
+    const int column = current.isValid() ? current.column() : 0;
+    auto *tree = qobject_cast<QTreeView *>(AGrid);
+    QModelIndex first = model->index(0, column);
+    while (first.isValid() && !selectable(AGrid, first))
+        first = tree ? tree->indexBelow(first) : model->index(first.row() + 1, column);
+    if (!first.isValid())
+        return;
+    AGrid->setCurrentIndex(first);
+    AGrid->scrollTo(first);
 }
 
 void TFrmBase::QueueFocusNext()

@@ -38,6 +38,7 @@
 #include <memory>
 #include <utility>
 
+class QAbstractItemView;
 class QActionGroup;
 class QLineEdit;
 class QScrollArea;
@@ -146,6 +147,10 @@ public:
     void ToggleMaximize();
     // The focus to the next control in tab order (forward, tab stops only, wrapping).
     void FocusNextControl();
+    // Down in an edit goes into the grid below it (a search's value into its results):
+    // the grid takes the focus with its first row the agent can select current and
+    // selected, whatever row was current before, so each further Down moves one row.
+    static void FocusGridFromEdit(QAbstractItemView *AGrid);
     // A handler chose where the focus goes (the view service calls it when it focuses a
     // control): the move that Enter queued does not happen.
     static void NoteFocusChosen();

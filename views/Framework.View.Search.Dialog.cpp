@@ -990,7 +990,7 @@ void TFrmSearchDialog::KeyDown(int &AKey, Qt::KeyboardModifiers AShift)
             Search();
             // The form base's Enter rule then moves the focus on.
         } else if (AKey == Qt::Key_Down && !(AShift & Qt::AltModifier)) {
-            GrdSearch->setFocus(Qt::OtherFocusReason);
+            FocusGridFromEdit(GrdSearch);
             AKey = 0;
         }
     } else if (focused == GrdSearch) {

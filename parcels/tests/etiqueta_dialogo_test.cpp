@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 
 using namespace encomendas;
 using namespace janelas_encomendas;
@@ -291,6 +292,44 @@ TEST_F(EtiquetaDialogo, TheReceiptTermPrintsBothCopiesOnA4)
     QStringList codigos = tarsel::report::testing::expectedCodes(doc) + tarsel::report::testing::expectedCodes(doc);
     codigos.sort();
     EXPECT_EQ(job.codes, codigos);
+}
+
+// A dispatch number beyond what a floating value holds exactly goes through the dialog's
+// table as a number and prints whole on either template, on every label.
+TEST_F(EtiquetaDialogo, TheDispatchNumberPrintsWholeOnBothTemplates)
+{
+    constexpr qint64 kDespacho = 9007199254740993; // 2^53 + 1
+    struct TCaso {
+        const char *Nome;
+        int Impressora;
+        const char *Texto;
+    };
+    const TCaso casos[] = {{"thermal", 1, "Despacho 9007199254740993"}, {"laser", 0, "9007199254740993"}};
+    parcela.encomenda->SetDespacho(kDespacho);
+    for (const TCaso &c : casos) {
+        SCOPED_TRACE(c.Nome);
+        TConfigLocal::ImpressoraEtqEncomenda = c.Impressora;
+        QStringList impressos;
+        ComDialogo(parcela.itens, [&](TFrmEtiquetaEncomenda *d) {
+            ASSERT_EQ(d->MtbItens()->rowCount(), 2);
+            EXPECT_EQ(d->MtbItens()->value(0, u"Encomenda.Despacho").toLongLong(), kDespacho);
+            QTimer vigia;
+            vigia.setInterval(10);
+            QObject::connect(&vigia, &QTimer::timeout, [&] {
+                auto *p = qobject_cast<ReportPreview *>(QApplication::activeModalWidget());
+                if (!p || !p->isVisible())
+                    return;
+                for (const auto &pagina : p->report().pages)
+                    for (const tarsel::report::TextRun *t : pagina.textRuns())
+                        if (t->object == QLatin1String("Despacho"))
+                            impressos << t->text;
+                p->reject();
+            });
+            vigia.start();
+            QTest::mouseClick(d->BtnVisualizar, Qt::LeftButton);
+        });
+        EXPECT_EQ(impressos, (QStringList{QLatin1String(c.Texto), QLatin1String(c.Texto)}));
+    }
 }
 
 } // namespace

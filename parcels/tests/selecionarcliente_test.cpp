@@ -6,6 +6,7 @@
 #include "Modules.Kova.SelecionarCliente.h"
 
 #include "ButtonEdit.h"
+#include "Core.Views.Message.h"
 #include "Core.Views.Search.h"
 #include "Domain.Model.Cliente.h"
 #include "Domain.Model.Pessoa.h"
@@ -257,6 +258,58 @@ TEST_F(SelecionarClienteTest, F2PesquisaSoClientesAtivos)
     EXPECT_TRUE(consultas.front().contains(QStringLiteral("$filter=Situacao eq "))) << consultas.front().toStdString();
     EXPECT_FALSE(janela->Cliente());
 }
+
+// --- The keyboard after a message of the code's check ----------------------------------
+
+struct CasoAviso {
+    const char *nome;
+    const char *digitado;
+    const char *mensagem;
+    bool pergunta; // a question, answered No
+};
+
+void PrintTo(const CasoAviso &ACaso, std::ostream *AOut)
+{
+    *AOut << ACaso.nome;
+}
+
+class SelecionarClienteAvisoTest : public SelecionarClienteTest, public ::testing::WithParamInterface<CasoAviso> {};
+
+// The message of the check on leaving the code is a real window: once it closes, the
+// keyboard is back in the code field the agent left, and the digits typed next land
+// there, not on Ok.
+TEST_P(SelecionarClienteAvisoTest, DepoisDaMensagemOsDigitosVaoParaOCodigo)
+{
+    const CasoAviso &c = GetParam();
+    TViewApi::GetInstance()->SetDialogResponder({});
+    QString mostrada;
+    QuandoModal<TFrmMessage>([&](TFrmMessage *d) {
+        mostrada = d->LblMessage()->text();
+        if (c.pergunta)
+            QTest::mouseClick(d->BtnNo(), Qt::LeftButton);
+        else
+            Tecla(Qt::Key_Return);
+    });
+    Teclar(QString::fromLatin1(c.digitado));
+    QTest::keyClick(janela->EdtCodigo, Qt::Key_Tab);
+    ASSERT_TRUE(EsperarAte([&] { return !mostrada.isEmpty() && !QApplication::activeModalWidget(); }));
+    EXPECT_EQ(mostrada, QString::fromUtf8(c.mensagem));
+    ASSERT_TRUE(EsperarAte([this] { return Foco() == janela->EdtCodigo; }))
+        << "the keyboard is with " << (Foco() ? Foco()->objectName().toStdString() : std::string("nobody"));
+    EXPECT_TRUE(janela->EdtCodigo->text().isEmpty());
+    Teclar(QStringLiteral("1"));
+    EXPECT_EQ(janela->EdtCodigo->text(), QStringLiteral("1"));
+    Avancar();
+    EXPECT_TRUE(EsperarAte([this] { return janela->EdtNome->text() == QStringLiteral("JOSE DA SILVA"); }));
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mensagens, SelecionarClienteAvisoTest,
+    ::testing::Values(CasoAviso{"CpfInvalido", "12345678900", "CPF inválido. Confira o número e digite novamente.", false},
+                      CasoAviso{"ClienteInativo", "6", "Este RECEBEDOR não está ativo", false},
+                      CasoAviso{"CpfNovoRecusado", kCpfNovo, "O CPF informado não está cadastrado. Deseja cadastrar agora?", true}),
+    [](const ::testing::TestParamInfo<CasoAviso> &AInfo) { return std::string(AInfo.param.nome); });
 
 // --- Selecionar -------------------------------------------------------------------
 

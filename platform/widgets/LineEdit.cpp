@@ -23,6 +23,8 @@ const QLocale &brazil()
     return locale;
 }
 
+QPointer<LineEdit> g_leaving;
+
 bool isControl(QChar c)
 {
     return c.unicode() < 32 || c.unicode() == 127;
@@ -147,6 +149,11 @@ void LineEdit::focusOutEvent(QFocusEvent *event)
     QTimer::singleShot(0, this, &LineEdit::runExitCheck);
 }
 
+LineEdit *LineEdit::leaving()
+{
+    return g_leaving.data();
+}
+
 void LineEdit::runExitCheck()
 {
     // A server call's wait runs queued work: a check (and the lookup it may start) waits
@@ -160,6 +167,13 @@ void LineEdit::runExitCheck()
     if (!isEnabled())
         return;
     QPointer<LineEdit> self(this);
+    // A check may open a window whose loop runs another edit's check: each one is the
+    // edit leaving while its own check runs.
+    struct TLeaving {
+        QPointer<LineEdit> before;
+        ~TLeaving() { g_leaving = before; }
+    } leavingScope{g_leaving};
+    g_leaving = this;
     if (!acceptExit()) {
         if (self)
             setFocus(Qt::OtherFocusReason);

@@ -35,6 +35,11 @@ public:
     // Pastes the clipboard through the key filter and the case.
     void pasteFiltered();
 
+    // The edit whose checks on leaving run now (its own and the handlers of exited()),
+    // null otherwise: a window such a check opens is about this edit, so the keyboard
+    // comes back to it, not to the control the agent was leaving for.
+    static LineEdit *leaving();
+
     // Shows a value the program found (a look-up's answer). When the edit has the focus
     // already, the value is selected whole, so the agent's next keys replace it instead
     // of being appended to it, as when the agent enters an edit.

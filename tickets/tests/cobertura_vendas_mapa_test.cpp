@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLocale>
 #include <QTimer>
 
 namespace {
@@ -25,6 +26,7 @@ using tarsel::Money;
 
 const QString SaoPaulo = QStringLiteral("SAO PAULO");
 const QString BeloHorizonte = QStringLiteral("BELO HORIZONTE");
+const QString PousoAlegre = QStringLiteral("POUSO ALEGRE");
 
 class VendasDoMapaTest : public AcoesFixture {
 protected:
@@ -139,15 +141,18 @@ TEST_F(VendasDoMapaTest, IdosoPagaMetadeDaTarifaOuNadaNaPoltronaDoIdoso)
 
 // Two free young-ID places per service: with one free young-ID ticket already sold
 // (and one sold at full price, which does not count) the seat marked for young IDs
-// gets the whole stretch off; the next one, the third, gets half.
+// gets the whole stretch off; the next one, the third, gets half. Sold from Pouso Alegre,
+// whose stretch is worth an odd count of cents: the half is shown in the cents it is sent.
 TEST_F(VendasDoMapaTest, TerceiraVendaIdJovemTemMetadeDoTrajeto)
 {
     // Day 5's 1065: seats 3 and 4 marked for young IDs; MSA17JOV sold at full price.
-    abrir(SaoPaulo, BeloHorizonte, hoje().addDays(5), 1065);
+    abrir(PousoAlegre, BeloHorizonte, hoje().addDays(5), 1065);
     TFrmMapaServico &f = form();
     const TTrajetoLinha *trajeto = f.Servico()->Trajeto()->TrajetoLinha();
     const Money inteiro = trajeto->ValorTrajeto();
     ASSERT_GT(inteiro, Money());
+    // An odd count of cents: its half lies between two cents.
+    ASSERT_EQ(inteiro.raw() % 200, 100) << inteiro.toDouble();
     {
         // A free young-ID sale made earlier at another counter, on seat 40.
         IPassagemRest passagens(&standin->client());
@@ -168,25 +173,32 @@ TEST_F(VendasDoMapaTest, TerceiraVendaIdJovemTemMetadeDoTrajeto)
     const TCaso casos[] = {{3, inteiro}, {4, Money::fromRaw(inteiro.raw() / 2)}};
     for (const TCaso &c : casos) {
         SCOPED_TRACE(c.Poltrona);
-        abrir(SaoPaulo, BeloHorizonte, hoje().addDays(5), 1065);
+        abrir(PousoAlegre, BeloHorizonte, hoje().addDays(5), 1065);
         const QPoint local = f.FraMapaCarro->GetLocalizacaoPoltrona(c.Poltrona);
         ASSERT_EQ(f.FraMapaCarro->GetReservaPoltrona(local.x(), local.y()), rpIdJovem);
         clicarPoltrona(c.Poltrona);
         recusarOferta();
         Money noFormulario;
-        QString tipo;
+        QString tipo, adicional, total;
         preencher(QStringLiteral("1500%1").arg(c.Poltrona), QStringLiteral("ESTUDANTE %1").arg(c.Poltrona), [&](TFrmPassagem *d) {
             noFormulario = d->EdtDesconto->value();
+            adicional = d->EdtDesconto->text();
+            total = d->EdtDescontoTotal->text();
             tipo = d->CmbTipo->currentText();
         });
         server().clearRequests();
         clicar(f.ActVender);
         ASSERT_TRUE(abriu);
         EXPECT_EQ(tipo, QStringLiteral("ID. JOVEM"));
-        EXPECT_EQ(noFormulario, c.Desconto);
+        // Half of an odd count of cents is shown in the cents that are sent, beside the
+        // same total: not the exact half rounded the other way.
+        const Money enviado = c.Desconto.roundedToCents(tarsel::Rounding::HalfEven);
+        EXPECT_EQ(noFormulario, enviado);
+        EXPECT_EQ(adicional, QLocale(QLocale::Portuguese, QLocale::Brazil).toString(enviado.toDouble(), 'f', 2));
+        EXPECT_EQ(adicional, total);
         const QJsonObject venda = ultimo(QStringLiteral("PassagemRest/Incluir")).value(QStringLiteral("Passagem")).toObject();
         EXPECT_EQ(venda.value(QStringLiteral("Tipo")).toString(), QStringLiteral("tpIdJovem"));
-        EXPECT_DOUBLE_EQ(dinheiro(venda, "ValorDesconto"), c.Desconto.roundedToCents(tarsel::Rounding::HalfEven).toDouble());
+        EXPECT_DOUBLE_EQ(dinheiro(venda, "ValorDesconto"), enviado.toDouble());
         EXPECT_EQ(situacao(c.Poltrona), spOcupada);
     }
 }

@@ -12,6 +12,7 @@
 #include "LineEdit.h"
 #include "gestao_fixture.h"
 
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -156,6 +157,58 @@ TEST_F(LocalizarPassagemTest, StatementShowsTheTicketInItsFormats)
         EXPECT_EQ(visto.value(QStringLiteral("LblHoraEmbarque")), passagem->DtEmbarque().toString(QStringLiteral("HH:mm")) + QLatin1Char('H'));
         EXPECT_EQ(operacoes, int(passagem->Operacoes()->Count()));
         EXPECT_GE(operacoes, 1);
+    }
+}
+
+// Down in the value goes into the results on their first row, whatever row was current
+// before; each Down after it moves one row, and Enter returns the row reached. The agent
+// may have walked the rows before going back to the value.
+TEST_F(LocalizarPassagemTest, TheFirstDownFromTheValueSelectsTheFirstRow)
+{
+    struct TCaso {
+        const char *Nome;
+        int Antes;   // Downs in the results before going back to the value; -1: none
+        int Descidas; // Downs from the value
+    };
+    const TCaso casos[] = {{"after the search", -1, 3}, {"back in the value after walking", 3, 2}, {"one Down", 2, 1}};
+    for (const TCaso &c : casos) {
+        SCOPED_TRACE(c.Nome);
+        QList<int> linhas;
+        QString esperado;
+        QuandoModal<TFrmLocalizarPassagem>([&](TFrmLocalizarPassagem *f) {
+            Campo(f, 2);
+            Digitar(f->EdtValor, QStringLiteral("334445556"));
+            QTest::keyClick(f->EdtValor, Qt::Key_Return);
+            auto *model = static_cast<tarsel::widgets::EntityListModel *>(f->GrdPassagens->model());
+            ASSERT_GE(model->rowCount(), 4);
+            QItemSelectionModel *selecao = f->GrdPassagens->selectionModel();
+            auto selecionada = [selecao] {
+                const QModelIndexList rows = selecao->selectedRows();
+                return rows.size() == 1 ? rows.first().row() : -1;
+            };
+            if (c.Antes >= 0) {
+                QTest::keyClick(f->EdtValor, Qt::Key_Down);
+                for (int i = 0; i < c.Antes; ++i)
+                    QTest::keyClick(f->GrdPassagens, Qt::Key_Down);
+                ASSERT_EQ(selecionada(), c.Antes);
+                QTest::mouseClick(f->EdtValor, Qt::LeftButton);
+                ASSERT_TRUE(EsperarAte([f] { return f->EdtValor->hasFocus(); }));
+            }
+            for (int i = 0; i < c.Descidas; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+                EXPECT_EQ(QApplication::focusWidget(), f->GrdPassagens);
+                linhas << selecionada();
+            }
+            esperado = model->text(linhas.isEmpty() ? -1 : linhas.last(), model->columnIndex(u"Localizador"));
+            QTest::keyClick(f->GrdPassagens, Qt::Key_Return);
+        });
+        TPassagem *escolhida = TFrmLocalizarPassagem::Executar(&standin->client());
+        QList<int> seguidas;
+        for (int i = 0; i < c.Descidas; ++i)
+            seguidas << i;
+        EXPECT_EQ(linhas, seguidas);
+        ASSERT_NE(escolhida, nullptr);
+        EXPECT_EQ(escolhida->Localizador(), esperado);
     }
 }
 

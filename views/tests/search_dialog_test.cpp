@@ -863,3 +863,37 @@ TEST_F(SearchDialogTest, TheFirstArrowInTheResultsMovesFromTheSelectedRow)
         catalogo->PesquisarFrete(true);
     }
 }
+
+// Down from the criterion's value goes into the results on their first row, also after
+// the agent walked the rows and came back to the value; each Down after it moves one row.
+TEST_F(SearchDialogTest, DownFromTheValueSelectsTheFirstResultRow)
+{
+    qint64 esperado = -1;
+    QuandoModal<TFrmSearchOld>([&](TFrmSearchOld *d) {
+        QTableView *grid = d->GrdSearch;
+        const auto *model = d->ResultModel();
+        ASSERT_GE(model->rowCount(), 3);
+        QItemSelectionModel *selection = grid->selectionModel();
+        grid->setFocus();
+        ASSERT_TRUE(EsperarAte([grid] { return QApplication::focusWidget() == grid; }));
+        QTest::keyClick(grid, Qt::Key_Down);
+        QTest::keyClick(grid, Qt::Key_Down);
+        ASSERT_EQ(grid->currentIndex().row(), 2);
+        QTest::keyClick(grid, Qt::Key_Left);
+        QWidget *valor = QApplication::focusWidget();
+        ASSERT_NE(valor, grid);
+        QTest::keyClick(valor, Qt::Key_Down);
+        ASSERT_EQ(QApplication::focusWidget(), grid);
+        EXPECT_EQ(grid->currentIndex().row(), 0);
+        EXPECT_TRUE(selection->isRowSelected(0, {}));
+        QTest::keyClick(grid, Qt::Key_Down);
+        EXPECT_EQ(grid->currentIndex().row(), 1);
+        EXPECT_TRUE(selection->isRowSelected(1, {}));
+        if (const auto *frete = model->objectAt<TFrete>(1))
+            esperado = frete->Codigo();
+        QTest::keyClick(grid, Qt::Key_Return);
+    });
+    const auto escolhido = catalogo->PesquisarFrete(true);
+    ASSERT_TRUE(escolhido);
+    EXPECT_EQ(escolhido->Codigo(), esperado);
+}
