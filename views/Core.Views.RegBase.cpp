@@ -3,6 +3,7 @@
 #include "Core.Common.Components.h"
 #include "Core.Views.Api.h"
 #include "Core.Views.Loading.h"
+#include "Core.Views.Teclado.h"
 #include "Core.Views.Wiring.h"
 #include "Theme.h"
 
@@ -334,7 +335,7 @@ void TFrmRegBase::ActSaveExecute()
     FormToObject();
     SaveObject();
     raise();
-    activateWindow();
+    tarsel::views::ReturnKeyboard(this);
     ObjectToForm();
     SetTag(1);
     ApplyState();

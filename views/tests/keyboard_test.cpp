@@ -7,10 +7,10 @@
 // there the keys go through the X server to the window that holds its input focus, as
 // the keyboard's do.
 
-#include "Core.Startup.h"
 #include "Core.Views.Api.h"
 #include "Core.Views.Base.h"
 #include "Core.Views.Message.h"
+#include "Core.Views.Teclado.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -262,7 +262,7 @@ protected:
         FPrincipal->setCentralWidget(FCodRotina);
         FPrincipal->setGeometry(0, 0, 1000, 60);
         FPrincipal->show();
-        Startup::KeepKeyboard(FPrincipal.get());
+        tarsel::views::KeepKeyboard(FPrincipal.get());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(FPrincipal.get()));
         // A window manager that has just started may pass over the first request.
         bool ativa = false;
