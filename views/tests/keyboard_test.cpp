@@ -28,12 +28,11 @@
 #ifdef TARSEL_UNDER_WINDOW_MANAGER
 #include "ServidorX.h"
 #include "TestMain.h"
+#include "TestToolkit.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <csignal>
 #include <cstdlib>
@@ -75,10 +74,7 @@ QApplication *AplicacaoComGerenciador(int &argc, char **argv)
                               const_cast<char *>(comando.constData()), nullptr};
         if (pasta.isValid() && posix_spawn(&g_gerenciador, openbox.constData(), nullptr, nullptr, args, environ) == 0) {
             std::atexit(EncerrarGerenciador);
-            QElapsedTimer esperou;
-            esperou.start();
-            while (!QFileInfo::exists(QString::fromLocal8Bit(pronto)) && esperou.elapsed() < 15000)
-                QThread::msleep(20);
+            EsperarAte([&] { return QFileInfo::exists(QString::fromLocal8Bit(pronto)); }, 15000);
         }
     }
     return new QApplication(argc, argv);
