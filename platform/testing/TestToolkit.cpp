@@ -1,5 +1,6 @@
 #include "TestToolkit.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QHostAddress>
@@ -21,6 +22,16 @@
         QTest::qWait(APassoMs);
     }
     return ::testing::AssertionSuccess();
+}
+
+void RodarPendentes()
+{
+    // A queued step may queue the next one; ten turns end any chain the windows make.
+    for (int i = 0; i < 10; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 void Digitar(QWidget *AControl, const QString &AText)

@@ -23,6 +23,11 @@ class QWidget;
 #define TARSEL_WAIT_UNTIL(cond) ::EsperarAte([&] { return bool(cond); }, 10000, #cond)
 #define TARSEL_WAIT_UNTIL_MS(cond, ms) ::EsperarAte([&] { return bool(cond); }, (ms), #cond)
 
+// Runs what the last step left for the next turns of the event loop (the check of a
+// field the focus left, the selection of the one it came to, a window's activation),
+// until nothing is left, with no fixed time.
+void RodarPendentes();
+
 // The agent's typing step: the control gets the focus (when it has not got it), then
 // each character arrives as its key press and release, accented letters included.
 void Digitar(QWidget *AControl, const QString &AText);
