@@ -54,17 +54,6 @@ void ResetTermination();
 using TTerminationHandler = std::function<void()>;
 TTerminationHandler SetTerminationHandler(TTerminationHandler AHandler);
 
-// The keyboard after a window closes: a window that takes the keyboard as it opens
-// (TakesKeyboard) remembers the window that was active then and the control that had
-// the focus there, and gives both back when it closes, with a window manager or
-// without one. The first call installs it for the application (the view service
-// makes that call); AMainForm, when given, gets the keyboard when no window that was
-// open is left to take it.
-void KeepKeyboard(QWidget *AMainForm = nullptr);
-// A top-level window that takes the keyboard as it shows: not a pop-up menu, a tip, a
-// splash or a window shown without activation.
-bool TakesKeyboard(const QWidget *AWindow);
-
 // Where a failed start is shown; tests record it instead of opening a dialog.
 using TStartupErrorPresenter = std::function<void(const QString &message)>;
 TStartupErrorPresenter SetStartupErrorPresenter(TStartupErrorPresenter presenter);

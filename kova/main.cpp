@@ -2,6 +2,7 @@
 #include "Core.Common.Application.h"
 #include "Core.Startup.h"
 #include "Core.Views.Api.h"
+#include "Core.Views.Teclado.h"
 #include "Domain.Common.Sessao.h"
 #include "Kova.Fontes.h"
 #include "Modules.Kova.Login.h"
@@ -155,7 +156,10 @@ int main(int argc, char **argv)
     units.Registrar = [] { Registrar(); };
     units.CreateMainForm = [] {
         RegistrarRotinas();
-        return static_cast<QWidget *>(new TFrmMain);
+        auto *principal = new TFrmMain;
+        // It gets the keyboard when no window that was open is left to take it.
+        tarsel::views::KeepKeyboard(principal);
+        return static_cast<QWidget *>(principal);
     };
     const int exitCode = Startup::RunKova(units);
     preparo.Concluir();

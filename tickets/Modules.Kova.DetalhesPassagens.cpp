@@ -1,8 +1,8 @@
 #include "Modules.Kova.DetalhesPassagens.h"
 
-#include "Core.Startup.h"
 #include "Core.Views.Layout.h"
 #include "Core.Views.Loading.h"
+#include "Core.Views.Teclado.h"
 #include "Core.Views.Wiring.h"
 #include "Domain.Model.Endereco.h"
 #include "Domain.Model.Linha.h"
@@ -342,7 +342,7 @@ bool TFrmDetalhesPassagens::eventFilter(QObject *AWatched, QEvent *AEvent)
     // activation it takes may come later, or never leave the map (a window manager
     // activates at its own time).
     if (AEvent->type() == QEvent::Show && !AEvent->spontaneous() && AWatched != this && AWatched->isWidgetType()
-        && static_cast<QWidget *>(AWatched)->isWindow() && Startup::TakesKeyboard(static_cast<QWidget *>(AWatched)))
+        && static_cast<QWidget *>(AWatched)->isWindow() && tarsel::views::TakesKeyboard(static_cast<QWidget *>(AWatched)))
         DonoDeixado(true);
     if (AEvent->type() == QEvent::MouseButtonPress && AWatched->isWidgetType()
         && (AWatched == PnlCartao || PnlCartao->isAncestorOf(static_cast<QWidget *>(AWatched)))

@@ -3,6 +3,7 @@
 #include "Core.Views.Api.h"
 #include "Core.Views.Base.h"
 #include "Core.Views.Loading.h"
+#include "Core.Views.Teclado.h"
 #include "Core.Views.Wiring.h"
 #include "Domain.Common.Sessao.h"
 #include "Domain.Model.Autorizacao.h"
@@ -79,13 +80,7 @@ TVoltarAoMapa::TVoltarAoMapa(QWidget *AMapa) : FMapa(AMapa) {}
 
 TVoltarAoMapa::~TVoltarAoMapa()
 {
-    if (!FMapa || !FMapa->isVisible() || !FMapa->isEnabled())
-        return;
-    // A dialog that closed leaves no window active; the details pop-up keeps its own.
-    QWidget *janela = FMapa->window();
-    if (!QApplication::activeWindow() && !QApplication::activeModalWidget())
-        janela->activateWindow();
-    FMapa->setFocus(Qt::OtherFocusReason);
+    tarsel::views::ReturnKeyboard(FMapa);
 }
 
 // ---------------------------------------------------------------------------------------

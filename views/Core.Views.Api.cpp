@@ -3,7 +3,7 @@
 #include "Balloon.h"
 #include "Theme.h"
 #include "Core.Client.AppClient.h"
-#include "Core.Startup.h"
+#include "Core.Views.Teclado.h"
 #include "Exception.h"
 #include "ReportOutput.h"
 
@@ -148,7 +148,7 @@ TViewApi::TViewApi()
     });
     TFrmBase::SetActivationObserver([this](QWidget *AForm) { SetActiveForm(AForm); });
     // Every window the program shows gives the keyboard back when it closes.
-    Startup::KeepKeyboard();
+    tarsel::views::KeepKeyboard();
 }
 
 TViewApi::~TViewApi()
@@ -176,7 +176,7 @@ TMessageReturn TViewApi::ShowMessage(const QString &AMessage, const QString &ATi
         answer = FResponder({AMessage, ATitle, AType, AButtons, AAbort, nullptr});
     } else {
         // Owned by the application, freed once closed. The keyboard goes back to the
-        // window and control that had it, as from every window (Startup::KeepKeyboard).
+        // window and control that had it, as from every window (tarsel::views::KeepKeyboard).
         std::unique_ptr<TFrmMessage> dialog(TFrmBase::CreateForm<TFrmMessage>());
         dialog->SetTitle(ATitle);
         dialog->SetMessage(AMessage);

@@ -4,6 +4,7 @@
 #include "Core.Views.Api.h"
 #include "Core.Views.Gravacao.h"
 #include "Core.Views.Loading.h"
+#include "Core.Views.Teclado.h"
 #include "Core.Views.Wiring.h"
 #include "Exception.h"
 #include "Theme.h"
@@ -341,7 +342,7 @@ void TFrmRegBase::ActSaveExecute()
         this,
         [this] {
             raise();
-            activateWindow();
+            tarsel::views::ReturnKeyboard(this);
             ObjectToForm();
             SetTag(1);
             ApplyState();

@@ -999,7 +999,7 @@ void TFrmSearchDialog::KeyDown(int &AKey, Qt::KeyboardModifiers AShift)
             BtnOkClick();
         } else if (AKey == Qt::Key_Left) {
             AKey = 0;
-            activateWindow();
+            // Back to the value editor, in this window that has the keyboard.
             FocusCriterionEditor();
         }
     } else if (enter && IsLogicalCell(focused)) {

@@ -10,6 +10,7 @@
 #include "SyncHttp.h"
 #include "XDataClient.h"
 #include "XDataErrors.h"
+#include "TestToolkit.h"
 
 #include <QGuiApplication>
 #include <QHostAddress>
@@ -190,11 +191,7 @@ TEST_P(ErrorHandlerTable, ShowsTheDialogOfItsRow)
         ASSERT_TRUE(open.listen(QHostAddress::LocalHost));
         TUtilsFiles::SetConnectivityProbeOverride(QStringLiteral("http://127.0.0.1:%1").arg(open.serverPort()));
     } else if (c.ProbeState == Probe::Unreachable) {
-        QTcpServer closed;
-        ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-        const quint16 port = closed.serverPort();
-        closed.close();
-        TUtilsFiles::SetConnectivityProbeOverride(QStringLiteral("http://127.0.0.1:%1").arg(port));
+        TUtilsFiles::SetConnectivityProbeOverride(QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
     } else {
         // A row that consults the probe by mistake finds no connection and shows the wrong text.
         TUtilsFiles::SetConnectivityProbeOverride(QStringLiteral("http://127.0.0.1:1"));
@@ -269,11 +266,8 @@ TEST_F(ErrorHandlerOfServerCalls, AWriteCutShortSaysTheOutcomeIsUnknownAReadSays
     server.cutBody(QStringLiteral("/tarsel/"));
     Run([&] { client.callVoid(write); });
     Run([&] { client.callObject(read); });
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-    const quint16 port = closed.serverPort();
-    closed.close();
-    tarsel::xdata::XDataClient nowhere(QStringLiteral("http://127.0.0.1:%1/tarsel").arg(port), QStringLiteral("Tarsel"));
+    tarsel::xdata::XDataClient nowhere(QStringLiteral("http://127.0.0.1:%1/tarsel").arg(closedPort()),
+                                       QStringLiteral("Tarsel"));
     Run([&] { nowhere.callVoid(write); }); // refused before anything was sent: nothing happened
 
     ASSERT_EQ(FShown.size(), 3u);

@@ -1,7 +1,8 @@
 #include "Core.Common.MultiplesProcesses.h"
+#include "TestToolkit.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
+#include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -13,23 +14,11 @@
 
 namespace {
 
-// Runs the event loop until the condition holds; the bound only keeps a fault from hanging.
-bool waitUntil(const std::function<bool()> &condition, int boundMs = 5000)
-{
-    QDeadlineTimer deadline(boundMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
-// Runs the event loop for a while, so that a tick that should not come has its chance.
+// Runs the event loop for a while, so that a tick that should not come has its chance:
+// the test checks that nothing more happens, so this wait is a fixed time.
 void runEvents(int ms)
 {
-    waitUntil([] { return false; }, ms);
+    QTest::qWait(ms);
 }
 
 struct Counter {
@@ -52,7 +41,7 @@ TEST(Executor, NotRepeatingRunsOnceAndStaysDisabled)
 
     e->Start();
     EXPECT_TRUE(e->Executing());
-    ASSERT_TRUE(waitUntil([&] { return c.runs == 1; }));
+    ASSERT_TRUE(EsperarAte([&] { return c.runs == 1; }));
     runEvents(60);
     EXPECT_EQ(c.runs, 1);
     EXPECT_FALSE(e->Enabled());
@@ -64,7 +53,7 @@ TEST(Executor, RepeatingReArmsWithItsPeriod)
     Counter c;
     std::unique_ptr<TExecutor> e(TMultiplesProcesses::GetInstance()->GetNewExecutor(c.method(), 5, true, false));
     e->Start();
-    ASSERT_TRUE(waitUntil([&] { return c.runs >= 3; }));
+    ASSERT_TRUE(EsperarAte([&] { return c.runs >= 3; }));
     EXPECT_TRUE(e->Enabled());
     e->Stop();
     EXPECT_FALSE(e->Enabled());
@@ -91,10 +80,10 @@ TEST(Executor, ReArmsFromTheTickSoLongRunsOverlap)
     std::unique_ptr<TExecutor> e(new TExecutor(slow, 5));
     e->SetRepeatExecution(true);
     e->Start();
-    ASSERT_TRUE(waitUntil([&] { return most >= 2; }));
+    ASSERT_TRUE(EsperarAte([&] { return most >= 2; }));
     e->Stop();
     // Stop waits for the last run only; the earlier ones still use this frame.
-    EXPECT_TRUE(waitUntil([&] { return running == 0; }));
+    EXPECT_TRUE(EsperarAte([&] { return running == 0; }));
     EXPECT_GE(most, 2);
 }
 
@@ -115,7 +104,7 @@ TEST(Executor, DelayOfTheNextRunThenBackToThePeriod)
     std::unique_ptr<TExecutor> e(TMultiplesProcesses::GetInstance()->GetNewExecutor(c.method(), 60000, true, false));
     e->SetInterval(5);
     e->Start();
-    ASSERT_TRUE(waitUntil([&] { return c.runs == 1; }));
+    ASSERT_TRUE(EsperarAte([&] { return c.runs == 1; }));
     EXPECT_EQ(e->Interval(), 60000u);
     EXPECT_TRUE(e->Enabled());
     e->Stop();
@@ -132,7 +121,7 @@ TEST(Executor, ZeroIntervalMeansNoTimedRuns)
 
     // One delayed run, then back to the period of 0: no more runs.
     e->SetInterval(5);
-    ASSERT_TRUE(waitUntil([&] { return c.runs == 1; }));
+    ASSERT_TRUE(EsperarAte([&] { return c.runs == 1; }));
     runEvents(40);
     EXPECT_EQ(c.runs, 1);
     EXPECT_EQ(e->Interval(), 0u);
@@ -162,7 +151,7 @@ TEST(Executor, StopWhileRunningWaitsForTheRun)
         },
         5));
     e->Start();
-    ASSERT_TRUE(waitUntil([&] { return started.load(); }));
+    ASSERT_TRUE(EsperarAte([&] { return started.load(); }));
     e->Stop();
     EXPECT_TRUE(finished);
 }
@@ -178,7 +167,7 @@ TEST(Executor, FailingProcedureStaysInItsTaskAndTheExecutorKeepsTicking)
         5));
     e->SetRepeatExecution(true);
     e->Start();
-    ASSERT_TRUE(waitUntil([&] { return runs >= 2; }));
+    ASSERT_TRUE(EsperarAte([&] { return runs >= 2; }));
     e->Stop();
 }
 
@@ -199,7 +188,7 @@ TEST(MultiplesProcesses, ListedExecutorsStartAndStop)
     mp->StartProcesses();
     EXPECT_TRUE(a->Enabled());
     EXPECT_FALSE(loose->Enabled());
-    ASSERT_TRUE(waitUntil([&] { return listed.runs >= 2; }));
+    ASSERT_TRUE(EsperarAte([&] { return listed.runs >= 2; }));
 
     mp->StopProcesses();
     EXPECT_FALSE(a->Enabled());

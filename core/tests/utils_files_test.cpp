@@ -7,10 +7,10 @@
 #include "Processes.h"
 #include "StandinServer.h"
 #include "TarselVersion.h"
+#include "TestToolkit.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,17 +37,6 @@ void writeFile(const QString &path, const QByteArray &data)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(data);
-}
-
-bool eventually(const std::function<bool()> &condition)
-{
-    QDeadlineTimer deadline(10000);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(10);
-    }
-    return true;
 }
 
 standin::Reply fileReply(const QByteArray &body)
@@ -490,7 +479,7 @@ TEST_F(Processes, KillEndsOnlyProgramsOfTheInstallationFolder)
     ASSERT_GT(inside, 0);
     ASSERT_GT(outside, 0);
     TUtils::KillProcess(QStringLiteral("tarselupdate.exe"));
-    EXPECT_TRUE(eventually([&] { return !tarsel::process::isProcessAlive(inside); }));
+    EXPECT_TRUE(EsperarAte([&] { return !tarsel::process::isProcessAlive(inside); }));
     EXPECT_TRUE(tarsel::process::isProcessAlive(outside));
 }
 
@@ -502,12 +491,14 @@ TEST_F(Processes, KillWithAFolderComparesTheFullPath)
     TUtils::KillProcess(elsewhere + QStringLiteral("/TarselUpdate.exe"));
     // Another folder's name does not match the program inside.
     TUtils::KillProcess(installation + QStringLiteral("/sub/TarselUpdate.exe"));
+    // A signal sent by mistake has its moment to act: the check is that nothing happens,
+    // so this wait is a fixed time.
     QThread::msleep(50);
     EXPECT_TRUE(tarsel::process::isProcessAlive(inside));
     EXPECT_TRUE(tarsel::process::isProcessAlive(outside));
 
     TUtils::KillProcess(installation.toUpper() + QStringLiteral("/TARSELUPDATE.EXE"));
-    EXPECT_TRUE(eventually([&] { return !tarsel::process::isProcessAlive(inside); }));
+    EXPECT_TRUE(EsperarAte([&] { return !tarsel::process::isProcessAlive(inside); }));
     EXPECT_TRUE(tarsel::process::isProcessAlive(outside));
 }
 

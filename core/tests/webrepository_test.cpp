@@ -5,8 +5,8 @@
 #include "StandinServer.h"
 #include "SyncHttp.h"
 #include "WebDocuments.h"
+#include "TestToolkit.h"
 
-#include <QTcpServer>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -342,15 +342,6 @@ TEST_F(WebRepositoryTest, ListOfSomethingElseRaisesTheReadersError)
 }
 
 // --- Transport failures ------------------------------------------------------------
-
-quint16 closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return port;
-}
 
 TEST(WebRepositoryTransport, WithoutAnswerTheFailureBecomesTheMessage)
 {

@@ -3,6 +3,7 @@
 #include "Core.Common.AppPaths.h"
 #include "Core.Common.SetupConnection.h"
 #include "TestMain.h"
+#include "TestToolkit.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QHostAddress>
 #include <QSet>
 #include <QStandardPaths>
-#include <QThread>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QtEndian>
@@ -285,18 +285,17 @@ bool Balcao::esperar(const std::function<bool()> &ACondicao, int AMs)
     QElapsedTimer passado;
     passado.start();
     qint64 conferido = -1000;
-    while (true) {
-        if (passado.elapsed() - conferido >= 500) {
-            conferirConexoes();
-            conferido = passado.elapsed();
-        }
-        if (ACondicao())
-            return true;
-        if (passado.elapsed() > AMs || programa.state() == QProcess::NotRunning)
-            return ACondicao();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(50);
-    }
+    // A look asks xdotool, a process each time: one every 100 ms is enough.
+    EsperarAte(
+        [&] {
+            if (passado.elapsed() - conferido >= 500) {
+                conferirConexoes();
+                conferido = passado.elapsed();
+            }
+            return ACondicao() || programa.state() == QProcess::NotRunning;
+        },
+        AMs, nullptr, 100);
+    return ACondicao();
 }
 
 ::testing::AssertionResult Balcao::Ativa(const QString &ATitulo, const QString &ADepoisDe, const QString &ADiferenteDe, int AMs)

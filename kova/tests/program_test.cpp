@@ -6,10 +6,10 @@
 #include "StandinServer.h"
 #include "StandinSession.h"
 #include "TarselVersion.h"
+#include "TestToolkit.h"
 #include "instalacao.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -55,10 +55,7 @@ TEST(ProgramTest, TheStartUpUpdateCheckReadsTheVersionsInlineOrAsAProxyAndGoesOn
         const QString lookup = QStringLiteral("/tarsel/SistemaRest/id");
         const QString versions = QStringLiteral("/tarsel/Sistema(%1)/Versoes").arg(kova);
         auto checked = [&] { return requestsTo(server, lookup) > 0 && (!proxy || requestsTo(server, versions) > 0); };
-        QElapsedTimer waited;
-        waited.start();
-        while (!checked() && waited.elapsed() < 30000 && program.state() == QProcess::Running)
-            program.waitForFinished(100);
+        EsperarAte([&] { return checked() || program.state() != QProcess::Running; }, 30000);
         ASSERT_TRUE(checked()) << program.readAllStandardError().toStdString();
         // A failure of the check would be shown (and written to the error output) and end the program.
         EXPECT_FALSE(program.waitForFinished(2000)) << "ended before the agent logged in";
@@ -84,11 +81,12 @@ TEST(ProgramTest, StartsInItsInstallationFolderRecordsItsVersionAndWaitsForTheAg
     program.start(exe, {});
     ASSERT_TRUE(program.waitForStarted(30000));
     // The version is recorded before the main window exists; the login then waits.
-    QElapsedTimer waited;
-    waited.start();
-    while (!readVersionFile(dir).contains(QStringLiteral("CurrentyVersion=" TARSEL_VERSION)) && waited.elapsed() < 30000
-           && program.state() == QProcess::Running)
-        program.waitForFinished(100);
+    EsperarAte(
+        [&] {
+            return readVersionFile(dir).contains(QStringLiteral("CurrentyVersion=" TARSEL_VERSION))
+                   || program.state() != QProcess::Running;
+        },
+        30000);
     EXPECT_TRUE(readVersionFile(dir).contains(QStringLiteral("CurrentyVersion=" TARSEL_VERSION)))
         << program.readAllStandardError().toStdString();
     EXPECT_FALSE(program.waitForFinished(1000)) << "ended before the agent logged in: "

@@ -105,7 +105,7 @@ inline bool VerificarModal(const char *AClasse, const QString &ANome, const std:
         timer->deleteLater();
         if (!QTest::qWaitForWindowActive(form, 5000))
             ADD_FAILURE() << ANome.toStdString() << " never became active";
-        QTest::qWait(50);
+        RodarPendentes();
         visto = true;
         Verificar(form, ANome);
         QTest::mouseClick(form->BtnClose, Qt::LeftButton);

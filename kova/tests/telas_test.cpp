@@ -27,7 +27,7 @@ TEST_F(TelasTest, EveryRoutineWindowIsWholeAndTabReachesEveryControlInView)
         rotina(codigo);
         TFrmBase *form = nullptr;
         EsperarAte([&] { return (form = janelaNova(antes)) != nullptr && !Carregando(); }, 5000);
-        QTest::qWait(50);
+        RodarPendentes();
         Verificar(form, codigo);
         if (form && form->isVisible())
             QTest::mouseClick(form->BtnClose, Qt::LeftButton);

@@ -336,7 +336,7 @@ TEST_P(CadClientePreenchidoComFocoTest, TeclasSubstituemOValorEncontrado)
     tarsel::widgets::LineEdit *alvo = c.peloRg ? janela->EdtFone : janela->EdtRgIe;
     ASSERT_TRUE(EsperarAte([&] { return Foco() == alvo && alvo->text() == QString::fromLatin1(c.preenchido); }))
         << alvo->text().toStdString();
-    QTest::qWait(20);
+    RodarPendentes();
     Teclar(QString::fromLatin1(c.digitado));
     EXPECT_EQ(alvo->text().toStdString(), c.esperado);
 }
@@ -358,6 +358,7 @@ TEST_F(CadClienteTest, FalhaNaBuscaDoDocumentoChegaAoTratadorUmaVezSemOverlay)
     Teclar(QString::fromLatin1(kCpfJose));
     Avancar();
     ASSERT_TRUE(EsperarAte([this] { return !erros.isEmpty(); }));
+    // No second error follows: nothing more happens, so a fixed wait.
     QTest::qWait(50);
     ASSERT_EQ(erros.size(), 1);
     EXPECT_TRUE(erros.front().contains(QStringLiteral("Falha ao buscar cliente"))) << erros.front().toStdString();
@@ -379,6 +380,7 @@ TEST_F(CadClienteTest, SalvarSemRespostaNaoRepeteEMostraOQueOServidorTem)
     server().cutBody(QStringLiteral("/tarsel/ClienteRest/Salvar"), 1);
     Tecla(Qt::Key_F8);
     ASSERT_TRUE(EsperarAte([this] { return !erros.isEmpty(); }));
+    // No second error follows: nothing more happens, so a fixed wait.
     QTest::qWait(50);
     EXPECT_EQ(erros.size(), 1);
     EXPECT_EQ(Pedidos().filter(QStringLiteral("Salvar")).size(), 1);

@@ -176,7 +176,7 @@ protected:
     {
         QWidget *alvo = Foco();
         ASSERT_NE(alvo, nullptr);
-        QTest::keyClicks(alvo, ATexto);
+        Digitar(alvo, ATexto);
     }
     // Tab, and wait for the focus to land on the next control and its exit to run.
     static void Avancar()
@@ -185,7 +185,7 @@ protected:
         ASSERT_NE(antes, nullptr);
         QTest::keyClick(antes, Qt::Key_Tab);
         ASSERT_TRUE(EsperarAte([antes] { return Foco() != antes; }));
-        QTest::qWait(20);
+        RodarPendentes();
     }
     // Tab until the control has the focus.
     static void IrPara(QWidget *AControle)

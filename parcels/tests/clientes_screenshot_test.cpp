@@ -12,6 +12,7 @@
 #include "MaskedEdit.h"
 #include "Theme.h"
 #include "clientes_fixture.h"
+#include "TestToolkit.h"
 
 #include <QDir>
 #include <QImage>
@@ -23,7 +24,7 @@ namespace {
 
 class ClientesLook : public ClientesTest {
 protected:
-    static QString pasta() { return qEnvironmentVariable("TARSEL_SCREENSHOT_DIR"); }
+    static QString pasta() { return ReviewScreenshotFolder(); }
     static void salvar(const QImage &AShot, const char *ANome)
     {
         if (pasta().isEmpty())

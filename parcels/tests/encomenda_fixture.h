@@ -131,7 +131,7 @@ protected:
         janela->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(janela));
         ASSERT_TRUE(EsperarAte([this] { return janela->CmbCidadeOrigem->count() > 0; }));
-        QTest::qWait(20);
+        RodarPendentes();
         server().clearRequests();
         mensagens.clear();
     }

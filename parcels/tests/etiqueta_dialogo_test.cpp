@@ -19,6 +19,7 @@
 #include "Rest.Encomenda.h"
 #include "Shared.Classes.ConfigLocal.h"
 #include "WindowTest.h"
+#include "TestToolkit.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -88,7 +89,7 @@ TEST_F(EtiquetaDialogo, EveryVolumeMarkedAndPreviewedInGridOrderOnTheThermalTemp
         EXPECT_EQ(d->MtbItens()->value(0, u"Localizador").toString(), QString::number(kLocalizador1));
         EXPECT_EQ(QApplication::focusWidget(), d->GrdItens) << "the marks take the first keys";
         // A picture for review where TARSEL_SCREENSHOT_DIR points.
-        if (const QString pasta = qEnvironmentVariable("TARSEL_SCREENSHOT_DIR"); !pasta.isEmpty()) {
+        if (const QString pasta = ReviewScreenshotFolder(); !pasta.isEmpty()) {
             EXPECT_TRUE(d->grab().save(QDir(pasta).filePath(QStringLiteral("etiqueta-encomenda.png"))));
         }
         EXPECT_EQ(Visualizar(d->BtnVisualizar),

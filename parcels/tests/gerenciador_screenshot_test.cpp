@@ -4,6 +4,7 @@
 // control lies inside the window.
 
 #include "gerenciador_fixture.h"
+#include "TestToolkit.h"
 
 #include <QDir>
 #include <QHeaderView>
@@ -76,7 +77,7 @@ TEST_F(GerenciadorLook, ParcelaComVolumesEMovimentos)
 
     const QImage shot = janela->grab().toImage();
     ASSERT_FALSE(shot.isNull());
-    const QString pasta = qEnvironmentVariable("TARSEL_SCREENSHOT_DIR");
+    const QString pasta = ReviewScreenshotFolder();
     if (!pasta.isEmpty()) {
         ASSERT_TRUE(QDir().mkpath(pasta));
         EXPECT_TRUE(shot.save(QDir(pasta).filePath(QStringLiteral("gerenciador-encomendas.png")), "PNG"));

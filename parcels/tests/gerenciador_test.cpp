@@ -526,6 +526,7 @@ TEST_F(GerenciadorTest, ErroAoCarregarAsCidades)
     janela->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(janela));
     ASSERT_TRUE(EsperarAte([this] { return !erros.isEmpty(); }));
+    // No second error follows: nothing more happens, so a fixed wait.
     QTest::qWait(50);
     EXPECT_EQ(erros, QStringList{QStringLiteral("Falha nas cidades")});
     EXPECT_EQ(overlayNoErro, std::vector<bool>{false});
@@ -788,7 +789,7 @@ TEST_F(GerenciadorTest, RomaneioDoFreteEscolhido)
     server().failWithError(QStringLiteral("/carros/"), 404, QStringLiteral("NOT_FOUND"), QStringLiteral("Carro não encontrado."), 1);
     EscolherFrete(QStringLiteral("5001"));
     Clicar(janela->ActRomaneioEntrega);
-    QTest::qWait(100);
+    EsperarAte([this] { return !erros.isEmpty(); });
     EXPECT_EQ(erros.size(), 1) << erros.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(erros.join(QLatin1Char('|')).contains(QStringLiteral("Carro não encontrado."))) << erros.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(overlayNoErro, std::vector<bool>{false});

@@ -219,6 +219,7 @@ protected:
             Largar(AForm);
             return;
         }
+        // The form does not close later: nothing more happens, so a fixed wait.
         QTest::qWait(50);
         EXPECT_TRUE(AForm->isVisible());
         EXPECT_TRUE(AForm->BtnSalvar->isVisible());
@@ -537,7 +538,7 @@ public:
         Armar(std::get<0>(GetParam()));
         Tecla(Qt::Key_F8);
         ASSERT_TRUE(EsperarAte([this] { return !mensagens.empty(); }));
-        QTest::qWait(50);
+        EsperarAte([&] { return !c || c->EdtNome->text() == QStringLiteral("CLIENTE INCERTO"); });
         ASSERT_TRUE(c);
         EXPECT_EQ(c->EdtNome->text(), QStringLiteral("CLIENTE INCERTO"));
         TCliente *guardado = bin.Adopt(IClienteRest(&standin->client()).BuscarPorCpfCnpj(QStringLiteral("123.456.789-09")));
@@ -558,6 +559,7 @@ public:
         ACadastro->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(ACadastro));
         Tecla(Qt::Key_F8);
+        // F8 does nothing here: nothing happens, so a fixed wait.
         QTest::qWait(50);
     }
 
@@ -574,7 +576,9 @@ public:
         resposta = TMessageReturn::msrYes;
         Armar(std::get<0>(GetParam()));
         QTest::mouseClick(c->BtnExclude, Qt::LeftButton);
-        QTest::qWait(50);
+        EsperarAte([&] {
+            return mostrou(ResourceStrings::MsgOutcomeUnknown()) || mostrou(QString::fromLatin1(kServidor));
+        });
         ASSERT_TRUE(c);
         EXPECT_EQ(c->Tag(), 1);
         EXPECT_EQ(c->EdtNome->text(), QStringLiteral("JOSE DA SILVA"));

@@ -20,6 +20,7 @@
 #include "WindowTest.h"
 #include "clientes_fixture.h"
 #include "janelas_encomendas.h"
+#include "TestToolkit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -786,7 +787,7 @@ TEST_F(MovItensTest, RetratoNoModoLeitor)
         QTest::keyClicks(j->EdtLocalizador, QStringLiteral("25000000010"));
         QCoreApplication::processEvents();
         EXPECT_TRUE(j->rect().contains(QRect(j->BtnFinalizar->mapTo(j, QPoint(0, 0)), j->BtnFinalizar->size())));
-        const QString pasta = qEnvironmentVariable("TARSEL_SCREENSHOT_DIR");
+        const QString pasta = ReviewScreenshotFolder();
         if (!pasta.isEmpty()) {
             EXPECT_TRUE(j->grab().toImage().save(QDir(pasta).filePath(QStringLiteral("movitens-leitor.png"))));
         }

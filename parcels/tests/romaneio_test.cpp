@@ -16,6 +16,7 @@
 #include "Passagem.Domain.Model.Carro.h"
 #include "ReportPdf.h"
 #include "ReportTextLayout.h"
+#include "TestToolkit.h"
 
 #include <QDir>
 #include <QFile>
@@ -475,7 +476,7 @@ TEST_F(Romaneio, PictureOfASample)
     ASSERT_EQ(r.pageCount(), 1);
     ConfereDisposicao(r);
 
-    const QString pasta = qEnvironmentVariable("TARSEL_SCREENSHOT_DIR");
+    const QString pasta = ReviewScreenshotFolder();
     if (pasta.isEmpty())
         GTEST_SKIP() << "TARSEL_SCREENSHOT_DIR not set";
     if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())

@@ -309,6 +309,7 @@ TEST_F(Inicio9, VersionThatIsNotNumericIsAFailedLookUpAndTheStartGoesOnToTheMain
     }
     EXPECT_EQ(Pedidos("/update/"), 0);
     EXPECT_FALSE(QFileInfo::exists(pastaUpdate() + "/TarselKova.entrega"));
+    // No process starts later either: the check is that nothing happens, so a fixed wait.
     QTest::qWait(100);
     EXPECT_TRUE(Inicios().isEmpty());
 }

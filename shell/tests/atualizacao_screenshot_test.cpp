@@ -6,6 +6,7 @@
 #include "Shared.Views.Atualizacao.h"
 #include "Shared.Views.Download.h"
 #include "Theme.h"
+#include "TestToolkit.h"
 
 #include <QDir>
 #include <QImage>
@@ -20,7 +21,7 @@ namespace {
 
 class AtualizacaoLook : public UpdateTest {
 protected:
-    static QString pasta() { return qEnvironmentVariable("TARSEL_SCREENSHOT_DIR"); }
+    static QString pasta() { return ReviewScreenshotFolder(); }
     static void salvar(const QImage &AShot, const char *ANome)
     {
         if (pasta().isEmpty())

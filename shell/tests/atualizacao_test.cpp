@@ -146,6 +146,7 @@ TEST_F(Atualizacao, AtualizarAfterTheArchiveVanishedDoesNothing)
         Escolher(d, 0);
         QTest::mouseClick(d->BtnAdiar, Qt::LeftButton);
     });
+    // No process starts later either: the check is that nothing happens, so a fixed wait.
     QTest::qWait(100);
     EXPECT_TRUE(Inicios().isEmpty());
 }

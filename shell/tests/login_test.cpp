@@ -176,13 +176,13 @@ TEST_F(LoginTest, AfterAMessageTheNextKeysGoToTheFieldThatFailed)
         ASSERT_TRUE(EsperarAte([d] { return QApplication::focusWidget() == d->EdtSenha; }));
         QTest::keyClick(d->EdtSenha, Qt::Key_Return);               // empty: its balloon
         ASSERT_TRUE(EsperarAte([this] { return mostrou(QStringLiteral("Informe a senha")); }));
-        // A pause before the agent's next keys: Enter's queued focus step runs first.
-        QTest::qWait(20);
+        // Enter's queued focus step runs before the agent's next keys.
+        RodarPendentes();
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("errada"));
         ASSERT_EQ(d->EdtSenha->text(), QStringLiteral("errada")) << "the keys left the field that failed";
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // wrong: the server's message
         ASSERT_TRUE(EsperarAte([this] { return mostrou(QStringLiteral("Usuário ou senha inválidos.")); }));
-        QTest::qWait(20);
+        RodarPendentes();
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ana123"));
         EXPECT_EQ(d->EdtSenha->text(), QStringLiteral("ana123"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);

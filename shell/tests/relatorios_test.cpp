@@ -30,6 +30,7 @@
 #include "ToggleSwitch.h"
 #include "TokenEdit.h"
 #include "WindowTest.h"
+#include "TestToolkit.h"
 
 #include <QDir>
 #include <QFile>
@@ -148,8 +149,7 @@ public:
         else
             QTest::keyClicks(AEdit, ADia.toString(QStringLiteral("ddMMyyyy")));
         QTest::keyClick(AEdit, Qt::Key_Tab);
-        QTest::qWait(0);
-        QCoreApplication::processEvents();
+        RodarPendentes();
     }
 
     static void Periodo(TFrmRelBase *AJanela, const QDate &AInicio, const QDate &AFim)
@@ -163,7 +163,8 @@ public:
     {
         Ativar(AEdit);
         // A leaving check deferred by a server call (a search dialog's load) runs first,
-        // as it does between an agent's keys.
+        // as it does between an agent's keys. It runs from a retry timer of the edit that
+        // gives no sign the test could wait on, so this wait is a fixed one.
         QTest::qWait(100);
         AEdit->setFocus();
         QTest::keyClick(AEdit, Qt::Key_A, Qt::ControlModifier);
@@ -171,8 +172,7 @@ public:
         QTest::keyClicks(AEdit, ACodigo);
         QTest::keyClick(AEdit, Qt::Key_Tab);
         // The look-up runs once the focus has moved.
-        QTest::qWait(0);
-        QCoreApplication::processEvents();
+        RodarPendentes();
     }
 
     // Clicks "Visualizar"; the preview that opens is read and closed. Nothing when no
@@ -777,7 +777,7 @@ namespace {
 // and report PDFs where TARSEL_SCREENSHOT_DIR points (docs/screenshots in the repository).
 TEST_F(RelatoriosTest, PicturesOfTheWindowsAndTheirReports)
 {
-    const QString pasta = qEnvironmentVariable("TARSEL_SCREENSHOT_DIR");
+    const QString pasta = ReviewScreenshotFolder();
     struct Caso {
         const char *nome;
         std::function<TFrmRelBase *(RelatoriosTest &)> abrir;

@@ -190,7 +190,7 @@ TEST_F(SelecionarUnidadeTest, EnterOnTheShownCodeConfirmsAndTheUnitOutlivesTheDi
         // The look-up and the focus move are queued: wait for the name, not for a time.
         ASSERT_TRUE(QTest::qWaitFor([&] { return d->EdtNomeUnidade->text() == QStringLiteral("RODOFERROVIARIA DE CURITIBA"); }, 5000))
             << d->EdtNomeUnidade->text().toStdString();
-        QTest::qWait(0);
+        RodarPendentes();
         d->EdtCodUnidade->setFocus();
         QTest::keyClick(d->EdtCodUnidade, Qt::Key_Return); // the code shown: confirms
     });

@@ -51,18 +51,18 @@ inline void PassageiroEConfirmar(TFrmPassagem *d, const QString &ADocumento, con
         Digitar(p->EdtDocumento, ADocumento);
         QTest::keyClick(p->EdtDocumento, Qt::Key_Return);
         EsperarAte([p] { return p->EdtNome->hasFocus(); });
-        QTest::qWait(30);
+        RodarPendentes();
     }
     if (p->EdtNome->isEnabled() && p->EdtNome->text().isEmpty())
         Digitar(p->EdtNome, ANome);
     QWidget *pagamento = d->PnlPagamento->EdtValorPagamento;
     if (pagamento->isVisible()) {
         pagamento->setFocus();
-        QTest::qWait(30);
+        RodarPendentes();
         QTest::keyClick(pagamento, Qt::Key_Return);
     } else {
         d->BtnOk->setFocus();
-        QTest::qWait(30);
+        RodarPendentes();
         QTest::mouseClick(d->BtnOk, Qt::LeftButton);
     }
 }

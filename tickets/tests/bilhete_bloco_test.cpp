@@ -203,6 +203,7 @@ TEST_P(BilheteEmUsoSemEstoque, OfereceEmissaoPosteriorOuAvisa)
     if (caso.fecha) {
         EXPECT_TRUE(Fechou(QDialog::Rejected));
     } else {
+        // The window does not close later: nothing more happens, so a fixed wait.
         QTest::qWait(50);
         EXPECT_TRUE(janela->isVisible());
     }
@@ -282,6 +283,7 @@ TEST_P(BilheteEmUsoCorte, UmPedidoOAvisoEAJanelaFechada)
     EXPECT_TRUE(mostrou(ResourceStrings::MsgOutcomeUnknown())) << textos().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(b.Bilhete(), nullptr);
     if (caso.escrita == TEscritaHolder::DevolverAoFechar) {
+        // The window does not close later: nothing more happens, so a fixed wait.
         QTest::qWait(50);
         EXPECT_TRUE(janela->isVisible()) << "the window closing decides its own result";
     } else {

@@ -125,7 +125,7 @@ TEST_F(AtualizacaoAposAcaoTest, ExcessoDeBagagemEInformacaoDoPassageiroRecarrega
                  TFraPassageiro *p = d->FraPassageiro;
                  Digitar(p->EdtDocumento, QStringLiteral("17171717"));
                  QTest::keyClick(p->EdtDocumento, Qt::Key_Tab);
-                 QTest::qWait(30);
+                 RodarPendentes();
                  Digitar(p->EdtNome, QStringLiteral("PASSAGEIRO DEZESSETE"));
                  QTest::mouseClick(d->BtnOk, Qt::LeftButton);
              });

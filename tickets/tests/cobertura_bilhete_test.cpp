@@ -78,7 +78,7 @@ protected:
     {
         QuandoModal<TFrmPassagem>([AAgente](TFrmPassagem *f) {
             EXPECT_TRUE(EsperarAte([f] { return f->focusWidget() && f->focusWidget()->hasFocus(); }));
-            QTest::qWait(30);
+            RodarPendentes();
             AAgente(f);
             if (f->isVisible()) {
                 ADD_FAILURE() << "the form stayed open";
@@ -126,8 +126,8 @@ protected:
     static void Digita(QWidget *AControl, const QString &AText)
     {
         AControl->setFocus();
-        QTest::qWait(30);
-        QTest::keyClicks(AControl, AText);
+        RodarPendentes();
+        Digitar(AControl, AText);
     }
 
     static void Passageiro(TFrmPassagem *f, const QString &ADocumento, const QString &ANome)
@@ -136,14 +136,14 @@ protected:
         Digita(p->EdtDocumento, ADocumento);
         QTest::keyClick(p->EdtDocumento, Qt::Key_Return);
         EXPECT_TRUE(EsperarAte([p] { return p->EdtNome->hasFocus(); }));
-        QTest::qWait(30);
+        RodarPendentes();
         Digita(p->EdtNome, ANome);
     }
 
     static void Ok(TFrmPassagem *f)
     {
         f->BtnOk->setFocus();
-        QTest::qWait(30);
+        RodarPendentes();
         QTest::mouseClick(f->BtnOk, Qt::LeftButton);
     }
 
@@ -153,7 +153,7 @@ protected:
     {
         QWidget *valor = f->PnlPagamento->EdtValorPagamento;
         valor->setFocus();
-        QTest::qWait(30);
+        RodarPendentes();
         QTest::keyClick(valor, Qt::Key_Return);
     }
 

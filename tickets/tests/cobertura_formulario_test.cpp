@@ -72,8 +72,8 @@ protected:
     static void Digita(QWidget *AControl, const QString &AText)
     {
         AControl->setFocus();
-        QTest::qWait(30);
-        QTest::keyClicks(AControl, AText);
+        RodarPendentes();
+        Digitar(AControl, AText);
     }
 
     TObjectFactory bin;
@@ -124,7 +124,7 @@ TEST_F(FormularioBlocoTest, SemBilheteESemEmissaoPosteriorPedeONumero)
     bool avisou = false, aberto = false, opcaoMarcada = false, opcaoHabilitada = true, semGratuidade = false;
     QuandoModal<TFrmPassagem>([&](TFrmPassagem *f) {
         EXPECT_TRUE(EsperarAte([f] { return f->focusWidget() && f->focusWidget()->hasFocus(); }));
-        QTest::qWait(30);
+        RodarPendentes();
         EXPECT_TRUE(f->PnlBilhete->isVisible());
         EXPECT_TRUE(f->ChkEmitirPosteriormente->isChecked());
         f->CmbTipo->setFocus();
@@ -139,11 +139,11 @@ TEST_F(FormularioBlocoTest, SemBilheteESemEmissaoPosteriorPedeONumero)
         Digita(p->EdtDocumento, QStringLiteral("41414141"));
         QTest::keyClick(p->EdtDocumento, Qt::Key_Return);
         EXPECT_TRUE(EsperarAte([p] { return p->EdtNome->hasFocus(); }));
-        QTest::qWait(30);
+        RodarPendentes();
         Digita(p->EdtNome, QStringLiteral("AGENTE FEDERAL"));
         mensagens.clear();
         f->BtnOk->setFocus();
-        QTest::qWait(30);
+        RodarPendentes();
         QTest::mouseClick(f->BtnOk, Qt::LeftButton);
         for (const TMessageRequest &m : mensagens)
             avisou |= m.Message == QStringLiteral("Informe o número da passagem") && m.Control == f->EdtNumeroPassagem;

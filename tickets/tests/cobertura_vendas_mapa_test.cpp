@@ -38,7 +38,7 @@ protected:
         QuandoModal<TFrmPassagem>([this, ADocumento, ANome, AAntes](TFrmPassagem *d) {
             abriu = true;
             EXPECT_TRUE(EsperarAte([d] { return d->focusWidget() && d->focusWidget()->hasFocus(); }));
-            QTest::qWait(30);
+            RodarPendentes();
             if (AAntes)
                 AAntes(d);
             PassageiroEConfirmar(d, ADocumento, ANome);

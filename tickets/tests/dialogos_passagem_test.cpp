@@ -188,7 +188,7 @@ TEST_F(DialogosPassagemTest, PassengerInformationSendsTheNameTypedOverTheRegiste
         Digitar(fra->EdtDocumento, QStringLiteral("123456789"));
         QTest::keyClick(fra->EdtDocumento, Qt::Key_Tab);
         EXPECT_TRUE(EsperarAte([&] { return fra->EdtNome->hasFocus() && fra->EdtNome->text() == QStringLiteral("JOSE DA SILVA"); }));
-        QTest::qWait(30);
+        RodarPendentes();
         QTest::keyClick(fra->EdtNome, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(fra->EdtNome, QStringLiteral("maria souza"));
         respostas.push_back(TMessageReturn::msrYes);

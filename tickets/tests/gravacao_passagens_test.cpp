@@ -148,7 +148,7 @@ void PreencherPassageiroEGravar(GravacaoPassagensTest &t, const QString &ADocume
         Digitar(p->EdtDocumento, ADocumento);
         QTest::keyClick(p->EdtDocumento, Qt::Key_Return);
         EsperarAte([p] { return p->EdtNome->hasFocus(); });
-        QTest::qWait(30);
+        RodarPendentes();
         if (p->EdtNome->text().isEmpty())
             Digitar(p->EdtNome, t.esperado);
         d->PnlPagamento->EdtValorPagamento->setFocus();
@@ -320,7 +320,7 @@ void Confirmacao(GravacaoPassagensTest &t)
         Digitar(p->EdtDocumento, t.esperado);
         QTest::keyClick(p->EdtDocumento, Qt::Key_Return);
         EsperarAte([p] { return p->EdtNome->hasFocus(); });
-        QTest::qWait(30);
+        RodarPendentes();
         d->PnlPagamento->EdtValorPagamento->setFocus();
         t.Armar();
         QTest::keyClick(d->PnlPagamento->EdtValorPagamento, Qt::Key_Return);
@@ -399,7 +399,7 @@ void InformacaoPassageiro(GravacaoPassagensTest &t)
         TFraPassageiro *p = d->FraPassageiro;
         Digitar(p->EdtDocumento, QStringLiteral("17171717"));
         QTest::keyClick(p->EdtDocumento, Qt::Key_Tab);
-        QTest::qWait(30);
+        RodarPendentes();
         Digitar(p->EdtNome, t.esperado);
         t.Armar();
         QTest::mouseClick(d->BtnOk, Qt::LeftButton);

@@ -6,6 +6,7 @@
 #include "Kova.Presentation.ImpressaoBilhete.h"
 #include "Shared.Classes.ConfigLocal.h"
 #include "WindowTest.h"
+#include "TestToolkit.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -170,7 +171,7 @@ TEST_F(ImpressaoBilhete, SizeAndTitleStrip)
         EXPECT_TRUE(d->rect().contains(QRect(w->mapTo(d.get(), QPoint(0, 0)), w->size()))) << w->objectName().toStdString();
 
     // The picture for review, when a folder is named.
-    const QString pasta = qEnvironmentVariable("TARSEL_SCREENSHOT_DIR");
+    const QString pasta = ReviewScreenshotFolder();
     if (pasta.isEmpty())
         return;
     d->ChkDireitosPassageiros->setFocus();

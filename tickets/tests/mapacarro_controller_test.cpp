@@ -8,6 +8,7 @@
 #include "Passagem.Domain.Model.Carro.h"
 #include "Passagem.Infrastructure.Repository.Carro.h"
 #include "StandinSession.h"
+#include "TestToolkit.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -376,7 +377,7 @@ TEST_F(MapaCarroStandinTest, ScreenshotsOfATwoFloorCoachWithMixedStates)
     Frame.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame));
 
-    const QString pasta = qEnvironmentVariable("TARSEL_SCREENSHOT_DIR");
+    const QString pasta = ReviewScreenshotFolder();
     const std::vector<std::pair<int, TSituacaoPoltrona>> situacoes = {
         {13, spOcupada}, {14, spOcupada}, {18, spReservada}, {21, spBloqueada}, {30, spOcupada}, {35, spReservada},
         {2, spOcupada},  {4, spReservada}, {8, spBloqueada},

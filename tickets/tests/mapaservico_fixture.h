@@ -14,6 +14,7 @@
 #include "Domain.Model.Registry.h"
 #include "Domain.Model.Servico.h"
 #include "Exception.h"
+#include "TestToolkit.h"
 #include "Framework.Common.WebRepository.h"
 #include "LookupCombo.h"
 #include "DateEdit.h"
@@ -23,7 +24,6 @@
 #include "StandinSession.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -100,18 +100,9 @@ protected:
             m_form.reset(TFrmBase::CreateForm<TFrmMapaServico>());
             m_form->setAttribute(Qt::WA_DeleteOnClose, false);
             m_form->show();
-            waitFor([this] { return !m_form->Cidades().isEmpty(); });
+            EsperarAte([this] { return !m_form->Cidades().isEmpty(); });
         }
         return *m_form;
-    }
-
-    template <class F>
-    static bool waitFor(F AReady, int AMilliseconds = 5000)
-    {
-        QDeadlineTimer deadline(AMilliseconds);
-        while (!AReady() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return AReady();
     }
 
     QUuid cidade(const QString &ANome)

@@ -455,22 +455,22 @@ TEST_F(MapaServicoTest, TheFloorBarsAreReachedAndPressedFromTheKeys)
 {
     abrir(Curitiba, Cuiaba, hoje().addDays(5), 3015);
     TFrmMapaServico &f = form();
-    ASSERT_TRUE(waitFor([&] { return f.FraMapaCarro->hasFocus(); }));
+    ASSERT_TRUE(EsperarAte([&] { return f.FraMapaCarro->hasFocus(); }));
     ASSERT_EQ(f.PisoAtual(), f.ListaPisos().first());
 
     QTest::keyClick(f.FraMapaCarro, Qt::Key_Tab);
-    ASSERT_TRUE(waitFor([&] { return f.LblProximoPiso->hasFocus(); }))
+    ASSERT_TRUE(EsperarAte([&] { return f.LblProximoPiso->hasFocus(); }))
         << "Tab from the seats went to " << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
     QTest::keyClick(f.LblProximoPiso, Qt::Key_Space);
     EXPECT_EQ(f.PisoAtual(), f.ListaPisos().at(1));
     EXPECT_FALSE(f.PnlProximoPiso->isVisible());
-    EXPECT_TRUE(waitFor([&] { return f.FraMapaCarro->hasFocus(); }));
+    EXPECT_TRUE(EsperarAte([&] { return f.FraMapaCarro->hasFocus(); }));
 
     QTest::keyClick(f.FraMapaCarro, Qt::Key_Tab, Qt::ShiftModifier);
-    ASSERT_TRUE(waitFor([&] { return f.LblPisoAnterior->hasFocus(); }));
+    ASSERT_TRUE(EsperarAte([&] { return f.LblPisoAnterior->hasFocus(); }));
     QTest::keyClick(f.LblPisoAnterior, Qt::Key_Return);
     EXPECT_EQ(f.PisoAtual(), f.ListaPisos().first());
-    EXPECT_TRUE(waitFor([&] { return f.FraMapaCarro->hasFocus(); }));
+    EXPECT_TRUE(EsperarAte([&] { return f.FraMapaCarro->hasFocus(); }));
     // A click on a bar leaves the keys on the seats.
     QTest::mouseClick(f.LblProximoPiso, Qt::LeftButton);
     EXPECT_EQ(f.PisoAtual(), f.ListaPisos().at(1));

@@ -287,6 +287,7 @@ TEST_F(PassageiroFrameTest, DocumentoVazioNaoBuscaNada)
 {
     QTest::keyClick(frame->EdtDocumento, Qt::Key_Tab);
     ASSERT_TRUE(EsperarAte([&] { return frame->EdtNome->hasFocus(); }));
+    // No look-up follows: the check is that nothing happens, so a fixed wait.
     QTest::qWait(50);
     EXPECT_TRUE(Pedidos().isEmpty()) << Pedidos().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(passagem.Passageiro(), nullptr);

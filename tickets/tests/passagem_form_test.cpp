@@ -128,7 +128,7 @@ protected:
         QuandoModal<TFrmPassagem>([this, AAgente](TFrmPassagem *f) {
             form = f;
             EXPECT_TRUE(EsperarAte([f] { return f->focusWidget() && f->focusWidget()->hasFocus(); }));
-            QTest::qWait(30);
+            RodarPendentes();
             AAgente(f);
             if (f->isVisible()) {
                 ADD_FAILURE() << "the form stayed open";
@@ -178,8 +178,8 @@ public:
     static void Digita(QWidget *AControl, const QString &AText)
     {
         AControl->setFocus();
-        QTest::qWait(30);
-        QTest::keyClicks(AControl, AText);
+        RodarPendentes();
+        Digitar(AControl, AText);
     }
 
     // The passenger as the agent types it: document, Enter, name.
@@ -190,7 +190,7 @@ public:
             Digita(p->EdtDocumento, ADocumento);
             QTest::keyClick(p->EdtDocumento, Qt::Key_Return);
             EXPECT_TRUE(EsperarAte([p] { return p->EdtNome->hasFocus(); }));
-            QTest::qWait(30);
+            RodarPendentes();
         }
         Digita(p->EdtNome, ANome);
     }
@@ -206,7 +206,7 @@ public:
     static void Ok(TFrmPassagem *f)
     {
         f->BtnOk->setFocus();
-        QTest::qWait(30);
+        RodarPendentes();
         QTest::mouseClick(f->BtnOk, Qt::LeftButton);
     }
 
@@ -216,7 +216,7 @@ public:
     {
         tarsel::widgets::MoneyEdit *valor = f->PnlPagamento->EdtValorPagamento;
         valor->setFocus();
-        QTest::qWait(30);
+        RodarPendentes();
         QTest::keyClick(valor, Qt::Key_Return);
     }
 
@@ -967,7 +967,7 @@ TEST_P(PassagemBilheteCortado, UmPedidoOAvisoEOFormularioFechado)
     } else {
         QuandoModal<TFrmPassagem>([&](TFrmPassagem *f) {
             EXPECT_TRUE(EsperarAte([f] { return f->focusWidget() && f->focusWidget()->hasFocus(); }));
-            QTest::qWait(30);
+            RodarPendentes();
             EXPECT_NE(f->Bilhete(), nullptr);
             Passageiro(f, QStringLiteral("44556677"), QStringLiteral("RUI"));
             if (caso.antes)
@@ -1103,7 +1103,7 @@ TEST_F(PassagemFormTest, NomeDigitadoSobreOCadastradoVaiNaPessoaEFicaNoServidor)
         Digita(fp->EdtDocumento, documento);
         QTest::keyClick(fp->EdtDocumento, Qt::Key_Return);
         ASSERT_TRUE(EsperarAte([fp] { return fp->EdtNome->hasFocus() && fp->EdtNome->text() == QStringLiteral("JOAO DA SILVA"); }));
-        QTest::qWait(30);
+        RodarPendentes();
         QTest::keyClick(fp->EdtNome, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(fp->EdtNome, QStringLiteral("maria souza"));
         Digita(fp->EdtEmail, QStringLiteral("maria@email.com"));
@@ -1212,12 +1212,12 @@ TEST_P(PassagemPosteriorSobreCadastrado, NaoEscreveSobreOCadastrado)
             ASSERT_EQ(fp->EdtDocumento->text(), documento);
             ASSERT_EQ(fp->EdtNome->text(), cadastrado);
         }
-        QTest::qWait(30);
+        RodarPendentes();
         f->ChkPassageiroPosteriormente->setFocus();
-        QTest::qWait(30);
+        RodarPendentes();
         QTest::keyClick(f->ChkPassageiroPosteriormente, Qt::Key_Space);
         ASSERT_TRUE(EsperarAte([fp] { return fp->EdtNome->hasFocus() && !fp->PnlDocumento->isVisible(); }));
-        QTest::qWait(30);
+        RodarPendentes();
         QTest::keyClicks(fp->EdtNome, identificacao.toLower());
         PagarEConfirmar(f);
     }));
@@ -1435,7 +1435,7 @@ protected:
     {
         tarsel::widgets::MoneyEdit *valor = f->PnlPagamento->EdtValorPagamento;
         valor->setFocus();
-        QTest::qWait(30);
+        RodarPendentes();
         valor->selectAll();
         QTest::keyClicks(valor, AValor);
         QTest::keyClick(valor, Qt::Key_Return);
@@ -1517,7 +1517,7 @@ TEST_P(PassagemPagamentos, OkSoComOTotalPago)
                 // Paid in part, then a discount lowers the total below what was paid.
                 PagarValor(f, QStringLiteral("50"));
                 f->EdtDesconto->setFocus();
-                QTest::qWait(30);
+                RodarPendentes();
                 f->EdtDesconto->selectAll();
                 QTest::keyClicks(f->EdtDesconto, QStringLiteral("60"));
                 QTest::keyClick(f->EdtDesconto, Qt::Key_Tab);
@@ -1600,7 +1600,7 @@ TEST_F(PassagemFormTest, Screenshots)
     TServicoTrajeto *s = Servico(QStringLiteral("SAO PAULO"), QStringLiteral("CURITIBA"), 2010);
     ASSERT_NE(s, nullptr);
     auto foto = [](TFrmPassagem *f, const QString &ANome) {
-        QTest::qWait(50);
+        RodarPendentes();
         const QImage img = f->grab().toImage();
         EXPECT_TRUE(img.save(QDir(Screenshots()).filePath(ANome)));
         EXPECT_GT(img.height(), 150);

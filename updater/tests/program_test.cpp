@@ -144,6 +144,7 @@ TEST_F(Program, ExtractModeWithoutAPlainNameTouchesNothing)
         EXPECT_EQ(depois, esperado);
         EXPECT_TRUE(QFileInfo::exists(pastaUpdate() + "/tarselkova.7z"));
     }
+    // No process starts later either: the check is that nothing happens, so a fixed wait.
     QTest::qWait(200);
     EXPECT_TRUE(Inicios().isEmpty());
 }
@@ -166,6 +167,7 @@ TEST_F(Program, TrayModeRunsOncePerInstallationAndEndsCleanlyOnSigterm)
 
     // Its lock went with it: a new one stays.
     QProcess *next = start({});
+    // It does not end by itself: the check is that nothing happens, so a fixed wait.
     QTest::qWait(300);
     EXPECT_EQ(next->state(), QProcess::Running);
 }

@@ -4,6 +4,7 @@
 #include "UpdateTest.h"
 
 #include "UpdateUI.h"
+#include "TestToolkit.h"
 
 #include <QDir>
 #include <QImage>
@@ -32,7 +33,7 @@ TEST_F(UpdaterLook, WindowWithARunsLog)
     EXPECT_TRUE(w.MemLog()->toPlainText().startsWith("[14/01/2025 09:05:04] Atualização concluída"));
     const QImage shot = w.grab().toImage();
     EXPECT_EQ(shot.size(), QSize(527, 392) * shot.devicePixelRatio());
-    const QString folder = qEnvironmentVariable("TARSEL_SCREENSHOT_DIR");
+    const QString folder = ReviewScreenshotFolder();
     if (!folder.isEmpty()) {
         EXPECT_TRUE(shot.save(QDir(folder).filePath(QStringLiteral("updater.png"))));
     }

@@ -93,24 +93,6 @@ QByteArray WindowTest::autorizacaoDe(const QString &APathEnd) const
     return {};
 }
 
-bool EsperarAte(const std::function<bool()> &ACondicao, int ATimeoutMs)
-{
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!ACondicao()) {
-        if (elapsed.elapsed() > ATimeoutMs)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
-
-void Digitar(QWidget *AControl, const QString &AText)
-{
-    AControl->setFocus();
-    QTest::keyClicks(AControl, AText);
-}
-
 bool InteiroNaTela(const QWidget *AControl)
 {
     if (!AControl || !AControl->isVisible())

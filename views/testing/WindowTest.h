@@ -6,6 +6,7 @@
 
 #include "Core.Views.Api.h"
 #include "StandinSession.h"
+#include "TestToolkit.h"
 #include "TextFit.h"
 
 #include <QApplication>
@@ -42,9 +43,6 @@ protected:
     // Every window the test shows has its texts checked against their controls.
     std::unique_ptr<VigiaTextos> vigiaTextos;
 };
-
-// Waits (running events) until the condition holds; false after the time-out.
-bool EsperarAte(const std::function<bool()> &ACondicao, int ATimeoutMs = 10000);
 
 // Runs the action once on the first modal dialog of type T that shows, from the event
 // loop of that dialog (the way the agent would act on it).
@@ -103,9 +101,6 @@ private:
     QElapsedTimer FRelogio;
     QTimer FGuarda;
 };
-
-// Types the text into the control as keys.
-void Digitar(QWidget *AControl, const QString &AText);
 
 // Whether the control shows whole: no parent (a scrolling area included) cuts any of it,
 // and it lies inside its screen.

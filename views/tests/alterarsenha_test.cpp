@@ -19,6 +19,7 @@
 #include "Shared.Views.AlterarSenha.h"
 #include "StandinServer.h"
 #include "TestMain.h"
+#include "TestToolkit.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -135,12 +136,6 @@ void QuandoModal(std::function<void(TFrmAlterarSenha *)> AAcao)
         }
     });
     timer->start();
-}
-
-void Digitar(QWidget *AControl, const QString &AText)
-{
-    AControl->setFocus();
-    QTest::keyClicks(AControl, AText);
 }
 
 struct CasoValidacao {

@@ -33,6 +33,7 @@ TEST_F(AutorizacaoTest, ACodeTheAgentHoldsComesBackWithoutAWindowInOneRequest)
 {
     VigiaModal<TFrmSolicitarAutorizacao> vigia;
     EXPECT_EQ(TFrmSolicitarAutorizacao::SolicitarAutorizacao(TOperacaoAutorizacao::oaDescVenda), QStringLiteral("482913"));
+    // No window comes later either: the check is that nothing happens, so a fixed wait.
     QTest::qWait(50);
     EXPECT_FALSE(vigia.Mostrou());
     ASSERT_EQ(server().requests().size(), 1);

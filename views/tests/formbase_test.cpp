@@ -155,13 +155,6 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    // Types the text as keys (QTest::keyClicks takes ASCII only).
-    static void type(QWidget *ATarget, const QString &AText)
-    {
-        for (QChar c : AText)
-            QTest::sendKeyEvent(QTest::Click, ATarget, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
-    }
-
     static void focus(QWidget *AControl)
     {
         AControl->setFocus(Qt::OtherFocusReason);
@@ -250,7 +243,7 @@ TEST_F(FormBaseTest, EnterInAMultiLineBoxMovesOnWithoutALineBreak)
             layout->addWidget(next);
             showActive(&form);
             focus(memo);
-            type(memo, QStringLiteral("desistencia"));
+            Digitar(memo, QStringLiteral("desistencia"));
             QTest::keyClick(memo, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
             QTRY_COMPARE(QApplication::focusWidget(), next);
             const QString text = rich ? static_cast<QTextEdit *>(memo)->toPlainText()
@@ -275,7 +268,7 @@ TEST_F(FormBaseTest, EscAndTheCloseButtonCloseThroughTheCloseChecks)
         std::unique_ptr<TFrmAmostra> form(TFrmBase::CreateForm<TFrmAmostra>());
         showActive(form.get());
         focus(form->EdtNome);
-        type(form->EdtNome, QStringLiteral("não salvo"));
+        Digitar(form->EdtNome, QStringLiteral("não salvo"));
         form->AllowClose = false;
         c.close(*form);
         EXPECT_EQ(form->CloseQueries, 1);
@@ -363,7 +356,7 @@ TEST_F(FormBaseTest, StylingPassCasesAndFocusedColour)
         focus(memo);
         const QColor before = c.control->palette().color(QPalette::Base);
         focus(c.control);
-        type(QApplication::focusWidget(), QStringLiteral("ação 1"));
+        Digitar(QApplication::focusWidget(), QStringLiteral("ação 1"));
         EXPECT_EQ(c.edit->text(), c.expected);
         EXPECT_EQ(c.control->palette().color(QPalette::Active, QPalette::Base) == tarsel::theme::FocusedEdit(),
                   c.focusedColour);
@@ -439,7 +432,7 @@ TEST_F(FormBaseTest, WindowStylingLeavesEmbeddedFramesToTheirOwnStyling)
 
     showActive(form.get());
     focus(form->Frame->EdtNome);
-    type(form->Frame->EdtNome, QStringLiteral("maria"));
+    Digitar(form->Frame->EdtNome, QStringLiteral("maria"));
     EXPECT_EQ(form->Frame->EdtNome->text(), QStringLiteral("maria"));
     EXPECT_EQ(form->Frame->EdtNome->palette().color(QPalette::Active, QPalette::Base), tarsel::theme::FocusedEdit());
 

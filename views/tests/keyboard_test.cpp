@@ -7,10 +7,10 @@
 // there the keys go through the X server to the window that holds its input focus, as
 // the keyboard's do.
 
-#include "Core.Startup.h"
 #include "Core.Views.Api.h"
 #include "Core.Views.Base.h"
 #include "Core.Views.Message.h"
+#include "Core.Views.Teclado.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -28,12 +28,11 @@
 #ifdef TARSEL_UNDER_WINDOW_MANAGER
 #include "ServidorX.h"
 #include "TestMain.h"
+#include "TestToolkit.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <csignal>
 #include <cstdlib>
@@ -75,10 +74,7 @@ QApplication *AplicacaoComGerenciador(int &argc, char **argv)
                               const_cast<char *>(comando.constData()), nullptr};
         if (pasta.isValid() && posix_spawn(&g_gerenciador, openbox.constData(), nullptr, nullptr, args, environ) == 0) {
             std::atexit(EncerrarGerenciador);
-            QElapsedTimer esperou;
-            esperou.start();
-            while (!QFileInfo::exists(QString::fromLocal8Bit(pronto)) && esperou.elapsed() < 15000)
-                QThread::msleep(20);
+            EsperarAte([&] { return QFileInfo::exists(QString::fromLocal8Bit(pronto)); }, 15000);
         }
     }
     return new QApplication(argc, argv);
@@ -262,7 +258,7 @@ protected:
         FPrincipal->setCentralWidget(FCodRotina);
         FPrincipal->setGeometry(0, 0, 1000, 60);
         FPrincipal->show();
-        Startup::KeepKeyboard(FPrincipal.get());
+        tarsel::views::KeepKeyboard(FPrincipal.get());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(FPrincipal.get()));
         // A window manager that has just started may pass over the first request.
         bool ativa = false;

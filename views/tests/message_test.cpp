@@ -2,6 +2,7 @@
 // focus, what each way of closing answers, and how texts are shown.
 
 #include "Core.Views.Message.h"
+#include "TestToolkit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -364,7 +365,7 @@ TEST(MessageDialogLook, EachKindHasItsOwnIcon)
 // Pictures of the four kinds for review; written where TARSEL_SCREENSHOT_DIR points.
 TEST(MessageDialogLook, Screenshots)
 {
-    const QString folder = qEnvironmentVariable("TARSEL_SCREENSHOT_DIR");
+    const QString folder = ReviewScreenshotFolder();
     if (folder.isEmpty())
         GTEST_SKIP() << "TARSEL_SCREENSHOT_DIR not set";
     ASSERT_TRUE(QDir().mkpath(folder));

@@ -130,6 +130,7 @@ TEST_F(PagamentoPainelTest, DuasFormasPeloTeclado)
     EXPECT_EQ(Linhas(), QStringList{QStringLiteral("DINHEIRO 60,00")});
     EXPECT_EQ(confirmacoes, 0);
     ASSERT_TRUE(EsperarAte([this] { return painel->CmbFormaPagto->hasFocus(); }));
+    // The form's move to the next field must not follow: nothing more happens, so a fixed wait.
     QTest::qWait(20);
     EXPECT_TRUE(painel->CmbFormaPagto->hasFocus()) << "the form's move to the next field does not follow";
     EXPECT_EQ(painel->EdtValorPagamento->value(), Money::fromUnits(40));

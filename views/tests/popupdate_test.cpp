@@ -189,6 +189,7 @@ TEST_F(PopupDateWindow, F3InTheEndEditOpensTheMenuAndTheKeysChooseAnEntry)
     popup->SetcxDateEditEnd(other);
     end->setFocus();
     QTest::keyClick(end, Qt::Key_F3);
+    // No menu opens: the check is that nothing happens, so a fixed wait.
     QTest::qWait(50);
     EXPECT_FALSE(menu->isVisible());
     other->setFocus();

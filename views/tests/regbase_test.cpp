@@ -9,6 +9,7 @@
 #include "Exception.h"
 #include "ExceptionGuard.h"
 #include "ViewsTest.h"
+#include "TestToolkit.h"
 
 #include <QAction>
 #include <QDir>
@@ -235,11 +236,11 @@ TEST_F(RegBaseTest, EachStateShowsItsHintsButtonsAndEnabledControls)
         EXPECT_FALSE(form->EdtFixo->isEnabled());
         EXPECT_FALSE(tarsel::views::IsUpperCase(form->EdtFixo));
         EXPECT_TRUE(tarsel::views::IsUpperCase(form->EdtNome));
-        const QString folder = qEnvironmentVariable("TARSEL_SCREENSHOT_DIR");
+        const QString folder = ReviewScreenshotFolder();
         if (!folder.isEmpty() && (c.state == 1 || c.state == 2)) {
             form->EdtNome->setText(QStringLiteral("CAMPINAS"));
             form->SetStatusMessage(QStringLiteral("Registro carregado"));
-            QTest::qWait(50);
+            EXPECT_TRUE(TARSEL_WAIT_UNTIL(form->StatusMessage() == QStringLiteral("Registro carregado")));
             EXPECT_TRUE(form->grab().save(QDir(folder).filePath(QStringLiteral("record-form-state-%1.png").arg(c.state))));
         }
     }

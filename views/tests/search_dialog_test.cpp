@@ -26,6 +26,7 @@
 #include "ViewsTest.h"
 #include "XDataClient.h"
 #include "XDataValues.h"
+#include "TestToolkit.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -481,6 +482,7 @@ TEST_F(SearchDialogTest, AFailedFirstLoadLeavesNoWindowNoStoredEntryAndNoOverlay
     {
         VigiaModal<TFrmSearchOld> vigia;
         EXPECT_THROW(catalogo->PesquisarCliente(true), tarsel::Exception);
+        // No window comes later either: the check is that nothing happens, so a fixed wait.
         QTest::qWait(50);
         EXPECT_FALSE(vigia.Mostrou());
     }
@@ -529,7 +531,7 @@ TEST_F(SearchDialogTest, TheBusyPanelShowsOnlyForASearchThatLasts)
         QuandoModal<TFrmSearchOld>([&](TFrmSearchOld *d) {
             d->EdtValue->setFocus();
             Digitar(d->EdtValue, QStringLiteral("A"));
-            QTest::qWait(20);
+            ASSERT_TRUE(TARSEL_WAIT_UNTIL(d->EdtValue->text() == QStringLiteral("A")));
             if (c.delayMs > 0)
                 server().delay(QStringLiteral("/tarsel/Cliente"), c.delayMs, 1);
             TPanelSeen seen;
@@ -715,10 +717,10 @@ TEST_F(SearchDialogTest, ThreeCriteriaWithTheirResults)
             EXPECT_TRUE(c->Pessoa()->Nome().contains(QStringLiteral("PEREIRA")));
         }
         EXPECT_EQ(d->GrdFilters->height(), 44);
-        const QString folder = qEnvironmentVariable("TARSEL_SCREENSHOT_DIR");
+        const QString folder = ReviewScreenshotFolder();
         if (!folder.isEmpty()) {
             d->EdtValue->setFocus();
-            QTest::qWait(50);
+            EXPECT_TRUE(TARSEL_WAIT_UNTIL(d->EdtValue->hasFocus()));
             EXPECT_TRUE(d->grab().save(QDir(folder).filePath(QStringLiteral("search-dialog.png"))));
         }
         d->close();

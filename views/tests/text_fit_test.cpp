@@ -1,5 +1,6 @@
 #include "TextFit.h"
 #include "Theme.h"
+#include "TestToolkit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -214,7 +215,7 @@ TEST(TextFit, AWindowAcrossTheScreensEdgeIsReportedOnce)
     const QRect screen = balloon.screen()->geometry();
     balloon.move(screen.left() + 10, screen.top() - 30);
     balloon.show();
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&balloon));
     balloon.hide();
     balloon.show();
     const QStringList cuts = vigia.Cortes();
@@ -222,6 +223,6 @@ TEST(TextFit, AWindowAcrossTheScreensEdgeIsReportedOnce)
     EXPECT_TRUE(cuts.first().startsWith(QStringLiteral("Balao: at"))) << cuts.first().toStdString();
 
     balloon.move(screen.left() + 10, screen.top() + 10);
-    QTest::qWait(20);
+    EsperarAte([&] { return TextosCortados(&balloon).isEmpty(); });
     EXPECT_EQ(TextosCortados(&balloon), QStringList());
 }

@@ -12,6 +12,7 @@
 #include "ReportPreview.h"
 #include "ReportTemplate.h"
 #include "XDataErrors.h"
+#include "TestToolkit.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -356,8 +357,19 @@ TEST_F(ViewApiTest, OverlayIsPaintedWhenItShowsAndNothingElse)
     auto window = ActiveWindow();
     auto *edit = new QLineEdit(window.get());
     edit->setGeometry(10, 10, 120, 24);
+    // The window's own first paint is over before the paints are watched.
+    struct TFirstPaint : QObject {
+        bool Painted = false;
+        bool eventFilter(QObject *, QEvent *AEvent) override
+        {
+            Painted = Painted || AEvent->type() == QEvent::Paint;
+            return false;
+        }
+    } firstPaint;
+    edit->installEventFilter(&firstPaint);
     edit->show();
-    QTest::qWait(20);
+    ASSERT_TRUE(TARSEL_WAIT_UNTIL(firstPaint.Painted));
+    edit->removeEventFilter(&firstPaint);
 
     struct TPaints : QObject {
         QStringList Painted;
@@ -390,7 +402,7 @@ TEST_F(ViewApiTest, OverlayIsPaintedWhenItShowsAndNothingElse)
 TEST_F(ViewApiTest, AShortLoadNeverShowsItsPanel)
 {
     auto window = ActiveWindow();
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     struct TSeen : QObject {
         QStringList Events;
         bool eventFilter(QObject *AObject, QEvent *AEvent) override
@@ -406,6 +418,7 @@ TEST_F(ViewApiTest, AShortLoadNeverShowsItsPanel)
         QElapsedTimer clock;
         clock.start();
         FApi->StartLoading(QStringLiteral("Carregando dados. Aguarde..."));
+        // A load of 20 ms: its length is what the test is about, so a fixed wait.
         QTest::qWait(20);
         FApi->StopLoading();
         // Only a load that really ended early proves anything on a busy machine.
@@ -414,6 +427,7 @@ TEST_F(ViewApiTest, AShortLoadNeverShowsItsPanel)
         }
         seen.Events.clear();
     }
+    // The panel must not come once its load has ended: nothing more happens, so a fixed wait.
     QTest::qWait(TViewApi::LoadingDelayMs + 50);
     qApp->removeEventFilter(&seen);
     EXPECT_TRUE(seen.Events.isEmpty()) << "shown after its load ended";
@@ -492,6 +506,7 @@ TEST_F(ViewApiTest, OverlayWithoutActiveWindowOnlyChangesTheCursor)
     FApi->StartLoading(QStringLiteral("Carregando dados. Aguarde..."));
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    // No panel shows even once the load has lasted: nothing happens, so a fixed wait.
     QTest::qWait(TViewApi::LoadingDelayMs + 50);
     if (QLabel *panel = FApi->LoadingPanel()) {
         EXPECT_FALSE(panel->isVisible());
@@ -535,6 +550,7 @@ TEST_F(ViewApiTest, FormLevelOverlayHasAWindowOfItsOwn)
     // Ended before it lasted: no busy window at all.
     FApi->StartFormLoading(QStringLiteral("Carregando dados do BP-e..."));
     FApi->StopFormLoading();
+    // No busy window comes later: nothing more happens, so a fixed wait.
     QTest::qWait(TViewApi::LoadingDelayMs + 50);
     EXPECT_EQ(FApi->LoadingForm(), nullptr);
     for (QWidget *w : QApplication::topLevelWidgets())

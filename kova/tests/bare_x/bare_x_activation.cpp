@@ -9,15 +9,14 @@
 #include "StandinServer.h"
 #include "StandinSession.h"
 #include "TarselVersion.h"
+#include "TestToolkit.h"
 #include "instalacao.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -62,10 +61,7 @@ TEST(BareXActivationTest, TheKeyboardGoesToTheLoginThenBackToTheMainWindowAndTyp
     program.start(dir.filePath(QStringLiteral("TarselKova")), {});
     ASSERT_TRUE(program.waitForStarted(30000));
     auto esperar = [&](const std::function<bool()> &ACondicao) {
-        QElapsedTimer waited;
-        waited.start();
-        while (!ACondicao() && waited.elapsed() < 30000 && program.state() == QProcess::Running)
-            program.waitForFinished(100);
+        EsperarAte([&] { return ACondicao() || program.state() != QProcess::Running; }, 30000);
         return ACondicao();
     };
 
@@ -73,8 +69,8 @@ TEST(BareXActivationTest, TheKeyboardGoesToTheLoginThenBackToTheMainWindowAndTyp
     EXPECT_TRUE(focado) << "the login window never got the keyboard; the focus is on "
                         << x.foco() << " (" << x.titulo(x.foco()).toStdString() << ")";
     if (focado) {
-        // The login field has the focus as the window comes up.
-        QThread::msleep(300);
+        // The login field has the focus as the window comes up; the keys reach the program
+        // after the focus-in the X server sent it.
         ASSERT_TRUE(x.digitar(QStringLiteral("ANA")) && x.tecla(kTab) && x.digitar(QStringLiteral("ana123")) && x.tecla(kReturn));
         const bool entrou = esperar([&] { return autenticacao(server.requests()) != nullptr; });
         EXPECT_TRUE(entrou) << "the typed keys logged nobody in";
@@ -92,14 +88,12 @@ TEST(BareXActivationTest, TheKeyboardGoesToTheLoginThenBackToTheMainWindowAndTyp
                                << x.foco() << " (" << x.titulo(x.foco()).toStdString() << ")";
         if (principal) {
             const xcb_window_t janela = x.foco();
-            QThread::msleep(300);
             ASSERT_TRUE(x.digitar(QStringLiteral("9901")) && x.tecla(kReturn));
             EXPECT_TRUE(esperar([&] {
                 return x.focoEmJanela() && x.mapeada(x.foco()) && x.foco() != janela
                        && x.titulo(x.foco()).startsWith(QStringLiteral("9901"));
             })) << "the routine code typed in the main window opened nothing that took the keyboard";
             // Closed by its key, it gives the keyboard back to the main window.
-            QThread::msleep(300);
             ASSERT_TRUE(x.tecla(kEscape));
             EXPECT_TRUE(esperar([&] { return x.foco() == janela; }))
                 << "the main window did not get the keyboard back from the password change; the focus is on "

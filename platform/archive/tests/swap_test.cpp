@@ -1,6 +1,7 @@
 #include "ArchiveBuilder.h"
 #include "ArchiveExtract.h"
 #include "StagedSwap.h"
+#include "TestToolkit.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -400,14 +401,7 @@ TEST_F(Swap, StartAfterAKillDuringExtractionLeavesTheUpdateFolderClean)
         ::pause();  // a finished extraction waits for the kill too: its swap never began
         ::_exit(0);
     }
-    const bool started = [&] {
-        for (int i = 0; i < 6000; ++i) {
-            if (QFileInfo::exists(staging + "/TarselKova"))
-                return true;
-            ::usleep(10000);
-        }
-        return false;
-    }();
+    const bool started = EsperarAte([&] { return QFileInfo::exists(staging + "/TarselKova"); }, 60000);
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
     ASSERT_TRUE(started);

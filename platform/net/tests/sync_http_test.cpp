@@ -1,5 +1,6 @@
 #include "SyncHttp.h"
 #include "StandinServer.h"
+#include "TestToolkit.h"
 
 #include <QBuffer>
 #include <QNetworkAccessManager>
@@ -43,16 +44,6 @@ protected:
     standin::StandinServer server;
     QNetworkAccessManager nam;
 };
-
-// A port on which nothing listens.
-quint16 closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return port;
-}
 
 // Reads each request whole, counts it and hangs up without answering: the case in
 // which Qt would send the same request again on a new connection.

@@ -1,12 +1,11 @@
 #include "Processes.h"
+#include "TestToolkit.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -17,18 +16,6 @@
 using namespace tarsel::process;
 
 namespace {
-
-// Polls until the condition holds; the bound only keeps a broken build from hanging.
-bool eventually(const std::function<bool()> &condition)
-{
-    QDeadlineTimer deadline(10000);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(10);
-    }
-    return true;
-}
 
 class ChildProcess : public ::testing::Test {
 protected:
@@ -84,7 +71,7 @@ TEST_F(ChildProcess, EndProcessEndsIt)
 {
     ASSERT_TRUE(isProcessAlive(pid));
     EXPECT_TRUE(endProcess(pid));
-    EXPECT_TRUE(eventually([&] { return !isProcessAlive(pid); }));
+    EXPECT_TRUE(EsperarAte([&] { return !isProcessAlive(pid); }));
 }
 
 TEST(StartProgram, PassesArgumentsAsTheyAreWithoutAShell)
@@ -95,7 +82,7 @@ TEST(StartProgram, PassesArgumentsAsTheyAreWithoutAShell)
     QString error;
     const qint64 pid = startProgram(QStringLiteral("/usr/bin/touch"), {tricky}, dir.path(), &error);
     ASSERT_GT(pid, 0) << error.toStdString();
-    EXPECT_TRUE(eventually([&] { return QFileInfo::exists(dir.filePath(tricky)); }));
+    EXPECT_TRUE(EsperarAte([&] { return QFileInfo::exists(dir.filePath(tricky)); }));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("injected"))));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("subst"))));
 }

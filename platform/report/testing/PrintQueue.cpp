@@ -1,6 +1,7 @@
 #include "PrintQueue.h"
 #include "ReportPageModel.h"
 #include "ReportPreview.h"
+#include "TestToolkit.h"
 
 #include <ZXing/ReadBarcode.h>
 
@@ -15,14 +16,12 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <cups/cups.h>
 
@@ -170,23 +169,22 @@ PrintedJob PrintCapture::job(const QString &APrinter, int ATimeoutMs)
     const int after = m_lastJobs[index];
     int id = 0;
     ipp_jstate_t state = IPP_JSTATE_PENDING;
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ATimeoutMs) {
-        QCoreApplication::processEvents();
-        cups_job_t *jobs = nullptr;
-        const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, APrinter.toLocal8Bit().constData(), 0, CUPS_WHICHJOBS_ALL);
-        id = 0;
-        for (int i = 0; i < count; ++i)
-            if (jobs[i].id > after && (id == 0 || jobs[i].id < id)) {
-                id = jobs[i].id;
-                state = jobs[i].state;
-            }
-        cupsFreeJobs(count, jobs);
-        if (id != 0 && state >= IPP_JSTATE_STOPPED)
-            break;
-        QThread::msleep(50);
-    }
+    // The print service is asked every 50 ms.
+    EsperarAte(
+        [&] {
+            cups_job_t *jobs = nullptr;
+            const int count =
+                cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, APrinter.toLocal8Bit().constData(), 0, CUPS_WHICHJOBS_ALL);
+            id = 0;
+            for (int i = 0; i < count; ++i)
+                if (jobs[i].id > after && (id == 0 || jobs[i].id < id)) {
+                    id = jobs[i].id;
+                    state = jobs[i].state;
+                }
+            cupsFreeJobs(count, jobs);
+            return id != 0 && state >= IPP_JSTATE_STOPPED;
+        },
+        ATimeoutMs, nullptr, 50);
     if (id == 0) {
         r.error = QStringLiteral("no job reached queue ") + APrinter;
         return r;

@@ -6,6 +6,7 @@
 #include "ReportPrint.h"
 #include "ReportSamples.h"
 #include "ReportTestTools.h"
+#include "TestToolkit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -125,13 +126,6 @@ QList<QWidget *> tabRound(QWidget *window)
     }
     Q_UNUSED(window);
     return seen;
-}
-
-// Runs events until the condition holds (a button's Alt key clicks it a moment later).
-void waitFor(const std::function<bool()> &condition)
-{
-    for (int i = 0; i < 500 && !condition(); ++i)
-        QTest::qWait(10);
 }
 
 // Answers the next save dialog as the agent would: the name typed, then Enter.
@@ -269,7 +263,8 @@ TEST(ReportOutput, PreviewIsWorkedFromTheKeysAndSaysWhereTheExportWent)
     bool answered = false;
     answerSaveDialog(QStringLiteral("vendas-dia"), &startedIn, &answered);
     QTest::keyClick(&preview, Qt::Key_P, Qt::AltModifier);
-    waitFor([&] { return answered; });
+    // A button's Alt key clicks it a moment later.
+    EsperarAte([&] { return answered; });
     EXPECT_TRUE(answered) << "Alt+P opened no save dialog";
     EXPECT_EQ(startedIn.toStdString(), documents.toStdString());
     const QString saved = QDir(documents).filePath(QStringLiteral("vendas-dia.pdf"));
@@ -283,7 +278,7 @@ TEST(ReportOutput, PreviewIsWorkedFromTheKeysAndSaysWhereTheExportWent)
     answered = false;
     answerSaveDialog(QStringLiteral("vendas-dia"), &startedIn, &answered);
     QTest::keyClick(&preview, Qt::Key_L, Qt::AltModifier);
-    waitFor([&] { return answered; });
+    EsperarAte([&] { return answered; });
     EXPECT_TRUE(answered) << "Alt+L opened no save dialog";
     EXPECT_EQ(preview.savedToText().toStdString(), (QStringLiteral("Arquivo salvo em ") + QDir(documents).filePath(QStringLiteral("vendas-dia.xlsx"))).toStdString());
 
@@ -291,6 +286,6 @@ TEST(ReportOutput, PreviewIsWorkedFromTheKeysAndSaysWhereTheExportWent)
     preview.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
     QTest::keyClick(&preview, Qt::Key_F, Qt::AltModifier);
-    waitFor([&] { return !preview.isVisible(); });
+    EsperarAte([&] { return !preview.isVisible(); });
     EXPECT_FALSE(preview.isVisible());
 }

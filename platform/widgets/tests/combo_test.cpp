@@ -126,6 +126,8 @@ TEST_F(LookupTest, TypingSearchesTheDisplayColumn)
     widgettest::focus(combo);
     QTest::keyClicks(combo, QStringLiteral("cur"));
     EXPECT_EQ(combo->keyValue().toUuid(), ids.at(1));
+    // The type-ahead starts again once the keyboard's interval has passed: the time itself
+    // is what the next key needs, so this wait is a fixed one.
     QTest::qWait(QApplication::keyboardInputInterval() + 50);
     QTest::keyClicks(combo, QStringLiteral("s"));
     EXPECT_EQ(combo->keyValue().toUuid(), ids.at(2));

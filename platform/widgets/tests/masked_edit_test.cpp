@@ -3,6 +3,7 @@
 
 #include "MaskedEdit.h"
 #include "SyncHttp.h"
+#include "TestToolkit.h"
 #include "WidgetTesting.h"
 
 #include <QApplication>
@@ -39,7 +40,7 @@ protected:
 TEST_F(EditTest, UpperCaseAppliesToTypedPastedAndSetText)
 {
     edit->setCharCase(CharCase::Upper);
-    widgettest::type(edit, QStringLiteral("joão"));
+    Digitar(edit, QStringLiteral("joão"));
     EXPECT_EQ(edit->text(), QStringLiteral("JOÃO"));
     QApplication::clipboard()->setText(QStringLiteral(" da silva"));
     QTest::keySequence(edit, QKeySequence::Paste);
@@ -225,10 +226,12 @@ TEST_F(EditTest, ExitWaitsForTheCallInProgress)
     {
         tarsel::net::SyncHttp::Waiting call;
         widgettest::leave(edit, other);
+        // The check must not come while the call lasts: nothing happens, so a fixed wait.
         QTest::qWait(3 * 20);
         EXPECT_EQ(exited.count(), 0);
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return exited.count() == 1; }, 2000));
+    // No second exit follows: nothing more happens, so a fixed wait.
     QTest::qWait(3 * 20);
     EXPECT_EQ(exited.count(), 1);
 }
@@ -240,6 +243,7 @@ TEST_F(EditTest, EditDisabledBeforeItsCheckSendsNoExit)
     edit->setFocus();
     other->setFocus();
     edit->setEnabled(false);
+    // No exit comes: nothing happens, so a fixed wait.
     QTest::qWait(20);
     EXPECT_EQ(exited.count(), 0);
 }

@@ -1,10 +1,10 @@
 #include "SyncHttp.h"
 #include "XDataClient.h"
 #include "StandinServer.h"
+#include "TestToolkit.h"
 
 #include <QJsonDocument>
 #include <QNetworkReply>
-#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -63,15 +63,6 @@ ServiceRequest get(const char *contract, const char *segment)
 ServiceRequest post(const char *contract, const char *segment)
 {
     return ServiceRequest(HttpMethod::Post, QString::fromLatin1(contract), QString::fromLatin1(segment));
-}
-
-quint16 closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return port;
 }
 
 } // namespace

@@ -121,6 +121,7 @@ TEST_F(HandOver, NoArchiveNoHandOver)
     TAtualizador a;
     EXPECT_FALSE(a.InstalarAtualizacaoSistemaAtual());
     EXPECT_EQ(terminacoes, 0);
+    // No process starts later either: the check is that nothing happens, so a fixed wait.
     QTest::qWait(100);
     EXPECT_TRUE(Inicios().isEmpty());
 }
@@ -192,6 +193,7 @@ TEST_F(HandOver, PeriodicCheckHandsThePromptToTheUserInterfaceThread)
 
     // No archive: the runs show nothing.
     executor->SetInterval(1);
+    // The runs must show nothing: the check is that nothing happens, so a fixed wait.
     QTest::qWait(100);
     EXPECT_TRUE(prompt.executores.isEmpty());
 
@@ -224,6 +226,7 @@ TEST_F(HandOver, VersionsThatAreNotNumbersAreAFailedLookUpAndStartUpGoesOn)
         EXPECT_FALSE(QFileInfo::exists(pastaUpdate() + "/TarselKova.entrega"));
     }
     EXPECT_EQ(Pedidos("/update"), 0);
+    // No process starts later either: the check is that nothing happens, so a fixed wait.
     QTest::qWait(100);
     EXPECT_TRUE(Inicios().isEmpty());
 }

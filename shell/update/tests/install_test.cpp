@@ -392,6 +392,7 @@ TEST_F(Install, NamesThatAreNotPlainDoNothingAtAll)
     }
     EXPECT_EQ(Conteudo(pasta()), antes);
     EXPECT_TRUE(QFileInfo::exists(pastaUpdate() + "/tarselkova.7z"));
+    // No process starts later either: the check is that nothing happens, so a fixed wait.
     QTest::qWait(200);
     EXPECT_TRUE(Inicios().isEmpty());
 }

@@ -50,16 +50,6 @@ void Window::showActive()
     QApplication::processEvents();
 }
 
-void type(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 128)
-            QTest::keyClick(widget, char(c.unicode()));
-        else
-            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, c, Qt::NoModifier);
-    }
-}
-
 void focus(QWidget *widget)
 {
     widget->setFocus(Qt::TabFocusReason);

@@ -36,8 +36,6 @@ public:
     void showActive();
 };
 
-// Types the text key by key, accented letters included.
-void type(QWidget *widget, const QString &text);
 // Gives the focus to the widget as a Tab would and lets the events run.
 void focus(QWidget *widget);
 // Moves the focus to another widget (the edit loses it) and lets the queued exit run.
