@@ -544,8 +544,22 @@ TPassagem *TAcoesMapaServico::NovaPassagem()
     passagem->SetTrajeto(FEstado.Servico()->Trajeto() ? FEstado.Servico()->Trajeto()->TrajetoLinha() : nullptr);
     passagem->SetNumAssento(quint8(FEstado.Poltrona().Numero));
     passagem->SetDtEmbarque(FEstado.Servico()->DtSaida());
-    FEstado.SelecionarPassagem(passagem);
     return passagem;
+}
+
+kova::TRetornoJanela TAcoesMapaServico::PreencherNovaPassagem(TPassagem *ANova, TTipoOperacaoPassagem AOperacao,
+                                                            const QUuid &AIdPassagemPai)
+{
+    TPassagem *anterior = FEstado.Passagem();
+    FEstado.SelecionarPassagem(ANova);
+    const kova::TRetornoJanela retorno = PreencherPassagem(ANova, AOperacao, AIdPassagemPai);
+    // Given up: the actions act on the seat's own ticket again, not on one the server
+    // never had (a refund or rebooking of it would fail or charge the whole fare).
+    if (!retorno && !retorno.Incerta() && FEstado.Passagem() == ANova) {
+        FEstado.SelecionarPassagem(FEstado.PassagensSelecionadas().contains(anterior) ? anterior : nullptr);
+        AtualizarAcoes();
+    }
+    return retorno;
 }
 
 kova::TRetornoJanela TAcoesMapaServico::PreencherPassagem(TPassagem *APassagem, TTipoOperacaoPassagem AOperacao,
@@ -625,7 +639,7 @@ void TAcoesMapaServico::ActVenderExecute()
         if (gratuitas >= 2)
             passagem->SetValorDesconto(tarsel::Money::fromRaw(valorTrajeto.raw() / 2));
     }
-    const kova::TRetornoJanela vendida = PreencherPassagem(passagem, TTipoOperacaoPassagem::topVenda, QUuid());
+    const kova::TRetornoJanela vendida = PreencherNovaPassagem(passagem, TTipoOperacaoPassagem::topVenda, QUuid());
     if (RecarregouAposIncerteza(vendida))
         return;
     if (vendida)
@@ -646,7 +660,7 @@ void TAcoesMapaServico::ActCriancaColoExecute()
     passagem->SetTipo(TTipoPassagem::tpCriancaColo);
     const TTrajetoLinha *trajeto = passagem->Trajeto();
     passagem->SetValorDesconto(trajeto ? trajeto->ValorTrajeto() : tarsel::Money());
-    const kova::TRetornoJanela vendida = PreencherPassagem(passagem, TTipoOperacaoPassagem::topVenda, pai);
+    const kova::TRetornoJanela vendida = PreencherNovaPassagem(passagem, TTipoOperacaoPassagem::topVenda, pai);
     if (RecarregouAposIncerteza(vendida))
         return;
     if (vendida)
@@ -662,7 +676,7 @@ void TAcoesMapaServico::ActReservarExecute()
         return;
     TPassagem *passagem = NovaPassagem();
     passagem->SetValor(tarsel::Money());
-    const kova::TRetornoJanela reservada = PreencherPassagem(passagem, TTipoOperacaoPassagem::topReserva, QUuid());
+    const kova::TRetornoJanela reservada = PreencherNovaPassagem(passagem, TTipoOperacaoPassagem::topReserva, QUuid());
     if (!RecarregouAposIncerteza(reservada) && reservada)
         Seguir([&] { AtualizarAposVenda(passagem, spReservada, false); });
 }

@@ -140,10 +140,14 @@ private:
     void RecarregarServico();
     // The service's tickets of that type that the server holds (the young-ID quota).
     QList<TPassagem *> BuscarPassagensServicoPorTipo(TTipoPassagem Tipo);
-    // A ticket for the selected seat on the open service, made current.
+    // A ticket for the selected seat on the open service (not yet current).
     TPassagem *NovaPassagem();
     kova::TRetornoJanela PreencherPassagem(TPassagem *APassagem, TTipoOperacaoPassagem AOperacao,
                                            const QUuid &AIdPassagemPai);
+    // The form over a new ticket, current while the form is open; a form that records
+    // nothing gives the seat back the ticket that was current before.
+    kova::TRetornoJanela PreencherNovaPassagem(TPassagem *ANova, TTipoOperacaoPassagem AOperacao,
+                                               const QUuid &AIdPassagemPai);
     // "A-UF -> B-UF" in the direction of the ticket's service.
     QString DescricaoTrajeto(const TPassagem *APassagem) const;
 

@@ -10,6 +10,7 @@
 #include "Domain.Model.Linha.h"
 #include "FixedListCombo.h"
 #include "Modules.Kova.AlterarPoltrona.h"
+#include "Modules.Kova.OperacoesPassagem.h"
 #include "Modules.Kova.Pagamento.Painel.h"
 #include "Modules.Kova.Passageiro.h"
 #include "Modules.Kova.Passagem.h"
@@ -373,6 +374,63 @@ TEST_F(VendasDoMapaTest, AlterarPoltronaRecusaPoltronaDeVariosTrajetos)
             for (const TPassagem *p : f.PassagensSelecionadas())
                 EXPECT_EQ(p->NumAssento(), 30) << p->Localizador().toStdString();
         }
+    }
+}
+
+// A new ticket's form given up (Cancelar) records nothing: the seat's own ticket is the
+// current one again, so the refund that follows opens on the sold ticket and its value,
+// and a free seat is left with no current ticket and no ticket action.
+TEST_F(VendasDoMapaTest, FormularioDeNovaPassagemDesistidoDevolveAPassagemDaPoltrona)
+{
+    struct Caso {
+        const char *acao;
+        int poltrona;
+        const char *localizador;   // the seat's ticket; empty: a free seat
+    };
+    const Caso casos[] = {
+        {"ActCriancaColo", 10, "K7Q2M9XA"},
+        {"ActVender", 13, ""},
+        {"ActReservar", 14, ""},
+    };
+    abrir(SaoPaulo, BeloHorizonte, hoje(), 1010);
+    TFrmMapaServico &f = form();
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.acao);
+        clicarPoltrona(c.poltrona);
+        const TPassagem *antes = f.Passagem();
+        auto *acao = f.findChild<QAction *>(QLatin1String(c.acao));
+        ASSERT_NE(acao, nullptr);
+        abriu = false;
+        QuandoModal<TFrmPassagem>([this](TFrmPassagem *d) {
+            abriu = true;
+            EXPECT_TRUE(EsperarAte([d] { return d->focusWidget() && d->focusWidget()->hasFocus(); }));
+            QTest::mouseClick(d->BtnCancel, Qt::LeftButton);
+        });
+        server().clearRequests();
+        clicar(acao);
+        ASSERT_TRUE(abriu);
+        ASSERT_TRUE(EsperarAte([&f] { return f.isActiveWindow(); }));
+        EXPECT_EQ(f.Passagem(), antes);
+        if (!*c.localizador) {
+            EXPECT_EQ(f.Passagem(), nullptr);
+            for (QAction *a : {f.ActCancelar, f.ActDevolver, f.ActRemarcar, f.ActExcessoBagagem})
+                EXPECT_FALSE(f.BotaoAcao(a)->isEnabled()) << a->objectName().toStdString();
+            continue;
+        }
+        ASSERT_NE(f.Passagem(), nullptr);
+        EXPECT_EQ(f.Passagem()->Localizador(), QLatin1String(c.localizador));
+        Money valor;
+        bool devolucao = false;
+        QuandoModal<TFrmOperacoesPassagem>([&](TFrmOperacoesPassagem *d) {
+            devolucao = true;
+            valor = d->EdtValor->value();
+            QTest::mouseClick(d->BtnCancel, Qt::LeftButton);
+        });
+        clicar(f.ActDevolver);
+        ASSERT_TRUE(devolucao) << textos().join(QLatin1String(" | ")).toStdString();
+        EXPECT_EQ(valor, f.Passagem()->ValorSubTotal());
+        EXPECT_FALSE(mostrou(QStringLiteral("Passagem não encontrado(a).")));
+        EXPECT_TRUE(pedidos(QStringLiteral("PassagemRest/Devolver")).isEmpty());
     }
 }
 
