@@ -48,7 +48,7 @@ private:
     QPointer<QWidget> FMapa;
 };
 
-class TAcoesMapaServico : public IAcoesMapaServico {
+class TAcoesMapaServico : public IAcoesMapaServico, public TAcoesPainelMapa {
 public:
     // Builds the panel, the actions and the ticket search's button on the window.
     TAcoesMapaServico(TEstadoMapaServico &AEstado, IJanelaMapaServico &AJanela);
@@ -65,23 +65,6 @@ public:
     // The panel's widgets and actions, shown by the window.
     QFrame *PnlAcoes = nullptr;
     QPushButton *BtnLocalizarPassagem = nullptr;
-    QAction *ActVender = nullptr;
-    QAction *ActCancelar = nullptr;
-    QAction *ActReservar = nullptr;
-    QAction *ActConfirmar = nullptr;
-    QAction *ActCriancaColo = nullptr;
-    QAction *ActMapa = nullptr;
-    QAction *ActDevolver = nullptr;
-    QAction *ActRemarcar = nullptr;
-    QAction *ActAlterarPoltrona = nullptr;
-    QAction *ActInformarPassageiro = nullptr;
-    QAction *ActTransferirUnidade = nullptr;
-    QAction *ActEmitirPassagem = nullptr;
-    QAction *ActBilheteEmbarque = nullptr;
-    QAction *ActEmitirOfp = nullptr;
-    QAction *ActExcessoBagagem = nullptr;
-    QAction *ActLocalizarPassagem = nullptr;
-    QAction *ActMaisInformacoes = nullptr;
 
     // The guards, after every change of seat, current ticket or status.
     void AtualizarAcoes() override;

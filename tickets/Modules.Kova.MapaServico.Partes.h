@@ -20,6 +20,7 @@ class IBpeRepository;
 class IParametroEmpresaRest;
 class IPassagemRest;
 class IServicoRest;
+class QAction;
 class QWidget;
 class TObjectFactory;
 class TPassagem;
@@ -84,6 +85,28 @@ protected:
 };
 
 // The action panel, as the window and the rebooking mode see it.
+// The ticket actions of the panel (each with its button in the panel: "Btn" + the name
+// after "Act"); the window shows the same ones.
+struct TAcoesPainelMapa {
+    QAction *ActVender = nullptr;
+    QAction *ActCancelar = nullptr;
+    QAction *ActReservar = nullptr;
+    QAction *ActConfirmar = nullptr;
+    QAction *ActCriancaColo = nullptr;
+    QAction *ActMapa = nullptr;
+    QAction *ActDevolver = nullptr;
+    QAction *ActRemarcar = nullptr;
+    QAction *ActAlterarPoltrona = nullptr;
+    QAction *ActInformarPassageiro = nullptr;
+    QAction *ActTransferirUnidade = nullptr;
+    QAction *ActEmitirPassagem = nullptr;
+    QAction *ActBilheteEmbarque = nullptr;
+    QAction *ActEmitirOfp = nullptr;
+    QAction *ActExcessoBagagem = nullptr;
+    QAction *ActLocalizarPassagem = nullptr;
+    QAction *ActMaisInformacoes = nullptr;
+};
+
 class IAcoesMapaServico {
 public:
     // The panel's buttons (the rebooking's buttons take the same size and step).

@@ -68,7 +68,7 @@ class LookupCombo;
 class MoneyEdit;
 } // namespace tarsel::widgets
 
-class TFrmMapaServico : public TFrmWebClientBase, private IJanelaMapaServico {
+class TFrmMapaServico : public TFrmWebClientBase, public TAcoesPainelMapa, private IJanelaMapaServico {
     Q_OBJECT
 public:
     using TFiltroServico = TEstadoMapaServico::TFiltroServico;
@@ -134,24 +134,6 @@ public:
     QPushButton *BtnCancelarRemarcacao = nullptr;
     QPushButton *BtnLocalizarPassagem = nullptr;
 
-    // --- Ticket actions (their buttons in PnlAcoes: "Btn" + the name after "Act") ----
-    QAction *ActVender = nullptr;
-    QAction *ActCancelar = nullptr;
-    QAction *ActReservar = nullptr;
-    QAction *ActConfirmar = nullptr;
-    QAction *ActCriancaColo = nullptr;
-    QAction *ActMapa = nullptr;
-    QAction *ActDevolver = nullptr;
-    QAction *ActRemarcar = nullptr;
-    QAction *ActAlterarPoltrona = nullptr;
-    QAction *ActInformarPassageiro = nullptr;
-    QAction *ActTransferirUnidade = nullptr;
-    QAction *ActEmitirPassagem = nullptr;
-    QAction *ActBilheteEmbarque = nullptr;
-    QAction *ActEmitirOfp = nullptr;
-    QAction *ActExcessoBagagem = nullptr;
-    QAction *ActLocalizarPassagem = nullptr;
-    QAction *ActMaisInformacoes = nullptr;
     // The actions that have a button, in the panel's order (row by row).
     QList<QAction *> AcoesPainel() const;
     QPushButton *BotaoAcao(const QAction *AAcao) const;

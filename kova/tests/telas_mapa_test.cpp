@@ -34,10 +34,7 @@ protected:
     {
         TelasTest::SetUp();
         // The agent says Yes to every question on the way to a form.
-        TViewApi::GetInstance()->SetDialogResponder([this](const TMessageRequest &ARequest) {
-            mensagens.push_back(ARequest);
-            return ARequest.Type == TMessageType::mstConfirmation ? TMessageReturn::msrYes : TMessageReturn::msrOk;
-        });
+        SimAsPerguntas();
     }
 
     // The map of routine 303, its cities loaded.

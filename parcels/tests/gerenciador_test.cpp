@@ -586,12 +586,7 @@ TEST_P(GerenciadorEntregaTest, PagamentoAntesDaEntregaQuandoFalta)
         });
     }
     if (c.janelas.contains(QStringLiteral("TFrmSelecionarCliente"))) {
-        QuandoModal<TFrmSelecionarCliente>([](TFrmSelecionarCliente *d) {
-            Digitar(d->EdtCodigo, QStringLiteral("1"));
-            QTest::keyClick(d->EdtCodigo, Qt::Key_Tab);
-            ASSERT_TRUE(EsperarAte([d] { return !d->EdtNome->text().isEmpty(); }));
-            QTest::mouseClick(d->BtnOk, Qt::LeftButton);
-        });
+        janelas_encomendas::EscolherRecebedor();
         NaMovimentacao([&](TFrmMovItens *j) {
             for (int i = 0; i < j->GrdEncomendas->topLevelItemCount(); ++i) {
                 QTreeWidgetItem *e = j->GrdEncomendas->topLevelItem(i);

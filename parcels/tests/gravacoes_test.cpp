@@ -439,12 +439,7 @@ public:
         mensagens.clear();
         resposta = TMessageReturn::msrNo; // no receipt term
         bool moveu = false;
-        QuandoModal<TFrmSelecionarCliente>([](TFrmSelecionarCliente *d) {
-            Digitar(d->EdtCodigo, QStringLiteral("1"));
-            QTest::keyClick(d->EdtCodigo, Qt::Key_Tab);
-            ASSERT_TRUE(EsperarAte([d] { return !d->EdtNome->text().isEmpty(); }));
-            QTest::mouseClick(d->BtnOk, Qt::LeftButton);
-        });
+        janelas_encomendas::EscolherRecebedor();
         NaMovimentacao([&](TFrmMovItens *j) {
             MoverMarcado(j, kAcima31);
             Largar(j);
@@ -468,12 +463,7 @@ public:
         mensagens.clear();
         resposta = TMessageReturn::msrYes;
         bool moveu = false;
-        QuandoModal<TFrmSelecionarCliente>([](TFrmSelecionarCliente *d) {
-            Digitar(d->EdtCodigo, QStringLiteral("1"));
-            QTest::keyClick(d->EdtCodigo, Qt::Key_Tab);
-            ASSERT_TRUE(EsperarAte([d] { return !d->EdtNome->text().isEmpty(); }));
-            QTest::mouseClick(d->BtnOk, Qt::LeftButton);
-        });
+        janelas_encomendas::EscolherRecebedor();
         NaMovimentacao([&](TFrmMovItens *j) {
             Marcar(j, kAcima31);
             Armar(std::get<0>(GetParam()));

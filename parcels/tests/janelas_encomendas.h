@@ -6,8 +6,11 @@
 #include "Core.Views.Search.h"
 #include "EntityListModel.h"
 #include "LookupCombo.h"
+#include "ButtonEdit.h"
+#include "LineEdit.h"
 #include "Modules.Kova.Encomenda.h"
 #include "Modules.Kova.MovItens.h"
+#include "Modules.Kova.SelecionarCliente.h"
 #include "ReportPreview.h"
 #include "SyncHttp.h"
 #include "WindowTest.h"
@@ -24,6 +27,17 @@
 #include <memory>
 
 namespace janelas_encomendas {
+
+// The receiver picker as the agent uses it: code 1 (José), Tab, Ok.
+inline void EscolherRecebedor()
+{
+    QuandoModal<TFrmSelecionarCliente>([](TFrmSelecionarCliente *d) {
+        Digitar(d->EdtCodigo, QStringLiteral("1"));
+        QTest::keyClick(d->EdtCodigo, Qt::Key_Tab);
+        ASSERT_TRUE(EsperarAte([d] { return !d->EdtNome->text().isEmpty(); }));
+        QTest::mouseClick(d->BtnOk, Qt::LeftButton);
+    });
+}
 
 // The freight search as the agent uses it: it opens listing the active freights;
 // a click on the first row, down to the freight, Enter.

@@ -155,17 +155,6 @@ protected:
     }
     static QString Embarque(qint64 ALocalizador) { return Movimento("Embarcar", ALocalizador, "IdFrete", kFrete5001); }
 
-    // The receiver picker as the agent uses it: code 1 (José), Tab, Ok.
-    static void EscolherRecebedor()
-    {
-        QuandoModal<TFrmSelecionarCliente>([](TFrmSelecionarCliente *d) {
-            Digitar(d->EdtCodigo, QStringLiteral("1"));
-            QTest::keyClick(d->EdtCodigo, Qt::Key_Tab);
-            ASSERT_TRUE(EsperarAte([d] { return !d->EdtNome->text().isEmpty(); }));
-            QTest::mouseClick(d->BtnOk, Qt::LeftButton);
-        });
-    }
-
     // Parcels and their volume locators as the grid shows them.
     static QStringList Grade(TFrmMovItens *AJanela)
     {

@@ -38,10 +38,7 @@ protected:
     {
         WindowTest::SetUp();
         RegisterDomainModel();
-        TViewApi::GetInstance()->SetDialogResponder([this](const TMessageRequest &ARequest) {
-            mensagens.push_back(ARequest);
-            return ARequest.Type == TMessageType::mstConfirmation ? TMessageReturn::msrYes : TMessageReturn::msrOk;
-        });
+        SimAsPerguntas();
         servicos_teste::EntrarBetoCuritiba(*standin);
     }
 

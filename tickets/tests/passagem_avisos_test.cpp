@@ -26,10 +26,7 @@ protected:
     {
         WindowTest::SetUp();
         RegisterDomainModel();
-        TViewApi::GetInstance()->SetDialogResponder([this](const TMessageRequest &ARequest) {
-            mensagens.push_back(ARequest);
-            return ARequest.Type == TMessageType::mstConfirmation ? TMessageReturn::msrYes : TMessageReturn::msrOk;
-        });
+        SimAsPerguntas();
         servicos_teste::Entrar(*standin, QStringLiteral("ANA"), QStringLiteral("ana123"),
                                QString::fromLatin1(testing_support::demo::kUnidadeSaoPaulo));
         servico = servicos_teste::Servico(standin->client(), bin, QStringLiteral("SAO PAULO"),

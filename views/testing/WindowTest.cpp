@@ -64,6 +64,14 @@ void WindowTest::TearDown()
     standin.reset();
 }
 
+void WindowTest::SimAsPerguntas()
+{
+    TViewApi::GetInstance()->SetDialogResponder([this](const TMessageRequest &ARequest) {
+        mensagens.push_back(ARequest);
+        return ARequest.Type == TMessageType::mstConfirmation ? TMessageReturn::msrYes : TMessageReturn::msrOk;
+    });
+}
+
 QStringList WindowTest::textos() const
 {
     QStringList out;

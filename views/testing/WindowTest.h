@@ -32,6 +32,8 @@ protected:
     // The message texts shown so far (dialogs and balloons), in order.
     QStringList textos() const;
     bool mostrou(const QString &AText) const { return textos().contains(AText); }
+    // From now on the agent says Yes to every question; every message is still recorded.
+    void SimAsPerguntas();
     // users.dll of the installation folder, line by line.
     QStringList linhasUsuarios() const;
     // The Authorization header of the last request to that path (ignoring case).
