@@ -39,6 +39,8 @@ public:
     // null otherwise: a window such a check opens is about this edit, so the keyboard
     // comes back to it, not to the control the agent was leaving for.
     static LineEdit *leaving();
+    // A check on leaving is still to run (it waits while a server call is under way).
+    bool exitCheckPending() const { return m_exitPending; }
 
     // Shows a value the program found (a look-up's answer). When the edit has the focus
     // already, the value is selected whole, so the agent's next keys replace it instead

@@ -4,6 +4,7 @@
 // operations summed here on their own, and "Imprimir" read back from the A4 queue.
 
 #include "ButtonEdit.h"
+#include "LineEdit.h"
 #include "Core.Common.Factory.h"
 #include "DateEdit.h"
 #include "Domain.Common.Sessao.h"
@@ -31,6 +32,8 @@
 #include "TokenEdit.h"
 #include "WindowTest.h"
 #include "TestToolkit.h"
+
+#include <algorithm>
 
 #include <QDir>
 #include <QFile>
@@ -163,9 +166,13 @@ public:
     {
         Ativar(AEdit);
         // A leaving check deferred by a server call (a search dialog's load) runs first,
-        // as it does between an agent's keys. It runs from a retry timer of the edit that
-        // gives no sign the test could wait on, so this wait is a fixed one.
-        QTest::qWait(100);
+        // as it does between an agent's keys.
+        QWidget *janela = AEdit->window();
+        EXPECT_TRUE(EsperarAte([janela] {
+            const QList<tarsel::widgets::LineEdit *> edits = janela->findChildren<tarsel::widgets::LineEdit *>();
+            return std::none_of(edits.begin(), edits.end(),
+                                [](const tarsel::widgets::LineEdit *e) { return e->exitCheckPending(); });
+        }));
         AEdit->setFocus();
         QTest::keyClick(AEdit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(AEdit, Qt::Key_Backspace);
