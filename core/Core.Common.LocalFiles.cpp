@@ -63,12 +63,14 @@ void LembrarLoginUsers(const QString &AArquivo, const QString &ALogin)
     if (file.exists()) {
         if (!file.open(QIODevice::ReadOnly))
             throw tarsel::EInOutError(ErroDeLeitura(AArquivo, file));
-        // Only the newest part of a file past its bound: its first line there is cut.
+        // Only the newest part of a file past its bound. One byte more than the bound is
+        // read, so that the first line there, which goes, is a cut one or empty, never a
+        // whole login.
         const qint64 size = file.size();
         const bool cut = size > TamanhoMaximoUsers;
-        if (cut && !file.seek(size - TamanhoMaximoUsers))
+        if (cut && !file.seek(size - TamanhoMaximoUsers - 1))
             throw tarsel::EInOutError(ErroDeLeitura(AArquivo, file));
-        const QByteArray data = file.read(TamanhoMaximoUsers);
+        const QByteArray data = file.read(TamanhoMaximoUsers + 1);
         if (file.error() != QFileDevice::NoError)
             throw tarsel::EInOutError(ErroDeLeitura(AArquivo, file));
         lines = LinhasDe(data);

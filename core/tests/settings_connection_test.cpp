@@ -135,10 +135,12 @@ TEST_F(ConnectionDataTest, AnOptionalNumberThatCannotBeReadTakesItsDefaultAndIsN
             EXPECT_TRUE(said.contains(path)) << said.toStdString();
             EXPECT_TRUE(said.contains(QStringLiteral("ignorada"))) << said.toStdString();
         }
-        put("[Client]\r\n" + QByteArray(key.name) + "=3600000\r\n");
+        // Plain digits, of a value no key has by default: not the stored form.
+        put("[Client]\r\n" + QByteArray(key.name) + "=900000\r\n");
         TClientConnectionData data;
-        LoadClientConnectionData(data);
+        const QString said = standardErrorOf([&] { LoadClientConnectionData(data); });
         EXPECT_EQ(data.*key.field, key.fallback) << key.name << " unscrambled";
+        EXPECT_TRUE(said.contains(QLatin1String(key.name))) << said.toStdString();
     }
 }
 

@@ -17,12 +17,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// The sanitizers reserve terabytes of address space before main: a sanitized child runs
-// without an address-space limit, bounded by the sanitizer's own allocator instead.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// AddressSanitizer reserves terabytes of address space before main: a child built with it
+// runs without an address-space limit, bounded by the sanitizer's own allocator instead.
+#if defined(__SANITIZE_ADDRESS__)
 #define TARSEL_SANITIZED 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#if __has_feature(address_sanitizer)
 #define TARSEL_SANITIZED 1
 #endif
 #endif
@@ -225,10 +225,9 @@ ExtractResult extractInChild(const QString &program, const QString &archivePath,
     if (kSanitized && limits.maxMemory > 0) {
         // One allocation past the limit fails, as it would under the address-space limit.
         const qint64 mib = qMax<qint64>(1, limits.maxMemory >> 20);
-        environment << QStringLiteral("ASAN_OPTIONS=%1%2allocator_may_return_null=1:max_allocation_size_mb=%3")
-                           .arg(qEnvironmentVariable("ASAN_OPTIONS"),
-                                qEnvironmentVariableIsEmpty("ASAN_OPTIONS") ? QString() : QStringLiteral(":"))
-                           .arg(mib);
+        const QString inherited = qEnvironmentVariable("ASAN_OPTIONS");
+        environment << QStringLiteral("ASAN_OPTIONS=") + inherited + (inherited.isEmpty() ? QString() : QStringLiteral(":"))
+                           + QStringLiteral("allocator_may_return_null=1:max_allocation_size_mb=") + QString::number(mib);
     }
     const QString exe = program.isEmpty() ? QStringLiteral("/proc/self/exe") : program;
     const process::BoundedRun run = process::runBounded(

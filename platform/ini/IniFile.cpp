@@ -3,6 +3,7 @@
 #include "Exception.h"
 #include "LocalFile.h"
 
+#include <algorithm>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -561,6 +562,15 @@ IniFile::Fitted IniFile::fitted(const QString &section, const QList<std::pair<QS
     auto fit = [&](bool fresh) {
         for (Block &b : blocks)
             b.kept = true;
+        QList<qsizetype> largestFirst;
+        for (qsizetype i = 0; i < blocks.size(); ++i) {
+            if (!blocks[i].own)
+                largestFirst.append(i);
+        }
+        std::stable_sort(largestFirst.begin(), largestFirst.end(), [&](qsizetype a, qsizetype b) {
+            return blocks[a].end - blocks[a].begin > blocks[b].end - blocks[b].begin;
+        });
+        qsizetype next = 0;
         for (;;) {
             try {
                 if (!edited(keptText(fresh), section, values, after))
@@ -570,16 +580,17 @@ IniFile::Fitted IniFile::fitted(const QString &section, const QList<std::pair<QS
             }
             if (after.size() <= m_maxBytes)
                 return true;
-            qsizetype largest = -1;
-            for (qsizetype i = 0; i < blocks.size(); ++i) {
-                const Block &b = blocks[i];
-                if (b.kept && !b.own
-                    && (largest < 0 || b.end - b.begin > blocks[largest].end - blocks[largest].begin))
-                    largest = i;
-            }
-            if (largest < 0)
+            if (next >= largestFirst.size())
                 return false;
-            blocks[largest].kept = false;
+            // The edit grows the text by the same bytes whatever else is kept: as many of
+            // the largest blocks go at once as the excess asks for (a file of thousands of
+            // sections is not parsed again for each one).
+            qsizetype excess = after.size() - m_maxBytes;
+            while (excess > 0 && next < largestFirst.size()) {
+                Block &b = blocks[largestFirst[next++]];
+                b.kept = false;
+                excess -= b.end - b.begin;
+            }
         }
     };
     // First the section with its other keys, then the section anew with the keys given.

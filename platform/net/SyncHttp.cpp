@@ -380,7 +380,8 @@ HttpResult SyncHttp::send(QNetworkAccessManager &nam, QNetworkRequest request, c
     };
     // Qt tells nothing about an answer until its headers are complete: what is read from
     // the call's connection meanwhile is looked at now and then. A call answered at once
-    // never looks (redirects keep scheme, host and port, and so the route of the call).
+    // never looks past the snapshot taken before it was sent (redirects keep scheme, host
+    // and port, and so the route of the call).
     bool watchingHeaders = true;
     bool headersWatched = false;
     qint64 nextHeaderLook = kHeaderWatchMs;

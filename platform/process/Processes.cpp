@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QThread>
 
 #include <algorithm>
@@ -237,17 +238,12 @@ BoundedRun runBounded(const QString &program, const QStringList &arguments, cons
     for (QByteArray &a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    std::vector<QByteArray> env;
+    QProcessEnvironment merged = QProcessEnvironment::systemEnvironment();
     for (const QString &e : environment)
+        merged.insert(e.section(QLatin1Char('='), 0, 0), e.section(QLatin1Char('='), 1));
+    std::vector<QByteArray> env;
+    for (const QString &e : merged.toStringList())
         env.push_back(e.toLocal8Bit());
-    for (char **e = environ; *e; ++e) {
-        const char *eq = std::strchr(*e, '=');
-        const QByteArray name(*e, eq ? eq - *e + 1 : qsizetype(std::strlen(*e)));
-        const bool replaced = std::any_of(env.begin(), env.begin() + std::ptrdiff_t(environment.size()),
-                                          [&](const QByteArray &set) { return set.startsWith(name); });
-        if (!replaced)
-            env.emplace_back(*e);
-    }
     std::vector<char *> envp;
     for (QByteArray &e : env)
         envp.push_back(e.data());

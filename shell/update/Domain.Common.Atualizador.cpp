@@ -27,6 +27,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 #include <QThread>
 #include <QTimer>
 
@@ -93,12 +94,12 @@ QString NomeCopia(const QString &n, const QString &stamp, const tarsel::archive:
 {
     const QString pasta = InstallationFolder();
     const QString pastaUpdate = UpdateFolder();
-    QStringList doArquivo;
+    QSet<QString> doArquivo;
     for (const QString &rel : extraido.files + extraido.folders)
-        doArquivo << rel.section(QLatin1Char('/'), 0, 0);
+        doArquivo.insert(rel.section(QLatin1Char('/'), 0, 0).toCaseFolded());
     auto tomado = [&](const QString &nome) {
         return Existe(pasta + nome) || Existe(pastaUpdate + QLatin1Char('/') + nome + QStringLiteral(".backup"))
-            || doArquivo.contains(nome, Qt::CaseInsensitive);
+            || doArquivo.contains(nome.toCaseFolded());
     };
     QString nome = n + QLatin1Char('_') + stamp;
     for (int i = 1; tomado(nome); ++i)
