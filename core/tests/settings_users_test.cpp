@@ -84,6 +84,36 @@ TEST(UsersFile, ARememberedLoginAlwaysLeavesAFileTheReaderTakes)
     }
 }
 
+// A file past its size whose newest part starts right at a line: that first login is
+// whole and is found, not taken for a cut line.
+TEST(UsersFile, TheFirstWholeLoginOfTheNewestPartIsKept)
+{
+    const QString primeiro = QStringLiteral("PRIMEIRO");
+    QStringList recentes{primeiro};
+    qint64 resto = TamanhoMaximoUsers - LinhasDe(recentes).size();
+    // 12-byte lines ("U000000"), then lines of 4, 5 or 6 bytes (logins of 1 to 3
+    // letters) fill the part to the byte.
+    for (int i = 0; resto > 24; ++i, resto -= 12)
+        recentes.append(QStringLiteral("U%1").arg(i, 6, 10, QLatin1Char('0')));
+    while (resto > 12) {
+        recentes.append(QStringLiteral("a"));
+        resto -= 4;
+    }
+    const qint64 ultima = resto >= 8 ? resto - resto / 2 : resto;
+    if (resto >= 8)
+        recentes.append(QString(int(resto / 2 - 3), QLatin1Char('b')).left(3));
+    recentes.append(QString(int(ultima - 3), QLatin1Char('c')));
+    const QByteArray parte = LinhasDe(recentes);
+    ASSERT_EQ(parte.size(), TamanhoMaximoUsers);
+
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(QStringLiteral("users.dll"));
+    const QByteArray antes = LinhasDe({QStringLiteral("ANTIGO1"), QStringLiteral("ANTIGO2")}) + parte;
+    WriteTestFile(arquivo, antes);
+    LembrarLoginUsers(arquivo, primeiro);
+    EXPECT_EQ(ReadTestFile(arquivo), antes);
+}
+
 TEST(UsersFile, AFilePastItsSizeIsNotRead)
 {
     QTemporaryDir dir;
